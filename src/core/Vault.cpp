@@ -1,0 +1,195 @@
+#include "core/Vault.h"
+
+#include "core/AtomicFile.h"
+#include "core/Error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTextBoundaryFinder>
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <sys/stat.h>
+
+namespace quorvane {
+
+namespace {
+
+const QString keyFileName = QStringLiteral("local.key");
+const QString sealedSuffix = QStringLiteral(".sealed");
+
+[[noreturn]] void failFile(const QString& what, const QString& path, int error)
+{
+    throw FileError(QStringLiteral("%1 “%2”: %3.").arg(what, path, QString::fromLocal8Bit(std::strerror(error))));
+}
+
+void setMode(const QString& path, mode_t mode)
+{
+    if (::chmod(QFile::encodeName(path).constData(), mode) != 0)
+        failFile(QStringLiteral("Unable to set permissions of"), path, errno);
+}
+
+QByteArray readWhole(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(QStringLiteral("Unable to read “%1”: %2.").arg(path, file.errorString()));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw FileError(QStringLiteral("Unable to read “%1”: %2.").arg(path, file.errorString()));
+    return bytes;
+}
+
+struct CipherContextFree {
+    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
+};
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
+
+[[noreturn]] void failCrypto()
+{
+    throw CryptoError(QStringLiteral("The sealed record could not be opened or written (AES-GCM failure)."));
+}
+
+auto uchars(const QByteArray& bytes)
+{
+    return reinterpret_cast<const unsigned char*>(bytes.constData());
+}
+
+QByteArray seal(const QByteArray& key, const QByteArray& nonce, const QByteArray& plain, const QByteArray& aad)
+{
+    CipherContext context(EVP_CIPHER_CTX_new());
+    int length = 0;
+    QByteArray out(nonce.size() + plain.size() + Vault::tagSize, Qt::Uninitialized);
+    auto* cipher = reinterpret_cast<unsigned char*>(out.data()) + nonce.size();
+    std::memcpy(out.data(), nonce.constData(), size_t(nonce.size()));
+    if (!context || EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1
+        || EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, int(nonce.size()), nullptr) != 1
+        || EVP_EncryptInit_ex(context.get(), nullptr, nullptr, uchars(key), uchars(nonce)) != 1
+        || EVP_EncryptUpdate(context.get(), nullptr, &length, uchars(aad), int(aad.size())) != 1
+        || EVP_EncryptUpdate(context.get(), cipher, &length, uchars(plain), int(plain.size())) != 1
+        || EVP_EncryptFinal_ex(context.get(), cipher + length, &length) != 1
+        || EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, int(Vault::tagSize), cipher + plain.size()) != 1)
+        failCrypto();
+    return out;
+}
+
+QByteArray open(const QByteArray& key, const QByteArray& sealed, const QByteArray& aad)
+{
+    if (sealed.size() < Vault::nonceSize + Vault::tagSize)
+        throw CryptoError(QStringLiteral("The sealed record is too short to be opened (wrong input size)."));
+    const QByteArray nonce = sealed.first(Vault::nonceSize);
+    const qsizetype cipherSize = sealed.size() - Vault::nonceSize - Vault::tagSize;
+    QByteArray tag = sealed.last(Vault::tagSize);
+    QByteArray plain(cipherSize, Qt::Uninitialized);
+    auto* out = reinterpret_cast<unsigned char*>(plain.data());
+    CipherContext context(EVP_CIPHER_CTX_new());
+    int length = 0;
+    if (!context || EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1
+        || EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, int(Vault::nonceSize), nullptr) != 1
+        || EVP_DecryptInit_ex(context.get(), nullptr, nullptr, uchars(key), uchars(nonce)) != 1
+        || EVP_DecryptUpdate(context.get(), nullptr, &length, uchars(aad), int(aad.size())) != 1
+        || EVP_DecryptUpdate(context.get(), out, &length,
+                             reinterpret_cast<const unsigned char*>(sealed.constData()) + Vault::nonceSize,
+                             int(cipherSize)) != 1
+        || EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, int(Vault::tagSize), tag.data()) != 1)
+        failCrypto();
+    if (EVP_DecryptFinal_ex(context.get(), out + length, &length) != 1)
+        throw CryptoError(QStringLiteral("The sealed record could not be opened: authentication failed."));
+    return plain;
+}
+
+} // namespace
+
+RandomSource systemRandom()
+{
+    return [](unsigned char* buffer, size_t size) { return RAND_bytes(buffer, int(size)) == 1; };
+}
+
+Vault::Vault(const QString& root, RandomSource random)
+    : m_root(root)
+    , m_random(std::move(random))
+{
+    if (!QDir().mkpath(root))
+        failFile(QStringLiteral("Unable to create the folder"), root, errno ? errno : EACCES);
+    setMode(root, S_IRWXU);
+
+    const QString keyPath = QDir(root).filePath(keyFileName);
+    if (QFileInfo::exists(keyPath)) {
+        m_key = readWhole(keyPath);
+        if (m_key.size() != keySize)
+            throw RuleError::invalid(QStringLiteral("Invalid local key. Restore the app folder from backup."));
+    } else {
+        QDir folder(root);
+        if (!folder.isReadable())
+            failFile(QStringLiteral("Unable to list the folder"), root, EACCES);
+        const QStringList entries = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString& entry : entries) {
+            if (entry.endsWith(sealedSuffix))
+                throw RuleError::invalid(QStringLiteral("Local encryption key is missing. Data has not been overwritten."));
+        }
+        QByteArray key(keySize, Qt::Uninitialized);
+        if (!m_random || !m_random(reinterpret_cast<unsigned char*>(key.data()), size_t(keySize)))
+            throw RuleError::invalid(QStringLiteral("Unable to create local encryption key."));
+        writeFileAtomically(keyPath, key);
+        m_key = key;
+    }
+    setMode(keyPath, S_IRUSR | S_IWUSR);
+}
+
+bool Vault::isValidName(QStringView name)
+{
+    if (name.isEmpty())
+        return false;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, name.data(), name.size());
+    qsizetype start = 0;
+    for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
+        const QStringView character = name.sliced(start, end - start);
+        start = end;
+        if (character == u"-")
+            continue;
+        const char32_t first = character.toUcs4().value(0);
+        if (!QChar::isLetterOrNumber(first))
+            return false;
+    }
+    return true;
+}
+
+QString Vault::url(const QString& name) const
+{
+    if (!isValidName(name))
+        throw RuleError::invalid(QStringLiteral("Invalid vault record."));
+    return QDir(m_root).filePath(name + sealedSuffix);
+}
+
+void Vault::saveData(const QByteArray& json, const QString& name)
+{
+    QByteArray nonce(nonceSize, Qt::Uninitialized);
+    if (!m_random || !m_random(reinterpret_cast<unsigned char*>(nonce.data()), size_t(nonceSize)))
+        throw CryptoError(QStringLiteral("Unable to seal the record: no random bytes for its nonce."));
+    const QByteArray sealed = seal(m_key, nonce, json, name.toUtf8());
+    writeFileAtomically(url(name), sealed);
+}
+
+std::optional<QByteArray> Vault::loadData(const QString& name) const
+{
+    const QString path = url(name);
+    if (!QFileInfo::exists(path))
+        return std::nullopt;
+    return open(m_key, readWhole(path), name.toUtf8());
+}
+
+void Vault::remove(const QString& name)
+{
+    const QString path = url(name);
+    if (!QFileInfo::exists(path))
+        return;
+    QFile file(path);
+    if (!file.remove())
+        throw FileError(QStringLiteral("Unable to remove “%1”: %2.").arg(path, file.errorString()));
+}
+
+} // namespace quorvane

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/json/JsonCodec.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace quorvane {
+
+// Fills the buffer with cryptographically secure random bytes; false when the source fails.
+using RandomSource = std::function<bool(unsigned char* buffer, size_t size)>;
+RandomSource systemRandom();
+
+// Named JSON records, each sealed with AES-256-GCM in "<name>.sealed" beside the 32-byte "local.key".
+// File layout: nonce (12) ‖ ciphertext ‖ tag (16); the record name's UTF-8 is the associated data, so a
+// file copied under another record's name fails to open. The key is protected by file permissions only.
+// Every operation is synchronous and throws: RuleError for the fixed sentences, FileError, CryptoError,
+// EncodeError or json::DecodeError for the system's failures.
+class Vault {
+public:
+    static constexpr qsizetype keySize = 32;
+    static constexpr qsizetype nonceSize = 12;
+    static constexpr qsizetype tagSize = 16;
+
+    explicit Vault(const QString& root, RandomSource random = systemRandom());
+
+    const QString& root() const { return m_root; }
+
+    template <class T>
+    void save(const T& value, const QString& name)
+    {
+        saveData(json::encode(value), name);
+    }
+
+    // Nothing when the record has never been saved.
+    template <class T>
+    std::optional<T> load(const QString& name) const
+    {
+        const auto data = loadData(name);
+        if (!data)
+            return std::nullopt;
+        return json::decode<T>(*data);
+    }
+
+    void saveData(const QByteArray& json, const QString& name);
+    std::optional<QByteArray> loadData(const QString& name) const;
+    void remove(const QString& name);
+
+    // Letters, numbers and "-" only, at least one character.
+    static bool isValidName(QStringView name);
+
+private:
+    QString url(const QString& name) const;
+
+    QString m_root;
+    QByteArray m_key;
+    RandomSource m_random;
+};
+
+} // namespace quorvane

@@ -1,0 +1,62 @@
+#include "shell/MainWindow.h"
+
+#include "platform/Settings.h"
+#include "shell/Palette.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace quorvane {
+
+MainWindow::MainWindow(Settings& settings, QWidget* parent)
+    : QWidget(parent)
+    , m_settings(settings)
+{
+    setObjectName(QStringLiteral("main-window"));
+    setWindowTitle(QStringLiteral("Quorvane Tevo"));
+    resize(1540, 980);
+    setMinimumSize(1180, 760);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, kit::canvas);
+    setPalette(background);
+    setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+}
+
+void MainWindow::setContent(QWidget* content)
+{
+    if (m_content)
+        m_content->deleteLater();
+    m_content = content;
+    layout()->addWidget(content);
+}
+
+void MainWindow::placeOnScreen()
+{
+    const QByteArray saved = m_settings.value(QString::fromLatin1(frameKey)).toByteArray();
+    if (!saved.isEmpty() && restoreGeometry(saved))
+        return;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = geometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        setGeometry(frame);
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    saveFrame();
+    QWidget::closeEvent(event);
+}
+
+void MainWindow::saveFrame()
+{
+    m_settings.setValue(QString::fromLatin1(frameKey), saveGeometry());
+    m_settings.sync();
+}
+
+} // namespace quorvane

@@ -1,0 +1,161 @@
+#include "core/json/JsonCodec.h"
+#include "support/TestMain.h"
+
+#include <limits>
+
+using namespace quorvane;
+using json::DecodeError;
+
+namespace {
+
+// A small record in the sealed value forms, to drive the codec the way every record does.
+struct Sample {
+    Uuid id;
+    QString name;
+    qint64 cents = 0;
+    bool approved = false;
+    Instant created;
+    std::optional<Instant> followUp;
+    QList<QString> tags;
+
+    static Sample read(const json::Object& o)
+    {
+        return Sample{o.required<Uuid>("id"), o.required<QString>("name"), o.required<qint64>("cents"),
+                      o.required<bool>("approved"), o.required<Instant>("created"),
+                      o.optional<Instant>("followUp"), o.required<QList<QString>>("tags")};
+    }
+    void write(json::Writer& w) const
+    {
+        w.beginObject();
+        w.field("id", id);
+        w.field("name", name);
+        w.field("cents", cents);
+        w.field("approved", approved);
+        w.field("created", created);
+        w.field("followUp", followUp);
+        w.field("tags", tags);
+        w.endObject();
+    }
+    bool operator==(const Sample&) const = default;
+};
+
+const QByteArray validSample = "{\"id\":\"6f1c2a4e-8b3d-4c5a-9e7f-0a1b2c3d4e5f\",\"name\":\"Oil change\",\"cents\":8500,"
+                               "\"approved\":true,\"created\":788918400.125,\"tags\":[]}";
+
+} // namespace
+
+class JsonTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void sealedValueForms()
+    {
+        Sample sample{*Uuid::parse(u"6f1c2a4e-8b3d-4c5a-9e7f-0a1b2c3d4e5f"), QStringLiteral("a/b \"q\"\n"),
+                      9007199254740993, true, Instant::fromReferenceSeconds(788918400.123456789),
+                      std::nullopt, {QStringLiteral("ü")}};
+        const QByteArray text = json::encode(sample);
+        QCOMPARE(text,
+                 QByteArray("{\"id\":\"6F1C2A4E-8B3D-4C5A-9E7F-0A1B2C3D4E5F\",\"name\":\"a\\/b \\\"q\\\"\\n\","
+                            "\"cents\":9007199254740993,\"approved\":true,\"created\":788918400.1234568,\"tags\":[\"ü\"]}"));
+        const Sample back = json::decode<Sample>(text);
+        QCOMPARE(back.created.referenceSeconds(), sample.created.referenceSeconds());
+        QVERIFY(back == sample);
+
+        sample.followUp = Instant::fromReferenceSeconds(-0.5);
+        QVERIFY(json::encode(sample).contains(R"("followUp":-0.5)"));
+        QVERIFY(json::decode<Sample>(json::encode(sample)) == sample);
+    }
+
+    void strictReader_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("path");
+        auto with = [](const char* from, const char* to) { return QByteArray(validSample).replace(from, to); };
+        QTest::newRow("valid, lower-case uuid") << validSample << true << QString();
+        QTest::newRow("unknown key ignored") << with("\"tags\"", "\"extra\":{\"x\":[1]},\"tags\"") << true << QString();
+        QTest::newRow("null optional") << with("\"tags\"", "\"followUp\":null,\"tags\"") << true << QString();
+        QTest::newRow("whole double for integer") << with("8500", "8500.0") << true << QString();
+        QTest::newRow("missing required") << with("\"name\":\"Oil change\",", "") << false << QStringLiteral("name");
+        QTest::newRow("null required") << with("\"Oil change\"", "null") << false << QStringLiteral("name");
+        QTest::newRow("mistyped required") << with("true", "\"true\"") << false << QStringLiteral("approved");
+        QTest::newRow("mistyped optional") << with("\"tags\"", "\"followUp\":\"soon\",\"tags\"") << false << QStringLiteral("followUp");
+        QTest::newRow("fraction for integer") << with("8500", "12.5") << false << QStringLiteral("cents");
+        QTest::newRow("beyond int64") << with("8500", "9223372036854775808") << false << QStringLiteral("cents");
+        QTest::newRow("bad uuid") << with("6f1c2a4e-8b3d", "{6f1c2a4e-8b3d") << false << QStringLiteral("id");
+        QTest::newRow("bad list element") << with("[]", "[\"a\",7]") << false << QStringLiteral("tags[1]");
+        QTest::newRow("not an object") << QByteArray("[1]") << false << QString();
+        QTest::newRow("not json") << QByteArray("{\"id\":") << false << QString();
+    }
+    void strictReader()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, accepted);
+        QFETCH(QString, path);
+        try {
+            json::decode<Sample>(text);
+            QVERIFY(accepted);
+        } catch (const DecodeError& error) {
+            QVERIFY2(!accepted, qPrintable(error.description()));
+            QCOMPARE(QString::fromStdString(error.path()), path);
+            QVERIFY(error.description().startsWith(u"The data couldn’t be read"));
+        }
+    }
+
+    void integersStayExact()
+    {
+        const QByteArray text = "[9007199254740993,-9223372036854775808,9223372036854775807]";
+        const auto values = json::decode<QList<qint64>>(text);
+        QCOMPARE(values, (QList<qint64>{9007199254740993, std::numeric_limits<qint64>::min(),
+                                        std::numeric_limits<qint64>::max()}));
+        QCOMPARE(json::encode(values), text);
+    }
+
+    void nonFiniteDoubleRefused()
+    {
+        json::Writer writer;
+        QVERIFY_THROWS_EXCEPTION(EncodeError, writer.writeDouble(std::numeric_limits<double>::infinity()));
+        QVERIFY_THROWS_EXCEPTION(EncodeError, json::encode(QList<double>{1.0, std::nan("")}));
+    }
+
+    void escaping()
+    {
+        const QString text = QStringLiteral("tab\t nul") + QChar(0) + QStringLiteral(" \x01 back\\ slash/ \"é\" 😀");
+        const QByteArray encoded = json::encode(text);
+        QCOMPARE(encoded, QByteArray("\"tab\\t nul\\u0000 \\u0001 back\\\\ slash\\/ \\\"é\\\" 😀\""));
+        QCOMPARE(json::decode<QString>(encoded), text);
+    }
+
+    void sortedKeysReachNestedObjects()
+    {
+        json::Writer writer({.sortedKeys = true});
+        writer.beginObject();
+        writer.field("zeta", qint64(1));
+        writer.key("alpha");
+        writer.beginArray();
+        writer.beginObject();
+        writer.field("y", true);
+        writer.field("b", QStringLiteral("x"));
+        writer.endObject();
+        writer.endArray();
+        writer.field("mid", std::optional<qint64>());
+        writer.key("beta");
+        writer.beginObject();
+        writer.field("d", qint64(2));
+        writer.field("c", qint64(3));
+        writer.endObject();
+        writer.endObject();
+        QCOMPARE(writer.take(), QByteArray(R"({"alpha":[{"b":"x","y":true}],"beta":{"c":3,"d":2},"zeta":1})"));
+    }
+
+    void textKeyedMaps()
+    {
+        const QMap<QString, QString> map{{QStringLiteral("lead:b"), QStringLiteral("2")},
+                                         {QStringLiteral("lead:a"), QStringLiteral("1")}};
+        const QByteArray text = json::encode(map, {.sortedKeys = true});
+        QCOMPARE(text, QByteArray(R"({"lead:a":"1","lead:b":"2"})"));
+        QCOMPARE((json::decode<QMap<QString, QString>>(text)), map);
+    }
+};
+
+QUORVANE_TEST_MAIN(JsonTest)
+#include "tst_json.moc"

@@ -1,0 +1,121 @@
+#include "core/CheckedMath.h"
+#include "core/Digest.h"
+#include "core/Graphemes.h"
+#include "core/Rfc3339.h"
+#include "core/Uuid.h"
+#include "support/TestMain.h"
+
+#include <limits>
+
+using namespace quorvane;
+
+class ValuesTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void rfc3339_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<double>("unixSeconds");
+        QTest::newRow("utc") << QStringLiteral("2026-03-05T14:30:00Z") << true << 1772721000.0;
+        QTest::newRow("fraction") << QStringLiteral("2026-03-05T14:30:00.250Z") << true << 1772721000.25;
+        QTest::newRow("negative offset") << QStringLiteral("2026-03-05T14:30:00-05:00") << true << 1772739000.0;
+        QTest::newRow("positive offset") << QStringLiteral("2026-03-05T14:30:00+05:30") << true << 1772701200.0;
+        QTest::newRow("lower-case t and z") << QStringLiteral("2026-03-05t14:30:00z") << true << 1772721000.0;
+        QTest::newRow("leap day") << QStringLiteral("2024-02-29T00:00:00Z") << true << 1709164800.0;
+        QTest::newRow("reference date") << QStringLiteral("2001-01-01T00:00:00Z") << true << 978307200.0;
+        QTest::newRow("date only") << QStringLiteral("2025-03-01") << false << 0.0;
+        QTest::newRow("no zone") << QStringLiteral("2026-03-05T14:30:00") << false << 0.0;
+        QTest::newRow("space separator") << QStringLiteral("2026-03-05 14:30:00Z") << false << 0.0;
+        QTest::newRow("no seconds") << QStringLiteral("2026-03-05T14:30Z") << false << 0.0;
+        QTest::newRow("empty fraction") << QStringLiteral("2026-03-05T14:30:00.Z") << false << 0.0;
+        QTest::newRow("bad day") << QStringLiteral("2025-02-29T00:00:00Z") << false << 0.0;
+        QTest::newRow("bad hour") << QStringLiteral("2025-02-01T24:00:00Z") << false << 0.0;
+        QTest::newRow("compact offset") << QStringLiteral("2026-03-05T14:30:00+0500") << false << 0.0;
+        QTest::newRow("trailing text") << QStringLiteral("2026-03-05T14:30:00Z ") << false << 0.0;
+        QTest::newRow("empty") << QString() << false << 0.0;
+    }
+    void rfc3339()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(double, unixSeconds);
+        const auto instant = parseRfc3339(text);
+        QCOMPARE(instant.has_value(), valid);
+        if (valid)
+            QCOMPARE(instant->unixSeconds(), unixSeconds);
+    }
+
+    void uuidText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("upper") << QStringLiteral("70FE090C-9BE4-4FDB-A1A7-C77933562F92") << true;
+        QTest::newRow("lower") << QStringLiteral("70fe090c-9be4-4fdb-a1a7-c77933562f92") << true;
+        QTest::newRow("braces") << QStringLiteral("{70FE090C-9BE4-4FDB-A1A7-C77933562F92}") << false;
+        QTest::newRow("no hyphens") << QStringLiteral("70FE090C9BE44FDBA1A7C77933562F92") << false;
+        QTest::newRow("moved hyphen") << QStringLiteral("70FE090C9-BE4-4FDB-A1A7-C77933562F92") << false;
+        QTest::newRow("not hex") << QStringLiteral("70FE090C-9BE4-4FDB-A1A7-C77933562F9G") << false;
+        QTest::newRow("path") << QStringLiteral("../../../../etc/passwd/aaaaaaaaaaaaaa") << false;
+    }
+    void uuidText()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        const auto id = Uuid::parse(text);
+        QCOMPARE(id.has_value(), valid);
+        if (valid) {
+            QCOMPARE(id->text(), text.toUpper());
+            QCOMPARE(id->lowerText(), text.toLower());
+        }
+    }
+
+    void freshUuidsAreRandomVersion4()
+    {
+        const Uuid a = Uuid::create();
+        QVERIFY(a != Uuid::create());
+        QCOMPARE(a.text().at(14), QLatin1Char('4'));
+        QCOMPARE(a.text(), a.text().toUpper());
+    }
+
+    void graphemes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("ascii") << QStringLiteral("Oil change") << 10 << 3 << QStringLiteral("Oil");
+        QTest::newRow("combining accent") << QStringLiteral("e\u0301te\u0301") << 3 << 1 << QStringLiteral("e\u0301");
+        QTest::newRow("flag and family") << QStringLiteral("🇨🇦👨‍👩‍👧x") << 3 << 2 << QStringLiteral("🇨🇦👨‍👩‍👧");
+        QTest::newRow("empty") << QString() << 0 << 5 << QString();
+        QTest::newRow("cut beyond end") << QStringLiteral("ab") << 2 << 9 << QStringLiteral("ab");
+    }
+    void graphemes()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, count);
+        QFETCH(int, cut);
+        QFETCH(QString, prefix);
+        QCOMPARE(graphemes::count(text), count);
+        QCOMPARE(graphemes::prefix(text, cut), prefix);
+    }
+
+    void sha256()
+    {
+        QCOMPARE(sha256Hex(QString()), QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
+        QCOMPARE(sha256Hex(QStringLiteral("abc")), QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
+    }
+
+    void checkedMoneyNeverWraps()
+    {
+        constexpr qint64 max = std::numeric_limits<qint64>::max();
+        QCOMPARE(checked::add(max - 1, 1), std::optional<qint64>(max));
+        QCOMPARE(checked::add(max, 1), std::nullopt);
+        QCOMPARE(checked::subtract(std::numeric_limits<qint64>::min(), 1), std::nullopt);
+        QCOMPARE(checked::multiply(max / 2 + 1, 2), std::nullopt);
+        QCOMPARE(checked::multiply(-50, 1300), std::optional<qint64>(-65000));
+    }
+};
+
+QUORVANE_TEST_MAIN(ValuesTest)
+#include "tst_values.moc"

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <memory>
+
+#include "platform/Clock.h"
+
+namespace quorvane::test {
+
+// Before the application object exists: offscreen platform, C.UTF-8, fixed TZ.
+void prepareProcess();
+// After it exists: test-mode standard paths, en_US locale, DejaVu Sans as the application font.
+void prepareApplication();
+
+// Runs a task to completion for a test body (tests only: the application never waits this way).
+template <class T>
+T await(QCoro::Task<T>&& task)
+{
+    return QCoro::waitFor(std::move(task));
+}
+inline void await(QCoro::Task<>&& task)
+{
+    QCoro::waitFor(std::move(task));
+}
+
+// A clock that stands still until the test moves it; installed for the life of the object.
+class ManualClock final : public Clock {
+public:
+    explicit ManualClock(TimePoint start = TimePoint(std::chrono::seconds(1767225600)));
+    ~ManualClock() override;
+    TimePoint now() const override { return m_now; }
+    void set(TimePoint now) { m_now = now; }
+    void advance(std::chrono::duration<double> by)
+    {
+        m_now += std::chrono::duration_cast<std::chrono::system_clock::duration>(by);
+    }
+
+private:
+    TimePoint m_now;
+};
+
+// A fresh temporary folder path (the folder itself does not exist yet) inside a temporary parent.
+class TempFolder {
+public:
+    TempFolder();
+    QString path(const QString& name = QStringLiteral("store")) const;
+
+private:
+    QTemporaryDir m_parent;
+};
+
+} // namespace quorvane::test
