@@ -1,0 +1,23 @@
+#include "platform/MockLogin.h"
+
+namespace quorvane {
+
+namespace {
+QString setting(const char* variable, const char* fallback)
+{
+    const QString value = qEnvironmentVariable(variable);
+    return value.isEmpty() ? QString::fromUtf8(fallback) : value;
+}
+} // namespace
+
+QString MockLogin::email()
+{
+    return setting("QUORVANE_MOCK_EMAIL", "owner@mock.quorvane.test");
+}
+
+QString MockLogin::password()
+{
+    return setting("QUORVANE_MOCK_PASSWORD", "lime-guardkey-406");
+}
+
+} // namespace quorvane
