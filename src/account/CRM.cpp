@@ -1,6 +1,7 @@
 #include "account/CRM.h"
 
 #include "core/json/JsonCodec.h"
+#include "platform/MockLogin.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
@@ -95,9 +96,27 @@ CRM::CRM(Environment environment, bool memoryOnly, QObject* parent)
         : keep.toString() == u"false"                 ? false
                                                       : true;
     loadReception();
+
+    if (m_arguments.contains(QStringLiteral("--qa-mock"))) {
+        setBaseURL(QStringLiteral("http://127.0.0.1:8787"));
+        setEmail(MockLogin::email());
+    }
+    // At most one start-up action, once the event loop runs, so that whoever created the client has
+    // connected to it and handed it the cache vault first.
+    if (!isolated && !m_email.isEmpty())
+        QTimer::singleShot(0, this, [this] { startUp(); });
 }
 
 CRM::~CRM() = default;
+
+QCoro::Task<> CRM::startUp()
+{
+    const std::optional<QString> stored = co_await m_keychain.load(m_keychainService, account());
+    if (stored) {
+        m_token = stored;
+        setPhase(Phase::signedIn);
+    }
+}
 
 void CRM::setBaseURL(const QString& value)
 {

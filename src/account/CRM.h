@@ -216,6 +216,7 @@ private:
     QNetworkRequest jsonRequest(const QUrl& url) const;
     // Sends and waits, following only redirects the guard allows; throws TransferError without an answer.
     QCoro::Task<Answer> transfer(QNetworkRequest request, QByteArray method, QByteArray body);
+    QCoro::Task<> startUp();
     void expire();
     void clear();
 
