@@ -38,6 +38,7 @@ Workspace shop()
     Workspace workspace;
     workspace.business.currency = QStringLiteral("USD");
     workspace.items = {
+        Item(QString(), QStringLiteral("Nameless."), 1, 0, QString(), false, true),
         Item(QStringLiteral("Tire rotation"), QStringLiteral("Four tires."), 4000, 1300, QString(), false, false),
         Item(QStringLiteral("Oil change"), QStringLiteral("Synthetic oil."), 8500, 1300, QStringLiteral("Up to 5 litres."),
              false, true),
@@ -206,6 +207,7 @@ private Q_SLOTS:
         QTest::newRow("first match in list order") << QStringLiteral("wiper blades and an oil change")
                                                    << QStringLiteral("Oil change: $85.00 before tax. Tax: 13.0%. Synthetic oil. Up to 5 litres.");
         QTest::newRow("unapproved item is never named") << QStringLiteral("tire rotation?") << helpText;
+        // An approved item without a name is in every question, but it names nothing.
         QTest::newRow("nothing matches") << QStringLiteral("Hello") << helpText;
         QTest::newRow("empty question") << QString() << helpText;
     }
