@@ -1,5 +1,9 @@
 #include "core/tenant/CatalogueEntry.h"
 
+#include "core/Error.h"
+#include "core/Graphemes.h"
+#include "core/tenant/SupportedCurrencies.h"
+
 #include <QList>
 
 namespace quorvane {
@@ -42,6 +46,47 @@ bool isWordCharacter(char32_t cp)
 }
 
 } // namespace
+
+CatalogueEntry::CatalogueEntry(const QString& name, const QString& description, qint64 cents, QString category,
+                               QString currency, std::optional<QString> sourceURL)
+    : CatalogueEntry(Item(name, description, cents, 0, QString(), false, true), std::move(category),
+                     std::move(currency), std::move(sourceURL))
+{
+}
+
+CatalogueEntry::CatalogueEntry(Item item, QString category, QString currency, std::optional<QString> sourceURL)
+    : item(std::move(item))
+    , category(std::move(category))
+    , currency(std::move(currency))
+    , sourceURL(std::move(sourceURL))
+{
+}
+
+void CatalogueEntry::validate() const
+{
+    const bool valid = !normalizedName(item.name).isEmpty() && graphemes::count(item.name) <= 160
+        && graphemes::count(item.details) <= 4000 && graphemes::count(category) <= 120 && item.cents >= 0
+        && item.cents <= 100'000'000 && item.approved && !item.custom && isSupportedCurrency(currency);
+    if (!valid)
+        throw RuleError::invalid(
+            QStringLiteral("Enter a name, supported currency and fixed price between 0 and 1,000,000."));
+}
+
+CatalogueEntry CatalogueEntry::read(const json::Object& o)
+{
+    return CatalogueEntry(o.required<Item>("item"), o.required<QString>("category"), o.required<QString>("currency"),
+                          o.optional<QString>("sourceURL"));
+}
+
+void CatalogueEntry::write(json::Writer& w) const
+{
+    w.beginObject();
+    w.field("item", item);
+    w.field("category", category);
+    w.field("currency", currency);
+    w.field("sourceURL", sourceURL);
+    w.endObject();
+}
 
 QString CatalogueEntry::normalizedName(const QString& text)
 {
