@@ -62,6 +62,20 @@ public:
     // and shows the failure in `error`. Returns true when the copy was published.
     bool change(const std::function<void(Workspace&)>& mutation);
 
+    // Owner actions built on change() (StoreOperations.cpp).
+    // Writes the quotation PDF with the current business to `path`: `notice` on success, `error` on failure.
+    void writeQuote(const Quote& quote, const Lead& lead, const QString& path);
+    // The local assistant's reply; the question and the reply are kept as two messages when the change
+    // is accepted, and the reply is returned either way.
+    QString answer(const QString& question);
+    // Adds a draft quotation of the item for the lead and the verified local job that records it.
+    void quote(const Lead& lead, const Item& item);
+    // Moves the workspace's job with this id through the owner's approval to needing attention; nothing
+    // external is run. No job with the id: the workspace is saved unchanged.
+    void approve(const Job& job);
+    // Records an external request as a job waiting for the owner's approval; the notice only when recorded.
+    void queue(const QString& title, const QString& key);
+
 Q_SIGNALS:
     void workspaceChanged(const quorvane::Workspace& workspace);
     void errorChanged(const std::optional<QString>& error);
