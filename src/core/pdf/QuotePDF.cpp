@@ -41,15 +41,6 @@ QString mediumDate(Instant instant, const QTimeZone& zone)
     return locale.toString(instant.toDateTime().toTimeZone(zone).date(), format.trimmed());
 }
 
-// Basis points as a percentage: the shortest exact decimal, always with a fraction (1300 → 13.0).
-QString percentText(qint64 basisPoints)
-{
-    QString text = QString::number(double(basisPoints) / 100.0, 'f', QLocale::FloatingPointShortest);
-    if (!text.contains(QLatin1Char('.')))
-        text += QStringLiteral(".0");
-    return text;
-}
-
 // The logo fits 126 pt wide at its own proportions, at most 40 pt high.
 void drawLogo(PdfTextFlow& flow, const QImage& logo)
 {

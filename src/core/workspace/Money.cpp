@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+#include <charconv>
+
 namespace quorvane {
 
 namespace {
@@ -52,6 +54,16 @@ QString money(qint64 cents, const QString& currency)
             text.insert(at, QChar(0x00A0));
     }
     return cents < 0 ? locale.negativeSign() + text : text;
+}
+
+QString percentText(qint64 basisPoints)
+{
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, double(basisPoints) / 100.0).ptr;
+    QString text = QString::fromLatin1(buffer, end - buffer);
+    if (!text.contains(u'.') && !text.contains(u'e'))
+        text += QStringLiteral(".0");
+    return text;
 }
 
 } // namespace quorvane

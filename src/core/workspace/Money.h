@@ -9,4 +9,8 @@ namespace quorvane {
 // digits. The locale's own currency shows the locale's symbol; any other code shows itself.
 QString money(qint64 cents, const QString& currency);
 
+// A tax rate in basis points as a percentage number: the shortest decimal that reads back exactly,
+// always with a digit after the point (1300 → "13.0", 825 → "8.25", 0 → "0.0").
+QString percentText(qint64 basisPoints);
+
 } // namespace quorvane

@@ -4,22 +4,9 @@
 #include "core/Error.h"
 #include "core/workspace/Money.h"
 
-#include <charconv>
-
 namespace quorvane {
 
 namespace {
-
-// Shortest decimal text of the value that keeps at least one digit after the point: 13.0, 8.25, 0.0.
-QString decimalText(double value)
-{
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    QString text = QString::fromLatin1(buffer, end - buffer);
-    if (!text.contains(u'.') && !text.contains(u'e'))
-        text += QStringLiteral(".0");
-    return text;
-}
 
 QString revenueAnswer(const QList<Receipt>& receipts, const QString& currency)
 {
@@ -39,7 +26,7 @@ QString itemAnswer(const Item& item, const QString& currency)
     if (item.custom)
         return item.name + QStringLiteral(" requires a custom quotation and an owner decision. ") + item.details;
     return item.name + QStringLiteral(": ") + money(item.cents, currency) + QStringLiteral(" before tax. Tax: ")
-        + decimalText(double(item.taxBasisPoints) / 100.0) + QStringLiteral("%. ") + item.details
+        + percentText(item.taxBasisPoints) + QStringLiteral("%. ") + item.details
         + QLatin1Char(' ') + item.conditions;
 }
 
