@@ -73,7 +73,7 @@ void write(const Quote& quote, const Lead& lead, const Business& business, const
     const QString logoPath = resources.image(QStringLiteral("quorvane-logo"));
     const QImage logo = logoPath.isEmpty() ? QImage() : QImage(logoPath);
 
-    // Amounts first: a total that cannot be computed must not leave half a document behind.
+    // Amounts first: a quote whose total cannot be computed fails before anything is drawn.
     const qint64 total = quote.totalCents();
     const qint64 subtotal = subtotalOf(quote);
     const auto tax = checked::subtract(total, subtotal);
