@@ -295,7 +295,8 @@ void Fixture::buildLeads(int count)
 void Fixture::buildBookings(int count, int callCount)
 {
     // Booking j is the one made on the j-th booking call (call 5j) when that call exists; those lie
-    // just after today. The rest are spread over the current month.
+    // just after today. The rest are spread over the current month. Every fixture with bookings has
+    // shop customers (countsFor).
     const int shops = int(m_shopCustomers.size());
     const int leads = int(m_leads.size());
     const int daysInMonth = m_today.daysInMonth();
@@ -304,7 +305,7 @@ void Fixture::buildBookings(int count, int callCount)
         Rng rng(Stream::Booking, j);
         Booking b;
         b.id = rng.uuid();
-        const bool fromCall = shops > 0 && j * 5 < callCount;
+        const bool fromCall = j * 5 < callCount;
         int day = 0;
         if (fromCall) {
             const ShopCustomer& c = m_shopCustomers[(j * 3) % shops];
@@ -319,7 +320,7 @@ void Fixture::buildBookings(int count, int callCount)
                 b.name = lead.name;
                 b.service = lead.service;
             } else {
-                const ShopCustomer& c = m_shopCustomers[(j * 7 + 2) % std::max(shops, 1)];
+                const ShopCustomer& c = m_shopCustomers[(j * 7 + 2) % shops];
                 b.customerId = c.id;
                 b.name = c.name;
                 b.service = text(catalogSeeds[size_t(rng.below(int(catalogSeeds.size())))].name);
@@ -510,17 +511,6 @@ const Fixture::Call* Fixture::call(const QString& id) const
 {
     const auto it = m_callIndex.constFind(id.toLower());
     return it == m_callIndex.cend() ? nullptr : &m_calls[*it];
-}
-
-QList<const Fixture::Call*> Fixture::callsOf(const QString& customerId) const
-{
-    const QString wanted = customerId.toLower();
-    QList<const Call*> found;
-    for (const Call& call : m_calls) {
-        if (call.customerId && *call.customerId == wanted)
-            found.append(&call);
-    }
-    return found;
 }
 
 QList<const Fixture::Call*> Fixture::threeCallSample() const

@@ -195,13 +195,12 @@ public:
     const Lead* lead(const QString& id) const;
     const Call* call(const QString& id) const;
 
-    // The first call: incoming, with a transcript of several segments and a recording, from the first
-    // shop customer, who has a visit history and two calls.
+    // The first call: incoming, with a transcript of six segments inside its detail and a recording,
+    // from the first shop customer, who has a visit history, the second call (an outgoing follow-up)
+    // and, when the fixture has bookings, the first booking.
     const Call& featuredCall() const { return m_calls.first(); }
     const ShopCustomer& featuredCustomer() const { return m_shopCustomers.first(); }
 
-    // The calls of one customer, newest first.
-    QList<const Call*> callsOf(const QString& customerId) const;
     // The first two incoming calls and the first outgoing one, in list order.
     QList<const Call*> threeCallSample() const;
 

@@ -104,7 +104,6 @@ private:
 
 MockServer::MockServer(Options options, QObject* parent)
     : QObject(parent)
-    , m_options(options)
     , m_fixture(options.scale, options.today)
     , m_routes(std::make_unique<Routes>(m_fixture, options.leadsPerPage))
     , m_http(std::make_unique<Http>(*this))

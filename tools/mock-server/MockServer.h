@@ -91,7 +91,6 @@ private:
     Canned answer(const Request& request);
     static QString key(const QByteArray& method, const QString& path);
 
-    Options m_options;
     Fixture m_fixture;
     std::unique_ptr<Routes> m_routes;
     std::unique_ptr<Http> m_http;
