@@ -7,7 +7,9 @@
 #include "support/TestMain.h"
 
 #include <QElapsedTimer>
+#include <QNetworkInterface>
 #include <QNetworkReply>
+#include <QTcpSocket>
 #include <QRegularExpression>
 
 #include <memory>
@@ -75,6 +77,18 @@ private Q_SLOTS:
     void listensOnLoopbackOnly()
     {
         MockServer& server = m_stub->server();
+        // Reachable on 127.0.0.1, refused on every other address of this machine.
+        for (const QHostAddress& address : QNetworkInterface::allAddresses()) {
+            if (address.isLoopback() || address.protocol() != QAbstractSocket::IPv4Protocol)
+                continue;
+            QTcpSocket probe;
+            probe.connectToHost(address, server.port());
+            QVERIFY2(!probe.waitForConnected(2000), qPrintable(address.toString()));
+        }
+        QTcpSocket loopback;
+        loopback.connectToHost(QHostAddress(QHostAddress::LocalHost), server.port());
+        QVERIFY(loopback.waitForConnected(2000));
+
         QVERIFY(server.port() != 0);
         QCOMPARE(server.baseUrl().toString(), QStringLiteral("http://127.0.0.1:%1").arg(server.port()));
         QCOMPARE(server.scenarioUrl(MockServer::Scenario::CallsReady).toString(),
@@ -82,6 +96,7 @@ private Q_SLOTS:
         QCOMPARE(server.scenarioUrl(QStringLiteral("/not-deployed")), server.scenarioUrl(MockServer::Scenario::NotDeployed));
 
         MockServer second;
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("listen failed")));
         QCOMPARE(second.listen(server.port()), quint16(0)); // the port is taken
     }
 

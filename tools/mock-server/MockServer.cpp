@@ -55,10 +55,10 @@ void send(QHttpServerResponder& responder, const MockServer::Canned& answer)
 
 } // namespace
 
-// The transport: Qt HTTP Server's low-level interface, so one handler sees every path (scenario
-// prefixes are free-form) and an answer can be written later. Qt 6.4's QHttpServer routes only
-// answer synchronously or through QtConcurrent futures; a responder kept past the handler and
-// written from a timer answers on the main thread instead.
+// The transport: Qt HTTP Server's low-level interface. QHttpServer's router wants fixed path patterns
+// while scenario prefixes are free-form, so one handler takes every request. A delayed answer keeps
+// the responder past the handler and writes it from a timer on the main thread (Qt 6.4 has no
+// QHttpServerResponder::sendResponse, and its future-returning routes run on QtConcurrent's pool).
 class MockServer::Http final : public QAbstractHttpServer {
 public:
     explicit Http(MockServer& owner)
