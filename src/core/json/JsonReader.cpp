@@ -32,7 +32,8 @@ void DecodeError::enterKey(std::string_view key)
 
 void DecodeError::enterIndex(size_t index)
 {
-    m_path.insert(0, "[" + std::to_string(index) + "]");
+    const bool key = !m_path.empty() && m_path.front() != '[';
+    m_path.insert(0, "[" + std::to_string(index) + (key ? "]." : "]"));
     describe();
 }
 
