@@ -103,20 +103,11 @@ CRM::CRM(Environment environment, bool memoryOnly, QObject* parent)
     }
     // At most one start-up action, once the event loop runs, so that whoever created the client has
     // connected to it and handed it the cache vault first.
-    if (!isolated && !m_email.isEmpty())
+    if (m_arguments.contains(QStringLiteral("--qa-mock")) || (!isolated && !m_email.isEmpty()))
         QTimer::singleShot(0, this, [this] { startUp(); });
 }
 
 CRM::~CRM() = default;
-
-QCoro::Task<> CRM::startUp()
-{
-    const std::optional<QString> stored = co_await m_keychain.load(m_keychainService, account());
-    if (stored) {
-        m_token = stored;
-        setPhase(Phase::signedIn);
-    }
-}
 
 void CRM::setBaseURL(const QString& value)
 {
