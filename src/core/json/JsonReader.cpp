@@ -32,8 +32,8 @@ void DecodeError::enterKey(std::string_view key)
 
 void DecodeError::enterIndex(size_t index)
 {
-    const std::string step = "[" + std::to_string(index) + "]";
-    m_path.insert(0, m_path.empty() || m_path.front() == '[' ? step : step + ".");
+    const bool key = !m_path.empty() && m_path.front() != '[';
+    m_path.insert(0, "[" + std::to_string(index) + (key ? "]." : "]"));
     describe();
 }
 
