@@ -2,6 +2,7 @@
 
 #include "account/web/Browser.h"
 #include "account/web/BrowserView.h"
+#include "account/web/ProviderPage.h"
 #include "core/workspace/Store.h"
 
 #include <QHBoxLayout>
