@@ -1,0 +1,30 @@
+#include "platform/ResourceLocator.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace quorvane {
+
+ResourceLocator::ResourceLocator(QStringList folders)
+    : m_folders(std::move(folders))
+{
+}
+
+ResourceLocator ResourceLocator::standard()
+{
+    return ResourceLocator({QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("resources")),
+                            QStringLiteral(QUORVANE_RESOURCE_DIR)});
+}
+
+QString ResourceLocator::image(const QString& name) const
+{
+    for (const QString& folder : m_folders) {
+        const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return {};
+}
+
+} // namespace quorvane
