@@ -6,7 +6,9 @@
 #include <QCoroTask>
 
 #include <chrono>
+#include <exception>
 #include <memory>
+#include <optional>
 
 #include "platform/Clock.h"
 
@@ -18,14 +20,38 @@ void prepareProcess();
 void prepareApplication();
 
 // Runs a task to completion for a test body (tests only: the application never waits this way).
+// A failure of the task is thrown here again: QCoro::waitFor alone would wait forever for a task that
+// throws, because its loop is only told to quit when the task returns.
 template <class T>
 T await(QCoro::Task<T>&& task)
 {
-    return QCoro::waitFor(std::move(task));
+    std::optional<T> result;
+    std::exception_ptr failure;
+    const auto run = [](QCoro::Task<T> inner, std::optional<T>& out, std::exception_ptr& error) -> QCoro::Task<> {
+        try {
+            out.emplace(co_await std::move(inner));
+        } catch (...) {
+            error = std::current_exception();
+        }
+    };
+    QCoro::waitFor(run(std::move(task), result, failure));
+    if (failure)
+        std::rethrow_exception(failure);
+    return std::move(*result);
 }
 inline void await(QCoro::Task<>&& task)
 {
-    QCoro::waitFor(std::move(task));
+    std::exception_ptr failure;
+    const auto run = [](QCoro::Task<> inner, std::exception_ptr& error) -> QCoro::Task<> {
+        try {
+            co_await std::move(inner);
+        } catch (...) {
+            error = std::current_exception();
+        }
+    };
+    QCoro::waitFor(run(std::move(task), failure));
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 // A clock that stands still until the test moves it; installed for the life of the object.

@@ -1,0 +1,284 @@
+#pragma once
+
+#include "account/CRMError.h"
+#include "account/CRMRecords.h"
+#include "account/KeychainItems.h"
+#include "account/ReceptionSettings.h"
+#include "account/ShopRecords.h"
+#include "core/Instant.h"
+#include "platform/Keychain.h"
+#include "platform/Settings.h"
+
+#include <QList>
+#include <QMap>
+#include <QNetworkReply>
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+
+#include <QCoroTask>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkRequest;
+
+namespace quorvane {
+
+class Vault;
+
+// The one client of the account server and the holder of everything it returned. Lives on the main
+// thread; every published field is a property with its own change signal, emitted on every assignment.
+class CRM final : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Phase { signedOut, working, signedIn, notDeployed };
+    Q_ENUM(Phase)
+
+    using Issues = QMap<QString, QString>;
+    using OptionalText = std::optional<QString>;
+    using OptionalInstant = std::optional<Instant>;
+    using OptionalRules = std::optional<ShopTevoRules>;
+    using OptionalCallDetail = std::optional<CRMCallDetail>;
+    using OptionalCustomer = std::optional<CRMCustomer>;
+    using Customers = QList<CRMCustomer>;
+    using Calls = QList<CRMCall>;
+    using Bookings = QList<CRMBooking>;
+    using ShopCustomers = QList<ShopCustomer>;
+    using Catalog = QList<ShopCatalogItem>;
+    using TextMap = QMap<QString, QString>;
+
+private:
+    Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
+    Q_PROPERTY(QString baseURL READ baseURL WRITE setBaseURL NOTIFY baseURLChanged)
+    Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY emailChanged)
+    Q_PROPERTY(bool clickToCall READ clickToCall WRITE setClickToCall NOTIFY clickToCallChanged)
+    Q_PROPERTY(ReceptionSettings reception READ reception WRITE setReception NOTIFY receptionChanged)
+    Q_PROPERTY(QString message READ message NOTIFY messageChanged)
+    Q_PROPERTY(QString companyName READ companyName NOTIFY companyNameChanged)
+    Q_PROPERTY(qint64 leadTotal READ leadTotal NOTIFY leadTotalChanged)
+    Q_PROPERTY(QString bookingMonth READ bookingMonth WRITE setBookingMonth NOTIFY bookingMonthChanged)
+    Q_PROPERTY(Customers customers READ customers NOTIFY customersChanged)
+    Q_PROPERTY(ShopCustomers shopCustomers READ shopCustomers NOTIFY shopCustomersChanged)
+    Q_PROPERTY(Catalog liveCatalog READ liveCatalog NOTIFY liveCatalogChanged)
+    Q_PROPERTY(QString liveTevoStatus READ liveTevoStatus NOTIFY liveTevoStatusChanged)
+    Q_PROPERTY(OptionalRules liveRules READ liveRules NOTIFY liveRulesChanged)
+    Q_PROPERTY(bool keepSignedIn READ keepSignedIn WRITE setKeepSignedIn NOTIFY keepSignedInChanged)
+    Q_PROPERTY(bool relogging READ relogging NOTIFY reloggingChanged)
+    Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
+    Q_PROPERTY(Calls calls READ calls NOTIFY callsChanged)
+    Q_PROPERTY(Bookings bookings READ bookings NOTIFY bookingsChanged)
+    Q_PROPERTY(Issues issues READ issues NOTIFY issuesChanged)
+    Q_PROPERTY(OptionalInstant lastRefresh READ lastRefresh NOTIFY lastRefreshChanged)
+    Q_PROPERTY(OptionalText selectedCallID READ selectedCallID NOTIFY selectedCallIDChanged)
+    Q_PROPERTY(OptionalCallDetail callDetail READ callDetail NOTIFY callDetailChanged)
+    Q_PROPERTY(OptionalCustomer selectedCustomer READ selectedCustomer NOTIFY selectedCustomerChanged)
+    Q_PROPERTY(OptionalCustomer customerDetail READ customerDetail NOTIFY customerDetailChanged)
+    Q_PROPERTY(Calls customerCalls READ customerCalls NOTIFY customerCallsChanged)
+    Q_PROPERTY(QString detailIssue READ detailIssue NOTIFY detailIssueChanged)
+    Q_PROPERTY(OptionalText playingRecording READ playingRecording NOTIFY playingRecordingChanged)
+    Q_PROPERTY(QString audioIssue READ audioIssue NOTIFY audioIssueChanged)
+
+public:
+    // Where the client keeps what outlives the process. The application passes the system keychain and
+    // the launch arguments; tests pass a memory keychain and settings files of their own.
+    struct Environment {
+        Keychain* keychain = nullptr; // outlives the client
+        std::function<std::unique_ptr<Settings>()> standardSettings = &Settings::standard;
+        // The self-test suite, emptied on opening; used by every isolated run.
+        std::function<std::unique_ptr<Settings>()> selfTestSettings = &Settings::selfTest;
+        QStringList arguments;
+    };
+
+    // An answer of the server that the request layer accepted (or a redirect it refused to follow).
+    struct Answer {
+        int status = 0;
+        QByteArray body;
+        QList<QNetworkReply::RawHeaderPair> headers;
+        // The value of a header field, names compared without case; empty when absent.
+        QByteArray header(QByteArrayView name) const;
+    };
+
+    static inline const QString defaultBaseURL = QStringLiteral("https://app.quorvane.com");
+
+    // memoryOnly: nothing is read from, written to or removed from the keychain, and the self-test
+    // settings suite is used.
+    CRM(Environment environment, bool memoryOnly, QObject* parent = nullptr);
+    ~CRM() override;
+
+    Phase phase() const { return m_phase; }
+    const QString& baseURL() const { return m_baseURL; }
+    void setBaseURL(const QString& value);
+    const QString& email() const { return m_email; }
+    void setEmail(const QString& value);
+    bool clickToCall() const { return m_clickToCall; }
+    void setClickToCall(bool value);
+    const ReceptionSettings& reception() const { return m_reception; }
+    void setReception(const ReceptionSettings& value);
+    const QString& message() const { return m_message; }
+    const QString& companyName() const { return m_companyName; }
+    qint64 leadTotal() const { return m_leadTotal; }
+    const QString& bookingMonth() const { return m_bookingMonth; }
+    void setBookingMonth(const QString& value);
+    const Customers& customers() const { return m_customers; }
+    const ShopCustomers& shopCustomers() const { return m_shopCustomers; }
+    const Catalog& liveCatalog() const { return m_liveCatalog; }
+    const QString& liveTevoStatus() const { return m_liveTevoStatus; }
+    const OptionalRules& liveRules() const { return m_liveRules; }
+    bool keepSignedIn() const { return m_keepSignedIn; }
+    void setKeepSignedIn(bool value);
+    bool relogging() const { return m_relogging; }
+    bool refreshing() const { return m_refreshing; }
+    const Calls& calls() const { return m_calls; }
+    const Bookings& bookings() const { return m_bookings; }
+    const Issues& issues() const { return m_issues; }
+    const OptionalInstant& lastRefresh() const { return m_lastRefresh; }
+    const OptionalText& selectedCallID() const { return m_selectedCallID; }
+    const OptionalCallDetail& callDetail() const { return m_callDetail; }
+    const OptionalCustomer& selectedCustomer() const { return m_selectedCustomer; }
+    const OptionalCustomer& customerDetail() const { return m_customerDetail; }
+    const Calls& customerCalls() const { return m_customerCalls; }
+    const QString& detailIssue() const { return m_detailIssue; }
+    const OptionalText& playingRecording() const { return m_playingRecording; }
+    const QString& audioIssue() const { return m_audioIssue; }
+
+    bool memoryOnly() const { return m_memoryOnly; }
+    const QString& keychainService() const { return m_keychainService; }
+    // One entry per request sent: the method and the path without its query.
+    const QStringList& requestLog() const { return m_requestLog; }
+    // The sealed store of the response cache; nothing (the default) turns the cache off.
+    void setCacheVault(Vault* vault) { m_cacheVault = vault; }
+
+    // The identity of the signed-in account: the server's host, "|", the e-mail lower-cased and trimmed.
+    // The host comes from the same checked address the requests use, so secrets and cached data kept
+    // under it belong to the server the client really talks to.
+    QString account() const;
+    // The host of the base address, or the address text itself when it is not a usable address.
+    QString host() const;
+    // The client-interface address of a path ("/customers", "/calls?customer=…"); throws
+    // CRMError::invalidBase unless the base address is https, or http on this computer's loopback.
+    QUrl apiURL(const QString& path) const;
+
+    void loadReception();
+    void saveReception();
+
+    // Client interface: Accept JSON, the session's credential when authorized, the status mapped to a
+    // CRMError. No request that would place or change a call is ever sent.
+    QCoro::Task<Answer> send(QString method, QString path, std::optional<TextMap> json = std::nullopt,
+                             TextMap headers = {}, bool authorized = true);
+    // A GET of the client interface decoded from its "data" envelope.
+    template <class T>
+    QCoro::Task<T> get(QString path);
+    // Website interface: Origin header and the session cookie of a website sign-in.
+    QCoro::Task<Answer> websiteRequest(QString method, QString path, std::optional<TextMap> json = std::nullopt);
+
+    // The short text a refresh shows for a failed source.
+    static QString friendly(const std::exception& error);
+
+Q_SIGNALS:
+    void phaseChanged();
+    void baseURLChanged();
+    void emailChanged();
+    void clickToCallChanged();
+    void receptionChanged();
+    void messageChanged();
+    void companyNameChanged();
+    void leadTotalChanged();
+    void bookingMonthChanged();
+    void customersChanged();
+    void shopCustomersChanged();
+    void liveCatalogChanged();
+    void liveTevoStatusChanged();
+    void liveRulesChanged();
+    void keepSignedInChanged();
+    void reloggingChanged();
+    void refreshingChanged();
+    void callsChanged();
+    void bookingsChanged();
+    void issuesChanged();
+    void lastRefreshChanged();
+    void selectedCallIDChanged();
+    void callDetailChanged();
+    void selectedCustomerChanged();
+    void customerDetailChanged();
+    void customerCallsChanged();
+    void detailIssueChanged();
+    void playingRecordingChanged();
+    void audioIssueChanged();
+
+private:
+    // The checked base address, or nothing when it breaks the base-address rule.
+    std::optional<QUrl> checkedBase() const;
+    QNetworkRequest jsonRequest(const QUrl& url) const;
+    // Sends and waits, following only redirects the guard allows; throws TransferError without an answer.
+    QCoro::Task<Answer> transfer(QNetworkRequest request, QByteArray method, QByteArray body);
+    QCoro::Task<> startUp();
+    void expire();
+    void clear();
+
+    template <class T, class Signal>
+    void publish(T& field, T value, Signal signal)
+    {
+        field = std::move(value);
+        Q_EMIT(this->*signal)();
+    }
+    void setPhase(Phase value) { publish(m_phase, value, &CRM::phaseChanged); }
+    void setMessage(QString value) { publish(m_message, std::move(value), &CRM::messageChanged); }
+
+    Phase m_phase = Phase::signedOut;
+    QString m_baseURL;
+    QString m_email;
+    bool m_clickToCall = false;
+    ReceptionSettings m_reception;
+    QString m_message;
+    QString m_companyName;
+    qint64 m_leadTotal = 0;
+    QString m_bookingMonth;
+    Customers m_customers;
+    ShopCustomers m_shopCustomers;
+    Catalog m_liveCatalog;
+    QString m_liveTevoStatus;
+    OptionalRules m_liveRules;
+    bool m_keepSignedIn = true;
+    bool m_relogging = false;
+    bool m_refreshing = false;
+    Calls m_calls;
+    Bookings m_bookings;
+    Issues m_issues;
+    OptionalInstant m_lastRefresh;
+    OptionalText m_selectedCallID;
+    OptionalCallDetail m_callDetail;
+    OptionalCustomer m_selectedCustomer;
+    OptionalCustomer m_customerDetail;
+    Calls m_customerCalls;
+    QString m_detailIssue;
+    OptionalText m_playingRecording;
+    QString m_audioIssue;
+
+    OptionalText m_token;
+    std::unique_ptr<Settings> m_settings;
+    KeychainItems m_keychain;
+    QString m_keychainService;
+    QNetworkAccessManager* m_network = nullptr;
+    QStringList m_requestLog;
+    bool m_memoryOnly;
+    Vault* m_cacheVault = nullptr;
+    QStringList m_arguments;
+};
+
+template <class T>
+QCoro::Task<T> CRM::get(QString path)
+{
+    const Answer answer = co_await send(QStringLiteral("GET"), std::move(path));
+    try {
+        co_return json::decode<CRMEnvelope<T>>(answer.body).data;
+    } catch (const json::DecodeError&) {
+        throw CRMError::server(200, QStringLiteral("Unexpected response format"));
+    }
+}
+
+} // namespace quorvane

@@ -1,0 +1,75 @@
+#include "account/CRMRecords.h"
+
+#include "core/Rfc3339.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace quorvane {
+
+namespace {
+
+std::optional<qint64> nonNegative(const std::optional<Loose>& value)
+{
+    const auto seconds = value ? value->integer() : std::nullopt;
+    if (seconds && *seconds < 0)
+        return std::nullopt;
+    return seconds;
+}
+
+// The locale's long date without its weekday and with abbreviated month names ("MMM d, yyyy" in US English).
+QString abbreviatedDateFormat(const QLocale& locale)
+{
+    QString format = locale.dateFormat(QLocale::LongFormat);
+    static const QRegularExpression weekday(QStringLiteral("d{4}[^dMy]*"));
+    format.remove(weekday);
+    format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
+    return format.trimmed();
+}
+
+} // namespace
+
+std::optional<qint64> CRMCall::durationSeconds() const
+{
+    return nonNegative(duration_seconds);
+}
+
+std::optional<qint64> CRMCallDetail::durationSeconds() const
+{
+    return nonNegative(duration_seconds);
+}
+
+CRMCustomer WebsiteLead::customer() const
+{
+    CRMCustomer customer;
+    customer.id = id;
+    customer.customer_source = QStringLiteral("lead");
+    customer.name = name;
+    customer.phone = phone;
+    customer.email = email;
+    customer.opt_out = opt_out;
+    customer.created_at = received_at;
+    customer.stage = stage;
+    customer.service = service;
+    customer.quoted_amount_minor = quoted_amount_minor;
+    customer.quoted_currency = quoted_currency;
+    customer.follow_up_at = follow_up_at;
+    customer.message = message;
+    customer.source = source;
+    return customer;
+}
+
+QString crmDateText(const std::optional<QString>& text)
+{
+    if (!text)
+        return QStringLiteral("—");
+    const auto instant = parseRfc3339(*text);
+    if (!instant)
+        return *text;
+    const QDateTime local = instant->toDateTime().toLocalTime();
+    const QLocale locale;
+    return locale.toString(local.date(), abbreviatedDateFormat(locale)) + QStringLiteral(", ")
+        + locale.toString(local.time(), QLocale::ShortFormat);
+}
+
+} // namespace quorvane

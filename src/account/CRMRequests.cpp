@@ -1,0 +1,297 @@
+#include "account/CRM.h"
+
+#include "account/CRMRedirectGuard.h"
+#include "core/json/JsonCodec.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+
+namespace quorvane {
+
+namespace {
+
+// A redirect loop ends here; the last redirect answer then stands as the result.
+constexpr int maxRedirects = 16;
+
+const QString websiteLoginPath = QStringLiteral("/login");
+
+struct ReplyDeleter {
+    void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
+};
+
+// The body's "error" text when the body is a JSON object whose optional "error" member is text.
+struct ErrorBody {
+    std::optional<QString> error;
+    static ErrorBody read(const json::Object& object) { return {object.optional<QString>("error")}; }
+};
+
+std::optional<QString> errorText(const QByteArray& body)
+{
+    try {
+        return json::decode<ErrorBody>(body).error;
+    } catch (const json::DecodeError&) {
+        return std::nullopt;
+    }
+}
+
+bool isSuccess(int status)
+{
+    return status >= 200 && status <= 299;
+}
+
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// Standard reason phrases; HTTP/2 answers carry none of their own.
+QString reasonPhrase(int status)
+{
+    static const QMap<int, const char*> phrases = {
+        {300, "Multiple Choices"},
+        {301, "Moved Permanently"},
+        {302, "Found"},
+        {303, "See Other"},
+        {304, "Not Modified"},
+        {307, "Temporary Redirect"},
+        {308, "Permanent Redirect"},
+        {400, "Bad Request"},
+        {401, "Unauthorized"},
+        {402, "Payment Required"},
+        {403, "Forbidden"},
+        {404, "Not Found"},
+        {405, "Method Not Allowed"},
+        {406, "Not Acceptable"},
+        {407, "Proxy Authentication Required"},
+        {408, "Request Timeout"},
+        {409, "Conflict"},
+        {410, "Gone"},
+        {411, "Length Required"},
+        {412, "Precondition Failed"},
+        {413, "Content Too Large"},
+        {414, "URI Too Long"},
+        {415, "Unsupported Media Type"},
+        {416, "Range Not Satisfiable"},
+        {417, "Expectation Failed"},
+        {421, "Misdirected Request"},
+        {422, "Unprocessable Content"},
+        {423, "Locked"},
+        {424, "Failed Dependency"},
+        {425, "Too Early"},
+        {426, "Upgrade Required"},
+        {428, "Precondition Required"},
+        {429, "Too Many Requests"},
+        {431, "Request Header Fields Too Large"},
+        {451, "Unavailable For Legal Reasons"},
+        {500, "Internal Server Error"},
+        {501, "Not Implemented"},
+        {502, "Bad Gateway"},
+        {503, "Service Unavailable"},
+        {504, "Gateway Timeout"},
+        {505, "HTTP Version Not Supported"},
+        {506, "Variant Also Negotiates"},
+        {507, "Insufficient Storage"},
+        {508, "Loop Detected"},
+        {511, "Network Authentication Required"},
+    };
+    if (const auto it = phrases.constFind(status); it != phrases.cend())
+        return QString::fromLatin1(*it);
+    switch (status / 100) {
+    case 1:
+        return QStringLiteral("Informational");
+    case 2:
+        return QStringLiteral("Success");
+    case 3:
+        return QStringLiteral("Redirection");
+    case 4:
+        return QStringLiteral("Client Error");
+    default:
+        return QStringLiteral("Server Error");
+    }
+}
+
+QString withoutQuery(const QString& path)
+{
+    const qsizetype mark = path.indexOf(u'?');
+    return mark < 0 ? path : path.left(mark);
+}
+
+void addSessionCookie(QNetworkRequest& request, const QString& token)
+{
+    request.setRawHeader("Cookie", "client_session=" + token.mid(4).toUtf8());
+}
+
+bool isWebsiteToken(const std::optional<QString>& token)
+{
+    return token && token->startsWith(u"web:");
+}
+
+} // namespace
+
+QByteArray CRM::Answer::header(QByteArrayView name) const
+{
+    for (const auto& [key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+QNetworkRequest CRM::jsonRequest(const QUrl& url) const
+{
+    QNetworkRequest request(url);
+    request.setTransferTimeout(60'000);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setRawHeader("Accept", "application/json");
+    return request;
+}
+
+QCoro::Task<CRM::Answer> CRM::transfer(QNetworkRequest request, QByteArray method, QByteArray body)
+{
+    for (int hop = 0;; ++hop) {
+        const std::unique_ptr<QNetworkReply, ReplyDeleter> reply(m_network->sendCustomRequest(request, method, body));
+        co_await reply.get();
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!status.isValid()) {
+            if (reply->error() != QNetworkReply::NoError)
+                throw TransferError(reply->errorString());
+            co_return Answer{};
+        }
+        Answer answer{status.toInt(), reply->readAll(), reply->rawHeaderPairs()};
+        const QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+        if (!isRedirect(answer.status) || !target.isValid() || hop == maxRedirects)
+            co_return answer;
+        // Only a hop that stays on this server is followed; any other becomes the answer itself, so
+        // the credential never travels to another server.
+        const QUrl next = reply->url().resolved(target);
+        if (!CRMRedirectGuard::allows(reply->url(), next))
+            co_return answer;
+        request.setUrl(next);
+        if (answer.status == 303 || ((answer.status == 301 || answer.status == 302) && method == "POST")) {
+            method = "GET";
+            body.clear();
+            request.setRawHeader("Content-Type", QByteArray());
+        }
+    }
+}
+
+QCoro::Task<CRM::Answer> CRM::send(QString method, QString path, std::optional<TextMap> json, TextMap headers,
+                                   bool authorized)
+{
+    // Nothing that would place or change a call ever leaves the application.
+    if (method != u"GET" && path.startsWith(u"/calls"))
+        throw CRMError::disabled();
+    QNetworkRequest request = jsonRequest(apiURL(path));
+    QByteArray body;
+    if (json) {
+        body = json::encode(*json);
+        request.setRawHeader("Content-Type", "application/json");
+    }
+    if (authorized) {
+        if (!m_token)
+            throw CRMError::unauthorized(QStringLiteral("Please sign in."));
+        if (isWebsiteToken(m_token))
+            addSessionCookie(request, *m_token);
+        else
+            request.setRawHeader("Authorization", "Bearer " + m_token->toUtf8());
+    }
+    for (auto it = headers.cbegin(); it != headers.cend(); ++it)
+        request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+
+    m_requestLog.append(method + u' ' + withoutQuery(path));
+    const OptionalText sentWith = m_token;
+    Answer answer;
+    try {
+        answer = co_await transfer(std::move(request), method.toUtf8(), std::move(body));
+    } catch (const TransferError& error) {
+        throw CRMError::offline(error.description());
+    }
+    if (answer.status == 0)
+        throw CRMError::offline(QStringLiteral("No HTTP response"));
+    if (isSuccess(answer.status))
+        co_return answer;
+
+    const QString text = errorText(answer.body).value_or(QString());
+    if (answer.status == 404 && (!answer.header("Content-Type").contains("json") || text.isEmpty()))
+        throw CRMError::notDeployed();
+    if (answer.status == 401) {
+        // A 401 to a request made with an older token belongs to a session that is already gone.
+        if (authorized && m_token == sentWith)
+            expire();
+        throw CRMError::unauthorized(text);
+    }
+    throw CRMError::server(answer.status, text.isEmpty() ? reasonPhrase(answer.status) : text);
+}
+
+QCoro::Task<CRM::Answer> CRM::websiteRequest(QString method, QString path, std::optional<TextMap> json)
+{
+    QUrl url = apiURL(path);
+    QString rewritten = url.path(QUrl::FullyDecoded);
+    if (path.startsWith(u"/crm/"))
+        rewritten.replace(QStringLiteral("/api/v1/client/crm/"), QStringLiteral("/api/crm/"));
+    else
+        rewritten.replace(QStringLiteral("/api/v1/client"), QStringLiteral("/api/client"));
+    url.setPath(rewritten, QUrl::DecodedMode);
+    if (!url.isValid())
+        throw CRMError::invalidBase();
+
+    QNetworkRequest request = jsonRequest(url);
+    const QUrl origin = url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
+    request.setRawHeader("Origin", origin.toString(QUrl::FullyEncoded).toUtf8());
+    if (isWebsiteToken(m_token))
+        addSessionCookie(request, *m_token);
+    QByteArray body;
+    if (json) {
+        body = json::encode(*json);
+        request.setRawHeader("Content-Type", "application/json");
+    }
+
+    m_requestLog.append(method + QStringLiteral(" website ") + withoutQuery(path));
+    const OptionalText sentWith = m_token;
+    const Answer answer = co_await transfer(std::move(request), method.toUtf8(), std::move(body));
+    if (answer.status == 0)
+        throw CRMError::offline(QStringLiteral("No response"));
+    if (answer.status == 401) {
+        if (path != websiteLoginPath && m_token == sentWith)
+            expire();
+        throw CRMError::unauthorized(
+            QStringLiteral("Email/password is incorrect or your session ended. Please sign in."));
+    }
+    if (answer.status == 404)
+        throw CRMError::notDeployed();
+    if (isSuccess(answer.status))
+        co_return answer;
+    throw CRMError::server(answer.status,
+                           errorText(answer.body).value_or(QStringLiteral("Request could not be completed")));
+}
+
+QString CRM::friendly(const std::exception& error)
+{
+    if (const auto* failure = dynamic_cast<const CRMError*>(&error)) {
+        switch (failure->kind()) {
+        case CRMError::Kind::unauthorized:
+            return QStringLiteral("session ended");
+        case CRMError::Kind::server:
+            if (failure->status() == 403)
+                return QStringLiteral("not allowed for this login");
+            return QStringLiteral("server error ") + QString::number(failure->status())
+                + (failure->message().isEmpty() ? QString() : QStringLiteral(" · ") + failure->message());
+        case CRMError::Kind::offline:
+            return QStringLiteral("offline");
+        case CRMError::Kind::notDeployed:
+            return QStringLiteral("not available on the server yet");
+        default:
+            return failure->description();
+        }
+    }
+    if (dynamic_cast<const json::DecodeError*>(&error))
+        return QStringLiteral("unexpected response format");
+    if (const auto* failure = dynamic_cast<const Error*>(&error))
+        return failure->description();
+    return QString::fromUtf8(error.what());
+}
+
+} // namespace quorvane

@@ -1,0 +1,115 @@
+#include "account/Loose.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace quorvane {
+
+namespace {
+
+// 2^63: the first double beyond the signed 64-bit range; -2^63 is the last one inside it.
+constexpr double twoTo63 = 9223372036854775808.0;
+
+bool inInt64Range(double value)
+{
+    return value >= -twoTo63 && value < twoTo63;
+}
+
+std::optional<qint64> wholeDecimal(std::string_view text)
+{
+    std::string_view digits = text;
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-'))
+        digits.remove_prefix(1);
+    if (digits.empty())
+        return std::nullopt;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+    }
+    // from_chars takes "-" but not "+"; the range is checked by the conversion itself.
+    const std::string_view signedDigits = text.front() == '+' ? text.substr(1) : text;
+    qint64 value = 0;
+    const auto [end, error] = std::from_chars(signedDigits.data(), signedDigits.data() + signedDigits.size(), value);
+    if (error != std::errc() || end != signedDigits.data() + signedDigits.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> wholeFloat(std::string_view text)
+{
+    // A leading "+" is a sign like "-"; from_chars accepts only the latter.
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (text.empty() || text.front() == '-' || text.front() == '+')
+            return std::nullopt;
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+QString shortestDouble(double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return QString::fromLatin1(buffer, result.ptr - buffer);
+}
+
+} // namespace
+
+std::optional<qint64> Loose::integer() const
+{
+    if (!text || text->isEmpty())
+        return std::nullopt;
+    const QByteArray utf8 = text->toUtf8();
+    const std::string_view view(utf8.constData(), size_t(utf8.size()));
+    if (const auto whole = wholeDecimal(view))
+        return whole;
+    const auto number = wholeFloat(view);
+    if (!number || !std::isfinite(*number))
+        return std::nullopt;
+    const double truncated = std::trunc(*number);
+    if (!inInt64Range(truncated))
+        return std::nullopt;
+    return qint64(truncated);
+}
+
+Loose Loose::read(const json::Value& value)
+{
+    const simdjson::dom::element element = value.raw();
+    switch (element.type()) {
+    case simdjson::dom::element_type::NULL_VALUE:
+    case simdjson::dom::element_type::ARRAY:
+    case simdjson::dom::element_type::OBJECT:
+        return Loose();
+    case simdjson::dom::element_type::INT64:
+        return Loose(QString::number(element.get_int64().value_unsafe()));
+    case simdjson::dom::element_type::UINT64:
+        // Only values above the signed range arrive as unsigned; they are written as doubles.
+        return Loose(shortestDouble(double(element.get_uint64().value_unsafe())));
+    case simdjson::dom::element_type::DOUBLE: {
+        const double number = element.get_double().value_unsafe();
+        if (std::trunc(number) == number && inInt64Range(number))
+            return Loose(QString::number(qint64(number)));
+        return Loose(shortestDouble(number));
+    }
+    case simdjson::dom::element_type::BOOL:
+        return Loose(element.get_bool().value_unsafe() ? QStringLiteral("true") : QStringLiteral("false"));
+    case simdjson::dom::element_type::STRING:
+        return Loose(value.string());
+    }
+    return Loose();
+}
+
+void Loose::write(json::Writer& writer) const
+{
+    if (text)
+        writer.writeString(*text);
+    else
+        writer.writeNull();
+}
+
+} // namespace quorvane

@@ -1,0 +1,54 @@
+#include "account/ShopRecords.h"
+
+#include <QDate>
+
+namespace quorvane {
+
+namespace {
+
+// "yyyy-MM-dd" exactly: four, two and two digits naming a real day.
+QDate parseDay(QStringView text)
+{
+    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-')
+        return {};
+    int parts[3] = {};
+    const qsizetype starts[3] = {0, 5, 8};
+    const qsizetype lengths[3] = {4, 2, 2};
+    for (int i = 0; i < 3; ++i) {
+        for (qsizetype at = starts[i]; at < starts[i] + lengths[i]; ++at) {
+            const char16_t c = text[at].unicode();
+            if (c < u'0' || c > u'9')
+                return {};
+            parts[i] = parts[i] * 10 + (c - u'0');
+        }
+    }
+    return QDate(parts[0], parts[1], parts[2]);
+}
+
+} // namespace
+
+QTimeZone shopTimeZone()
+{
+    return QTimeZone(QByteArrayLiteral("America/Toronto"));
+}
+
+bool ShopCustomer::isDue(const QString& basis, const QString& window, Instant now) const
+{
+    if (window == u"all")
+        return true;
+    const std::optional<QString>& due = basis == u"service" ? service_check_due : oil_due_date;
+    if (!due)
+        return false;
+    const QDate dueDay = parseDay(QStringView(*due).left(10));
+    if (!dueDay.isValid())
+        return false;
+    const QTimeZone zone = shopTimeZone();
+    // Whole calendar days between the two dates in the shop's zone, so a clock change in between
+    // cannot shift the count.
+    const qint64 days = zone.isValid() ? now.toDateTime().toTimeZone(zone).date().daysTo(dueDay) : 999;
+    if (window == u"overdue")
+        return days < 0;
+    return days >= 0 && days <= 30;
+}
+
+} // namespace quorvane

@@ -1,0 +1,174 @@
+#pragma once
+
+#include "account/Loose.h"
+#include "account/RecordFields.h"
+#include "core/Instant.h"
+
+#include <QList>
+#include <QString>
+#include <QTimeZone>
+
+#include <optional>
+
+// The shop's history, catalogue and receptionist settings as the server's website interface sends them.
+namespace quorvane {
+
+using json::field;
+
+// The shop's own time zone: due dates and the booking calendar are days in it.
+QTimeZone shopTimeZone();
+
+// One vehicle of a shop customer. The server sends the odometer under either of two keys; both are kept.
+struct ShopVehicle {
+    std::optional<QString> description;
+    std::optional<QString> plate;
+    std::optional<Loose> lastKm;
+    std::optional<Loose> last_km;
+
+    static constexpr auto fields()
+    {
+        using R = ShopVehicle;
+        return std::tuple{field("description", &R::description), field("plate", &R::plate),
+                          field("lastKm", &R::lastKm), field("last_km", &R::last_km)};
+    }
+    bool operator==(const ShopVehicle&) const = default;
+};
+
+// A customer from the shop-management history.
+struct ShopCustomer {
+    QString id;
+    QString name;
+    std::optional<QString> phone;
+    std::optional<QString> email;
+    std::optional<qint64> visit_count;
+    std::optional<QString> last_visit;
+    std::optional<QList<QString>> service_tags;
+    std::optional<QString> oil_type;
+    std::optional<QString> oil_due_date;
+    std::optional<QString> service_check_due;
+    std::optional<bool> overdue;
+    std::optional<qint64> daysUntilDue;
+    std::optional<bool> opt_out;
+    std::optional<QList<ShopVehicle>> vehicles;
+
+    static constexpr auto fields()
+    {
+        using R = ShopCustomer;
+        return std::tuple{field("id", &R::id), field("name", &R::name), field("phone", &R::phone),
+                          field("email", &R::email), field("visit_count", &R::visit_count),
+                          field("last_visit", &R::last_visit), field("service_tags", &R::service_tags),
+                          field("oil_type", &R::oil_type), field("oil_due_date", &R::oil_due_date),
+                          field("service_check_due", &R::service_check_due), field("overdue", &R::overdue),
+                          field("daysUntilDue", &R::daysUntilDue), field("opt_out", &R::opt_out),
+                          field("vehicles", &R::vehicles)};
+    }
+
+    // Whether the service-check date (basis "service") or the oil-change date (any other basis) falls in
+    // the window: "all" is always true, "overdue" is before today, anything else is today to 30 days
+    // ahead. Days are calendar days of the shop's time zone; the server's own flags play no part.
+    bool isDue(const QString& basis, const QString& window, Instant now) const;
+
+    bool operator==(const ShopCustomer&) const = default;
+};
+
+// One customer's history.
+struct ShopDetail {
+    struct Line {
+        QString description;
+        std::optional<Loose> totalMinor;
+        static constexpr auto fields()
+        {
+            return std::tuple{field("description", &Line::description), field("totalMinor", &Line::totalMinor)};
+        }
+    };
+    struct Visit {
+        QString id;
+        QString invoice_no;
+        QString invoice_date;
+        std::optional<Loose> total_minor;
+        QList<Line> lines;
+        static constexpr auto fields()
+        {
+            return std::tuple{field("id", &Visit::id), field("invoice_no", &Visit::invoice_no),
+                              field("invoice_date", &Visit::invoice_date), field("total_minor", &Visit::total_minor),
+                              field("lines", &Visit::lines)};
+        }
+    };
+
+    ShopCustomer customer;
+    QList<ShopVehicle> vehicles;
+    QList<Visit> visits;
+
+    static constexpr auto fields()
+    {
+        return std::tuple{field("customer", &ShopDetail::customer), field("vehicles", &ShopDetail::vehicles),
+                          field("visits", &ShopDetail::visits)};
+    }
+};
+
+// One product or service of the server catalogue.
+struct ShopCatalogItem {
+    QString id;
+    QString name;
+    std::optional<QString> category;
+    std::optional<QString> kind;
+    std::optional<Loose> price_minor;
+    std::optional<QString> code;
+    std::optional<QString> source;
+    std::optional<bool> active;
+    std::optional<Loose> customers;
+    std::optional<Loose> linked_lines;
+    std::optional<QString> updated_at;
+    std::optional<QString> created_at;
+    std::optional<QList<QString>> keywords;
+
+    static constexpr auto fields()
+    {
+        using R = ShopCatalogItem;
+        return std::tuple{field("id", &R::id), field("name", &R::name), field("category", &R::category),
+                          field("kind", &R::kind), field("price_minor", &R::price_minor), field("code", &R::code),
+                          field("source", &R::source), field("active", &R::active),
+                          field("customers", &R::customers), field("linked_lines", &R::linked_lines),
+                          field("updated_at", &R::updated_at), field("created_at", &R::created_at),
+                          field("keywords", &R::keywords)};
+    }
+    bool operator==(const ShopCatalogItem&) const = default;
+};
+
+// The server's reminder rules.
+struct ShopTevoRules {
+    std::optional<bool> tevo_auto_enabled;
+    std::optional<Loose> min_gap_days;
+    std::optional<QString> business_phone;
+    std::optional<QString> current_offer;
+    std::optional<QString> offer_expires_on;
+
+    static constexpr auto fields()
+    {
+        using R = ShopTevoRules;
+        return std::tuple{field("tevo_auto_enabled", &R::tevo_auto_enabled), field("min_gap_days", &R::min_gap_days),
+                          field("business_phone", &R::business_phone), field("current_offer", &R::current_offer),
+                          field("offer_expires_on", &R::offer_expires_on)};
+    }
+    bool operator==(const ShopTevoRules&) const = default;
+};
+
+// The receptionist's settings response.
+struct ShopTevoSettings {
+    std::optional<QString> status;
+    std::optional<bool> sendingAvailable;
+    std::optional<ShopTevoRules> rules;
+
+    static constexpr auto fields()
+    {
+        return std::tuple{field("status", &ShopTevoSettings::status),
+                          field("sendingAvailable", &ShopTevoSettings::sendingAvailable),
+                          field("rules", &ShopTevoSettings::rules)};
+    }
+};
+
+inline size_t qHash(const ShopVehicle& record, size_t seed = 0) { return json::hashFields(record, seed); }
+inline size_t qHash(const ShopCustomer& record, size_t seed = 0) { return json::hashFields(record, seed); }
+inline size_t qHash(const ShopCatalogItem& record, size_t seed = 0) { return json::hashFields(record, seed); }
+
+} // namespace quorvane

@@ -1,0 +1,434 @@
+#include "account/CRM.h"
+#include "mock-server/MockServer.h"
+#include "platform/MockLogin.h"
+#include "support/TestMain.h"
+
+#include "ClientWorld.h"
+
+#include <QNetworkCookie>
+#include <QSignalSpy>
+#include <QTcpServer>
+
+using namespace quorvane;
+using test::await;
+using Canned = mock::MockServer::Canned;
+
+namespace {
+
+const CRM::TextMap mockLogin()
+{
+    return {{QStringLiteral("email"), MockLogin::email()}, {QStringLiteral("password"), MockLogin::password()}};
+}
+
+QString sentence(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const Error& error) {
+        return error.description();
+    }
+    return QStringLiteral("(no failure)");
+}
+
+Canned canned(int status, const char* contentType, const char* body)
+{
+    return Canned{status, QByteArray(contentType), QByteArray(body), {}, 0};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(quorvane::mock::MockServer::Canned)
+
+// The request layer against the mock account server in this process.
+class CRMRequestsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<mock::MockServer> m_server;
+    std::unique_ptr<test::ClientWorld> m_world;
+    std::unique_ptr<CRM> m_crm;
+
+    // A client pointed at the mock server, signed out.
+    CRM& signedOut()
+    {
+        m_world->standardSettings()->setValue(QStringLiteral("crm.baseURL"), m_server->baseUrl().toString());
+        m_crm = m_world->client();
+        return *m_crm;
+    }
+
+    // A client that found this session token in the keychain at start-up, as after a restart.
+    CRM& restored(const QString& token)
+    {
+        auto settings = m_world->standardSettings();
+        settings->setValue(QStringLiteral("crm.baseURL"), m_server->baseUrl().toString());
+        settings->setValue(QStringLiteral("crm.email"), MockLogin::email());
+        const QString account = QStringLiteral("127.0.0.1|") + MockLogin::email().toLower();
+        if (!await(m_world->keychain.save(token, QStringLiteral("com.quorvane.desktop.crm"), account)).ok())
+            qFatal("memory keychain refused a save");
+        m_crm = m_world->client();
+        if (!QTest::qWaitFor([&] { return m_crm->phase() == CRM::Phase::signedIn && !m_crm->refreshing(); }))
+            qFatal("the stored session was not restored");
+        m_server->clearRequests();
+        return *m_crm;
+    }
+
+    QString nativeToken()
+    {
+        test::ClientWorld scratch;
+        scratch.standardSettings()->setValue(QStringLiteral("crm.baseURL"), m_server->baseUrl().toString());
+        auto client = scratch.client();
+        const CRM::Answer answer = await(client->send(QStringLiteral("POST"), QStringLiteral("/session"), mockLogin(), {}, false));
+        return json::decode<CRMEnvelope<CRMSession>>(answer.body).data.access_token;
+    }
+
+    QString websiteToken()
+    {
+        test::ClientWorld scratch;
+        scratch.standardSettings()->setValue(QStringLiteral("crm.baseURL"), m_server->baseUrl().toString());
+        auto client = scratch.client();
+        const CRM::Answer answer = await(client->websiteRequest(QStringLiteral("POST"), QStringLiteral("/login"), mockLogin()));
+        for (const QNetworkCookie& cookie : QNetworkCookie::parseCookies(answer.header("Set-Cookie"))) {
+            if (cookie.name() == "client_session")
+                return QStringLiteral("web:") + QString::fromLatin1(cookie.value());
+        }
+        qFatal("the mock server sent no session cookie");
+    }
+
+    const mock::MockServer::Request& onlyRequest()
+    {
+        if (m_server->requests().size() != 1)
+            qFatal("expected exactly one request, the server saw %d", int(m_server->requests().size()));
+        return m_server->requests().constFirst();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_server = std::make_unique<mock::MockServer>();
+        QVERIFY(m_server->listen(0) != 0);
+        m_world = std::make_unique<test::ClientWorld>();
+    }
+
+    void cleanup()
+    {
+        m_crm.reset();
+        m_world.reset();
+        m_server.reset();
+    }
+
+    void clientRequestCarriesTheBearerToken()
+    {
+        CRM& crm = restored(nativeToken());
+        const auto customers = await(crm.get<QList<CRMCustomer>>(QStringLiteral("/customers")));
+        QCOMPARE(customers.size(), m_server->fixture().leads().size() + m_server->fixture().shopCustomers().size());
+
+        const auto& request = onlyRequest();
+        QCOMPARE(request.method, QByteArray("GET"));
+        QCOMPARE(request.path, QStringLiteral("/api/v1/client/customers"));
+        QCOMPARE(request.headers.value("accept"), QByteArray("application/json"));
+        QVERIFY(request.headers.value("authorization").startsWith("Bearer "));
+        QVERIFY(!request.headers.contains("cookie"));
+        QVERIFY(!request.headers.contains("origin"));
+        QCOMPARE(crm.requestLog(), QStringList{QStringLiteral("GET /customers")});
+    }
+
+    void logLeavesTheQueryOut()
+    {
+        CRM& crm = restored(nativeToken());
+        const QString id = m_server->fixture().featuredCustomer().id;
+        await(crm.get<CRMCustomer>(QStringLiteral("/customers/") + id + QStringLiteral("?source=shop")));
+        QCOMPARE(crm.requestLog(), QStringList{QStringLiteral("GET /customers/") + id});
+        QCOMPARE(onlyRequest().query, QStringLiteral("source=shop"));
+    }
+
+    void bodyAndCallerHeaders()
+    {
+        CRM& crm = signedOut();
+        const CRM::Answer answer = await(crm.send(QStringLiteral("POST"), QStringLiteral("/session"), mockLogin(),
+                                                  {{QStringLiteral("Accept"), QStringLiteral("application/vnd.test")}}, false));
+        QCOMPARE(answer.status, 200);
+        const auto& request = onlyRequest();
+        QCOMPARE(request.headers.value("content-type"), QByteArray("application/json"));
+        // The caller's Accept replaces the JSON default instead of joining it.
+        QCOMPARE(request.headers.value("accept"), QByteArray("application/vnd.test"));
+        QVERIFY(!request.headers.contains("authorization"));
+        const auto body = json::decode<QMap<QString, QString>>(request.body);
+        QCOMPARE(body, mockLogin());
+    }
+
+    void websiteRequestCarriesCookieAndOrigin_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("serverPath");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("website") << "/workspace?page=1" << "/api/client/workspace" << "page=1" << "GET website /workspace";
+        QTest::newRow("crm") << "/crm/customers?portal=client&window=all" << "/api/crm/customers" << "portal=client&window=all"
+                             << "GET website /crm/customers";
+    }
+
+    void websiteRequestCarriesCookieAndOrigin()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, serverPath);
+        QFETCH(QString, query);
+        QFETCH(QString, logged);
+        const QString token = websiteToken();
+        CRM& crm = restored(token);
+        const CRM::Answer answer = await(crm.websiteRequest(QStringLiteral("GET"), path));
+        QCOMPARE(answer.status, 200);
+        const auto& request = onlyRequest();
+        QCOMPARE(request.path, serverPath);
+        QCOMPARE(request.query, query);
+        QCOMPARE(request.headers.value("cookie"), "client_session=" + token.mid(4).toLatin1());
+        QCOMPARE(request.headers.value("origin"), QStringLiteral("http://127.0.0.1:%1").arg(m_server->port()).toLatin1());
+        QVERIFY(!request.headers.contains("authorization"));
+        QCOMPARE(crm.requestLog(), QStringList{logged});
+    }
+
+    // A website session authorises client-interface requests with its cookie, never a Bearer header.
+    void websiteTokenOnTheClientInterface()
+    {
+        const QString token = websiteToken();
+        CRM& crm = restored(token);
+        await(crm.get<QList<CRMBooking>>(QStringLiteral("/bookings")));
+        const auto& request = onlyRequest();
+        QCOMPARE(request.headers.value("cookie"), "client_session=" + token.mid(4).toLatin1());
+        QVERIFY(!request.headers.contains("authorization"));
+    }
+
+    void clientStatusMapping_data()
+    {
+        QTest::addColumn<Canned>("answer");
+        QTest::addColumn<QString>("sentence");
+        const QString notDeployed = QStringLiteral("Not deployed yet. This Quorvane server does not have the Tevo client API (/api/v1/client) yet.");
+        QTest::newRow("404 html") << canned(404, "text/html", "<h1>Not Found</h1>") << notDeployed;
+        QTest::newRow("404 json without error") << canned(404, "application/json", R"({"detail":"x"})") << notDeployed;
+        QTest::newRow("404 json with empty error") << canned(404, "application/json", R"({"error":""})") << notDeployed;
+        QTest::newRow("404 json error") << canned(404, "application/json", R"({"error":"Call not found"})")
+                                        << "Quorvane returned 404: Call not found";
+        QTest::newRow("404 error text but not json") << canned(404, "text/plain", R"({"error":"Call not found"})") << notDeployed;
+        QTest::newRow("500 json error") << canned(500, "application/json", R"({"error":"Database down"})")
+                                        << "Quorvane returned 500: Database down";
+        QTest::newRow("500 unreadable body") << canned(500, "text/html", "<h1>oops</h1>") << "Quorvane returned 500: Internal Server Error";
+        QTest::newRow("503 error not text") << canned(503, "application/json", R"({"error":{"code":1}})")
+                                            << "Quorvane returned 503: Service Unavailable";
+        QTest::newRow("403") << canned(403, "application/json", R"({"error":"Not your shop"})") << "Quorvane returned 403: Not your shop";
+        QTest::newRow("401 empty") << canned(401, "", "") << "Please sign in again.";
+        QTest::newRow("401 text") << canned(401, "application/json", R"({"error":"Token revoked"})") << "Token revoked";
+        QTest::newRow("200 without data") << canned(200, "application/json", R"({"items":[]})")
+                                          << "Quorvane returned 200: Unexpected response format";
+        QTest::newRow("200 wrong shape") << canned(200, "application/json", R"({"data":[{"name":"no id"}]})")
+                                         << "Quorvane returned 200: Unexpected response format";
+        QTest::newRow("200 not json") << canned(200, "text/html", "<html>") << "Quorvane returned 200: Unexpected response format";
+    }
+
+    void clientStatusMapping()
+    {
+        QFETCH(Canned, answer);
+        QFETCH(QString, sentence);
+        CRM& crm = restored(nativeToken());
+        m_server->setOverride("GET", QStringLiteral("/api/v1/client/customers"), answer);
+        QCOMPARE(::sentence([&] { await(crm.get<QList<CRMCustomer>>(QStringLiteral("/customers"))); }), sentence);
+    }
+
+    void websiteStatusMapping_data()
+    {
+        QTest::addColumn<Canned>("answer");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("404 with json error") << canned(404, "application/json", R"({"error":"Nope"})")
+                                             << "Not deployed yet. This Quorvane server does not have the Tevo client API (/api/v1/client) yet.";
+        QTest::newRow("500 unreadable") << canned(500, "text/html", "<h1>oops</h1>") << "Quorvane returned 500: Request could not be completed";
+        QTest::newRow("500 without error") << canned(500, "application/json", R"({"message":"x"})")
+                                           << "Quorvane returned 500: Request could not be completed";
+        QTest::newRow("500 empty error") << canned(500, "application/json", R"({"error":""})") << "Quorvane returned 500: ";
+        QTest::newRow("409 error") << canned(409, "application/json", R"({"error":"Busy"})") << "Quorvane returned 409: Busy";
+        QTest::newRow("401") << canned(401, "application/json", R"({"error":"expired"})")
+                             << "Email/password is incorrect or your session ended. Please sign in.";
+    }
+
+    void websiteStatusMapping()
+    {
+        QFETCH(Canned, answer);
+        QFETCH(QString, sentence);
+        CRM& crm = restored(websiteToken());
+        m_server->setOverride("GET", QStringLiteral("/api/crm/catalog"), answer);
+        QCOMPARE(::sentence([&] { await(crm.websiteRequest(QStringLiteral("GET"), QStringLiteral("/crm/catalog?portal=client"))); }),
+                 sentence);
+    }
+
+    void expiryOnTheCurrentToken_data()
+    {
+        QTest::addColumn<bool>("website");
+        QTest::newRow("client interface") << false;
+        QTest::newRow("website interface") << true;
+    }
+
+    // A 401 ends the session it was sent with: the token leaves memory and keychain and the data goes.
+    // Answers to requests sent with that same token arriving afterwards belong to a session already
+    // gone and end nothing more.
+    void expiryOnTheCurrentToken()
+    {
+        QFETCH(bool, website);
+        CRM& crm = restored(website ? websiteToken() : nativeToken());
+        const QString account = crm.account();
+        m_server->setOverride("GET", QStringLiteral("/api/v1/client/calls"), canned(401, "", ""));
+        m_server->setOverride("GET", QStringLiteral("/api/v1/client/bookings"), Canned{401, {}, {}, {}, 150});
+        QSignalSpy phases(&crm, &CRM::phaseChanged);
+        QSignalSpy messages(&crm, &CRM::messageChanged);
+
+        bool lateFailed = false;
+        // The closure outlives the task that runs it.
+        const auto lateBody = [&]() -> QCoro::Task<> {
+            try {
+                co_await crm.get<QList<CRMBooking>>(QStringLiteral("/bookings"));
+            } catch (const CRMError& error) {
+                lateFailed = error == CRMError::unauthorized({});
+            }
+        };
+        auto late = lateBody();
+        QCOMPARE(sentence([&] { await(crm.get<QList<CRMCall>>(QStringLiteral("/calls"))); }), QStringLiteral("Please sign in again."));
+        QCOMPARE(crm.phase(), CRM::Phase::signedOut);
+        QCOMPARE(crm.message(), QStringLiteral("Your session ended. Sign in again."));
+        QVERIFY(!m_world->keychain.contains(QStringLiteral("com.quorvane.desktop.crm"), account));
+        await(std::move(late));
+        QVERIFY(lateFailed);
+        QCOMPARE(phases.count(), 1);
+        QCOMPARE(messages.count(), 1);
+        // Without a token nothing more is sent.
+        QCOMPARE(sentence([&] { await(crm.get<QList<CRMCall>>(QStringLiteral("/calls"))); }), QStringLiteral("Please sign in."));
+    }
+
+    void websiteLoginRefusalIsNoExpiry()
+    {
+        CRM& crm = restored(websiteToken());
+        m_server->setOverride("POST", QStringLiteral("/api/client/login"), canned(401, "application/json", R"({"error":"bad"})"));
+        QCOMPARE(sentence([&] { await(crm.websiteRequest(QStringLiteral("POST"), QStringLiteral("/login"), mockLogin())); }),
+                 QStringLiteral("Email/password is incorrect or your session ended. Please sign in."));
+        QCOMPARE(crm.phase(), CRM::Phase::signedIn);
+        QVERIFY(m_world->keychain.contains(QStringLiteral("com.quorvane.desktop.crm"), crm.account()));
+    }
+
+    void unauthorizedRequestWithoutTokenIsNotSent()
+    {
+        CRM& crm = signedOut();
+        QCOMPARE(sentence([&] { await(crm.get<QList<CRMCall>>(QStringLiteral("/calls"))); }), QStringLiteral("Please sign in."));
+        QVERIFY(crm.requestLog().isEmpty());
+        QVERIFY(m_server->requests().isEmpty());
+    }
+
+    void callChangesAreNeverSent_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("place a call") << "POST" << "/calls";
+        QTest::newRow("change a call") << "PUT" << "/calls/6F9619FF-8B86-D011-B42D-00C04FC964FF";
+        QTest::newRow("delete a call") << "DELETE" << "/calls/6F9619FF-8B86-D011-B42D-00C04FC964FF";
+        QTest::newRow("dial") << "POST" << "/calls-dial?to=1";
+        QTest::newRow("lower-case get") << "get" << "/calls";
+    }
+
+    void callChangesAreNeverSent()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        CRM& crm = restored(nativeToken());
+        QCOMPARE(sentence([&] { await(crm.send(method, path)); }), QStringLiteral("Click-to-call is turned off."));
+        QVERIFY(crm.requestLog().isEmpty());
+        QVERIFY(m_server->requests().isEmpty());
+        // Reading calls is still allowed.
+        await(crm.get<QList<CRMCall>>(QStringLiteral("/calls")));
+        QCOMPARE(crm.requestLog(), QStringList{QStringLiteral("GET /calls")});
+    }
+
+    // A redirect to another server is not followed: that server never sees the credential, and the
+    // redirect itself is the answer.
+    void crossOriginRedirectIsRefused_data()
+    {
+        QTest::addColumn<bool>("website");
+        QTest::addColumn<QString>("target"); // {other}: the other server's port, {this}: this one's
+        QTest::newRow("other port") << false << "http://127.0.0.1:{other}/api/v1/client/bookings";
+        QTest::newRow("other host name, same port") << false << "http://localhost:{this}/api/v1/client/bookings";
+        QTest::newRow("website, other port") << true << "http://127.0.0.1:{other}/api/client/workspace";
+    }
+
+    void crossOriginRedirectIsRefused()
+    {
+        QFETCH(bool, website);
+        QFETCH(QString, target);
+        mock::MockServer elsewhere;
+        QVERIFY(elsewhere.listen(0) != 0);
+        CRM& crm = restored(website ? websiteToken() : nativeToken());
+        const QByteArray location = QString(target)
+                                       .replace(QStringLiteral("{other}"), QString::number(elsewhere.port()))
+                                       .replace(QStringLiteral("{this}"), QString::number(m_server->port()))
+                                       .toLatin1();
+        const QString path = website ? QStringLiteral("/api/client/workspace") : QStringLiteral("/api/v1/client/customers");
+        m_server->setOverride("GET", path, Canned{302, {}, {}, {{"Location", location}}, 0});
+
+        const QString failure = website
+            ? sentence([&] { await(crm.websiteRequest(QStringLiteral("GET"), QStringLiteral("/workspace?page=1"))); })
+            : sentence([&] { await(crm.get<QList<CRMCustomer>>(QStringLiteral("/customers"))); });
+        QCOMPARE(failure, website ? QStringLiteral("Quorvane returned 302: Request could not be completed")
+                                  : QStringLiteral("Quorvane returned 302: Found"));
+        QVERIFY(elsewhere.requests().isEmpty());
+        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(crm.phase(), CRM::Phase::signedIn);
+    }
+
+    void sameOriginRedirectIsFollowed()
+    {
+        CRM& crm = restored(nativeToken());
+        m_server->setOverride("GET", QStringLiteral("/api/v1/client/customers"),
+                              Canned{307, {}, {}, {{"Location", "/api/v1/client/bookings"}}, 0});
+        const auto bookings = await(crm.get<QList<CRMBooking>>(QStringLiteral("/customers")));
+        QCOMPARE(bookings.size(), m_server->fixture().bookings().size());
+        QCOMPARE(m_server->requests().size(), 2);
+        QVERIFY(m_server->requests().at(1).headers.value("authorization").startsWith("Bearer "));
+        // One request of ours, however many hops it took.
+        QCOMPARE(crm.requestLog(), QStringList{QStringLiteral("GET /customers")});
+    }
+
+    void redirectLoopEnds()
+    {
+        CRM& crm = restored(nativeToken());
+        m_server->setOverride("GET", QStringLiteral("/api/v1/client/customers"),
+                              Canned{302, {}, {}, {{"Location", "/api/v1/client/customers"}}, 0});
+        QCOMPARE(sentence([&] { await(crm.get<QList<CRMCustomer>>(QStringLiteral("/customers"))); }),
+                 QStringLiteral("Quorvane returned 302: Found"));
+        QCOMPARE(m_server->requests().size(), 17);
+    }
+
+    void serverOutOfReach()
+    {
+        // A port that was just free: nothing listens there.
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        m_world->standardSettings()->setValue(QStringLiteral("crm.baseURL"), QStringLiteral("http://127.0.0.1:%1").arg(port));
+        m_crm = m_world->client();
+        const QString client = sentence([&] { await(m_crm->send(QStringLiteral("POST"), QStringLiteral("/session"), mockLogin(), {}, false)); });
+        QVERIFY2(client.startsWith(QStringLiteral("Cannot reach Quorvane: ")), qPrintable(client));
+        // The website interface passes the network's own failure on.
+        try {
+            await(m_crm->websiteRequest(QStringLiteral("POST"), QStringLiteral("/login"), mockLogin()));
+            QFAIL("no failure");
+        } catch (const TransferError& error) {
+            QCOMPARE(QStringLiteral("Cannot reach Quorvane: ") + error.description(), client);
+        }
+        QCOMPARE(m_crm->requestLog(), (QStringList{QStringLiteral("POST /session"), QStringLiteral("POST website /login")}));
+    }
+
+    void invalidBaseSendsNothing()
+    {
+        m_world->standardSettings()->setValue(QStringLiteral("crm.baseURL"), QStringLiteral("http://192.168.1.5:%1").arg(m_server->port()));
+        m_crm = m_world->client();
+        const QString invalid = QStringLiteral("Use an https:// Quorvane address (http:// only for localhost testing).");
+        QCOMPARE(sentence([&] { await(m_crm->send(QStringLiteral("POST"), QStringLiteral("/session"), mockLogin(), {}, false)); }), invalid);
+        QCOMPARE(sentence([&] { await(m_crm->websiteRequest(QStringLiteral("POST"), QStringLiteral("/login"), mockLogin())); }), invalid);
+        QVERIFY(m_crm->requestLog().isEmpty());
+    }
+};
+
+QUORVANE_TEST_MAIN(CRMRequestsTest)
+#include "tst_crmrequests.moc"

@@ -1,0 +1,290 @@
+#include "account/CRMRecords.h"
+#include "support/TestMain.h"
+
+#include <QSet>
+
+#include <functional>
+
+using namespace quorvane;
+
+namespace {
+
+// Decodes the input as the named record and writes it back with sorted keys: the canonical text shows
+// every field the decoder kept, so one table checks presence, absence and the Loose texts at once.
+QByteArray roundTrip(const QString& record, const QByteArray& input)
+{
+    static const QHash<QString, std::function<QByteArray(const QByteArray&)>> decoders = {
+        {QStringLiteral("customer"), [](const QByteArray& in) { return json::encode(json::decode<CRMCustomer>(in), {.sortedKeys = true}); }},
+        {QStringLiteral("call"), [](const QByteArray& in) { return json::encode(json::decode<CRMCall>(in), {.sortedKeys = true}); }},
+        {QStringLiteral("detail"), [](const QByteArray& in) { return json::encode(json::decode<CRMCallDetail>(in), {.sortedKeys = true}); }},
+        {QStringLiteral("segments"), [](const QByteArray& in) { return json::encode(json::decode<QList<CRMSegment>>(in), {.sortedKeys = true}); }},
+        {QStringLiteral("booking"), [](const QByteArray& in) { return json::encode(json::decode<CRMBooking>(in), {.sortedKeys = true}); }},
+        {QStringLiteral("session"), [](const QByteArray& in) { return json::encode(json::decode<CRMEnvelope<CRMSession>>(in).data, {.sortedKeys = true}); }},
+        {QStringLiteral("login"), [](const QByteArray& in) { return json::encode(json::decode<WebsiteLogin>(in), {.sortedKeys = true}); }},
+        {QStringLiteral("workspace"), [](const QByteArray& in) { return json::encode(json::decode<WebsiteWorkspace>(in), {.sortedKeys = true}); }},
+        {QStringLiteral("calendar"), [](const QByteArray& in) { return json::encode(json::decode<WebsiteCalendar>(in), {.sortedKeys = true}); }},
+        {QStringLiteral("bookings"), [](const QByteArray& in) { return json::encode(json::decode<CRMEnvelope<QList<CRMBooking>>>(in).data, {.sortedKeys = true}); }},
+    };
+    return decoders.value(record)(input);
+}
+
+} // namespace
+
+class WireRecordsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void decode_data()
+    {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QByteArray>("canonical"); // empty: the whole record must fail
+
+        const auto row = [](const char* name, const char* record, const char* input, const char* canonical) {
+            QTest::newRow(name) << QString::fromUtf8(record) << QByteArray(input) << QByteArray(canonical);
+        };
+        // Only the identifier is required; unknown keys are dropped.
+        row("customer id only", "customer", R"({"id":"c1","extra":[1,2]})", R"({"id":"c1"})");
+        row("call id only", "call", R"({"id":"k1"})", R"({"id":"k1"})");
+        row("detail id only", "detail", R"({"id":"k1"})", R"({"id":"k1"})");
+        row("booking id only", "booking", R"({"id":"b1"})", R"({"id":"b1"})");
+        row("customer without id", "customer", R"({"name":"Ana"})", "");
+        row("call with null id", "call", R"({"id":null})", "");
+        row("booking with numeric id", "booking", R"({"id":7})", "");
+        // Optional keys: null is absent, a wrong kind fails the record.
+        row("nulls are absent", "customer", R"({"id":"c1","name":null,"opt_out":null,"quoted_amount_minor":null})",
+            R"({"id":"c1"})");
+        row("flag as text fails", "customer", R"({"id":"c1","opt_out":"yes"})", "");
+        row("name as number fails", "customer", R"({"id":"c1","name":5})", "");
+        row("full customer", "customer",
+            R"({"id":"c1","customer_source":"lead","name":"Ana","phone":"+15195550100","email":"a@b.test","opt_out":false,)"
+            R"("call_permission":true,"created_at":"2026-03-05T14:30:00Z","stage":"Quoted","service":"Brakes",)"
+            R"("quoted_amount_minor":"12.99","quoted_currency":"CAD","follow_up_at":"2026-03-06","message":"Hi","source":"web"})",
+            R"({"call_permission":true,"created_at":"2026-03-05T14:30:00Z","customer_source":"lead","email":"a@b.test",)"
+            R"("follow_up_at":"2026-03-06","id":"c1","message":"Hi","name":"Ana","opt_out":false,"phone":"+15195550100",)"
+            R"("quoted_amount_minor":"12.99","quoted_currency":"CAD","service":"Brakes","source":"web","stage":"Quoted"})");
+        // Loose fields take any scalar as text; arrays and objects hold no text (written as null).
+        row("loose integer", "call", R"({"id":"k","duration_seconds":75})", R"({"duration_seconds":"75","id":"k"})");
+        row("loose text", "call", R"({"id":"k","duration_seconds":"75"})", R"({"duration_seconds":"75","id":"k"})");
+        row("loose whole decimal", "call", R"({"id":"k","duration_seconds":42.0})", R"({"duration_seconds":"42","id":"k"})");
+        row("loose exponent", "call", R"({"id":"k","duration_seconds":4.2e1})", R"({"duration_seconds":"42","id":"k"})");
+        row("loose fraction", "call", R"({"id":"k","duration_seconds":75.9})", R"({"duration_seconds":"75.9","id":"k"})");
+        row("loose boolean", "call", R"({"id":"k","consent":true})", R"({"consent":"true","id":"k"})");
+        row("loose object", "call", R"({"id":"k","consent":{}})", R"({"consent":null,"id":"k"})");
+        row("loose array", "call", R"({"id":"k","consent":[1]})", R"({"consent":null,"id":"k"})");
+        row("transcript flag as number fails", "call", R"({"id":"k","transcript_available":1})", "");
+        // Segments: speaker and text are required, and one bad segment fails the whole list.
+        row("segments", "segments", R"([{"segment_id":"s1","speaker":"caller","text":"Hello","starts_at":"0"}])",
+            R"([{"segment_id":"s1","speaker":"caller","starts_at":"0","text":"Hello"}])");
+        row("segment without text", "segments", R"([{"segment_id":"s1","speaker":"a","text":"x"},{"segment_id":"s2","speaker":"b"}])", "");
+        row("segment without speaker", "detail", R"({"id":"k","transcript":[{"segment_id":"s1","text":"x"}]})", "");
+        row("detail with empty transcript", "detail", R"({"id":"k","shop_customer_id":"x","transcript":[]})",
+            R"({"id":"k","shop_customer_id":"x","transcript":[]})");
+        // Envelopes and the website records.
+        row("session", "session", R"({"data":{"access_token":"t","token_type":"bearer","expires_in":3600,"must_change_password":false}})",
+            R"({"access_token":"t","expires_in":3600,"must_change_password":false,"token_type":"bearer"})");
+        row("session without data", "session", R"({"access_token":"t"})", "");
+        row("session without token", "session", R"({"data":{"token_type":"bearer"}})", "");
+        row("session lifetime as fraction", "session", R"({"data":{"access_token":"t","expires_in":1.5}})", "");
+        row("login empty", "login", R"({})", R"({})");
+        row("login flag", "login", R"({"mustChangePassword":true,"ok":1})", R"({"mustChangePassword":true})");
+        row("login not an object", "login", R"(["x"])", "");
+        row("workspace", "workspace",
+            R"({"company":{"name":"Shop"},"total":2,"leads":[{"id":"l1","received_at":"2026-01-01T00:00:00Z","quoted_amount_minor":1500}]})",
+            R"({"company":{"name":"Shop"},"leads":[{"id":"l1","quoted_amount_minor":"1500","received_at":"2026-01-01T00:00:00Z"}],"total":2})");
+        row("workspace empty leads", "workspace", R"({"company":{"name":"S"},"total":0,"leads":[]})",
+            R"({"company":{"name":"S"},"leads":[],"total":0})");
+        row("workspace without total", "workspace", R"({"company":{"name":"S"},"leads":[]})", "");
+        row("workspace company without name", "workspace", R"({"company":{},"total":0,"leads":[]})", "");
+        row("calendar", "calendar", R"({"appointments":[{"id":"b1","starts_at":"2026-03-05T09:00:00-05:00"}]})",
+            R"({"appointments":[{"id":"b1","starts_at":"2026-03-05T09:00:00-05:00"}]})");
+        row("calendar without appointments", "calendar", R"({})", "");
+        row("booking list envelope", "bookings", R"({"data":[{"id":"b1"},{"id":"b2","status":"confirmed"}]})",
+            R"([{"id":"b1"},{"id":"b2","status":"confirmed"}])");
+        row("booking list with a bad entry", "bookings", R"({"data":[{"id":"b1"},{"status":"x"}]})", "");
+        row("not json", "customer", "{id:", "");
+    }
+
+    void decode()
+    {
+        QFETCH(QString, record);
+        QFETCH(QByteArray, input);
+        QFETCH(QByteArray, canonical);
+        if (canonical.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(json::DecodeError, roundTrip(record, input));
+            return;
+        }
+        QCOMPARE(roundTrip(record, input), canonical);
+    }
+
+    void looseText_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<std::optional<QString>>("text");
+        const auto row = [](const char* json, std::optional<QString> text) {
+            QTest::newRow(json) << QByteArray(json) << std::move(text);
+        };
+        row("null", std::nullopt);
+        row("42", QStringLiteral("42"));
+        row("-42", QStringLiteral("-42"));
+        row("42.0", QStringLiteral("42"));
+        row("4.2e1", QStringLiteral("42"));
+        row("12.5", QStringLiteral("12.5"));
+        row("1e20", QStringLiteral("1e+20"));
+        row("-9223372036854775808", QStringLiteral("-9223372036854775808"));
+        row("18446744073709551615", QStringLiteral("18446744073709551616"));
+        row("0.1", QStringLiteral("0.1"));
+        row("false", QStringLiteral("false"));
+        row("\"\"", QString());
+        row("\" 7 \"", QStringLiteral(" 7 "));
+        row("{\"a\":1}", std::nullopt);
+        row("[]", std::nullopt);
+    }
+
+    void looseText()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(std::optional<QString>, text);
+        QCOMPARE(json::decode<Loose>(json).text, text);
+    }
+
+    void looseInteger_data()
+    {
+        QTest::addColumn<std::optional<QString>>("text");
+        QTest::addColumn<std::optional<qint64>>("integer");
+        const auto row = [](const char* name, std::optional<QString> text, std::optional<qint64> integer) {
+            QTest::newRow(name) << std::move(text) << integer;
+        };
+        row("absent", std::nullopt, std::nullopt);
+        row("plain", QStringLiteral("75"), 75);
+        row("plus sign", QStringLiteral("+75"), 75);
+        row("minus sign", QStringLiteral("-75"), -75);
+        row("truncates up", QStringLiteral("12.99"), 12);
+        row("truncates toward zero", QStringLiteral("-12.9"), -12);
+        row("exponent", QStringLiteral("1e3"), 1000);
+        row("int64 max", QStringLiteral("9223372036854775807"), std::numeric_limits<qint64>::max());
+        row("int64 min", QStringLiteral("-9223372036854775808"), std::numeric_limits<qint64>::min());
+        // Beyond 64 bits the text is read as a double, which is still out of range: no value, no wrap.
+        row("above int64", QStringLiteral("9223372036854775808"), std::nullopt);
+        row("huge exponent", QStringLiteral("1e19"), std::nullopt);
+        row("just below -2^63", QStringLiteral("-9223372036854777856"), std::nullopt);
+        row("overflowing double", QStringLiteral("1e400"), std::nullopt);
+        row("empty", QString(), std::nullopt);
+        row("word", QStringLiteral("abc"), std::nullopt);
+        row("boolean text", QStringLiteral("true"), std::nullopt);
+        row("leading space", QStringLiteral(" 5"), std::nullopt);
+        row("trailing space", QStringLiteral("5 "), std::nullopt);
+        row("infinity", QStringLiteral("inf"), std::nullopt);
+        row("not a number", QStringLiteral("nan"), std::nullopt);
+        row("hexadecimal", QStringLiteral("0x10"), std::nullopt);
+        row("two signs", QStringLiteral("+-5"), std::nullopt);
+        row("lone sign", QStringLiteral("-"), std::nullopt);
+        row("non-ascii digits", QStringLiteral("٧٥"), std::nullopt);
+    }
+
+    void looseInteger()
+    {
+        QFETCH(std::optional<QString>, text);
+        QFETCH(std::optional<qint64>, integer);
+        QCOMPARE(Loose(text).integer(), integer);
+    }
+
+    // What the response cache writes reads back equal, with Loose numbers written as text.
+    void encodeDecodeRoundTrip()
+    {
+        CRMCustomer customer;
+        customer.id = QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF");
+        customer.name = QString(); // present but empty stays present
+        customer.opt_out = false;
+        customer.quoted_amount_minor = Loose(QStringLiteral("1299"));
+        customer.message = QStringLiteral("Line one\n“quoted” ✓");
+        QCOMPARE(json::decode<CRMCustomer>(json::encode(customer)), customer);
+
+        const CRMCall call = json::decode<CRMCall>(R"({"id":"k","duration_seconds":42})");
+        QVERIFY(json::encode(call).contains(R"("duration_seconds":"42")"));
+        QCOMPARE(json::decode<CRMCall>(json::encode(call)), call);
+
+        // A Loose without text is written as null and comes back as an absent field.
+        CRMBooking booking;
+        booking.id = QStringLiteral("b");
+        CRMCall textless;
+        textless.id = QStringLiteral("k");
+        textless.consent = Loose();
+        const CRMCall back = json::decode<CRMCall>(json::encode(textless));
+        QCOMPARE(back.consent, std::nullopt);
+        QCOMPARE(json::decode<CRMBooking>(json::encode(booking)), booking);
+    }
+
+    void equalityAndHashing()
+    {
+        CRMCustomer a;
+        a.id = QStringLiteral("c");
+        CRMCustomer b = a;
+        QCOMPARE(a, b);
+        QCOMPARE(qHash(a), qHash(b));
+        // An absent field differs from a present empty one, in equality and in the hash.
+        b.name = QString();
+        QVERIFY(a != b);
+        QVERIFY(qHash(a) != qHash(b));
+        const QSet<CRMCustomer> set = {a, b, a};
+        QCOMPARE(set.size(), 2);
+    }
+
+    void durationReading_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<std::optional<qint64>>("seconds");
+        QTest::newRow("number") << QByteArray(R"({"id":"k","duration_seconds":75})") << std::optional<qint64>(75);
+        QTest::newRow("text") << QByteArray(R"({"id":"k","duration_seconds":"75"})") << std::optional<qint64>(75);
+        QTest::newRow("fraction") << QByteArray(R"({"id":"k","duration_seconds":75.9})") << std::optional<qint64>(75);
+        QTest::newRow("absent") << QByteArray(R"({"id":"k"})") << std::optional<qint64>();
+        QTest::newRow("negative") << QByteArray(R"({"id":"k","duration_seconds":-3})") << std::optional<qint64>();
+    }
+
+    void durationReading()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(std::optional<qint64>, seconds);
+        QCOMPARE(json::decode<CRMCall>(json).durationSeconds(), seconds);
+        QCOMPARE(json::decode<CRMCallDetail>(json).durationSeconds(), seconds);
+    }
+
+    void leadBecomesCustomer()
+    {
+        const auto lead = json::decode<WebsiteLead>(
+            R"({"id":"l1","name":"Bo","received_at":"2026-02-01T10:00:00Z","opt_out":true,"quoted_amount_minor":"15"})");
+        const CRMCustomer customer = lead.customer();
+        QCOMPARE(customer.id, QStringLiteral("l1"));
+        QCOMPARE(customer.customer_source, std::optional<QString>(QStringLiteral("lead")));
+        QCOMPARE(customer.created_at, std::optional<QString>(QStringLiteral("2026-02-01T10:00:00Z")));
+        QCOMPARE(customer.call_permission, std::nullopt);
+        QCOMPARE(customer.opt_out, std::optional<bool>(true));
+        QCOMPARE(customer.quoted_amount_minor, std::optional<Loose>(Loose(QStringLiteral("15"))));
+    }
+
+    void dateText_data()
+    {
+        QTest::addColumn<std::optional<QString>>("input");
+        QTest::addColumn<QString>("shown");
+        // Tests run in UTC with US English.
+        const QString afternoon = QStringLiteral("Mar 5, 2026, 2:30 PM");
+        QTest::newRow("absent") << std::optional<QString>() << QStringLiteral("—");
+        QTest::newRow("zulu") << std::optional<QString>(QStringLiteral("2026-03-05T14:30:00Z")) << afternoon;
+        QTest::newRow("fraction") << std::optional<QString>(QStringLiteral("2026-03-05T14:30:00.000Z")) << afternoon;
+        QTest::newRow("offset") << std::optional<QString>(QStringLiteral("2026-03-05T09:30:00-05:00")) << afternoon;
+        QTest::newRow("no zone") << std::optional<QString>(QStringLiteral("2026-03-05T14:30:00"))
+                                 << QStringLiteral("2026-03-05T14:30:00");
+        QTest::newRow("date only") << std::optional<QString>(QStringLiteral("2026-03-05")) << QStringLiteral("2026-03-05");
+        QTest::newRow("empty") << std::optional<QString>(QString()) << QString();
+    }
+
+    void dateText()
+    {
+        QFETCH(std::optional<QString>, input);
+        QFETCH(QString, shown);
+        QCOMPARE(crmDateText(input), shown);
+    }
+};
+
+QUORVANE_TEST_MAIN(WireRecordsTest)
+#include "tst_wirerecords.moc"
