@@ -1,11 +1,12 @@
 #include "account/web/AccountWebsite.h"
 
+#include "account/CRM.h"
+
 namespace quorvane {
 
 QString AccountWebsite::host()
 {
-    // TODO(merge): the default server address constant of the account client.
-    static const QString host = QUrl(QStringLiteral("https://app.quorvane.com")).host();
+    static const QString host = QUrl(CRM::defaultBaseURL).host();
     return host;
 }
 

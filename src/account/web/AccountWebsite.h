@@ -14,7 +14,7 @@ public:
     static QUrl calendarPage();
     // Secure pages of the account website only, never with a user name or password in the address.
     static bool calendarAllows(const QUrl& address);
-    // An https address on the account website's host; port, path and user information play no part.
+    // An https address on the account website's host, whatever its port, path and user information.
     static bool isSecure(const QUrl& address);
 };
 

@@ -1,3 +1,4 @@
+#include "account/web/AccountWebsite.h"
 #include "account/web/BrowserView.h"
 #include "account/web/CalendarBrowser.h"
 #include "account/web/ProviderPage.h"
@@ -135,9 +136,10 @@ private Q_SLOTS:
     void calendarKeepsToTheAccountWebsite_data()
     {
         QTest::addColumn<QUrl>("address");
+        const QString host = AccountWebsite::host();
         QTest::newRow("another host") << QUrl(u"https://elsewhere.example/client/calendar"_s);
-        QTest::newRow("plain address") << QUrl(u"http://app.quorvane.com/client/calendar"_s);
-        QTest::newRow("user name") << QUrl(u"https://owner@app.quorvane.com/client/calendar"_s);
+        QTest::newRow("plain address") << QUrl(u"http://%1/client/calendar"_s.arg(host));
+        QTest::newRow("user name") << QUrl(u"https://owner@%1/client/calendar"_s.arg(host));
     }
     void calendarKeepsToTheAccountWebsite()
     {
