@@ -331,7 +331,9 @@ MockServer::Canned Routes::dispatch(const Match& match, const Scope& scope, cons
     return error(404, QStringLiteral("No such endpoint: ") + request.path);
 }
 
-MockServer::Canned Routes::createSession(const Request& request)
+// Both sign-in routes take the same body; nothing when it holds the mock login.
+namespace {
+std::optional<Canned> refusedLogin(const MockServer::Request& request)
 {
     QHash<QByteArray, QString> body;
     try {
@@ -343,6 +345,14 @@ MockServer::Canned Routes::createSession(const Request& request)
         return error(400, QStringLiteral("Email and password are both required."));
     if (!validLogin(body.value("email"), body.value("password")))
         return error(401, QStringLiteral("Email or password is incorrect."));
+    return std::nullopt;
+}
+} // namespace
+
+MockServer::Canned Routes::createSession(const Request& request)
+{
+    if (auto refused = refusedLogin(request))
+        return *refused;
     const QByteArray token = newSecret();
     m_bearerTokens.insert(token);
     return jsonAnswer(200, envelope([&](json::Writer& w) {
@@ -465,16 +475,8 @@ MockServer::Canned Routes::bookings() const
 
 MockServer::Canned Routes::login(const Request& request)
 {
-    QHash<QByteArray, QString> body;
-    try {
-        body = textMembers(request.body, {"email", "password"});
-    } catch (const json::DecodeError&) {
-        return error(400, QStringLiteral("Send a JSON object with the text members email and password."));
-    }
-    if (!body.contains("email") || !body.contains("password"))
-        return error(400, QStringLiteral("Email and password are both required."));
-    if (!validLogin(body.value("email"), body.value("password")))
-        return error(401, QStringLiteral("Email or password is incorrect."));
+    if (auto refused = refusedLogin(request))
+        return *refused;
     const QByteArray cookie = newSecret();
     m_cookies.insert(cookie);
     json::Writer w;

@@ -50,6 +50,21 @@ void Wire::customer(json::Writer& w, const Fixture::ShopCustomer& c)
     w.endObject();
 }
 
+// The members a lead carries in both of its wire forms.
+void Wire::leadDetails(json::Writer& w, const Fixture::Lead& lead)
+{
+    w.field("stage", lead.stage);
+    w.field("service", lead.service);
+    if (lead.quotedMinor) {
+        loose(w, "quoted_amount_minor", *lead.quotedMinor, lead.quoteAsText);
+        w.field("quoted_currency", QStringLiteral("CAD"));
+    }
+    if (lead.followUpAt)
+        w.field("follow_up_at", time(*lead.followUpAt));
+    w.field("message", lead.message);
+    w.field("source", lead.source);
+}
+
 void Wire::customer(json::Writer& w, const Fixture::Lead& lead)
 {
     w.beginObject();
@@ -61,16 +76,7 @@ void Wire::customer(json::Writer& w, const Fixture::Lead& lead)
     w.field("opt_out", lead.optOut);
     w.field("call_permission", lead.callPermission);
     w.field("created_at", time(lead.receivedAt));
-    w.field("stage", lead.stage);
-    w.field("service", lead.service);
-    if (lead.quotedMinor) {
-        loose(w, "quoted_amount_minor", *lead.quotedMinor, lead.quoteAsText);
-        w.field("quoted_currency", QStringLiteral("CAD"));
-    }
-    if (lead.followUpAt)
-        w.field("follow_up_at", time(*lead.followUpAt));
-    w.field("message", lead.message);
-    w.field("source", lead.source);
+    leadDetails(w, lead);
     w.endObject();
 }
 
@@ -149,16 +155,7 @@ void Wire::websiteLead(json::Writer& w, const Fixture::Lead& lead)
     w.field("email", lead.email);
     w.field("opt_out", lead.optOut);
     w.field("received_at", time(lead.receivedAt));
-    w.field("stage", lead.stage);
-    w.field("service", lead.service);
-    if (lead.quotedMinor) {
-        loose(w, "quoted_amount_minor", *lead.quotedMinor, lead.quoteAsText);
-        w.field("quoted_currency", QStringLiteral("CAD"));
-    }
-    if (lead.followUpAt)
-        w.field("follow_up_at", time(*lead.followUpAt));
-    w.field("message", lead.message);
-    w.field("source", lead.source);
+    leadDetails(w, lead);
     w.endObject();
 }
 

@@ -33,6 +33,9 @@ public:
     static void settings(json::Writer& w, const Fixture::Settings& s);
     static void telegramLink(json::Writer& w, const Fixture::TelegramLink& link);
     static void telegramMessage(json::Writer& w, const Fixture::TelegramMessage& message);
+
+private:
+    static void leadDetails(json::Writer& w, const Fixture::Lead& lead);
 };
 
 } // namespace quorvane::mock
