@@ -36,17 +36,6 @@ bool isIsolated(const QStringList& arguments, bool memoryOnly)
     return false;
 }
 
-QString trimSpacesAndTabs(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.mid(start, end - start);
-}
-
 bool isLoopback(const QString& host)
 {
     return host == u"127.0.0.1" || host == u"localhost" || host == u"::1";
@@ -108,6 +97,17 @@ CRM::CRM(Environment environment, bool memoryOnly, QObject* parent)
 }
 
 CRM::~CRM() = default;
+
+QString CRM::trimSpacesAndTabs(const QString& text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
+        ++start;
+    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
+        --end;
+    return text.mid(start, end - start);
+}
 
 void CRM::setBaseURL(const QString& value)
 {

@@ -226,6 +226,8 @@ Q_SIGNALS:
     void audioIssueChanged();
 
 private:
+    // Spaces and tabs only: the base address and the e-mail are typed by hand.
+    static QString trimSpacesAndTabs(const QString& text);
     // The checked base address, or nothing when it breaks the base-address rule.
     std::optional<QUrl> checkedBase() const;
     QNetworkRequest jsonRequest(const QUrl& url) const;

@@ -59,20 +59,18 @@ QCoro::Task<T> decodeAway(QByteArray body)
     co_return std::move(*decoded.value);
 }
 
-QString sentenceOf(const std::exception_ptr& error)
+QString failureSentence(const std::exception_ptr& error)
 {
     try {
         std::rethrow_exception(error);
-    } catch (const Error& failure) {
-        return failure.description();
     } catch (const std::exception& failure) {
-        return QString::fromUtf8(failure.what());
+        return sentenceOf(failure);
     } catch (...) {
         return {};
     }
 }
 
-QString friendlyOf(const std::exception_ptr& error)
+QString failureIssue(const std::exception_ptr& error)
 {
     try {
         std::rethrow_exception(error);
@@ -137,15 +135,15 @@ QCoro::Task<> CRM::refresh()
         if (customers.value)
             publish(m_customers, *customers.value, &CRM::customersChanged);
         else
-            issues.insert(QStringLiteral("customers"), sentenceOf(customers.error));
+            issues.insert(QStringLiteral("customers"), failureSentence(customers.error));
         if (calls.value)
             publish(m_calls, *calls.value, &CRM::callsChanged);
         else
-            issues.insert(QStringLiteral("calls"), sentenceOf(calls.error));
+            issues.insert(QStringLiteral("calls"), failureSentence(calls.error));
         if (bookings.value)
             publish(m_bookings, *bookings.value, &CRM::bookingsChanged);
         else
-            issues.insert(QStringLiteral("bookings"), sentenceOf(bookings.error));
+            issues.insert(QStringLiteral("bookings"), failureSentence(bookings.error));
         publish(m_issues, std::move(issues), &CRM::issuesChanged);
         publish(m_lastRefresh, OptionalInstant(Instant::now()), &CRM::lastRefreshChanged);
         saveCache();
@@ -207,7 +205,7 @@ QCoro::Task<> CRM::refreshWebsite()
         publish(m_leadTotal, leads.value->total, &CRM::leadTotalChanged);
         publish(m_companyName, leads.value->company, &CRM::companyNameChanged);
     } else {
-        issues.insert(QStringLiteral("Leads"), friendlyOf(leads.error));
+        issues.insert(QStringLiteral("Leads"), failureIssue(leads.error));
     }
     if (bookings.value || calendar.value) {
         publish(m_bookings,
@@ -215,26 +213,26 @@ QCoro::Task<> CRM::refreshWebsite()
                                calendar.value ? calendar.value->appointments : QList<CRMBooking>()),
                 &CRM::bookingsChanged);
     } else {
-        issues.insert(QStringLiteral("Bookings"), friendlyOf(bookings.error));
+        issues.insert(QStringLiteral("Bookings"), failureIssue(bookings.error));
     }
     if (calls.value)
         publish(m_calls, *calls.value, &CRM::callsChanged);
     else
-        issues.insert(QStringLiteral("Calls"), friendlyOf(calls.error));
+        issues.insert(QStringLiteral("Calls"), failureIssue(calls.error));
     if (shop.value)
         publish(m_shopCustomers, *shop.value, &CRM::shopCustomersChanged);
     else
-        issues.insert(QStringLiteral("Shop customers"), friendlyOf(shop.error));
+        issues.insert(QStringLiteral("Shop customers"), failureIssue(shop.error));
     if (catalog.value)
         publish(m_liveCatalog, *catalog.value, &CRM::liveCatalogChanged);
     else
-        issues.insert(QStringLiteral("Products"), friendlyOf(catalog.error));
+        issues.insert(QStringLiteral("Products"), failureIssue(catalog.error));
     if (settings.value) {
         publish(m_liveTevoStatus, settings.value->status.value_or(QStringLiteral("Server settings available")),
                 &CRM::liveTevoStatusChanged);
         publish(m_liveRules, settings.value->rules, &CRM::liveRulesChanged);
     } else {
-        issues.insert(QStringLiteral("Tevo settings"), friendlyOf(settings.error));
+        issues.insert(QStringLiteral("Tevo settings"), failureIssue(settings.error));
     }
     publish(m_issues, std::move(issues), &CRM::issuesChanged);
     publish(m_lastRefresh, OptionalInstant(Instant::now()), &CRM::lastRefreshChanged);

@@ -25,24 +25,6 @@ bool isPublicHost(const QString& host)
     return lower == primary || lower == bare;
 }
 
-QString describe(const std::exception& error)
-{
-    if (const auto* own = dynamic_cast<const Error*>(&error))
-        return own->description();
-    return QString::fromUtf8(error.what());
-}
-
-QString trimSpacesAndTabs(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.mid(start, end - start);
-}
-
 } // namespace
 
 CRM::TextMap CRM::loginBody(const QString& password) const
@@ -113,7 +95,7 @@ QCoro::Task<> CRM::signIn(QString password)
         setMessage(error.description());
     } catch (const std::exception& error) {
         setPhase(Phase::signedOut);
-        setMessage(describe(error));
+        setMessage(sentenceOf(error));
     }
 }
 
