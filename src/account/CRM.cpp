@@ -65,6 +65,7 @@ CRM::CRM(Environment environment, bool memoryOnly, QObject* parent)
     , m_memoryOnly(memoryOnly)
     , m_arguments(environment.arguments)
 {
+    m_makePlayer = std::move(environment.audioPlayer);
     const bool isolated = isIsolated(m_arguments, memoryOnly);
     if (isolated)
         m_settings = environment.selfTestSettings();

@@ -6,6 +6,7 @@
 #include "account/ReceptionSettings.h"
 #include "account/ShopRecords.h"
 #include "core/Instant.h"
+#include "platform/AudioPlayer.h"
 #include "platform/Keychain.h"
 #include "platform/Settings.h"
 
@@ -92,6 +93,8 @@ public:
         // The self-test suite, emptied on opening; used by every isolated run.
         std::function<std::unique_ptr<Settings>()> selfTestSettings = &Settings::selfTest;
         QStringList arguments;
+        // Made on the first playback of a recording.
+        std::function<std::unique_ptr<AudioPlayer>()> audioPlayer = &AudioPlayer::system;
     };
 
     // An answer of the server that the request layer accepted (or a redirect it refused to follow).
@@ -194,6 +197,22 @@ public:
     // The sealed record of the response cache for this server address and login.
     QString cacheRecord() const;
 
+    // Loads one call with its transcript into callDetail; failures land in detailIssue.
+    QCoro::Task<> openCall(QString id);
+    // A recording's bytes; fails unless the server answers with a non-empty audio body.
+    QCoro::Task<QByteArray> fetchRecording(QString id);
+    // Plays the recording, or stops it when it is the one last started.
+    QCoro::Task<> playRecording(QString id);
+
+    // One shop customer's vehicles, visits and invoice lines.
+    QCoro::Task<ShopDetail> shopDetail(QString id);
+    // Merges one calendar month ("yyyy-MM") of a website session into bookings.
+    QCoro::Task<> loadMonth(QString month);
+    // Reads the customer again with its calls into customerDetail and customerCalls.
+    QCoro::Task<> openCustomer(CRMCustomer customer);
+    // The display name of a call's customer among the loaded customers.
+    QString nameForCustomer(const std::optional<QString>& id) const;
+
 Q_SIGNALS:
     void phaseChanged();
     void baseURLChanged();
@@ -258,6 +277,9 @@ private:
     void restoreCache();
     void saveCache();
 
+    AudioPlayer& player();
+    bool customerStillOpen(const OptionalText& token, const QString& id) const;
+
     template <class T, class Signal>
     void publish(T& field, T value, Signal signal)
     {
@@ -268,6 +290,8 @@ private:
     void setMessage(QString value) { publish(m_message, std::move(value), &CRM::messageChanged); }
     void setRelogging(bool value) { publish(m_relogging, value, &CRM::reloggingChanged); }
     void setRefreshing(bool value) { publish(m_refreshing, value, &CRM::refreshingChanged); }
+    void setDetailIssue(QString value) { publish(m_detailIssue, std::move(value), &CRM::detailIssueChanged); }
+    void setAudioIssue(QString value) { publish(m_audioIssue, std::move(value), &CRM::audioIssueChanged); }
 
     Phase m_phase = Phase::signedOut;
     QString m_baseURL;
@@ -299,6 +323,8 @@ private:
     OptionalText m_playingRecording;
     QString m_audioIssue;
 
+    std::function<std::unique_ptr<AudioPlayer>()> m_makePlayer;
+    std::unique_ptr<AudioPlayer> m_player;
     OptionalText m_token;
     std::unique_ptr<Settings> m_settings;
     KeychainItems m_keychain;

@@ -35,7 +35,7 @@ CRM::TextMap CRM::loginBody(const QString& password) const
 std::optional<QString> CRM::sessionCookie(const Answer& answer) const
 {
     apiURL(QStringLiteral("/"));
-    static const QRegularExpression valid(QStringLiteral("^[a-f0-9]{64}$"));
+    static const QRegularExpression valid(QRegularExpression::anchoredPattern(QStringLiteral("[a-f0-9]{64}")));
     for (const auto& [name, value] : answer.headers) {
         if (name.compare("Set-Cookie", Qt::CaseInsensitive) != 0)
             continue;
@@ -255,6 +255,8 @@ void CRM::clear()
     publish(m_selectedCustomer, {}, &CRM::selectedCustomerChanged);
     publish(m_customerDetail, {}, &CRM::customerDetailChanged);
     publish(m_customerCalls, {}, &CRM::customerCallsChanged);
+    if (m_player)
+        m_player->stop();
     publish(m_playingRecording, {}, &CRM::playingRecordingChanged);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 namespace quorvane::test {
@@ -15,6 +16,8 @@ namespace quorvane::test {
 class ClientWorld {
 public:
     MemoryKeychain keychain;
+    // The player clients get; unset, the system's.
+    std::function<std::unique_ptr<AudioPlayer>()> audioPlayer;
 
     std::unique_ptr<Settings> standardSettings() const { return Settings::atPath(m_folder.filePath(QStringLiteral("standard.ini"))); }
     std::unique_ptr<Settings> selfTestSettings() const { return Settings::atPath(m_folder.filePath(QStringLiteral("selftest.ini"))); }
@@ -32,6 +35,8 @@ public:
             return settings;
         };
         environment.arguments = std::move(arguments);
+        if (audioPlayer)
+            environment.audioPlayer = audioPlayer;
         return std::make_unique<CRM>(std::move(environment), memoryOnly);
     }
 

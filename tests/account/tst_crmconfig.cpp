@@ -277,9 +277,15 @@ private Q_SLOTS:
             QCOMPARE(crm->email(), QString());
         crm->setClickToCall(true);
         QCOMPARE(world.standardSettings()->contains(QStringLiteral("crm.clickToCall")), false);
-        // No stored sign-in is ever restored in an isolated run.
+        // No stored sign-in is ever restored in an isolated run; only "--qa-mock" signs in by itself,
+        // here to an address it may not use, so that nothing leaves the test.
+        crm->setBaseURL(QStringLiteral("http://192.0.2.1"));
         QTest::qWait(20);
         QCOMPARE(crm->phase(), CRM::Phase::signedOut);
+        QVERIFY(crm->requestLog().isEmpty());
+        QCOMPARE(crm->message(), arguments.contains(QStringLiteral("--qa-mock"))
+                     ? QStringLiteral("Use an https:// Quorvane address (http:// only for localhost testing).")
+                     : QString());
     }
 
     void qaMockPointsAtTheLocalServer()
@@ -290,6 +296,8 @@ private Q_SLOTS:
         QCOMPARE(crm->email(), QStringLiteral("owner@mock.quorvane.test"));
         QCOMPARE(world.selfTestSettings()->value(QStringLiteral("crm.baseURL")).toString(), QStringLiteral("http://127.0.0.1:8787"));
         QCOMPARE(world.standardSettings()->contains(QStringLiteral("crm.baseURL")), false);
+        // Its own sign-in must not reach a mock server that may be running on this computer.
+        crm->setBaseURL(QStringLiteral("http://192.0.2.1"));
     }
 
     void storedTokenSignsInAtStartUp()

@@ -1,0 +1,546 @@
+#include "account/CRM.h"
+#include "support/FakeAudioPlayer.h"
+#include "support/TestMain.h"
+
+#include "MockAccount.h"
+
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <QSignalSpy>
+
+using namespace quorvane;
+using test::await;
+using test::MockAccount;
+using test::sentence;
+using Canned = mock::MockServer::Canned;
+
+namespace {
+
+const QString invalidIdentifier = QStringLiteral("Invalid record identifier.");
+const QString notAudio = QStringLiteral("Quorvane returned 200: Recording response was not audio");
+const QString unknownId = QStringLiteral("6f9619ff-8b86-d011-b42d-00c04fc964ff");
+
+const mock::Fixture::Call& firstCall(const mock::Fixture& fixture, const std::function<bool(const mock::Fixture::Call&)>& wanted)
+{
+    for (const auto& call : fixture.calls()) {
+        if (wanted(call))
+            return call;
+    }
+    qFatal("the fixture has no such call");
+}
+
+// The fixture's calls of one customer, in list order.
+QStringList callsOf(const mock::Fixture& fixture, const QString& customerId)
+{
+    QStringList ids;
+    for (const auto& call : fixture.calls()) {
+        if (call.customerId == customerId)
+            ids.append(call.id);
+    }
+    return ids;
+}
+
+QStringList idsOf(const QList<CRMCall>& calls)
+{
+    QStringList ids;
+    for (const CRMCall& call : calls)
+        ids.append(call.id);
+    return ids;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(quorvane::mock::MockServer::Canned)
+
+// One call with its transcript and recording, one customer with its calls, one calendar month.
+class CRMDetailTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<MockAccount> m_mock;
+    test::FakeAudioPlayer* m_player = nullptr;
+
+    MockAccount& mock() { return *m_mock; }
+    const mock::Fixture& fixture() { return mock().server.fixture(); }
+
+    // A restored session whose recordings play through the fake player.
+    CRM& session(bool website = false)
+    {
+        return mock().restored(website ? mock().websiteToken() : mock().nativeToken());
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_mock = std::make_unique<MockAccount>();
+        m_player = nullptr;
+        mock().world.audioPlayer = [this] {
+            auto fake = std::make_unique<test::FakeAudioPlayer>();
+            m_player = fake.get();
+            return fake;
+        };
+    }
+
+    void cleanup() { m_mock.reset(); }
+
+    void openCall_data()
+    {
+        QTest::addColumn<bool>("embedded");
+        QTest::newRow("transcript in the detail") << true;
+        QTest::newRow("transcript read apart") << false;
+    }
+
+    void openCall()
+    {
+        QFETCH(bool, embedded);
+        const auto& call = embedded ? fixture().featuredCall()
+                                    : firstCall(fixture(), [](const auto& c) { return c.status == u"voicemail"; });
+        CRM& crm = session();
+        await(crm.openCall(call.id));
+        QCOMPARE(crm.selectedCallID(), std::optional<QString>(call.id));
+        QVERIFY(crm.callDetail().has_value());
+        QCOMPARE(crm.callDetail()->id, call.id);
+        QCOMPARE(crm.callDetail()->transcript->size(), fixture().transcript(call).size());
+        QVERIFY(!crm.callDetail()->transcript->isEmpty());
+        QStringList expected{QStringLiteral("GET /calls/") + call.id};
+        if (!embedded)
+            expected.append(QStringLiteral("GET /calls/") + call.id + QStringLiteral("/transcript"));
+        QCOMPARE(mock().newLog(), expected);
+        QCOMPARE(crm.detailIssue(), QString());
+    }
+
+    void emptyEmbeddedTranscriptIsReadApart()
+    {
+        const auto& call = fixture().featuredCall();
+        mock().server.setOverride("GET", QStringLiteral("/api/v1/client/calls/") + call.id,
+                                  MockAccount::canned(200, "application/json",
+                                                      QByteArray(R"({"data":{"id":"CALL","transcript":[]}})").replace("CALL", call.id.toLatin1()).constData()));
+        CRM& crm = session();
+        await(crm.openCall(call.id));
+        QCOMPARE(mock().newLog().size(), 2);
+        QCOMPARE(crm.callDetail()->transcript->size(), fixture().transcript(call).size());
+    }
+
+    void invalidCallIdentifier()
+    {
+        CRM& crm = session();
+        const auto& call = fixture().featuredCall();
+        await(crm.openCall(call.id));
+        mock().startLogHere();
+        await(crm.openCall(QStringLiteral("abc")));
+        QCOMPARE(crm.detailIssue(), invalidIdentifier);
+        QVERIFY(mock().newLog().isEmpty());
+        // The call on show stays.
+        QCOMPARE(crm.selectedCallID(), std::optional<QString>(call.id));
+        QVERIFY(crm.callDetail().has_value());
+    }
+
+    void callFailures_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<Canned>("answer");
+        QTest::addColumn<QString>("issue");
+        QTest::newRow("call not found") << QString() << MockAccount::canned(404, "application/json", R"({"error":"Call not found"})")
+                                        << "Quorvane returned 404: Call not found";
+        QTest::newRow("wrong shape") << QString() << MockAccount::canned(200, "application/json", R"({"data":[]})")
+                                     << "Quorvane returned 200: Unexpected response format";
+        QTest::newRow("transcript failing") << "/transcript" << MockAccount::canned(500, "application/json", R"({"error":"later"})")
+                                            << "Quorvane returned 500: later";
+    }
+
+    // A failed read leaves no detail, even when the call itself was read.
+    void callFailures()
+    {
+        QFETCH(QString, path);
+        QFETCH(Canned, answer);
+        QFETCH(QString, issue);
+        const auto& call = firstCall(fixture(), [](const auto& c) { return c.status == u"voicemail"; });
+        mock().server.setOverride("GET", QStringLiteral("/api/v1/client/calls/") + call.id + path, answer);
+        CRM& crm = session();
+        await(crm.openCall(call.id));
+        QCOMPARE(crm.callDetail(), std::nullopt);
+        QCOMPARE(crm.detailIssue(), issue);
+    }
+
+    // Two selections whose answers arrive in the other order: the earlier one is dropped, its
+    // failure included.
+    void outOfOrderAnswers_data()
+    {
+        QTest::addColumn<bool>("firstFails");
+        QTest::newRow("first answers late") << false;
+        QTest::newRow("first fails late") << true;
+    }
+
+    void outOfOrderAnswers()
+    {
+        QFETCH(bool, firstFails);
+        const auto& first = fixture().featuredCall();
+        const auto& second = firstCall(fixture(), [&](const auto& c) { return c.id != first.id; });
+        const QString firstPath = QStringLiteral("/api/v1/client/calls/") + first.id;
+        if (firstFails)
+            mock().server.setOverride("GET", firstPath, MockAccount::canned(404, "application/json", R"({"error":"gone"})", 300));
+        else
+            mock().server.setDelay("GET", firstPath, 300);
+        CRM& crm = session();
+        auto opening = crm.openCall(first.id);
+        await(crm.openCall(second.id));
+        QCOMPARE(crm.callDetail()->id, second.id);
+        await(std::move(opening));
+        QCOMPARE(crm.selectedCallID(), std::optional<QString>(second.id));
+        QCOMPARE(crm.callDetail()->id, second.id);
+        QCOMPARE(crm.detailIssue(), QString());
+    }
+
+    void fetchRecording_data()
+    {
+        QTest::addColumn<Canned>("answer"); // status 0: the mock server's own answer
+        QTest::addColumn<QString>("issue");
+        QTest::newRow("wav") << Canned{0, {}, {}, {}, 0} << QString();
+        QTest::newRow("mp4 audio") << MockAccount::canned(200, "audio/mp4", "....") << QString();
+        QTest::newRow("json served as 200") << MockAccount::canned(200, "application/json", R"({"error":"no recording"})") << notAudio;
+        QTest::newRow("empty audio") << MockAccount::canned(200, "audio/mpeg", "") << notAudio;
+        QTest::newRow("no content type") << MockAccount::canned(200, "", "RIFF") << notAudio;
+        QTest::newRow("upper-case type") << MockAccount::canned(200, "Audio/mpeg", "ID3") << notAudio;
+        QTest::newRow("not deployed") << MockAccount::canned(404, "text/html", "<h1>")
+                                      << "Not deployed yet. This Quorvane server does not have the Tevo client API (/api/v1/client) yet.";
+    }
+
+    void fetchRecording()
+    {
+        QFETCH(Canned, answer);
+        QFETCH(QString, issue);
+        const QString id = *fixture().featuredCall().recordingId;
+        if (answer.status != 0)
+            mock().server.setOverride("GET", QStringLiteral("/api/v1/client/recordings/") + id + QStringLiteral("/media"), answer);
+        CRM& crm = session();
+        if (issue.isEmpty()) {
+            const QByteArray bytes = await(crm.fetchRecording(id));
+            QCOMPARE(bytes, answer.status != 0 ? answer.body : fixture().recording(id));
+        } else {
+            QCOMPARE(sentence([&] { await(crm.fetchRecording(id)); }), issue);
+        }
+        QCOMPARE(mock().server.requests().constFirst().headers.value("accept"), QByteArray("audio/mpeg"));
+    }
+
+    void invalidRecordingIdentifier()
+    {
+        CRM& crm = session();
+        QCOMPARE(sentence([&] { await(crm.fetchRecording(QStringLiteral("../calls"))); }), invalidIdentifier);
+        await(crm.playRecording(QStringLiteral("../calls")));
+        QCOMPARE(crm.audioIssue(), invalidIdentifier);
+        QVERIFY(mock().newLog().isEmpty());
+    }
+
+    // Play, stop, play again from the start.
+    void playToggles()
+    {
+        CRM& crm = session();
+        const QString id = *fixture().featuredCall().recordingId;
+        await(crm.playRecording(id));
+        QCOMPARE(crm.playingRecording(), std::optional<QString>(id));
+        QVERIFY(m_player && m_player->playing);
+        QCOMPARE(m_player->played, QList<QByteArray>{fixture().recording(id)});
+
+        await(crm.playRecording(id));
+        QCOMPARE(crm.playingRecording(), std::nullopt);
+        QVERIFY(!m_player->playing);
+
+        await(crm.playRecording(id));
+        QCOMPARE(crm.playingRecording(), std::optional<QString>(id));
+        QCOMPARE(m_player->played.size(), 2);
+        QCOMPARE(mock().newLog().size(), 2);
+
+        // Playing to the end does not clear it: the next press only stops.
+        m_player->finish();
+        await(crm.playRecording(id));
+        QCOMPARE(crm.playingRecording(), std::nullopt);
+        QCOMPARE(m_player->played.size(), 2);
+    }
+
+    void failedFetchKeepsWhatPlays()
+    {
+        CRM& crm = session();
+        const QString id = *fixture().featuredCall().recordingId;
+        await(crm.playRecording(id));
+        await(crm.playRecording(unknownId));
+        QCOMPARE(crm.audioIssue(), QStringLiteral("Quorvane returned 404: Recording not found."));
+        QCOMPARE(crm.playingRecording(), std::optional<QString>(id));
+        QVERIFY(m_player->playing);
+        QCOMPARE(m_player->stops, 0);
+    }
+
+    void unplayableBytes()
+    {
+        CRM& crm = session();
+        const QString id = *fixture().featuredCall().recordingId;
+        await(crm.playRecording(id));
+        m_player->failure = QStringLiteral("Could not determine type of stream.");
+        await(crm.playRecording(*firstCall(fixture(), [&](const auto& c) { return c.recordingId && *c.recordingId != id; }).recordingId));
+        QTRY_COMPARE(crm.audioIssue(), QStringLiteral("Could not determine type of stream."));
+        QCOMPARE(crm.playingRecording(), std::nullopt);
+    }
+
+    void recordingAfterSignOutIsNotPlayed()
+    {
+        CRM& crm = session();
+        const QString id = *fixture().featuredCall().recordingId;
+        mock().server.setDelay("GET", QStringLiteral("/api/v1/client/recordings/") + id + QStringLiteral("/media"), 300);
+        auto playing = crm.playRecording(id);
+        await(crm.signOut());
+        await(std::move(playing));
+        QCOMPARE(crm.playingRecording(), std::nullopt);
+        QVERIFY(!m_player || m_player->played.isEmpty());
+    }
+
+    void signOutStopsPlayback()
+    {
+        CRM& crm = session();
+        await(crm.playRecording(*fixture().featuredCall().recordingId));
+        await(crm.openCall(QStringLiteral("abc")));
+        await(crm.signOut());
+        QCOMPARE(m_player->stops, 1);
+        QCOMPARE(crm.playingRecording(), std::nullopt);
+        // What the clearing leaves alone.
+        QCOMPARE(crm.detailIssue(), invalidIdentifier);
+    }
+
+    void realPlayerPlaysTheMockRecording()
+    {
+        if (QMediaDevices::audioOutputs().isEmpty())
+            QSKIP("No audio output device on this computer (no sound server answers), so nothing can play.");
+        const QString id = *fixture().featuredCall().recordingId;
+        auto player = AudioPlayer::system();
+        QSignalSpy finished(player.get(), &AudioPlayer::finished);
+        QSignalSpy failed(player.get(), &AudioPlayer::failed);
+        player->play(fixture().recording(id));
+        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() || !failed.isEmpty(), 30000);
+        QVERIFY2(failed.isEmpty(), failed.isEmpty() ? "" : qPrintable(failed.first().first().toString()));
+    }
+
+    void shopDetail()
+    {
+        CRM& crm = session(true);
+        const auto& customer = fixture().featuredCustomer();
+        const ShopDetail detail = await(crm.shopDetail(customer.id.toUpper()));
+        QCOMPARE(detail.customer.id, customer.id);
+        QCOMPARE(detail.visits.size(), fixture().visits(customer).size());
+        QVERIFY(!detail.visits.isEmpty() && !detail.visits.first().lines.isEmpty());
+        const auto& request = mock().server.requests().constFirst();
+        QCOMPARE(request.path, QStringLiteral("/api/crm/customers"));
+        QCOMPARE(request.query, QStringLiteral("portal=client&id=") + customer.id.toUpper());
+
+        QCOMPARE(sentence([&] { await(crm.shopDetail(QStringLiteral("not-a-uuid"))); }), invalidIdentifier);
+        QCOMPARE(mock().server.requests().size(), 1);
+
+        mock().server.setOverride("GET", QStringLiteral("/api/crm/customers"), MockAccount::canned(200, "application/json", R"({"customer":{}})"));
+        try {
+            await(crm.shopDetail(customer.id));
+            QFAIL("an undecodable detail was accepted");
+        } catch (const json::DecodeError& error) {
+            QCOMPARE(CRM::friendly(error), QStringLiteral("unexpected response format"));
+        }
+    }
+
+    void monthRequests_data()
+    {
+        QTest::addColumn<bool>("website");
+        QTest::addColumn<QString>("month");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("month") << true << "2026-03" << true;
+        QTest::newRow("thirteenth month is still asked") << true << "2026-13" << true;
+        QTest::newRow("one-digit month") << true << "2026-3" << false;
+        QTest::newRow("a day") << true << "2026-03-01" << false;
+        QTest::newRow("trailing newline") << true << "2026-03\n" << false;
+        QTest::newRow("client-interface session") << false << "2026-03" << false;
+    }
+
+    void monthRequests()
+    {
+        QFETCH(bool, website);
+        QFETCH(QString, month);
+        QFETCH(bool, sent);
+        CRM& crm = session(website);
+        const auto bookings = crm.bookings();
+        await(crm.loadMonth(month));
+        QCOMPARE(mock().newLog(), sent ? QStringList{QStringLiteral("GET website /calendar")} : QStringList());
+        if (sent)
+            QCOMPARE(mock().server.requests().constFirst().query, QStringLiteral("month=") + month);
+        if (!sent || month == u"2026-13")
+            QCOMPARE(crm.bookings(), bookings);
+    }
+
+    // A month's appointments replace held bookings of the same id and join the others, in start order.
+    void monthMerge()
+    {
+        CRM& crm = session(true);
+        const auto held = crm.bookings();
+        QVERIFY(held.size() >= 2);
+        const QString replaced = held.at(1).id;
+        const QByteArray body = QByteArray(R"({"appointments":[{"id":"HELD","name":"moved","starts_at":"1999-01-01T09:00:00Z"},)"
+                                           R"({"id":"new","name":"new","starts_at":"2999-01-01T09:00:00Z"},{"id":"nostart","name":"n"}]})")
+                                    .replace("HELD", replaced.toLatin1());
+        mock().server.setOverride("GET", QStringLiteral("/api/client/calendar"), MockAccount::canned(200, "application/json", body.constData()));
+        await(crm.loadMonth(QStringLiteral("1999-01")));
+        const auto merged = crm.bookings();
+        QCOMPARE(merged.size(), held.size() + 2);
+        QCOMPARE(merged.at(0).id, QStringLiteral("nostart"));
+        QCOMPARE(merged.at(1).id, replaced);
+        QCOMPARE(merged.at(1).name, std::optional<QString>(QStringLiteral("moved")));
+        QCOMPARE(merged.last().id, QStringLiteral("new"));
+        for (const CRMBooking& booking : held) {
+            QVERIFY(std::any_of(merged.cbegin(), merged.cend(), [&](const CRMBooking& b) { return b.id == booking.id; }));
+        }
+
+        // An empty month keeps the same bookings.
+        mock().server.setOverride("GET", QStringLiteral("/api/client/calendar"), MockAccount::canned(200, "application/json", R"({"appointments":[]})"));
+        await(crm.loadMonth(QStringLiteral("1999-02")));
+        QCOMPARE(crm.bookings(), merged);
+    }
+
+    void monthAnswerAfterSignOutIsDropped()
+    {
+        CRM& crm = session(true);
+        mock().server.setDelay("GET", QStringLiteral("/api/client/calendar"), 300);
+        auto loading = crm.loadMonth(QStringLiteral("2026-03"));
+        await(crm.signOut());
+        await(std::move(loading));
+        QVERIFY(crm.bookings().isEmpty());
+    }
+
+    void openCustomerSourceWord_data()
+    {
+        QTest::addColumn<std::optional<QString>>("source");
+        QTest::addColumn<QString>("asked");
+        QTest::newRow("shop") << std::optional<QString>(QStringLiteral("shop")) << "source=shop";
+        QTest::newRow("capital Shop") << std::optional<QString>(QStringLiteral("Shop")) << "source=lead";
+        QTest::newRow("lead") << std::optional<QString>(QStringLiteral("lead")) << "source=lead";
+        QTest::newRow("absent") << std::optional<QString>() << "source=lead";
+    }
+
+    void openCustomerSourceWord()
+    {
+        QFETCH(std::optional<QString>, source);
+        QFETCH(QString, asked);
+        CRM& crm = session();
+        CRMCustomer customer;
+        customer.id = fixture().featuredCustomer().id;
+        customer.customer_source = source;
+        await(crm.openCustomer(customer));
+        QCOMPARE(mock().server.requests().constFirst().query, asked);
+    }
+
+    void openCustomer()
+    {
+        CRM& crm = session();
+        const auto& shop = fixture().featuredCustomer();
+        CRMCustomer customer;
+        customer.id = shop.id;
+        customer.customer_source = QStringLiteral("shop");
+        await(crm.openCustomer(customer));
+        QCOMPARE(crm.selectedCustomer(), std::optional<CRMCustomer>(customer));
+        QCOMPARE(crm.customerDetail()->name, std::optional<QString>(shop.name));
+        QVERIFY(!crm.customerCalls().isEmpty());
+        QCOMPARE(idsOf(crm.customerCalls()), callsOf(fixture(), shop.id));
+        QCOMPARE(crm.detailIssue(), QString());
+        QCOMPARE(mock().newLog(), (QStringList{QStringLiteral("GET /customers/") + shop.id, QStringLiteral("GET /calls")}));
+
+        // An invalid identifier changes only the issue.
+        CRMCustomer invalid;
+        invalid.id = QStringLiteral("42");
+        await(crm.openCustomer(invalid));
+        QCOMPARE(crm.detailIssue(), invalidIdentifier);
+        QCOMPARE(crm.selectedCustomer(), std::optional<CRMCustomer>(customer));
+        QVERIFY(crm.customerDetail().has_value());
+    }
+
+    void openCustomerFailures_data()
+    {
+        QTest::addColumn<bool>("callsFail");
+        QTest::newRow("customer read fails") << false;
+        QTest::newRow("calls read fails") << true;
+    }
+
+    void openCustomerFailures()
+    {
+        QFETCH(bool, callsFail);
+        const auto& shop = fixture().featuredCustomer();
+        mock().server.setOverride("GET", callsFail ? QStringLiteral("/api/v1/client/calls") : QStringLiteral("/api/v1/client/customers/") + shop.id,
+                                  MockAccount::canned(500, "application/json", R"({"error":"busy"})"));
+        CRM& crm = session();
+        CRMCustomer customer;
+        customer.id = shop.id;
+        customer.customer_source = QStringLiteral("shop");
+        await(crm.openCustomer(customer));
+        QCOMPARE(crm.detailIssue(), QStringLiteral("Quorvane returned 500: busy"));
+        QCOMPARE(crm.customerDetail().has_value(), callsFail);
+        QVERIFY(crm.customerCalls().isEmpty());
+        QCOMPARE(mock().newLog().size(), callsFail ? 2 : 1);
+    }
+
+    void openCustomerSignedOut()
+    {
+        CRM& crm = mock().client();
+        QVERIFY(mock().settle());
+        CRMCustomer customer;
+        customer.id = fixture().featuredCustomer().id;
+        await(crm.openCustomer(customer));
+        QCOMPARE(crm.detailIssue(), QStringLiteral("Please sign in."));
+        QVERIFY(crm.requestLog().isEmpty());
+    }
+
+    // Two opens overlap: the customer opened last is the one shown, whatever answers last.
+    void overlappingOpens()
+    {
+        const auto& first = fixture().featuredCustomer();
+        const auto& second = fixture().shopCustomers().at(1);
+        mock().server.setDelay("GET", QStringLiteral("/api/v1/client/customers/") + first.id, 300);
+        CRM& crm = session();
+        CRMCustomer a;
+        a.id = first.id;
+        a.customer_source = QStringLiteral("shop");
+        CRMCustomer b;
+        b.id = second.id;
+        b.customer_source = QStringLiteral("shop");
+        auto opening = crm.openCustomer(a);
+        await(crm.openCustomer(b));
+        await(std::move(opening));
+        QCOMPARE(crm.selectedCustomer()->id, second.id);
+        QCOMPARE(crm.customerDetail()->id, second.id);
+        QCOMPARE(idsOf(crm.customerCalls()), callsOf(fixture(), second.id));
+        for (const CRMCall& call : crm.customerCalls())
+            QCOMPARE(call.customer_id, std::optional<QString>(second.id));
+    }
+
+    void customerAnswerAfterSignOutIsDropped()
+    {
+        const auto& shop = fixture().featuredCustomer();
+        mock().server.setDelay("GET", QStringLiteral("/api/v1/client/customers/") + shop.id, 300);
+        CRM& crm = session();
+        CRMCustomer customer;
+        customer.id = shop.id;
+        auto opening = crm.openCustomer(customer);
+        await(crm.signOut());
+        await(std::move(opening));
+        QCOMPARE(crm.customerDetail(), std::nullopt);
+        QCOMPARE(crm.detailIssue(), QString());
+    }
+
+    void nameForCustomer()
+    {
+        mock().server.setOverride("GET", QStringLiteral("/api/client/workspace"),
+                                  MockAccount::canned(200, "application/json",
+                                                      R"({"company":{"name":"S"},"total":3,"leads":[{"id":"a","name":""},{"id":"b"},)"
+                                                      R"({"id":"a","name":"second"},{"id":"c","name":"Cy"}]})"));
+        CRM& crm = session(true);
+        QCOMPARE(crm.customers().size(), 4);
+        QCOMPARE(crm.nameForCustomer(std::nullopt), QStringLiteral("Unknown caller"));
+        QCOMPARE(crm.nameForCustomer(QStringLiteral("unknown")), QStringLiteral("Customer"));
+        // The first entry decides, even with an empty name.
+        QCOMPARE(crm.nameForCustomer(QStringLiteral("a")), QString());
+        QCOMPARE(crm.nameForCustomer(QStringLiteral("b")), QStringLiteral("Customer"));
+        QCOMPARE(crm.nameForCustomer(QStringLiteral("c")), QStringLiteral("Cy"));
+        QCOMPARE(crm.nameForCustomer(QStringLiteral("C")), QStringLiteral("Customer"));
+    }
+};
+
+QUORVANE_TEST_MAIN(CRMDetailTest)
+#include "tst_crmdetail.moc"
