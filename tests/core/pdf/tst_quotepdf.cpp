@@ -110,6 +110,14 @@ private Q_SLOTS:
             QVERIFY(back.has(page, number));
             QCOMPARE(back.has(page, number + QStringLiteral("  ·  continued")), page == 1);
             QVERIFY(back.has(page, QStringLiteral("Prepared with TEVO · Page %1 · CAD").arg(page + 1)));
+            // The accent bar: 34 × 4 points of accent blue at 46, 38.
+            const QImage rendered = back.document->render(page, QSize(612, 792));
+            const auto isAccent = [&](int x, int y) {
+                const QColor c = rendered.pixelColor(x, y);
+                return qAbs(c.red() - 26) < 20 && qAbs(c.green() - 92) < 20 && qAbs(c.blue() - 224) < 20;
+            };
+            QVERIFY(isAccent(47, 39) && isAccent(78, 41));
+            QVERIFY(!isAccent(63, 36) && !isAccent(63, 44) && !isAccent(83, 40));
             // No body line reaches the footer band; the footer alone sits at 751.
             for (const QPolygonF& glyph : back.document->getAllText(page).bounds()) {
                 const QRectF box = glyph.boundingRect();
