@@ -185,6 +185,22 @@ private Q_SLOTS:
         QCOMPARE(issuedTop[1], issuedTop[0]);
     }
 
+    // Names and terms come from outside: markup in them is shown as typed, never interpreted.
+    void textIsDrawnAsPlainText()
+    {
+        const QString markup = QStringLiteral("<b>Ann</b> &amp; <i>Co</i>");
+        Lead customer = lead();
+        customer.name = markup;
+        const Quote quote(customer.id, {item(QStringLiteral("<u>Oil</u> change"), 8500, 1300)}, QStringLiteral("CAD"),
+                          QStringLiteral("<h1>Terms</h1>"));
+        const QString path = pathOf(QStringLiteral("markup.pdf"));
+        QuotePDF::write(quote, customer, business(QStringLiteral("<i>North</i> &amp; <b>Star</b>")), path, noResources);
+        const ReadBack back = readBack(path);
+        for (const QString& text : {markup, QStringLiteral("<u>Oil</u> change"), QStringLiteral("<h1>Terms</h1>"),
+                                    QStringLiteral("<i>North</i> &amp; <b>Star</b>")})
+            QVERIFY2(back.has(0, text), qPrintable(back.flatPages.value(0)));
+    }
+
     void datesInTheBusinessZone_data()
     {
         QTest::addColumn<QString>("zone");
