@@ -36,17 +36,6 @@ bool isIsolated(const QStringList& arguments, bool memoryOnly)
     return false;
 }
 
-QString trimSpacesAndTabs(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.mid(start, end - start);
-}
-
 bool isLoopback(const QString& host)
 {
     return host == u"127.0.0.1" || host == u"localhost" || host == u"::1";
@@ -103,19 +92,21 @@ CRM::CRM(Environment environment, bool memoryOnly, QObject* parent)
     }
     // At most one start-up action, once the event loop runs, so that whoever created the client has
     // connected to it and handed it the cache vault first.
-    if (!isolated && !m_email.isEmpty())
+    if (m_arguments.contains(QStringLiteral("--qa-mock")) || (!isolated && !m_email.isEmpty()))
         QTimer::singleShot(0, this, [this] { startUp(); });
 }
 
 CRM::~CRM() = default;
 
-QCoro::Task<> CRM::startUp()
+QString CRM::trimSpacesAndTabs(const QString& text)
 {
-    const std::optional<QString> stored = co_await m_keychain.load(m_keychainService, account());
-    if (stored) {
-        m_token = stored;
-        setPhase(Phase::signedIn);
-    }
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
+        ++start;
+    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
+        --end;
+    return text.mid(start, end - start);
 }
 
 void CRM::setBaseURL(const QString& value)

@@ -179,6 +179,21 @@ public:
     // The short text a refresh shows for a failed source.
     static QString friendly(const std::exception& error);
 
+    // Signs in with the e-mail held and this password; the outcome is in phase, message and the token.
+    QCoro::Task<> signIn(QString password);
+    // Renews an ended website session with the kept password; true when a new session was obtained.
+    QCoro::Task<bool> silentRelogin();
+    QCoro::Task<> signOut();
+    // Empties every list and detail loaded from the server.
+    void clear();
+
+    // Reloads everything from the server and publishes it in one step; never fails: a source that
+    // fails leaves its text in issues while the others still load. A no-op while one runs.
+    QCoro::Task<> refresh();
+
+    // The sealed record of the response cache for this server address and login.
+    QString cacheRecord() const;
+
 Q_SIGNALS:
     void phaseChanged();
     void baseURLChanged();
@@ -211,14 +226,37 @@ Q_SIGNALS:
     void audioIssueChanged();
 
 private:
+    // Spaces and tabs only: the base address and the e-mail are typed by hand.
+    static QString trimSpacesAndTabs(const QString& text);
     // The checked base address, or nothing when it breaks the base-address rule.
     std::optional<QUrl> checkedBase() const;
     QNetworkRequest jsonRequest(const QUrl& url) const;
     // Sends and waits, following only redirects the guard allows; throws TransferError without an answer.
     QCoro::Task<Answer> transfer(QNetworkRequest request, QByteArray method, QByteArray body);
+    struct LeadPages {
+        QString company;
+        qint64 total = 0;
+        QList<WebsiteLead> leads;
+    };
+
     QCoro::Task<> startUp();
+    TextMap loginBody(const QString& password) const;
+    // The first "client_session" cookie of a login answer, when it is 64 lower-case hex digits.
+    std::optional<QString> sessionCookie(const Answer& answer) const;
+    QCoro::Task<> signInNative(QString password);
+    QCoro::Task<> signInWebsite(QString password);
     void expire();
-    void clear();
+    QCoro::Task<> reloginAfterExpiry();
+
+    QCoro::Task<> refreshWebsite();
+    QCoro::Task<LeadPages> loadAllLeads(OptionalText token);
+    template <class T>
+    QCoro::Task<T> websiteRecord(QString path);
+    // Bookings by id, later copies replacing earlier ones, in ascending order of their start text.
+    static QList<CRMBooking> mergedBookings(const QList<CRMBooking>& first, const QList<CRMBooking>& second);
+
+    void restoreCache();
+    void saveCache();
 
     template <class T, class Signal>
     void publish(T& field, T value, Signal signal)
@@ -228,6 +266,8 @@ private:
     }
     void setPhase(Phase value) { publish(m_phase, value, &CRM::phaseChanged); }
     void setMessage(QString value) { publish(m_message, std::move(value), &CRM::messageChanged); }
+    void setRelogging(bool value) { publish(m_relogging, value, &CRM::reloggingChanged); }
+    void setRefreshing(bool value) { publish(m_refreshing, value, &CRM::refreshingChanged); }
 
     Phase m_phase = Phase::signedOut;
     QString m_baseURL;

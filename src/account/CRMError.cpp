@@ -35,4 +35,11 @@ QString CRMError::sentence(Kind kind, int status, const QString& message)
     return {};
 }
 
+QString sentenceOf(const std::exception& error)
+{
+    if (const auto* own = dynamic_cast<const Error*>(&error))
+        return own->description();
+    return QString::fromUtf8(error.what());
+}
+
 } // namespace quorvane

@@ -48,4 +48,7 @@ public:
     using Error::Error;
 };
 
+// The sentence of any failure: our own errors' description, else what the library says.
+QString sentenceOf(const std::exception& error);
+
 } // namespace quorvane

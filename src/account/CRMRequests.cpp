@@ -289,9 +289,7 @@ QString CRM::friendly(const std::exception& error)
     }
     if (dynamic_cast<const json::DecodeError*>(&error))
         return QStringLiteral("unexpected response format");
-    if (const auto* failure = dynamic_cast<const Error*>(&error))
-        return failure->description();
-    return QString::fromUtf8(error.what());
+    return sentenceOf(error);
 }
 
 } // namespace quorvane

@@ -1,15 +1,240 @@
 #include "account/CRM.h"
 
+#include "core/json/JsonCodec.h"
+#include "platform/MockLogin.h"
+
+#include <QNetworkCookie>
+#include <QRegularExpression>
+
 namespace quorvane {
+
+namespace {
+
+const QString sessionEnded = QStringLiteral("Your session ended. Sign in again.");
+const QString invalidSession = QStringLiteral("The CRM did not return a valid client session.");
+const QString loginSuffix = QStringLiteral(".login");
+const QString nativeFlagPrefix = QStringLiteral("crm.nativeDeployed.");
+
+// The maker's public account server: the default host and its bare domain. Sign-in there goes to the
+// website interface first, unless the client interface has answered on that host before.
+bool isPublicHost(const QString& host)
+{
+    const QString primary = QUrl(CRM::defaultBaseURL).host().toLower();
+    const QString bare = primary.section(u'.', 1);
+    const QString lower = host.toLower();
+    return lower == primary || lower == bare;
+}
+
+} // namespace
+
+CRM::TextMap CRM::loginBody(const QString& password) const
+{
+    return {{QStringLiteral("email"), trimSpacesAndTabs(m_email)}, {QStringLiteral("password"), password}};
+}
+
+std::optional<QString> CRM::sessionCookie(const Answer& answer) const
+{
+    apiURL(QStringLiteral("/"));
+    static const QRegularExpression valid(QStringLiteral("^[a-f0-9]{64}$"));
+    for (const auto& [name, value] : answer.headers) {
+        if (name.compare("Set-Cookie", Qt::CaseInsensitive) != 0)
+            continue;
+        for (const QNetworkCookie& cookie : QNetworkCookie::parseCookies(value)) {
+            if (cookie.name() != "client_session")
+                continue;
+            // Only the first cookie of that name counts, valid or not.
+            const QString text = QString::fromLatin1(cookie.value());
+            if (!valid.match(text).hasMatch())
+                return std::nullopt;
+            return text;
+        }
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<> CRM::signIn(QString password)
+{
+    clear();
+    m_token.reset();
+    setMessage({});
+    setPhase(Phase::working);
+
+    const QString flag = nativeFlagPrefix + host();
+    const bool websiteFirst = (isPublicHost(host()) || m_arguments.contains(QStringLiteral("--qa-mock")))
+        && !m_settings->value(flag, false).toBool();
+    std::exception_ptr failure;
+    bool fallBack = false;
+    try {
+        if (websiteFirst)
+            co_await signInWebsite(password);
+        else
+            co_await signInNative(password);
+        co_return;
+    } catch (const CRMError& error) {
+        if (error.kind() == CRMError::Kind::notDeployed)
+            fallBack = true;
+        else
+            failure = std::current_exception();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // A server without the client interface answers 404; its website login is tried once more.
+    if (fallBack) {
+        try {
+            co_await signInWebsite(password);
+            co_return;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    m_token.reset();
+    try {
+        std::rethrow_exception(failure);
+    } catch (const CRMError& error) {
+        setPhase(error.kind() == CRMError::Kind::notDeployed ? Phase::notDeployed : Phase::signedOut);
+        setMessage(error.description());
+    } catch (const std::exception& error) {
+        setPhase(Phase::signedOut);
+        setMessage(sentenceOf(error));
+    }
+}
+
+QCoro::Task<> CRM::signInNative(QString password)
+{
+    const Answer answer = co_await send(QStringLiteral("POST"), QStringLiteral("/session"), loginBody(password), {}, false);
+    m_settings->setValue(nativeFlagPrefix + host(), true);
+    const CRMSession session = json::decode<CRMEnvelope<CRMSession>>(answer.body).data;
+    if (session.must_change_password.value_or(false))
+        throw CRMError::passwordChange();
+    // Stored before it is held: a token the keychain refuses is not kept at all.
+    if (!m_memoryOnly)
+        co_await m_keychain.save(session.access_token, m_keychainService, account());
+    m_token = session.access_token;
+    loadReception();
+    restoreCache();
+    setPhase(Phase::signedIn);
+    setMessage(QStringLiteral("Signed in to ") + host() + u'.');
+    co_await refresh();
+}
+
+QCoro::Task<> CRM::signInWebsite(QString password)
+{
+    const Answer answer = co_await websiteRequest(QStringLiteral("POST"), QStringLiteral("/login"), loginBody(password));
+    const WebsiteLogin login = json::decode<WebsiteLogin>(answer.body);
+    if (login.mustChangePassword.value_or(false))
+        throw CRMError::passwordChange();
+    const std::optional<QString> cookie = sessionCookie(answer);
+    if (!cookie)
+        throw CRMError::unauthorized(invalidSession);
+    const QString token = QStringLiteral("web:") + *cookie;
+    if (!m_memoryOnly) {
+        co_await m_keychain.save(token, m_keychainService, account());
+        if (m_keepSignedIn) {
+            try {
+                co_await m_keychain.save(password, m_keychainService + loginSuffix, account());
+            } catch (const CRMError&) {
+                // Signed in all the same; only a later silent re-login is not possible.
+            }
+        }
+    }
+    m_token = token;
+    loadReception();
+    restoreCache();
+    setPhase(Phase::signedIn);
+    setMessage(QStringLiteral("Connected to your CRM. Leads and bookings are read-only. Open Calls to check the separate calling backend."));
+    co_await refresh();
+}
+
+QCoro::Task<bool> CRM::silentRelogin()
+{
+    if (m_memoryOnly || m_relogging)
+        co_return false;
+    // Marked before the keychain answers, so that a second call meanwhile returns at once.
+    setRelogging(true);
+    const std::optional<QString> password = co_await m_keychain.load(m_keychainService + loginSuffix, account());
+    if (!password) {
+        setRelogging(false);
+        co_return false;
+    }
+    std::optional<QString> cookie;
+    try {
+        const Answer answer = co_await websiteRequest(QStringLiteral("POST"), QStringLiteral("/login"), loginBody(*password));
+        bool mustChange = false;
+        try {
+            mustChange = json::decode<WebsiteLogin>(answer.body).mustChangePassword.value_or(false);
+        } catch (const json::DecodeError&) {
+            // An unreadable body is no request to change the password.
+        }
+        if (!mustChange)
+            cookie = sessionCookie(answer);
+        if (cookie)
+            co_await m_keychain.save(QStringLiteral("web:") + *cookie, m_keychainService, account());
+    } catch (const std::exception&) {
+        cookie.reset();
+    }
+    if (!cookie) {
+        setRelogging(false);
+        co_return false;
+    }
+    m_token = QStringLiteral("web:") + *cookie;
+    if (m_phase != Phase::signedIn) {
+        loadReception();
+        restoreCache();
+    }
+    setPhase(Phase::signedIn);
+    setMessage({});
+    refresh();
+    setRelogging(false);
+    co_return true;
+}
 
 void CRM::expire()
 {
     m_token.reset();
     if (!m_memoryOnly)
         m_keychain.remove(m_keychainService, account());
+    if (m_keepSignedIn && !m_memoryOnly && !m_relogging) {
+        // The data stays on show while a kept password renews the session.
+        reloginAfterExpiry();
+        return;
+    }
     clear();
     setPhase(Phase::signedOut);
-    setMessage(QStringLiteral("Your session ended. Sign in again."));
+    setMessage(sessionEnded);
+}
+
+QCoro::Task<> CRM::reloginAfterExpiry()
+{
+    const bool renewed = co_await silentRelogin();
+    if (renewed)
+        co_return;
+    clear();
+    setPhase(Phase::signedOut);
+    setMessage(sessionEnded);
+}
+
+QCoro::Task<> CRM::signOut()
+{
+    if (m_token) {
+        // The token leaves memory as soon as the request is on its way, so that a refusal of the
+        // sign-out itself cannot start a re-login.
+        auto request = m_token->startsWith(u"web:") ? websiteRequest(QStringLiteral("POST"), QStringLiteral("/logout"))
+                                                    : send(QStringLiteral("DELETE"), QStringLiteral("/session"));
+        m_token.reset();
+        try {
+            co_await std::move(request);
+        } catch (const std::exception&) {
+            // Signing out completes here whatever the server answered.
+        }
+    }
+    if (!m_memoryOnly) {
+        co_await m_keychain.remove(m_keychainService, account());
+        co_await m_keychain.remove(m_keychainService + loginSuffix, account());
+    }
+    m_token.reset();
+    clear();
+    setPhase(Phase::signedOut);
+    setMessage(QStringLiteral("Signed out. Records saved on this computer are unchanged."));
 }
 
 void CRM::clear()
@@ -31,6 +256,33 @@ void CRM::clear()
     publish(m_customerDetail, {}, &CRM::customerDetailChanged);
     publish(m_customerCalls, {}, &CRM::customerCallsChanged);
     publish(m_playingRecording, {}, &CRM::playingRecordingChanged);
+}
+
+QCoro::Task<> CRM::startUp()
+{
+    if (m_arguments.contains(QStringLiteral("--qa-mock"))) {
+        co_await signIn(MockLogin::password());
+        co_return;
+    }
+    const std::optional<QString> stored = co_await m_keychain.load(m_keychainService, account());
+    if (stored) {
+        m_token = stored;
+        restoreCache();
+        setPhase(Phase::signedIn);
+        co_await refresh();
+        co_return;
+    }
+    if (!m_keepSignedIn)
+        co_return;
+    const std::optional<QString> kept = co_await m_keychain.load(m_keychainService + loginSuffix, account());
+    if (!kept)
+        co_return;
+    setPhase(Phase::working);
+    const bool renewed = co_await silentRelogin();
+    if (!renewed) {
+        setPhase(Phase::signedOut);
+        setMessage(sessionEnded);
+    }
 }
 
 } // namespace quorvane

@@ -1,40 +1,21 @@
 #include "account/CRM.h"
-#include "mock-server/MockServer.h"
-#include "platform/MockLogin.h"
 #include "support/TestMain.h"
 
-#include "ClientWorld.h"
+#include "MockAccount.h"
 
-#include <QNetworkCookie>
 #include <QSignalSpy>
 #include <QTcpServer>
 
 using namespace quorvane;
 using test::await;
+using test::sentence;
 using Canned = mock::MockServer::Canned;
 
 namespace {
-
-const CRM::TextMap mockLogin()
+Canned canned(int status, const char* contentType, const char* body, int delayMs = 0)
 {
-    return {{QStringLiteral("email"), MockLogin::email()}, {QStringLiteral("password"), MockLogin::password()}};
+    return test::MockAccount::canned(status, contentType, body, delayMs);
 }
-
-QString sentence(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Error& error) {
-        return error.description();
-    }
-    return QStringLiteral("(no failure)");
-}
-
-Canned canned(int status, const char* contentType, const char* body)
-{
-    return Canned{status, QByteArray(contentType), QByteArray(body), {}, 0};
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(quorvane::mock::MockServer::Canned)
@@ -43,55 +24,16 @@ Q_DECLARE_METATYPE(quorvane::mock::MockServer::Canned)
 class CRMRequestsTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<mock::MockServer> m_server;
-    std::unique_ptr<test::ClientWorld> m_world;
-    std::unique_ptr<CRM> m_crm;
+    std::unique_ptr<test::MockAccount> m_mock;
+    mock::MockServer* m_server = nullptr;
+    test::ClientWorld* m_world = nullptr;
 
-    // A client pointed at the mock server, signed out.
-    CRM& signedOut()
-    {
-        m_world->standardSettings()->setValue(QStringLiteral("crm.baseURL"), m_server->baseUrl().toString());
-        m_crm = m_world->client();
-        return *m_crm;
-    }
-
-    // A client that found this session token in the keychain at start-up, as after a restart.
-    CRM& restored(const QString& token)
-    {
-        auto settings = m_world->standardSettings();
-        settings->setValue(QStringLiteral("crm.baseURL"), m_server->baseUrl().toString());
-        settings->setValue(QStringLiteral("crm.email"), MockLogin::email());
-        const QString account = QStringLiteral("127.0.0.1|") + MockLogin::email().toLower();
-        if (!await(m_world->keychain.save(token, QStringLiteral("com.quorvane.desktop.crm"), account)).ok())
-            qFatal("memory keychain refused a save");
-        m_crm = m_world->client();
-        if (!QTest::qWaitFor([&] { return m_crm->phase() == CRM::Phase::signedIn && !m_crm->refreshing(); }))
-            qFatal("the stored session was not restored");
-        m_server->clearRequests();
-        return *m_crm;
-    }
-
-    QString nativeToken()
-    {
-        test::ClientWorld scratch;
-        scratch.standardSettings()->setValue(QStringLiteral("crm.baseURL"), m_server->baseUrl().toString());
-        auto client = scratch.client();
-        const CRM::Answer answer = await(client->send(QStringLiteral("POST"), QStringLiteral("/session"), mockLogin(), {}, false));
-        return json::decode<CRMEnvelope<CRMSession>>(answer.body).data.access_token;
-    }
-
-    QString websiteToken()
-    {
-        test::ClientWorld scratch;
-        scratch.standardSettings()->setValue(QStringLiteral("crm.baseURL"), m_server->baseUrl().toString());
-        auto client = scratch.client();
-        const CRM::Answer answer = await(client->websiteRequest(QStringLiteral("POST"), QStringLiteral("/login"), mockLogin()));
-        for (const QNetworkCookie& cookie : QNetworkCookie::parseCookies(answer.header("Set-Cookie"))) {
-            if (cookie.name() == "client_session")
-                return QStringLiteral("web:") + QString::fromLatin1(cookie.value());
-        }
-        qFatal("the mock server sent no session cookie");
-    }
+    CRM& signedOut() { return m_mock->client({}, false); }
+    CRM& restored(const QString& token) { return m_mock->restored(token); }
+    QString nativeToken() { return m_mock->nativeToken(); }
+    QString websiteToken() { return m_mock->websiteToken(); }
+    QStringList newLog() const { return m_mock->newLog(); }
+    static CRM::TextMap mockLogin() { return test::MockAccount::login(); }
 
     const mock::MockServer::Request& onlyRequest()
     {
@@ -103,17 +45,12 @@ class CRMRequestsTest : public QObject {
 private Q_SLOTS:
     void init()
     {
-        m_server = std::make_unique<mock::MockServer>();
-        QVERIFY(m_server->listen(0) != 0);
-        m_world = std::make_unique<test::ClientWorld>();
+        m_mock = std::make_unique<test::MockAccount>();
+        m_server = &m_mock->server;
+        m_world = &m_mock->world;
     }
 
-    void cleanup()
-    {
-        m_crm.reset();
-        m_world.reset();
-        m_server.reset();
-    }
+    void cleanup() { m_mock.reset(); }
 
     void clientRequestCarriesTheBearerToken()
     {
@@ -128,7 +65,7 @@ private Q_SLOTS:
         QVERIFY(request.headers.value("authorization").startsWith("Bearer "));
         QVERIFY(!request.headers.contains("cookie"));
         QVERIFY(!request.headers.contains("origin"));
-        QCOMPARE(crm.requestLog(), QStringList{QStringLiteral("GET /customers")});
+        QCOMPARE(newLog(), QStringList{QStringLiteral("GET /customers")});
     }
 
     void logLeavesTheQueryOut()
@@ -136,7 +73,7 @@ private Q_SLOTS:
         CRM& crm = restored(nativeToken());
         const QString id = m_server->fixture().featuredCustomer().id;
         await(crm.get<CRMCustomer>(QStringLiteral("/customers/") + id + QStringLiteral("?source=shop")));
-        QCOMPARE(crm.requestLog(), QStringList{QStringLiteral("GET /customers/") + id});
+        QCOMPARE(newLog(), QStringList{QStringLiteral("GET /customers/") + id});
         QCOMPARE(onlyRequest().query, QStringLiteral("source=shop"));
     }
 
@@ -182,7 +119,7 @@ private Q_SLOTS:
         QCOMPARE(request.headers.value("cookie"), "client_session=" + token.mid(4).toLatin1());
         QCOMPARE(request.headers.value("origin"), QStringLiteral("http://127.0.0.1:%1").arg(m_server->port()).toLatin1());
         QVERIFY(!request.headers.contains("authorization"));
-        QCOMPARE(crm.requestLog(), QStringList{logged});
+        QCOMPARE(newLog(), QStringList{logged});
     }
 
     // A website session authorises client-interface requests with its cookie, never a Bearer header.
@@ -228,7 +165,7 @@ private Q_SLOTS:
         QFETCH(QString, sentence);
         CRM& crm = restored(nativeToken());
         m_server->setOverride("GET", QStringLiteral("/api/v1/client/customers"), answer);
-        QCOMPARE(::sentence([&] { await(crm.get<QList<CRMCustomer>>(QStringLiteral("/customers"))); }), sentence);
+        QCOMPARE(test::sentence([&] { await(crm.get<QList<CRMCustomer>>(QStringLiteral("/customers"))); }), sentence);
     }
 
     void websiteStatusMapping_data()
@@ -252,7 +189,7 @@ private Q_SLOTS:
         QFETCH(QString, sentence);
         CRM& crm = restored(websiteToken());
         m_server->setOverride("GET", QStringLiteral("/api/crm/catalog"), answer);
-        QCOMPARE(::sentence([&] { await(crm.websiteRequest(QStringLiteral("GET"), QStringLiteral("/crm/catalog?portal=client"))); }),
+        QCOMPARE(test::sentence([&] { await(crm.websiteRequest(QStringLiteral("GET"), QStringLiteral("/crm/catalog?portal=client"))); }),
                  sentence);
     }
 
@@ -312,7 +249,7 @@ private Q_SLOTS:
     {
         CRM& crm = signedOut();
         QCOMPARE(sentence([&] { await(crm.get<QList<CRMCall>>(QStringLiteral("/calls"))); }), QStringLiteral("Please sign in."));
-        QVERIFY(crm.requestLog().isEmpty());
+        QVERIFY(newLog().isEmpty());
         QVERIFY(m_server->requests().isEmpty());
     }
 
@@ -333,11 +270,11 @@ private Q_SLOTS:
         QFETCH(QString, path);
         CRM& crm = restored(nativeToken());
         QCOMPARE(sentence([&] { await(crm.send(method, path)); }), QStringLiteral("Click-to-call is turned off."));
-        QVERIFY(crm.requestLog().isEmpty());
+        QVERIFY(newLog().isEmpty());
         QVERIFY(m_server->requests().isEmpty());
         // Reading calls is still allowed.
         await(crm.get<QList<CRMCall>>(QStringLiteral("/calls")));
-        QCOMPARE(crm.requestLog(), QStringList{QStringLiteral("GET /calls")});
+        QCOMPARE(newLog(), QStringList{QStringLiteral("GET /calls")});
     }
 
     // A redirect to another server is not followed: that server never sees the credential, and the
@@ -385,7 +322,7 @@ private Q_SLOTS:
         QCOMPARE(m_server->requests().size(), 2);
         QVERIFY(m_server->requests().at(1).headers.value("authorization").startsWith("Bearer "));
         // One request of ours, however many hops it took.
-        QCOMPARE(crm.requestLog(), QStringList{QStringLiteral("GET /customers")});
+        QCOMPARE(newLog(), QStringList{QStringLiteral("GET /customers")});
     }
 
     void redirectLoopEnds()
@@ -405,28 +342,28 @@ private Q_SLOTS:
         QVERIFY(probe.listen(QHostAddress::LocalHost));
         const quint16 port = probe.serverPort();
         probe.close();
-        m_world->standardSettings()->setValue(QStringLiteral("crm.baseURL"), QStringLiteral("http://127.0.0.1:%1").arg(port));
-        m_crm = m_world->client();
-        const QString client = sentence([&] { await(m_crm->send(QStringLiteral("POST"), QStringLiteral("/session"), mockLogin(), {}, false)); });
+        CRM& crm = signedOut();
+        crm.setBaseURL(QStringLiteral("http://127.0.0.1:%1").arg(port));
+        const QString client = sentence([&] { await(crm.send(QStringLiteral("POST"), QStringLiteral("/session"), mockLogin(), {}, false)); });
         QVERIFY2(client.startsWith(QStringLiteral("Cannot reach Quorvane: ")), qPrintable(client));
         // The website interface passes the network's own failure on.
         try {
-            await(m_crm->websiteRequest(QStringLiteral("POST"), QStringLiteral("/login"), mockLogin()));
+            await(crm.websiteRequest(QStringLiteral("POST"), QStringLiteral("/login"), mockLogin()));
             QFAIL("no failure");
         } catch (const TransferError& error) {
             QCOMPARE(QStringLiteral("Cannot reach Quorvane: ") + error.description(), client);
         }
-        QCOMPARE(m_crm->requestLog(), (QStringList{QStringLiteral("POST /session"), QStringLiteral("POST website /login")}));
+        QCOMPARE(crm.requestLog(), (QStringList{QStringLiteral("POST /session"), QStringLiteral("POST website /login")}));
     }
 
     void invalidBaseSendsNothing()
     {
-        m_world->standardSettings()->setValue(QStringLiteral("crm.baseURL"), QStringLiteral("http://192.168.1.5:%1").arg(m_server->port()));
-        m_crm = m_world->client();
+        CRM& crm = signedOut();
+        crm.setBaseURL(QStringLiteral("http://192.168.1.5:%1").arg(m_server->port()));
         const QString invalid = QStringLiteral("Use an https:// Quorvane address (http:// only for localhost testing).");
-        QCOMPARE(sentence([&] { await(m_crm->send(QStringLiteral("POST"), QStringLiteral("/session"), mockLogin(), {}, false)); }), invalid);
-        QCOMPARE(sentence([&] { await(m_crm->websiteRequest(QStringLiteral("POST"), QStringLiteral("/login"), mockLogin())); }), invalid);
-        QVERIFY(m_crm->requestLog().isEmpty());
+        QCOMPARE(sentence([&] { await(crm.send(QStringLiteral("POST"), QStringLiteral("/session"), mockLogin(), {}, false)); }), invalid);
+        QCOMPARE(sentence([&] { await(crm.websiteRequest(QStringLiteral("POST"), QStringLiteral("/login"), mockLogin())); }), invalid);
+        QVERIFY(crm.requestLog().isEmpty());
     }
 };
 

@@ -1,0 +1,242 @@
+#include "account/CRM.h"
+
+#include "core/json/JsonCodec.h"
+
+#include <QCoroFuture>
+#include <QHash>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+
+namespace quorvane {
+
+namespace {
+
+// At most this many pages of website leads are read per refresh.
+constexpr int maxLeadPages = 40;
+
+// One source's outcome: its value, or the failure that the refresh turns into an issue.
+template <class T>
+struct Outcome {
+    std::optional<T> value;
+    std::exception_ptr error;
+};
+
+template <class T>
+QCoro::Task<Outcome<T>> capture(QCoro::Task<T> task)
+{
+    Outcome<T> outcome;
+    try {
+        outcome.value.emplace(co_await std::move(task));
+    } catch (...) {
+        outcome.error = std::current_exception();
+    }
+    co_return outcome;
+}
+
+template <class T>
+Outcome<T> decodeOutcome(const QByteArray& body)
+{
+    Outcome<T> result;
+    try {
+        result.value.emplace(json::decode<T>(body));
+    } catch (...) {
+        result.error = std::current_exception();
+    }
+    return result;
+}
+
+// Decodes on a worker thread: the body is a copy and the result a value, so nothing is shared.
+// (The future is made outside the co_await expression: g++ 12 destroys temporaries of a co_await
+// operand twice.)
+template <class T>
+QCoro::Task<T> decodeAway(QByteArray body)
+{
+    QFuture<Outcome<T>> future = QtConcurrent::run(&decodeOutcome<T>, std::move(body));
+    Outcome<T> decoded = co_await future;
+    if (decoded.error)
+        std::rethrow_exception(decoded.error);
+    co_return std::move(*decoded.value);
+}
+
+QString failureSentence(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& failure) {
+        return sentenceOf(failure);
+    } catch (...) {
+        return {};
+    }
+}
+
+QString failureIssue(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& failure) {
+        return CRM::friendly(failure);
+    } catch (...) {
+        return {};
+    }
+}
+
+} // namespace
+
+template <class T>
+QCoro::Task<T> CRM::websiteRecord(QString path)
+{
+    const Answer answer = co_await websiteRequest(QStringLiteral("GET"), std::move(path));
+    co_return co_await decodeAway<T>(answer.body);
+}
+
+QList<CRMBooking> CRM::mergedBookings(const QList<CRMBooking>& first, const QList<CRMBooking>& second)
+{
+    // One entry per id, the later copy winning; the first insertion fixes an entry's place, so equal
+    // start times keep a repeatable order.
+    QList<CRMBooking> merged;
+    QHash<QString, qsizetype> at;
+    merged.reserve(first.size() + second.size());
+    for (const QList<CRMBooking>* list : {&first, &second}) {
+        for (const CRMBooking& booking : *list) {
+            const auto found = at.constFind(booking.id);
+            if (found != at.cend()) {
+                merged[*found] = booking;
+            } else {
+                at.insert(booking.id, merged.size());
+                merged.append(booking);
+            }
+        }
+    }
+    // Start times compare as text; a booking without one sorts first.
+    std::stable_sort(merged.begin(), merged.end(), [](const CRMBooking& a, const CRMBooking& b) {
+        return a.starts_at.value_or(QString()) < b.starts_at.value_or(QString());
+    });
+    return merged;
+}
+
+QCoro::Task<> CRM::refresh()
+{
+    if (!m_token || m_refreshing)
+        co_return;
+    setRefreshing(true);
+    if (m_token->startsWith(u"web:")) {
+        co_await refreshWebsite();
+        setRefreshing(false);
+        co_return;
+    }
+
+    const OptionalText started = m_token;
+    Issues issues;
+    const auto customers = co_await capture(get<QList<CRMCustomer>>(QStringLiteral("/customers")));
+    const auto calls = co_await capture(get<QList<CRMCall>>(QStringLiteral("/calls")));
+    const auto bookings = co_await capture(get<QList<CRMBooking>>(QStringLiteral("/bookings")));
+    if (m_token == started) {
+        if (customers.value)
+            publish(m_customers, *customers.value, &CRM::customersChanged);
+        else
+            issues.insert(QStringLiteral("customers"), failureSentence(customers.error));
+        if (calls.value)
+            publish(m_calls, *calls.value, &CRM::callsChanged);
+        else
+            issues.insert(QStringLiteral("calls"), failureSentence(calls.error));
+        if (bookings.value)
+            publish(m_bookings, *bookings.value, &CRM::bookingsChanged);
+        else
+            issues.insert(QStringLiteral("bookings"), failureSentence(bookings.error));
+        publish(m_issues, std::move(issues), &CRM::issuesChanged);
+        publish(m_lastRefresh, OptionalInstant(Instant::now()), &CRM::lastRefreshChanged);
+        saveCache();
+    }
+    setRefreshing(false);
+}
+
+QCoro::Task<CRM::LeadPages> CRM::loadAllLeads(OptionalText token)
+{
+    LeadPages gathered;
+    for (int page = 1;; ++page) {
+        if (m_token != token || !token)
+            co_return gathered;
+        const Answer answer = co_await websiteRequest(QStringLiteral("GET"), QStringLiteral("/workspace?page=") + QString::number(page));
+        WebsiteWorkspace workspace = json::decode<WebsiteWorkspace>(answer.body);
+        gathered.company = std::move(workspace.company.name);
+        gathered.total = workspace.total;
+        const bool empty = workspace.leads.isEmpty();
+        gathered.leads.append(std::move(workspace.leads));
+        if (gathered.leads.size() >= gathered.total || empty || page == maxLeadPages)
+            co_return gathered;
+    }
+}
+
+QCoro::Task<> CRM::refreshWebsite()
+{
+    if (!m_token || !m_token->startsWith(u"web:"))
+        co_return;
+    const OptionalText started = m_token;
+    const QString month = m_bookingMonth;
+
+    // All seven start at once; none cancels another, and nothing is applied before all are in.
+    auto leadsTask = capture(loadAllLeads(started));
+    auto calendarTask = capture(websiteRecord<WebsiteCalendar>(QStringLiteral("/calendar?month=") + month));
+    auto bookingsTask = capture(get<QList<CRMBooking>>(QStringLiteral("/bookings")));
+    auto callsTask = capture(get<QList<CRMCall>>(QStringLiteral("/calls")));
+    auto shopTask = capture(websiteRecord<QList<ShopCustomer>>(QStringLiteral("/crm/customers?portal=client&window=all")));
+    auto catalogTask = capture(websiteRecord<QList<ShopCatalogItem>>(QStringLiteral("/crm/catalog?portal=client")));
+    auto settingsTask = capture(websiteRecord<ShopTevoSettings>(QStringLiteral("/crm/tevo/settings?portal=client")));
+    const auto leads = co_await std::move(leadsTask);
+    const auto calendar = co_await std::move(calendarTask);
+    const auto bookings = co_await std::move(bookingsTask);
+    const auto calls = co_await std::move(callsTask);
+    const auto shop = co_await std::move(shopTask);
+    const auto catalog = co_await std::move(catalogTask);
+    const auto settings = co_await std::move(settingsTask);
+
+    // Another session began meanwhile (or this one ended): these answers belong to nobody now.
+    if (m_token != started)
+        co_return;
+
+    Issues issues;
+    if (leads.value) {
+        QList<CRMCustomer> customers;
+        customers.reserve(leads.value->leads.size());
+        for (const WebsiteLead& lead : leads.value->leads)
+            customers.append(lead.customer());
+        publish(m_customers, std::move(customers), &CRM::customersChanged);
+        publish(m_leadTotal, leads.value->total, &CRM::leadTotalChanged);
+        publish(m_companyName, leads.value->company, &CRM::companyNameChanged);
+    } else {
+        issues.insert(QStringLiteral("Leads"), failureIssue(leads.error));
+    }
+    if (bookings.value || calendar.value) {
+        publish(m_bookings,
+                mergedBookings(bookings.value.value_or(QList<CRMBooking>()),
+                               calendar.value ? calendar.value->appointments : QList<CRMBooking>()),
+                &CRM::bookingsChanged);
+    } else {
+        issues.insert(QStringLiteral("Bookings"), failureIssue(bookings.error));
+    }
+    if (calls.value)
+        publish(m_calls, *calls.value, &CRM::callsChanged);
+    else
+        issues.insert(QStringLiteral("Calls"), failureIssue(calls.error));
+    if (shop.value)
+        publish(m_shopCustomers, *shop.value, &CRM::shopCustomersChanged);
+    else
+        issues.insert(QStringLiteral("Shop customers"), failureIssue(shop.error));
+    if (catalog.value)
+        publish(m_liveCatalog, *catalog.value, &CRM::liveCatalogChanged);
+    else
+        issues.insert(QStringLiteral("Products"), failureIssue(catalog.error));
+    if (settings.value) {
+        publish(m_liveTevoStatus, settings.value->status.value_or(QStringLiteral("Server settings available")),
+                &CRM::liveTevoStatusChanged);
+        publish(m_liveRules, settings.value->rules, &CRM::liveRulesChanged);
+    } else {
+        issues.insert(QStringLiteral("Tevo settings"), failureIssue(settings.error));
+    }
+    publish(m_issues, std::move(issues), &CRM::issuesChanged);
+    publish(m_lastRefresh, OptionalInstant(Instant::now()), &CRM::lastRefreshChanged);
+    saveCache();
+}
+
+} // namespace quorvane

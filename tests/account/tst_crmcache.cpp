@@ -1,0 +1,180 @@
+#include "account/CRM.h"
+#include "account/Snapshot.h"
+#include "core/Digest.h"
+#include "core/Vault.h"
+#include "support/TestMain.h"
+
+#include "MockAccount.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace quorvane;
+using test::await;
+using test::MockAccount;
+
+namespace {
+
+const QString prefix = QStringLiteral("/website-login");
+const QString cacheNotice = QStringLiteral("Showing last saved data while checking server.");
+
+// Every source of a website refresh, under the scenario prefix.
+const QStringList sources = {QStringLiteral("/api/client/workspace"), QStringLiteral("/api/client/calendar"),
+                             QStringLiteral("/api/v1/client/bookings"), QStringLiteral("/api/v1/client/calls"),
+                             QStringLiteral("/api/crm/customers"), QStringLiteral("/api/crm/catalog"),
+                             QStringLiteral("/api/crm/tevo/settings")};
+
+struct Shown {
+    QList<CRMCustomer> customers;
+    QList<CRMBooking> bookings;
+    QList<ShopCustomer> shop;
+    QList<ShopCatalogItem> catalog;
+    QString name;
+    qint64 total = 0;
+    std::optional<Instant> refreshed;
+    bool operator==(const Shown&) const = default;
+};
+
+Shown shown(const CRM& crm)
+{
+    return {crm.customers(), crm.bookings(), crm.shopCustomers(), crm.liveCatalog(), crm.companyName(), crm.leadTotal(), crm.lastRefresh()};
+}
+
+} // namespace
+
+// The sealed response cache: written by every applied refresh, read back at sign-in and start-up.
+class CRMCacheTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<MockAccount> m_mock;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<Vault> m_vault;
+
+    MockAccount& mock() { return *m_mock; }
+
+    void holdSourcesBack(int delayMs)
+    {
+        for (const QString& source : sources)
+            mock().server.setDelay("GET", prefix + source, delayMs);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_folder = std::make_unique<QTemporaryDir>();
+        m_vault = std::make_unique<Vault>(m_folder->filePath(QStringLiteral("store")));
+        m_mock = std::make_unique<MockAccount>();
+        mock().cacheVault = m_vault.get();
+    }
+
+    void cleanup()
+    {
+        m_mock.reset();
+        m_vault.reset();
+        m_folder.reset();
+    }
+
+    void recordName()
+    {
+        CRM& crm = mock().client();
+        crm.setEmail(QStringLiteral(" Owner@Shop.TEST "));
+        const QString expected = QStringLiteral("crm-cache-")
+            + sha256Hex(mock().base() + QStringLiteral("|127.0.0.1|owner@shop.test"));
+        QCOMPARE(crm.cacheRecord(), expected);
+        QCOMPARE(expected.size(), 10 + 64);
+    }
+
+    // A restart while signed in shows the saved lists before any answer, with the "cache" notice,
+    // until the first refresh replaces them.
+    void restartShowsTheSavedData()
+    {
+        CRM& first = mock().signedIn(prefix);
+        const Shown saved = shown(first);
+        QVERIFY(!saved.customers.isEmpty() && !saved.shop.isEmpty() && !saved.catalog.isEmpty());
+        QVERIFY(m_vault->loadData(first.cacheRecord()).has_value());
+
+        holdSourcesBack(300);
+        // The same login typed differently is the same record.
+        mock().world.standardSettings()->setValue(QStringLiteral("crm.email"), QStringLiteral("\t") + MockLogin::email().toUpper());
+        auto again = mock().world.client();
+        again->setCacheVault(m_vault.get());
+        QTRY_COMPARE(again->phase(), CRM::Phase::signedIn);
+        QVERIFY(again->refreshing());
+        QCOMPARE(shown(*again), saved);
+        QCOMPARE(again->issues(), (CRM::Issues{{QStringLiteral("cache"), cacheNotice}}));
+
+        QTRY_VERIFY(!again->refreshing());
+        QVERIFY(again->issues().isEmpty());
+        QVERIFY(*again->lastRefresh() > *saved.refreshed);
+    }
+
+    // The same server under another host name is another account: its record is its own.
+    void otherAccountsRestoreNothing()
+    {
+        mock().signedIn(prefix);
+        CRM& other = mock().client();
+        other.setBaseURL(QStringLiteral("http://localhost:%1").arg(mock().server.port()) + prefix);
+        QVERIFY(mock().settle());
+        holdSourcesBack(300);
+        auto signingIn = other.signIn(MockLogin::password());
+        QTRY_COMPARE(other.phase(), CRM::Phase::signedIn);
+        QVERIFY(other.customers().isEmpty());
+        QVERIFY(!other.issues().contains(QStringLiteral("cache")));
+        await(std::move(signingIn));
+    }
+
+    // A sealed file copied under another login's record name does not open: nothing shown, no notice.
+    void copiedRecordIsNotRestored()
+    {
+        CRM& first = mock().signedIn(prefix);
+        const QString sourceFile = QDir(m_vault->root()).filePath(first.cacheRecord() + QStringLiteral(".sealed"));
+        first.setBaseURL(first.baseURL() + QStringLiteral("/"));
+        const QString copyFile = QDir(m_vault->root()).filePath(first.cacheRecord() + QStringLiteral(".sealed"));
+        QVERIFY(sourceFile != copyFile);
+        QVERIFY(QFile::copy(sourceFile, copyFile));
+        holdSourcesBack(300);
+        auto signingIn = first.signIn(MockLogin::password());
+        QTRY_COMPARE(first.phase(), CRM::Phase::signedIn);
+        QVERIFY(first.customers().isEmpty());
+        QVERIFY(first.issues().isEmpty());
+        await(std::move(signingIn));
+    }
+
+    void withoutAStoreNothingIsCached()
+    {
+        mock().cacheVault = nullptr;
+        CRM& crm = mock().signedIn(prefix);
+        QVERIFY(!crm.customers().isEmpty());
+        QVERIFY(QDir(m_vault->root()).entryList({QStringLiteral("crm-cache-*")}).isEmpty());
+        holdSourcesBack(300);
+        auto signingIn = crm.signIn(MockLogin::password());
+        QTRY_COMPARE(crm.phase(), CRM::Phase::signedIn);
+        QVERIFY(!crm.issues().contains(QStringLiteral("cache")));
+        await(std::move(signingIn));
+    }
+
+    // A sign-in that lands while an older refresh runs keeps the restored data and its notice: the
+    // older refresh's answers are dropped and the sign-in's own refresh found one running.
+    void signInDuringAnOlderRefresh()
+    {
+        CRM& crm = mock().signedIn(prefix);
+        const Shown saved = shown(crm);
+        mock().server.setDelay("GET", prefix + QStringLiteral("/api/crm/catalog"), 300);
+        auto older = crm.refresh();
+        await(crm.signIn(MockLogin::password()));
+        QCOMPARE(crm.phase(), CRM::Phase::signedIn);
+        await(std::move(older));
+        QCOMPARE(crm.issues(), (CRM::Issues{{QStringLiteral("cache"), cacheNotice}}));
+        QCOMPARE(shown(crm), saved);
+    }
+
+    void silentReloginWhileSignedInKeepsTheLiveData()
+    {
+        CRM& crm = mock().signedIn(prefix);
+        QVERIFY(await(crm.silentRelogin()));
+        QVERIFY(!crm.issues().contains(QStringLiteral("cache")));
+    }
+};
+
+QUORVANE_TEST_MAIN(CRMCacheTest)
+#include "tst_crmcache.moc"
