@@ -26,6 +26,16 @@ Canned jsonAnswer(int status, QByteArray body)
     return Canned{status, jsonType, std::move(body), {}, 0};
 }
 
+// {"ok": true}: a change the server accepted.
+Canned accepted()
+{
+    json::Writer w;
+    w.beginObject();
+    w.field("ok", true);
+    w.endObject();
+    return jsonAnswer(200, w.take());
+}
+
 Canned error(int status, const QString& message)
 {
     json::Writer w;
@@ -492,11 +502,7 @@ MockServer::Canned Routes::logout(const Request& request)
 {
     if (const auto cookie = sessionCookie(request))
         m_cookies.remove(*cookie);
-    json::Writer w;
-    w.beginObject();
-    w.field("ok", true);
-    w.endObject();
-    Canned answer = jsonAnswer(200, w.take());
+    Canned answer = accepted();
     answer.headers.emplaceBack("Set-Cookie", "client_session=; Path=/; Max-Age=0; HttpOnly; SameSite=Lax");
     return answer;
 }
@@ -577,11 +583,7 @@ MockServer::Canned Routes::telegramAction(const Request& request)
             if (link.id.compare(linkId, Qt::CaseInsensitive) == 0) {
                 link.active = true;
                 link.pending = false;
-                json::Writer w;
-                w.beginObject();
-                w.field("ok", true);
-                w.endObject();
-                return jsonAnswer(200, w.take());
+                return accepted();
             }
         }
         return error(404, QStringLiteral("Telegram link not found."));

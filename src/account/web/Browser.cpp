@@ -29,7 +29,13 @@ Browser::Browser(std::chrono::milliseconds loadTimeout, QObject* parent)
 {
 }
 
-Browser::~Browser() = default;
+Browser::~Browser()
+{
+    // Closing a page answers its pending reads with nothing while the page is half destroyed; those
+    // answers are no outcome and must not touch the page.
+    m_closing = true;
+    m_views.clear();
+}
 
 void Browser::setCurrent(const std::optional<Connection>& connection)
 {
@@ -93,7 +99,7 @@ void Browser::readExport(Store& store)
     // The page lives as long as the browser; the store may not.
     page->runJavaScript(ExportScript::source(), QWebEngineScript::ApplicationWorld,
                         [self = QPointer<Browser>(this), target = QPointer<Store>(&store), page, read](const QVariant& answer) {
-                            if (self && target)
+                            if (self && !self->m_closing && target)
                                 self->setNote(read.finish(*target, page->url(), answer));
                         });
 }

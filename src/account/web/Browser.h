@@ -62,6 +62,7 @@ private:
     QString m_note;
     bool m_visible = false;
     std::chrono::milliseconds m_loadTimeout;
+    bool m_closing = false;
     // By connection id; entries are never removed.
     std::map<QString, std::unique_ptr<WebView>> m_views;
 };

@@ -21,8 +21,6 @@ namespace quorvane {
 // the furniture the owner draws. Coordinates are points from the top-left corner.
 class PdfTextFlow {
 public:
-    static constexpr qreal pageWidth = 612;
-    static constexpr qreal pageHeight = 792;
     static constexpr qreal columnX = 46;
     static constexpr qreal columnWidth = 520;
     static constexpr qreal bodyTop = 145;

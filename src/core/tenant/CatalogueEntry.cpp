@@ -90,7 +90,9 @@ void CatalogueEntry::write(json::Writer& w) const
 
 QString CatalogueEntry::normalizedName(const QString& text)
 {
-    const QString folded = dropDiacritics(foldWidth(text).toCaseFolded());
+    // Case folding comes last: a capital that carries its diacritic in the same code point (the dotted
+    // capital I) only becomes its base capital once the mark is gone.
+    const QString folded = dropDiacritics(foldWidth(text)).toCaseFolded();
     QString result;
     QString word;
     const auto flush = [&] {

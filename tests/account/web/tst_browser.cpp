@@ -168,6 +168,24 @@ private Q_SLOTS:
         QVERIFY(fixture.imported().isEmpty());
     }
 
+    void readPendingWhenTheBrowserCloses()
+    {
+        Fixture fixture;
+        auto browser = std::make_unique<Browser>();
+        browser->setCurrent(fixture.connection);
+        ProviderPage& shown = *browser->view(fixture.connection);
+        QVERIFY(web::load(shown, [&] { shown.showText(page(exportElement(twoRecords)), leadsPage); }));
+        const Workspace before = fixture.store->workspace();
+        int notes = 0;
+        connect(browser.get(), &Browser::noteChanged, this, [&] { ++notes; });
+        // Closing the page answers the read with nothing; that is no outcome of the read.
+        browser->readExport(*fixture.store);
+        browser.reset();
+        QTest::qWait(300);
+        QCOMPARE(notes, 0);
+        QVERIFY(fixture.store->workspace() == before);
+    }
+
     void nothingHappensWithoutCurrentConnection()
     {
         Fixture fixture;

@@ -110,6 +110,14 @@ private Q_SLOTS:
             QVERIFY(back.has(page, number));
             QCOMPARE(back.has(page, number + QStringLiteral("  ·  continued")), page == 1);
             QVERIFY(back.has(page, QStringLiteral("Prepared with TEVO · Page %1 · CAD").arg(page + 1)));
+            // The accent bar: 34 × 4 points of accent blue at 46, 38.
+            const QImage rendered = back.document->render(page, QSize(612, 792));
+            const auto isAccent = [&](int x, int y) {
+                const QColor c = rendered.pixelColor(x, y);
+                return qAbs(c.red() - 26) < 20 && qAbs(c.green() - 92) < 20 && qAbs(c.blue() - 224) < 20;
+            };
+            QVERIFY(isAccent(47, 39) && isAccent(78, 41));
+            QVERIFY(!isAccent(63, 36) && !isAccent(63, 44) && !isAccent(83, 40));
             // No body line reaches the footer band; the footer alone sits at 751.
             for (const QPolygonF& glyph : back.document->getAllText(page).bounds()) {
                 const QRectF box = glyph.boundingRect();
@@ -175,6 +183,22 @@ private Q_SLOTS:
             QVERIFY(issuedTop[i] > PdfTextFlow::bodyTop);
         }
         QCOMPARE(issuedTop[1], issuedTop[0]);
+    }
+
+    // Names and terms come from outside: markup in them is shown as typed, never interpreted.
+    void textIsDrawnAsPlainText()
+    {
+        const QString markup = QStringLiteral("<b>Ann</b> &amp; <i>Co</i>");
+        Lead customer = lead();
+        customer.name = markup;
+        const Quote quote(customer.id, {item(QStringLiteral("<u>Oil</u> change"), 8500, 1300)}, QStringLiteral("CAD"),
+                          QStringLiteral("<h1>Terms</h1>"));
+        const QString path = pathOf(QStringLiteral("markup.pdf"));
+        QuotePDF::write(quote, customer, business(QStringLiteral("<i>North</i> &amp; <b>Star</b>")), path, noResources);
+        const ReadBack back = readBack(path);
+        for (const QString& text : {markup, QStringLiteral("<u>Oil</u> change"), QStringLiteral("<h1>Terms</h1>"),
+                                    QStringLiteral("<i>North</i> &amp; <b>Star</b>")})
+            QVERIFY2(back.has(0, text), qPrintable(back.flatPages.value(0)));
     }
 
     void datesInTheBusinessZone_data()

@@ -148,6 +148,14 @@ private Q_SLOTS:
                                          << QByteArray("\"minimumContactDays\":90.5") << false;
         QTest::newRow("days as text") << QByteArray("[2,3,4,5,6]") << QByteArray("\"2,3\"") << false;
         QTest::newRow("null name") << QByteArray("\"name\":\"Tevo\"") << QByteArray("\"name\":null") << false;
+        // Every field is required: no creation value is filled in for any missing key.
+        for (const char* key : {"automaticContact", "annualContactLimit", "minimumContactDays", "name", "tone", "greeting",
+                                "workingDays", "opensAt", "closesAt", "slotMinutes", "timezone", "autoAnswer",
+                                "recordAfterGreeting", "maxCallSeconds", "hidePrices", "explainServices",
+                                "bookAppointments", "outboundCalling", "statsDays", "currency"}) {
+            const QByteArray quoted = QByteArray("\"") + key + "\":";
+            QTest::addRow("without %s", key) << quoted << QByteArray("\"renamed\":") << false;
+        }
     }
     void jsonReadIsStrict()
     {

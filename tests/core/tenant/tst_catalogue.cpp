@@ -48,6 +48,8 @@ private Q_SLOTS:
                                      << QStringLiteral("brake pad replacement front");
         QTest::newRow("apostrophe, en dash") << QStringLiteral("Pneu d'hiver – pose") << QStringLiteral("pneu d hiver pose");
         QTest::newRow("accents") << QStringLiteral("Café détailing") << QStringLiteral("cafe detailing");
+        QTest::newRow("capitals with accents") << QStringLiteral("CAFÉ DÉTAILING") << QStringLiteral("cafe detailing");
+        QTest::newRow("dotted capital I") << QStringLiteral("İZMİR Tire") << QStringLiteral("izmir tire");
         QTest::newRow("digits stay") << QStringLiteral("Synthetic 5W-30 oil") << QStringLiteral("synthetic 5w 30 oil");
         QTest::newRow("tabs and line breaks") << QStringLiteral("\tTire\r\nrotation\n") << QStringLiteral("tire rotation");
         QTest::newRow("symbols separate") << QStringLiteral("Wash+Wax™ $20") << QStringLiteral("wash wax 20");

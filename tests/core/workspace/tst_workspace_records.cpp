@@ -4,6 +4,8 @@
 
 #include <QTimeZone>
 
+#include <functional>
+
 using namespace quorvane;
 using json::DecodeError;
 
@@ -47,7 +49,25 @@ QByteArray replacedOnce(QByteArray text, const char* from, const char* to)
     return text.replace(at, qsizetype(qstrlen(from)), to);
 }
 
+using Decoder = std::function<void(const QByteArray&)>;
+
+// One row per key that the record requires: the record's text with that key renamed must fail to read,
+// and the failure names the key.
+template <class T>
+void requiredKeyRows(const char* record, const T& sample, std::initializer_list<const char*> keys)
+{
+    const QByteArray text = json::encode(sample);
+    for (const char* key : keys) {
+        const QByteArray quoted = QByteArray("\"") + key + "\":";
+        QTest::addRow("%s without %s", record, key)
+            << replacedOnce(text, quoted.constData(), "\"renamed\":")
+            << Decoder([](const QByteArray& t) { json::decode<T>(t); }) << QString::fromLatin1(key);
+    }
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Decoder)
 
 class WorkspaceRecordsTest : public QObject {
     Q_OBJECT
@@ -119,6 +139,42 @@ private Q_SLOTS:
         } catch (const DecodeError& error) {
             QVERIFY2(!failingPath.isEmpty(), qPrintable(error.description()));
             QCOMPARE(QString::fromStdString(error.path()), failingPath);
+        }
+    }
+
+    // No creation value is ever filled in: only the three optional times (and a job's evidence) may be absent.
+    void everyOtherKeyIsRequired_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<Decoder>("decode");
+        QTest::addColumn<QString>("key");
+        const Workspace w = json::decode<Workspace>(fixture);
+        requiredKeyRows("business", w.business,
+                        {"id", "name", "currency", "timezone", "location", "terms", "transfer", "monitoringHours",
+                         "dailyAdLimitCents", "incoming", "outgoing", "automaticFollowUp"});
+        requiredKeyRows("item", w.items.at(0),
+                        {"id", "name", "details", "cents", "taxBasisPoints", "conditions", "custom", "approved"});
+        requiredKeyRows("lead", w.leads.at(0),
+                        {"id", "name", "email", "phone", "request", "source", "sourceID", "stage", "notes", "created",
+                         "optOut", "emailPermission", "smsPermission"});
+        requiredKeyRows("quote", w.quotes.at(0),
+                        {"id", "leadID", "items", "currency", "terms", "created", "expires", "status"});
+        requiredKeyRows("job", w.jobs.at(0), {"id", "key", "title", "state", "external", "audit"});
+        requiredKeyRows("audit", w.jobs.at(0).audit.at(0), {"date", "comment"});
+        requiredKeyRows("receipt", w.receipts.at(0), {"id", "leadID", "cents", "date", "reference"});
+        requiredKeyRows("connection", w.connections.at(0), {"id", "name", "url", "username", "status", "hasCredential"});
+        requiredKeyRows("message", w.messages.at(0), {"id", "date", "role", "text"});
+    }
+    void everyOtherKeyIsRequired()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(Decoder, decode);
+        QFETCH(QString, key);
+        try {
+            decode(text);
+            QFAIL("read although a required key is missing");
+        } catch (const DecodeError& error) {
+            QCOMPARE(QString::fromStdString(error.path()), key);
         }
     }
 

@@ -387,6 +387,28 @@ private Q_SLOTS:
         QCOMPARE(readFile(recordPath(folder)), file);
     }
 
+    void failedRepairLocksWithTheLoadedWorkspaceOnShow()
+    {
+        const QString folder = dataFolder(QStringLiteral("QuorvaneDesktop"));
+        Workspace saved;
+        Job running(QStringLiteral("a"), QStringLiteral("Running job"), false);
+        running.transition(TaskState::queued, QStringLiteral("go"));
+        running.transition(TaskState::running, QStringLiteral("started"));
+        saved.jobs = {running};
+        Vault(folder).save(saved, QStringLiteral("workspace"));
+        const auto files = filesIn(folder);
+        {
+            // The repaired record carries one more audit line, so it no longer fits.
+            const FileSizeLimit limit(rlim_t(files.value(QStringLiteral("workspace.sealed")).size()));
+            Store store({});
+            QVERIFY(store.locked());
+            QCOMPARE(store.vault(), nullptr);
+            QVERIFY2(store.error()->startsWith(openingPrefix), qPrintable(*store.error()));
+            QVERIFY(store.workspace() == saved);
+        }
+        QCOMPARE(filesIn(folder), files);
+    }
+
     void pageTrail()
     {
         Store traced({QStringLiteral("--crm-smoke")});
