@@ -61,7 +61,7 @@ QString currentShopMonth()
 CRM::CRM(Environment environment, bool memoryOnly, QObject* parent)
     : QObject(parent)
     , m_bookingMonth(currentShopMonth())
-    , m_keychain(*environment.keychain)
+    , m_keychain((Q_ASSERT(environment.keychain), *environment.keychain))
     , m_memoryOnly(memoryOnly)
     , m_arguments(environment.arguments)
 {
@@ -182,16 +182,16 @@ QUrl CRM::apiURL(const QString& path) const
     if (basePath.endsWith(u'/'))
         basePath.chop(1);
 
-    // The path, then an optional query after the first "?"; empty pieces are dropped.
-    QStringList pieces;
+    // The path, then an optional query after the first "?"; empty halves are dropped.
+    QStringList halves;
     const qsizetype mark = path.indexOf(u'?');
-    for (const QString& piece : {mark < 0 ? path : path.left(mark), mark < 0 ? QString() : path.mid(mark + 1)}) {
-        if (!piece.isEmpty())
-            pieces.append(piece);
+    for (const QString& half : {mark < 0 ? path : path.left(mark), mark < 0 ? QString() : path.mid(mark + 1)}) {
+        if (!half.isEmpty())
+            halves.append(half);
     }
-    url.setPath(basePath + QStringLiteral("/api/v1/client") + pieces.value(0), QUrl::DecodedMode);
-    if (pieces.size() > 1)
-        url.setQuery(pieces[1], QUrl::StrictMode);
+    url.setPath(basePath + QStringLiteral("/api/v1/client") + halves.value(0), QUrl::DecodedMode);
+    if (halves.size() > 1)
+        url.setQuery(halves[1], QUrl::StrictMode);
     if (!url.isValid())
         throw CRMError::invalidBase();
     return url;

@@ -88,7 +88,7 @@ public:
     // Where the client keeps what outlives the process. The application passes the system keychain and
     // the launch arguments; tests pass a memory keychain and settings files of their own.
     struct Environment {
-        Keychain* keychain = nullptr; // outlives the client
+        Keychain* keychain = nullptr; // required; outlives the client
         std::function<std::unique_ptr<Settings>()> standardSettings = &Settings::standard;
         // The self-test suite, emptied on opening; used by every isolated run.
         std::function<std::unique_ptr<Settings>()> selfTestSettings = &Settings::selfTest;

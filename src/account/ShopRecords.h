@@ -65,7 +65,7 @@ struct ShopCustomer {
 
     // Whether the service-check date (basis "service") or the oil-change date (any other basis) falls in
     // the window: "all" is always true, "overdue" is before today, anything else is today to 30 days
-    // ahead. Days are calendar days of the shop's time zone; the server's own flags play no part.
+    // ahead. Days are calendar days of the shop's time zone; the server's own flags are not consulted.
     bool isDue(const QString& basis, const QString& window, Instant now) const;
 
     bool operator==(const ShopCustomer&) const = default;
