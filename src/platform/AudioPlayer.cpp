@@ -31,7 +31,9 @@ public:
         m_buffer = std::make_unique<QBuffer>();
         m_buffer->setData(bytes);
         m_buffer->open(QIODevice::ReadOnly);
-        m_player.setSourceDevice(m_buffer.get());
+        // Qt 6.4's GStreamer backend ignores a device given without an address: it stays at NoMedia
+        // and reports nothing. Any address will do; the stream's type is found from its bytes.
+        m_player.setSourceDevice(m_buffer.get(), QUrl(QStringLiteral("recording")));
         m_player.play();
     }
 
