@@ -338,6 +338,53 @@ private Q_SLOTS:
         QCOMPARE(mock().newLog().count(QStringLiteral("POST website /login")), 1);
     }
 
+    // What the user chose while a renewal was on its way stands: a sign-out is not undone by the
+    // renewal's success, and a new sign-in is not ended by its failure.
+    void userChoiceDuringRenewal_data()
+    {
+        QTest::addColumn<bool>("signOut");
+        QTest::newRow("sign-out, renewal succeeds") << true;
+        QTest::newRow("sign-in, renewal refused") << false;
+    }
+
+    void userChoiceDuringRenewal()
+    {
+        QFETCH(bool, signOut);
+        const QString login = QStringLiteral("/website-login/api/client/login");
+        CRM& crm = mock().signedIn(QStringLiteral("/website-login"));
+        if (signOut)
+            mock().server.setDelay("POST", login, 600);
+        else
+            mock().server.setOverride("POST", login, test::MockAccount::canned(401, "", "", 600));
+        mock().server.setOverride("GET", QStringLiteral("/website-login/api/v1/client/calls"), test::MockAccount::canned(401, "", ""));
+        QCOMPARE(test::sentence([&] { await(crm.get<QList<CRMCall>>(QStringLiteral("/calls"))); }), QStringLiteral("Please sign in again."));
+        QVERIFY(crm.relogging());
+        // The renewal's login is on its way; later logins get the server's own answer.
+        QTRY_COMPARE(mock().newLog().count(QStringLiteral("POST website /login")), 1);
+        QTRY_VERIFY(!mock().server.requests().isEmpty() && mock().server.requests().constLast().path == login);
+        mock().server.clearOverrides();
+
+        if (signOut) {
+            await(crm.signOut());
+        } else {
+            await(crm.signIn(MockLogin::password()));
+            QCOMPARE(crm.phase(), CRM::Phase::signedIn);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!crm.relogging(), 3000);
+        QVERIFY(mock().settle());
+        if (signOut) {
+            QCOMPARE(crm.phase(), CRM::Phase::signedOut);
+            QCOMPARE(crm.message(), QStringLiteral("Signed out. Records saved on this computer are unchanged."));
+            QCOMPARE(mock().world.keychain.size(), 0);
+            QVERIFY(crm.customers().isEmpty());
+        } else {
+            QCOMPARE(crm.phase(), CRM::Phase::signedIn);
+            QCOMPARE(crm.message(), websiteConnected);
+            QVERIFY(!crm.customers().isEmpty());
+            QVERIFY(isWebsiteToken(mock().storedToken()));
+        }
+    }
+
     void secondRenewalReturnsAtOnce()
     {
         CRM& crm = mock().signedIn(QStringLiteral("/website-login"));
