@@ -326,6 +326,8 @@ private:
     std::function<std::unique_ptr<AudioPlayer>()> m_makePlayer;
     std::unique_ptr<AudioPlayer> m_player;
     OptionalText m_token;
+    // Counts the user's sign-ins and sign-outs: a renewal still on its way leaves a later choice standing.
+    quint64 m_sessionChoice = 0;
     std::unique_ptr<Settings> m_settings;
     KeychainItems m_keychain;
     QString m_keychainService;

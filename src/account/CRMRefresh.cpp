@@ -59,23 +59,14 @@ QCoro::Task<T> decodeAway(QByteArray body)
     co_return std::move(*decoded.value);
 }
 
-QString failureSentence(const std::exception_ptr& error)
+// The text a failed source leaves in issues: the whole sentence (client-interface session) or the
+// short friendly text (website session).
+QString failureText(const std::exception_ptr& error, QString (*text)(const std::exception&))
 {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& failure) {
-        return sentenceOf(failure);
-    } catch (...) {
-        return {};
-    }
-}
-
-QString failureIssue(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& failure) {
-        return CRM::friendly(failure);
+        return text(failure);
     } catch (...) {
         return {};
     }
@@ -135,15 +126,15 @@ QCoro::Task<> CRM::refresh()
         if (customers.value)
             publish(m_customers, *customers.value, &CRM::customersChanged);
         else
-            issues.insert(QStringLiteral("customers"), failureSentence(customers.error));
+            issues.insert(QStringLiteral("customers"), failureText(customers.error, &sentenceOf));
         if (calls.value)
             publish(m_calls, *calls.value, &CRM::callsChanged);
         else
-            issues.insert(QStringLiteral("calls"), failureSentence(calls.error));
+            issues.insert(QStringLiteral("calls"), failureText(calls.error, &sentenceOf));
         if (bookings.value)
             publish(m_bookings, *bookings.value, &CRM::bookingsChanged);
         else
-            issues.insert(QStringLiteral("bookings"), failureSentence(bookings.error));
+            issues.insert(QStringLiteral("bookings"), failureText(bookings.error, &sentenceOf));
         publish(m_issues, std::move(issues), &CRM::issuesChanged);
         publish(m_lastRefresh, OptionalInstant(Instant::now()), &CRM::lastRefreshChanged);
         saveCache();
@@ -205,7 +196,7 @@ QCoro::Task<> CRM::refreshWebsite()
         publish(m_leadTotal, leads.value->total, &CRM::leadTotalChanged);
         publish(m_companyName, leads.value->company, &CRM::companyNameChanged);
     } else {
-        issues.insert(QStringLiteral("Leads"), failureIssue(leads.error));
+        issues.insert(QStringLiteral("Leads"), failureText(leads.error, &CRM::friendly));
     }
     if (bookings.value || calendar.value) {
         publish(m_bookings,
@@ -213,26 +204,26 @@ QCoro::Task<> CRM::refreshWebsite()
                                calendar.value ? calendar.value->appointments : QList<CRMBooking>()),
                 &CRM::bookingsChanged);
     } else {
-        issues.insert(QStringLiteral("Bookings"), failureIssue(bookings.error));
+        issues.insert(QStringLiteral("Bookings"), failureText(bookings.error, &CRM::friendly));
     }
     if (calls.value)
         publish(m_calls, *calls.value, &CRM::callsChanged);
     else
-        issues.insert(QStringLiteral("Calls"), failureIssue(calls.error));
+        issues.insert(QStringLiteral("Calls"), failureText(calls.error, &CRM::friendly));
     if (shop.value)
         publish(m_shopCustomers, *shop.value, &CRM::shopCustomersChanged);
     else
-        issues.insert(QStringLiteral("Shop customers"), failureIssue(shop.error));
+        issues.insert(QStringLiteral("Shop customers"), failureText(shop.error, &CRM::friendly));
     if (catalog.value)
         publish(m_liveCatalog, *catalog.value, &CRM::liveCatalogChanged);
     else
-        issues.insert(QStringLiteral("Products"), failureIssue(catalog.error));
+        issues.insert(QStringLiteral("Products"), failureText(catalog.error, &CRM::friendly));
     if (settings.value) {
         publish(m_liveTevoStatus, settings.value->status.value_or(QStringLiteral("Server settings available")),
                 &CRM::liveTevoStatusChanged);
         publish(m_liveRules, settings.value->rules, &CRM::liveRulesChanged);
     } else {
-        issues.insert(QStringLiteral("Tevo settings"), failureIssue(settings.error));
+        issues.insert(QStringLiteral("Tevo settings"), failureText(settings.error, &CRM::friendly));
     }
     publish(m_issues, std::move(issues), &CRM::issuesChanged);
     publish(m_lastRefresh, OptionalInstant(Instant::now()), &CRM::lastRefreshChanged);

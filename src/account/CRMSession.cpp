@@ -54,6 +54,7 @@ std::optional<QString> CRM::sessionCookie(const Answer& answer) const
 
 QCoro::Task<> CRM::signIn(QString password)
 {
+    ++m_sessionChoice;
     clear();
     m_token.reset();
     setMessage({});
@@ -149,6 +150,7 @@ QCoro::Task<bool> CRM::silentRelogin()
 {
     if (m_memoryOnly || m_relogging)
         co_return false;
+    const quint64 choice = m_sessionChoice;
     // Marked before the keychain answers, so that a second call meanwhile returns at once.
     setRelogging(true);
     const std::optional<QString> password = co_await m_keychain.load(m_keychainService + loginSuffix, account());
@@ -165,14 +167,15 @@ QCoro::Task<bool> CRM::silentRelogin()
         } catch (const json::DecodeError&) {
             // An unreadable body is no request to change the password.
         }
-        if (!mustChange)
+        if (!mustChange && m_sessionChoice == choice)
             cookie = sessionCookie(answer);
         if (cookie)
             co_await m_keychain.save(QStringLiteral("web:") + *cookie, m_keychainService, account());
     } catch (const std::exception&) {
         cookie.reset();
     }
-    if (!cookie) {
+    // The user signed in or out meanwhile: that session, or none, stands.
+    if (!cookie || m_sessionChoice != choice) {
         setRelogging(false);
         co_return false;
     }
@@ -205,8 +208,9 @@ void CRM::expire()
 
 QCoro::Task<> CRM::reloginAfterExpiry()
 {
+    const quint64 choice = m_sessionChoice;
     const bool renewed = co_await silentRelogin();
-    if (renewed)
+    if (renewed || m_sessionChoice != choice)
         co_return;
     clear();
     setPhase(Phase::signedOut);
@@ -215,6 +219,7 @@ QCoro::Task<> CRM::reloginAfterExpiry()
 
 QCoro::Task<> CRM::signOut()
 {
+    ++m_sessionChoice;
     if (m_token) {
         // The token leaves memory as soon as the request is on its way, so that a refusal of the
         // sign-out itself cannot start a re-login.
@@ -280,8 +285,9 @@ QCoro::Task<> CRM::startUp()
     if (!kept)
         co_return;
     setPhase(Phase::working);
+    const quint64 choice = m_sessionChoice;
     const bool renewed = co_await silentRelogin();
-    if (!renewed) {
+    if (!renewed && m_sessionChoice == choice) {
         setPhase(Phase::signedOut);
         setMessage(sessionEnded);
     }

@@ -263,14 +263,24 @@ private Q_SLOTS:
         QCOMPARE(saved->customers, customers);
     }
 
+    void tokenChangeDropsTheRefresh_data()
+    {
+        QTest::addColumn<bool>("website");
+        QTest::addColumn<QString>("held"); // the answer still on its way when the session ends
+        QTest::newRow("website") << true << catalogPath;
+        QTest::newRow("client interface") << false << QStringLiteral("/api/v1/client/customers");
+    }
+
     // Answers that arrive after the session changed belong to nobody: nothing is applied or saved.
     void tokenChangeDropsTheRefresh()
     {
+        QFETCH(bool, website);
+        QFETCH(QString, held);
         QTemporaryDir folder;
         Vault vault(folder.filePath(QStringLiteral("store")));
-        CRM& crm = mock().restored(mock().websiteToken());
+        CRM& crm = mock().restored(website ? mock().websiteToken() : mock().nativeToken());
         crm.setCacheVault(&vault);
-        mock().server.setDelay("GET", catalogPath, 300);
+        mock().server.setDelay("GET", held, 300);
         auto running = crm.refresh();
         QVERIFY(crm.refreshing());
         await(crm.signOut());

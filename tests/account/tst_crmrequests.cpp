@@ -235,6 +235,20 @@ private Q_SLOTS:
         QCOMPARE(sentence([&] { await(crm.get<QList<CRMCall>>(QStringLiteral("/calls"))); }), QStringLiteral("Please sign in."));
     }
 
+    // On the website interface too, a 401 to the current token ends the session.
+    void websiteUnauthorizedEndsTheSession()
+    {
+        CRM& crm = restored(websiteToken());
+        const QString account = crm.account();
+        m_server->setOverride("GET", QStringLiteral("/api/client/workspace"), canned(401, "application/json", R"({"error":"expired"})"));
+        QCOMPARE(sentence([&] { await(crm.websiteRequest(QStringLiteral("GET"), QStringLiteral("/workspace?page=1"))); }),
+                 QStringLiteral("Email/password is incorrect or your session ended. Please sign in."));
+        QCOMPARE(crm.phase(), CRM::Phase::signedOut);
+        QCOMPARE(crm.message(), QStringLiteral("Your session ended. Sign in again."));
+        QVERIFY(crm.customers().isEmpty());
+        QVERIFY(!m_world->keychain.contains(QStringLiteral("com.quorvane.desktop.crm"), account));
+    }
+
     void websiteLoginRefusalIsNoExpiry()
     {
         CRM& crm = restored(websiteToken());

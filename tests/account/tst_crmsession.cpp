@@ -208,25 +208,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::addColumn<Canned>("answer");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("flagged"); // the client interface answered: its flag is set, whatever the body
         const QString change = QStringLiteral(
             "Your account needs a new password. Change it at /client/password on the Quorvane website, then sign in here again.");
         const QString unreadable = QStringLiteral("The data couldn’t be read because it isn’t in the correct format.");
         QTest::newRow("native password change")
             << "/api/v1/client/session"
-            << test::MockAccount::canned(200, "application/json", R"({"data":{"access_token":"t","must_change_password":true}})") << change;
+            << test::MockAccount::canned(200, "application/json", R"({"data":{"access_token":"t","must_change_password":true}})") << change
+            << true;
         QTest::newRow("website password change") << "/website-login/api/client/login"
                                                  << loginAnswer({"client_session=" + validCookie.toLatin1()}, R"({"mustChangePassword":true})")
-                                                 << change;
+                                                 << change << false;
         QTest::newRow("native body unreadable") << "/api/v1/client/session" << test::MockAccount::canned(200, "text/html", "<html>")
-                                                << unreadable;
+                                                << unreadable << true;
         QTest::newRow("native token missing")
             << "/api/v1/client/session" << test::MockAccount::canned(200, "application/json", R"({"data":{"token_type":"Bearer"}})")
-            << QStringLiteral("The data couldn’t be read because “data.access_token” is missing.");
+            << QStringLiteral("The data couldn’t be read because “data.access_token” is missing.") << true;
         QTest::newRow("website body not an object") << "/website-login/api/client/login"
-                                                    << loginAnswer({"client_session=" + validCookie.toLatin1()}, "[]") << unreadable;
+                                                    << loginAnswer({"client_session=" + validCookie.toLatin1()}, "[]") << unreadable
+                                                    << false;
         QTest::newRow("server error") << "/api/v1/client/session"
                                       << test::MockAccount::canned(503, "application/json", R"({"error":"Maintenance"})")
-                                      << "Quorvane returned 503: Maintenance";
+                                      << "Quorvane returned 503: Maintenance" << false;
     }
 
     void refusedSignIns()
@@ -234,12 +237,14 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(Canned, answer);
         QFETCH(QString, message);
+        QFETCH(bool, flagged);
         CRM& crm = mock().client(path.startsWith(u"/website-login") ? QStringLiteral("/website-login") : QString());
         mock().server.setOverride("POST", path, answer);
         await(crm.signIn(MockLogin::password()));
         QCOMPARE(crm.phase(), CRM::Phase::signedOut);
         QCOMPARE(crm.message(), message);
         QCOMPARE(mock().world.keychain.size(), 0);
+        QCOMPARE(mock().world.standardSettings()->value(QStringLiteral("crm.nativeDeployed.127.0.0.1")).toBool(), flagged);
     }
 
     // A token the keychain refuses is not held either: never a session that lives only in clear text.
@@ -338,6 +343,53 @@ private Q_SLOTS:
         QCOMPARE(mock().newLog().count(QStringLiteral("POST website /login")), 1);
     }
 
+    // What the user chose while a renewal was on its way stands: a sign-out is not undone by the
+    // renewal's success, and a new sign-in is not ended by its failure.
+    void userChoiceDuringRenewal_data()
+    {
+        QTest::addColumn<bool>("signOut");
+        QTest::newRow("sign-out, renewal succeeds") << true;
+        QTest::newRow("sign-in, renewal refused") << false;
+    }
+
+    void userChoiceDuringRenewal()
+    {
+        QFETCH(bool, signOut);
+        const QString login = QStringLiteral("/website-login/api/client/login");
+        CRM& crm = mock().signedIn(QStringLiteral("/website-login"));
+        if (signOut)
+            mock().server.setDelay("POST", login, 600);
+        else
+            mock().server.setOverride("POST", login, test::MockAccount::canned(401, "", "", 600));
+        mock().server.setOverride("GET", QStringLiteral("/website-login/api/v1/client/calls"), test::MockAccount::canned(401, "", ""));
+        QCOMPARE(test::sentence([&] { await(crm.get<QList<CRMCall>>(QStringLiteral("/calls"))); }), QStringLiteral("Please sign in again."));
+        QVERIFY(crm.relogging());
+        // The renewal's login is on its way; later logins get the server's own answer.
+        QTRY_COMPARE(mock().newLog().count(QStringLiteral("POST website /login")), 1);
+        QTRY_VERIFY(!mock().server.requests().isEmpty() && mock().server.requests().constLast().path == login);
+        mock().server.clearOverrides();
+
+        if (signOut) {
+            await(crm.signOut());
+        } else {
+            await(crm.signIn(MockLogin::password()));
+            QCOMPARE(crm.phase(), CRM::Phase::signedIn);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!crm.relogging(), 3000);
+        QVERIFY(mock().settle());
+        if (signOut) {
+            QCOMPARE(crm.phase(), CRM::Phase::signedOut);
+            QCOMPARE(crm.message(), QStringLiteral("Signed out. Records saved on this computer are unchanged."));
+            QCOMPARE(mock().world.keychain.size(), 0);
+            QVERIFY(crm.customers().isEmpty());
+        } else {
+            QCOMPARE(crm.phase(), CRM::Phase::signedIn);
+            QCOMPARE(crm.message(), websiteConnected);
+            QVERIFY(!crm.customers().isEmpty());
+            QVERIFY(isWebsiteToken(mock().storedToken()));
+        }
+    }
+
     void secondRenewalReturnsAtOnce()
     {
         CRM& crm = mock().signedIn(QStringLiteral("/website-login"));
@@ -411,6 +463,11 @@ private Q_SLOTS:
         QCOMPARE(mock().world.keychain.size(), 0);
         QVERIFY(crm.customers().isEmpty() && crm.calls().isEmpty() && crm.bookings().isEmpty() && crm.issues().isEmpty());
         QCOMPARE(crm.lastRefresh(), std::nullopt);
+        QVERIFY(crm.shopCustomers().isEmpty() && crm.liveCatalog().isEmpty());
+        QCOMPARE(crm.liveTevoStatus(), QString());
+        QCOMPARE(crm.liveRules(), std::nullopt);
+        QCOMPARE(crm.companyName(), QString());
+        QCOMPARE(crm.leadTotal(), qint64(0));
         // What the clearing leaves alone.
         QCOMPARE(crm.reception(), reception);
         QCOMPARE(crm.bookingMonth(), QStringLiteral("2026-02"));

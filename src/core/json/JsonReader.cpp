@@ -136,6 +136,9 @@ DecodeError Object::missing(std::string_view key)
 
 Document Document::parse(QByteArrayView text)
 {
+    // An empty text is no JSON; its null data pointer must not reach the parser's copy.
+    if (text.isEmpty())
+        throw DecodeError(DecodeError::Reason::Syntax);
     Document document;
     document.m_parser = std::make_unique<simdjson::dom::parser>();
     if (document.m_parser->parse(text.data(), size_t(text.size())).get(document.m_root) != simdjson::SUCCESS)
