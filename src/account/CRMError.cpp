@@ -20,7 +20,7 @@ QString CRMError::sentence(Kind kind, int status, const QString& message)
     case Kind::offline:
         return QStringLiteral("Cannot reach Quorvane: ") + message;
     case Kind::keychain:
-        return QStringLiteral("system keychain could not store the session (%1).").arg(status);
+        return QStringLiteral("System keychain could not store the session (%1).").arg(status);
     case Kind::notDeployed:
         return QStringLiteral("Not deployed yet. This Quorvane server does not have the Tevo client API (/api/v1/client) yet.");
     case Kind::passwordChange:

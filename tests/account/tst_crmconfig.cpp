@@ -336,8 +336,8 @@ private Q_SLOTS:
         QTest::newRow("server forbidden") << CRMError::server(403, QStringLiteral("No")) << "Quorvane returned 403: No" << "not allowed for this login";
         QTest::newRow("server percent text") << CRMError::server(500, QStringLiteral("%1 %2")) << "Quorvane returned 500: %1 %2" << "server error 500 · %1 %2";
         QTest::newRow("offline") << CRMError::offline(QStringLiteral("Connection refused")) << "Cannot reach Quorvane: Connection refused" << "offline";
-        QTest::newRow("keychain") << CRMError::keychain(5) << "system keychain could not store the session (5)."
-                                  << "system keychain could not store the session (5).";
+        QTest::newRow("keychain") << CRMError::keychain(5) << "System keychain could not store the session (5)."
+                                  << "System keychain could not store the session (5).";
         QTest::newRow("not deployed") << CRMError::notDeployed()
                                       << "Not deployed yet. This Quorvane server does not have the Tevo client API (/api/v1/client) yet."
                                       << "not available on the server yet";

@@ -262,7 +262,7 @@ private Q_SLOTS:
         mock().world.keychain.failSaves(KeychainStatus{5, QStringLiteral("locked")});
         await(crm.signIn(MockLogin::password()));
         QCOMPARE(crm.phase(), CRM::Phase::signedOut);
-        QCOMPARE(crm.message(), QStringLiteral("system keychain could not store the session (5)."));
+        QCOMPARE(crm.message(), QStringLiteral("System keychain could not store the session (5)."));
         QCOMPARE(mock().world.keychain.size(), 0);
         const qsizetype before = crm.requestLog().size();
         await(crm.refresh());
