@@ -3,6 +3,7 @@
 #include "support/TestMain.h"
 
 #include "MockAccount.h"
+#include "mock-server/RecordingAudio.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>
@@ -314,6 +315,34 @@ private Q_SLOTS:
         player->play(fixture().recording(id));
         QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() || !failed.isEmpty(), 30000);
         QVERIFY2(failed.isEmpty(), failed.isEmpty() ? "" : qPrintable(failed.first().first().toString()));
+    }
+
+    void realPlayerRefusesUnplayableBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("an error page") << QByteArray(R"({"error":"no recording"})");
+        QTest::newRow("no bytes") << QByteArray();
+        QTest::newRow("a wave header and nothing else") << mock::RecordingAudio::wav(0, 440).left(12);
+    }
+
+    // The backend's own sentence arrives once, and the same player then plays a sound recording
+    // without a word about the bytes before it.
+    void realPlayerRefusesUnplayableBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        if (QMediaDevices::audioOutputs().isEmpty())
+            QSKIP("No audio output device on this computer (no sound server answers), so nothing can play.");
+        auto player = AudioPlayer::system();
+        QSignalSpy finished(player.get(), &AudioPlayer::finished);
+        QSignalSpy failed(player.get(), &AudioPlayer::failed);
+        player->play(bytes);
+        QTRY_VERIFY_WITH_TIMEOUT(!failed.isEmpty(), 30000);
+        QVERIFY(!failed.first().first().toString().isEmpty());
+        QVERIFY(finished.isEmpty());
+
+        player->play(mock::RecordingAudio::wav(0.3, 440));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QCOMPARE(failed.size(), 1);
     }
 
     void shopDetail()
