@@ -428,7 +428,9 @@ private Q_SLOTS:
     void monthAnswerAfterSignOutIsDropped()
     {
         CRM& crm = session(true);
-        mock().server.setDelay("GET", QStringLiteral("/api/client/calendar"), 300);
+        mock().server.setOverride("GET", QStringLiteral("/api/client/calendar"),
+                                  MockAccount::canned(200, "application/json",
+                                                      R"({"appointments":[{"id":"late","starts_at":"2026-03-02T09:00:00Z"}]})", 300));
         auto loading = crm.loadMonth(QStringLiteral("2026-03"));
         await(crm.signOut());
         await(std::move(loading));
