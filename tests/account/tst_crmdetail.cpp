@@ -425,6 +425,27 @@ private Q_SLOTS:
         QCOMPARE(crm.bookings(), merged);
     }
 
+    // The month joins the bookings held when its answer arrives, so a refresh that finished while it
+    // was on its way stays.
+    void monthJoinsARefreshThatLandedMeanwhile()
+    {
+        CRM& crm = session(true);
+        mock().server.setOverride("GET", QStringLiteral("/api/client/calendar?month=1999-01"),
+                                  MockAccount::canned(200, "application/json",
+                                                      R"({"appointments":[{"id":"month","starts_at":"1999-01-05T09:00:00Z"}]})", 500));
+        mock().server.setOverride("GET", QStringLiteral("/api/v1/client/bookings"),
+                                  MockAccount::canned(200, "application/json", R"({"data":[{"id":"fresh","starts_at":"2026-12-01T09:00:00Z"}]})"));
+        auto loading = crm.loadMonth(QStringLiteral("1999-01"));
+        await(crm.refresh());
+        const auto refreshed = crm.bookings();
+        QVERIFY(std::any_of(refreshed.cbegin(), refreshed.cend(), [](const CRMBooking& b) { return b.id == u"fresh"; }));
+        QVERIFY(std::none_of(refreshed.cbegin(), refreshed.cend(), [](const CRMBooking& b) { return b.id == u"month"; }));
+        await(std::move(loading));
+        QCOMPARE(crm.bookings().size(), refreshed.size() + 1);
+        QCOMPARE(crm.bookings().constFirst().id, QStringLiteral("month"));
+        QCOMPARE(crm.bookings().mid(1), refreshed);
+    }
+
     void monthAnswerAfterSignOutIsDropped()
     {
         CRM& crm = session(true);
