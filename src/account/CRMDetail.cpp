@@ -90,8 +90,9 @@ QCoro::Task<> CRM::playRecording(QString id)
     }
     if (m_token != started)
         co_return;
-    player().play(bytes);
+    // Marked first: a player that refuses the bytes inside play() clears the mark again.
     publish(m_playingRecording, OptionalText(id), &CRM::playingRecordingChanged);
+    player().play(bytes);
 }
 
 QCoro::Task<ShopDetail> CRM::shopDetail(QString id)

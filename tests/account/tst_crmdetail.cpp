@@ -269,15 +269,32 @@ private Q_SLOTS:
         QCOMPARE(m_player->stops, 0);
     }
 
+    void unplayableBytes_data()
+    {
+        QTest::addColumn<bool>("atOnce");
+        QTest::newRow("refused while playing") << false;
+        QTest::newRow("refused at once") << true;
+    }
+
+    // A refusal ends the playback, whenever it comes, so the next press plays rather than stops.
     void unplayableBytes()
     {
+        QFETCH(bool, atOnce);
         CRM& crm = session();
         const QString id = *fixture().featuredCall().recordingId;
         await(crm.playRecording(id));
         m_player->failure = QStringLiteral("Could not determine type of stream.");
-        await(crm.playRecording(*firstCall(fixture(), [&](const auto& c) { return c.recordingId && *c.recordingId != id; }).recordingId));
+        m_player->failsAtOnce = atOnce;
+        const QString other = *firstCall(fixture(), [&](const auto& c) { return c.recordingId && *c.recordingId != id; }).recordingId;
+        await(crm.playRecording(other));
         QTRY_COMPARE(crm.audioIssue(), QStringLiteral("Could not determine type of stream."));
         QCOMPARE(crm.playingRecording(), std::nullopt);
+
+        m_player->failure.clear();
+        await(crm.playRecording(other));
+        QCOMPARE(crm.playingRecording(), std::optional<QString>(other));
+        QCOMPARE(m_player->played.size(), 3);
+        QCOMPARE(crm.audioIssue(), QString());
     }
 
     void recordingAfterSignOutIsNotPlayed()
