@@ -343,7 +343,7 @@ private Q_SLOTS:
     }
 
     // The backend's own sentence arrives once, and the same player then plays a sound recording
-    // without a word about the bytes before it.
+    // without a word about the bytes before it, even when asked from inside the failure.
     void realPlayerRefusesUnplayableBytes()
     {
         QFETCH(QByteArray, bytes);
@@ -352,14 +352,13 @@ private Q_SLOTS:
         auto player = AudioPlayer::system();
         QSignalSpy finished(player.get(), &AudioPlayer::finished);
         QSignalSpy failed(player.get(), &AudioPlayer::failed);
+        // As a view that moves on to the next recording would.
+        connect(player.get(), &AudioPlayer::failed, player.get(), [&] { player->play(mock::RecordingAudio::wav(0.3, 440)); },
+                Qt::SingleShotConnection);
         player->play(bytes);
-        QTRY_VERIFY_WITH_TIMEOUT(!failed.isEmpty(), 30000);
-        QVERIFY(!failed.first().first().toString().isEmpty());
-        QVERIFY(finished.isEmpty());
-
-        player->play(mock::RecordingAudio::wav(0.3, 440));
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
         QCOMPARE(failed.size(), 1);
+        QVERIFY(!failed.first().first().toString().isEmpty());
     }
 
     void shopDetail()
