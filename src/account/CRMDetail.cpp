@@ -8,12 +8,6 @@
 
 namespace quorvane {
 
-namespace {
-
-const QString invalidIdentifier = QStringLiteral("Invalid record identifier.");
-
-} // namespace
-
 AudioPlayer& CRM::player()
 {
     if (!m_player) {
@@ -30,7 +24,7 @@ AudioPlayer& CRM::player()
 QCoro::Task<> CRM::openCall(QString id)
 {
     if (!Uuid::isValid(id)) {
-        setDetailIssue(invalidIdentifier);
+        setDetailIssue(CRMError::invalidID().description());
         co_return;
     }
     publish(m_selectedCallID, OptionalText(id), &CRM::selectedCallIDChanged);
@@ -90,8 +84,9 @@ QCoro::Task<> CRM::playRecording(QString id)
     }
     if (m_token != started)
         co_return;
-    player().play(bytes);
+    // Marked first: a player that refuses the bytes inside play() clears the mark again.
     publish(m_playingRecording, OptionalText(id), &CRM::playingRecordingChanged);
+    player().play(bytes);
 }
 
 QCoro::Task<ShopDetail> CRM::shopDetail(QString id)
@@ -130,7 +125,7 @@ bool CRM::customerStillOpen(const OptionalText& token, const QString& id) const
 QCoro::Task<> CRM::openCustomer(CRMCustomer customer)
 {
     if (!Uuid::isValid(customer.id)) {
-        setDetailIssue(invalidIdentifier);
+        setDetailIssue(CRMError::invalidID().description());
         co_return;
     }
     publish(m_selectedCustomer, OptionalCustomer(customer), &CRM::selectedCustomerChanged);

@@ -23,7 +23,8 @@ public:
 Q_SIGNALS:
     // The recording played to its end.
     void finished();
-    // The bytes could not be played; the description is the media backend's own.
+    // The bytes could not be played; the description is the media backend's own. At most once per
+    // play(), possibly before play() returns; nothing is reported for bytes after stop() or the next play().
     void failed(const QString& description);
 
 protected:

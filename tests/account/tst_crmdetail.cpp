@@ -3,6 +3,7 @@
 #include "support/TestMain.h"
 
 #include "MockAccount.h"
+#include "mock-server/RecordingAudio.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>
@@ -268,15 +269,32 @@ private Q_SLOTS:
         QCOMPARE(m_player->stops, 0);
     }
 
+    void unplayableBytes_data()
+    {
+        QTest::addColumn<bool>("atOnce");
+        QTest::newRow("refused while playing") << false;
+        QTest::newRow("refused at once") << true;
+    }
+
+    // A refusal ends the playback, whenever it comes, so the next press plays rather than stops.
     void unplayableBytes()
     {
+        QFETCH(bool, atOnce);
         CRM& crm = session();
         const QString id = *fixture().featuredCall().recordingId;
         await(crm.playRecording(id));
         m_player->failure = QStringLiteral("Could not determine type of stream.");
-        await(crm.playRecording(*firstCall(fixture(), [&](const auto& c) { return c.recordingId && *c.recordingId != id; }).recordingId));
+        m_player->failsAtOnce = atOnce;
+        const QString other = *firstCall(fixture(), [&](const auto& c) { return c.recordingId && *c.recordingId != id; }).recordingId;
+        await(crm.playRecording(other));
         QTRY_COMPARE(crm.audioIssue(), QStringLiteral("Could not determine type of stream."));
         QCOMPARE(crm.playingRecording(), std::nullopt);
+
+        m_player->failure.clear();
+        await(crm.playRecording(other));
+        QCOMPARE(crm.playingRecording(), std::optional<QString>(other));
+        QCOMPARE(m_player->played.size(), 3);
+        QCOMPARE(crm.audioIssue(), QString());
     }
 
     void recordingAfterSignOutIsNotPlayed()
@@ -314,6 +332,33 @@ private Q_SLOTS:
         player->play(fixture().recording(id));
         QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() || !failed.isEmpty(), 30000);
         QVERIFY2(failed.isEmpty(), failed.isEmpty() ? "" : qPrintable(failed.first().first().toString()));
+    }
+
+    void realPlayerRefusesUnplayableBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("an error page") << QByteArray(R"({"error":"no recording"})");
+        QTest::newRow("no bytes") << QByteArray();
+        QTest::newRow("a wave header and nothing else") << mock::RecordingAudio::wav(0, 440).left(12);
+    }
+
+    // The backend's own sentence arrives once, and the same player then plays a sound recording
+    // without a word about the bytes before it, even when asked from inside the failure.
+    void realPlayerRefusesUnplayableBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        if (QMediaDevices::audioOutputs().isEmpty())
+            QSKIP("No audio output device on this computer (no sound server answers), so nothing can play.");
+        auto player = AudioPlayer::system();
+        QSignalSpy finished(player.get(), &AudioPlayer::finished);
+        QSignalSpy failed(player.get(), &AudioPlayer::failed);
+        // As a view that moves on to the next recording would.
+        connect(player.get(), &AudioPlayer::failed, player.get(), [&] { player->play(mock::RecordingAudio::wav(0.3, 440)); },
+                Qt::SingleShotConnection);
+        player->play(bytes);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QCOMPARE(failed.size(), 1);
+        QVERIFY(!failed.first().first().toString().isEmpty());
     }
 
     void shopDetail()
@@ -396,10 +441,33 @@ private Q_SLOTS:
         QCOMPARE(crm.bookings(), merged);
     }
 
+    // The month joins the bookings held when its answer arrives, so a refresh that finished while it
+    // was on its way stays.
+    void monthJoinsARefreshThatLandedMeanwhile()
+    {
+        CRM& crm = session(true);
+        mock().server.setOverride("GET", QStringLiteral("/api/client/calendar?month=1999-01"),
+                                  MockAccount::canned(200, "application/json",
+                                                      R"({"appointments":[{"id":"month","starts_at":"1999-01-05T09:00:00Z"}]})", 500));
+        mock().server.setOverride("GET", QStringLiteral("/api/v1/client/bookings"),
+                                  MockAccount::canned(200, "application/json", R"({"data":[{"id":"fresh","starts_at":"2026-12-01T09:00:00Z"}]})"));
+        auto loading = crm.loadMonth(QStringLiteral("1999-01"));
+        await(crm.refresh());
+        const auto refreshed = crm.bookings();
+        QVERIFY(std::any_of(refreshed.cbegin(), refreshed.cend(), [](const CRMBooking& b) { return b.id == u"fresh"; }));
+        QVERIFY(std::none_of(refreshed.cbegin(), refreshed.cend(), [](const CRMBooking& b) { return b.id == u"month"; }));
+        await(std::move(loading));
+        QCOMPARE(crm.bookings().size(), refreshed.size() + 1);
+        QCOMPARE(crm.bookings().constFirst().id, QStringLiteral("month"));
+        QCOMPARE(crm.bookings().mid(1), refreshed);
+    }
+
     void monthAnswerAfterSignOutIsDropped()
     {
         CRM& crm = session(true);
-        mock().server.setDelay("GET", QStringLiteral("/api/client/calendar"), 300);
+        mock().server.setOverride("GET", QStringLiteral("/api/client/calendar"),
+                                  MockAccount::canned(200, "application/json",
+                                                      R"({"appointments":[{"id":"late","starts_at":"2026-03-02T09:00:00Z"}]})", 300));
         auto loading = crm.loadMonth(QStringLiteral("2026-03"));
         await(crm.signOut());
         await(std::move(loading));
