@@ -30,6 +30,7 @@ struct Snapshot {
                           json::field("name", &R::name),           json::field("total", &R::total),
                           json::field("refreshed", &R::refreshed)};
     }
+    bool operator==(const Snapshot&) const = default;
 };
 
 } // namespace quorvane

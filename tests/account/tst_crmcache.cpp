@@ -24,18 +24,8 @@ const QStringList sources = {QStringLiteral("/api/client/workspace"), QStringLit
                              QStringLiteral("/api/crm/customers"), QStringLiteral("/api/crm/catalog"),
                              QStringLiteral("/api/crm/tevo/settings")};
 
-struct Shown {
-    QList<CRMCustomer> customers;
-    QList<CRMBooking> bookings;
-    QList<ShopCustomer> shop;
-    QList<ShopCatalogItem> catalog;
-    QString name;
-    qint64 total = 0;
-    std::optional<Instant> refreshed;
-    bool operator==(const Shown&) const = default;
-};
-
-Shown shown(const CRM& crm)
+// What the client shows, in the form the cache keeps it.
+Snapshot shown(const CRM& crm)
 {
     return {crm.customers(), crm.bookings(), crm.shopCustomers(), crm.liveCatalog(), crm.companyName(), crm.leadTotal(), crm.lastRefresh()};
 }
@@ -89,7 +79,7 @@ private Q_SLOTS:
     void restartShowsTheSavedData()
     {
         CRM& first = mock().signedIn(prefix);
-        const Shown saved = shown(first);
+        const Snapshot saved = shown(first);
         QVERIFY(!saved.customers.isEmpty() && !saved.shop.isEmpty() && !saved.catalog.isEmpty());
         QVERIFY(m_vault->loadData(first.cacheRecord()).has_value());
 
@@ -158,7 +148,7 @@ private Q_SLOTS:
     void signInDuringAnOlderRefresh()
     {
         CRM& crm = mock().signedIn(prefix);
-        const Shown saved = shown(crm);
+        const Snapshot saved = shown(crm);
         mock().server.setDelay("GET", prefix + QStringLiteral("/api/crm/catalog"), 300);
         auto older = crm.refresh();
         await(crm.signIn(MockLogin::password()));
