@@ -53,6 +53,12 @@ private Q_SLOTS:
             crm->setReception(reception);
             QCOMPARE(baseChanged.count(), 1);
         }
+        // Under the names earlier versions wrote, so that an update keeps what was set.
+        QStringList stored = world.standardSettings()->keys();
+        stored.sort();
+        QCOMPARE(stored, (QStringList{QStringLiteral("crm.baseURL"), QStringLiteral("crm.clickToCall"), QStringLiteral("crm.email"),
+                                      QStringLiteral("crm.keepSignedIn"), QStringLiteral("crm.reception.app.quorvane.com|"),
+                                      QStringLiteral("crm.reception.crm.example.test|owner@shop.test")}));
         auto again = world.client();
         QCOMPARE(again->baseURL(), QStringLiteral("https://crm.example.test"));
         QCOMPARE(again->email(), QStringLiteral("Owner@Shop.test"));
