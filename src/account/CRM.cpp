@@ -1,54 +1,20 @@
 #include "account/CRM.h"
 
+#include "account/AccountHost.h"
 #include "core/json/JsonCodec.h"
 #include "platform/MockLogin.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkCookie>
-#include <QNetworkCookieJar>
+#include <QRegularExpression>
 #include <QTimer>
+
+#include <stdexcept>
 
 namespace quorvane {
 
 namespace {
 
-const QString keyBaseURL = QStringLiteral("crm.baseURL");
-const QString keyEmail = QStringLiteral("crm.email");
-const QString keyClickToCall = QStringLiteral("crm.clickToCall");
-const QString keyKeepSignedIn = QStringLiteral("crm.keepSignedIn");
-const QString keyReceptionPrefix = QStringLiteral("crm.reception.");
-
 const QString standardService = QStringLiteral("com.quorvane.desktop.crm");
 const QString isolatedService = QStringLiteral("com.quorvane.desktop.crm.smoke");
-
-// Launch flags of the self-test runs: they never touch the user's settings or keychain items.
-bool isIsolated(const QStringList& arguments, bool memoryOnly)
-{
-    static const QStringList flags = {QStringLiteral("--qa-mock"),     QStringLiteral("--calls-smoke"),
-                                      QStringLiteral("--phase1-ui"),   QStringLiteral("--phase1-smoke"),
-                                      QStringLiteral("--crm-smoke"),   QStringLiteral("--smoke")};
-    if (memoryOnly)
-        return true;
-    for (const QString& flag : flags) {
-        if (arguments.contains(flag))
-            return true;
-    }
-    return false;
-}
-
-bool isLoopback(const QString& host)
-{
-    return host == u"127.0.0.1" || host == u"localhost" || host == u"::1";
-}
-
-// A jar that keeps nothing: the only cookie the client uses is the session cookie, which it reads from
-// the login answer itself and sends explicitly.
-class NoCookies final : public QNetworkCookieJar {
-public:
-    using QNetworkCookieJar::QNetworkCookieJar;
-    QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
-    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
-};
 
 // The current month in the shop's time zone, "yyyy-MM".
 QString currentShopMonth()
@@ -56,76 +22,73 @@ QString currentShopMonth()
     return Instant::now().toDateTime().toTimeZone(shopTimeZone()).toString(QStringLiteral("yyyy-MM"));
 }
 
+template <class T>
+T&& required(T&& part, const char* what)
+{
+    // Refused here, in every build: a missing part would otherwise be dereferenced on first use.
+    if (!part)
+        throw std::invalid_argument(std::string("The account client needs ") + what + '.');
+    return std::forward<T>(part);
+}
+
+// The isolated run's suite, the standard one when that cannot be opened.
+std::unique_ptr<Settings> openSettings(const CRM::Environment& environment, bool isolated)
+{
+    std::unique_ptr<Settings> settings;
+    if (isolated)
+        settings = environment.selfTestSettings();
+    return settings ? std::move(settings) : environment.standardSettings();
+}
+
 } // namespace
 
 CRM::CRM(Environment environment, bool memoryOnly, QObject* parent)
     : QObject(parent)
     , m_bookingMonth(currentShopMonth())
-    , m_keychain((Q_ASSERT(environment.keychain), *environment.keychain))
+    , m_makePlayer(required(std::move(environment.audioPlayer), "an audio player"))
+    , m_keychain(*required(environment.keychain, "a keychain"))
+    , m_launchMode(environment.launchMode)
     , m_memoryOnly(memoryOnly)
-    , m_arguments(environment.arguments)
+    , m_isolated(memoryOnly || m_launchMode.isolatedStorage())
+    , m_settings(openSettings(environment, m_isolated))
+    , m_keychainService(m_isolated ? isolatedService : standardService)
+    , m_requests({[this](const QString& path) { return apiURL(path); }, [this] { return m_token; },
+                  [this] { expire(); }})
 {
-    m_makePlayer = std::move(environment.audioPlayer);
-    const bool isolated = isIsolated(m_arguments, memoryOnly);
-    if (isolated)
-        m_settings = environment.selfTestSettings();
-    if (!m_settings)
-        m_settings = environment.standardSettings();
-    m_keychainService = isolated ? isolatedService : standardService;
-
-    m_network = new QNetworkAccessManager(this);
-    m_network->setCookieJar(new NoCookies(m_network));
-    m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    m_network->setTransferTimeout(20'000);
-
-    m_baseURL = m_settings->value(keyBaseURL, defaultBaseURL).toString();
-    m_email = m_settings->value(keyEmail).toString();
-    m_clickToCall = m_settings->value(keyClickToCall, false).toBool();
-    const QVariant keep = m_settings->value(keyKeepSignedIn);
-    m_keepSignedIn = keep.typeId() == QMetaType::Bool ? keep.toBool()
-        : keep.toString() == u"false"                 ? false
-                                                      : true;
+    m_baseURL = m_settings.baseURL();
+    m_email = m_settings.email();
+    m_clickToCall = m_settings.clickToCall();
+    m_keepSignedIn = m_settings.keepSignedIn();
     loadReception();
 
-    if (m_arguments.contains(QStringLiteral("--qa-mock"))) {
-        setBaseURL(QStringLiteral("http://127.0.0.1:8787"));
+    if (m_launchMode.qaMock()) {
+        setBaseURL(MockLogin::address());
         setEmail(MockLogin::email());
     }
     // At most one start-up action, once the event loop runs, so that whoever created the client has
     // connected to it and handed it the cache vault first.
-    if (m_arguments.contains(QStringLiteral("--qa-mock")) || (!isolated && !m_email.isEmpty()))
+    if (m_launchMode.qaMock() || (!m_isolated && !m_email.isEmpty()))
         QTimer::singleShot(0, this, [this] { startUp(); });
 }
 
 CRM::~CRM() = default;
 
-QString CRM::trimSpacesAndTabs(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.mid(start, end - start);
-}
-
 void CRM::setBaseURL(const QString& value)
 {
     publish(m_baseURL, value, &CRM::baseURLChanged);
-    m_settings->setValue(keyBaseURL, value);
+    m_settings.setBaseURL(value);
 }
 
 void CRM::setEmail(const QString& value)
 {
     publish(m_email, value, &CRM::emailChanged);
-    m_settings->setValue(keyEmail, value);
+    m_settings.setEmail(value);
 }
 
 void CRM::setClickToCall(bool value)
 {
     publish(m_clickToCall, value, &CRM::clickToCallChanged);
-    m_settings->setValue(keyClickToCall, value);
+    m_settings.setClickToCall(value);
 }
 
 void CRM::setReception(const ReceptionSettings& value)
@@ -134,47 +97,43 @@ void CRM::setReception(const ReceptionSettings& value)
     saveReception();
 }
 
+bool CRM::isMonth(const QString& text)
+{
+    static const QRegularExpression month(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{4}-[0-9]{2}")));
+    return month.match(text).hasMatch();
+}
+
 void CRM::setBookingMonth(const QString& value)
 {
+    // The month goes into the calendar request of every refresh.
+    if (!isMonth(value))
+        return;
     publish(m_bookingMonth, value, &CRM::bookingMonthChanged);
 }
 
 void CRM::setKeepSignedIn(bool value)
 {
     publish(m_keepSignedIn, value, &CRM::keepSignedInChanged);
-    m_settings->setValue(keyKeepSignedIn, value);
+    m_settings.setKeepSignedIn(value);
     if (!value && !m_memoryOnly)
         m_keychain.remove(m_keychainService + QStringLiteral(".login"), account());
 }
 
-std::optional<QUrl> CRM::checkedBase() const
-{
-    const QUrl url(trimSpacesAndTabs(m_baseURL), QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty())
-        return std::nullopt;
-    if (!url.userName().isEmpty() || !url.password().isEmpty() || url.hasQuery() || url.hasFragment())
-        return std::nullopt;
-    const QString scheme = url.scheme();
-    if (scheme == u"https" || (scheme == u"http" && isLoopback(url.host())))
-        return url;
-    return std::nullopt;
-}
-
 QString CRM::account() const
 {
-    const auto base = checkedBase();
-    return (base ? base->host() : QString()) + u'|' + trimSpacesAndTabs(m_email.toLower());
+    const auto base = AccountHost::checkedBase(m_baseURL);
+    return (base ? base->host() : QString()) + u'|' + AccountHost::trimSpacesAndTabs(m_email.toLower());
 }
 
 QString CRM::host() const
 {
-    const auto base = checkedBase();
+    const auto base = AccountHost::checkedBase(m_baseURL);
     return base ? base->host() : m_baseURL;
 }
 
 QUrl CRM::apiURL(const QString& path) const
 {
-    auto base = checkedBase();
+    auto base = AccountHost::checkedBase(m_baseURL);
     if (!base)
         throw CRMError::invalidBase();
     QUrl url = *base;
@@ -199,25 +158,36 @@ QUrl CRM::apiURL(const QString& path) const
 
 void CRM::loadReception()
 {
-    ReceptionSettings loaded;
-    const QByteArray stored = m_settings->value(keyReceptionPrefix + account()).toByteArray();
-    if (!stored.isEmpty()) {
-        try {
-            loaded = json::decode<ReceptionSettings>(stored);
-        } catch (const json::DecodeError&) {
-            loaded = ReceptionSettings();
-        }
-    }
-    setReception(loaded);
+    setReception(m_settings.reception(account()));
 }
 
 void CRM::saveReception()
 {
-    try {
-        m_settings->setValue(keyReceptionPrefix + account(), json::encode(m_reception));
-    } catch (const EncodeError&) {
-        // Nothing is stored; the previous value stays.
+    m_settings.setReception(account(), m_reception);
+}
+
+QString CRM::friendly(const std::exception& error)
+{
+    if (const auto* failure = dynamic_cast<const CRMError*>(&error)) {
+        switch (failure->kind()) {
+        case CRMError::Kind::unauthorized:
+            return QStringLiteral("session ended");
+        case CRMError::Kind::server:
+            if (failure->status() == 403)
+                return QStringLiteral("not allowed for this login");
+            return QStringLiteral("server error ") + QString::number(failure->status())
+                + (failure->message().isEmpty() ? QString() : QStringLiteral(" · ") + failure->message());
+        case CRMError::Kind::offline:
+            return QStringLiteral("offline");
+        case CRMError::Kind::notDeployed:
+            return QStringLiteral("not available on the server yet");
+        default:
+            return failure->description();
+        }
     }
+    if (dynamic_cast<const json::DecodeError*>(&error))
+        return QStringLiteral("unexpected response format");
+    return sentenceOf(error);
 }
 
 } // namespace quorvane

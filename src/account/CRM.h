@@ -2,17 +2,19 @@
 
 #include "account/CRMError.h"
 #include "account/CRMRecords.h"
+#include "account/CRMRequests.h"
+#include "account/CRMSettings.h"
 #include "account/KeychainItems.h"
 #include "account/ReceptionSettings.h"
 #include "account/ShopRecords.h"
 #include "core/Instant.h"
 #include "platform/AudioPlayer.h"
 #include "platform/Keychain.h"
+#include "platform/LaunchMode.h"
 #include "platform/Settings.h"
 
 #include <QList>
 #include <QMap>
-#include <QNetworkReply>
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
@@ -23,9 +25,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-class QNetworkAccessManager;
-class QNetworkRequest;
 
 namespace quorvane {
 
@@ -51,7 +50,8 @@ public:
     using Bookings = QList<CRMBooking>;
     using ShopCustomers = QList<ShopCustomer>;
     using Catalog = QList<ShopCatalogItem>;
-    using TextMap = QMap<QString, QString>;
+    using TextMap = CRMRequests::TextMap;
+    using Answer = CRMRequests::Answer;
 
 private:
     Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
@@ -85,31 +85,21 @@ private:
     Q_PROPERTY(QString audioIssue READ audioIssue NOTIFY audioIssueChanged)
 
 public:
-    // Where the client keeps what outlives the process. The application passes the system keychain and
-    // the launch arguments; tests pass a memory keychain and settings files of their own.
+    // Where the client keeps what outlives the process. The application passes the system keychain, its
+    // launch mode and the system's audio player; tests pass a memory keychain, settings files of their
+    // own and a fake player.
     struct Environment {
         Keychain* keychain = nullptr; // required; outlives the client
         std::function<std::unique_ptr<Settings>()> standardSettings = &Settings::standard;
         // The self-test suite, emptied on opening; used by every isolated run.
         std::function<std::unique_ptr<Settings>()> selfTestSettings = &Settings::selfTest;
-        QStringList arguments;
-        // Made on the first playback of a recording.
-        std::function<std::unique_ptr<AudioPlayer>()> audioPlayer = &AudioPlayer::system;
+        LaunchMode launchMode;
+        // Required; called on the first playback of a recording.
+        std::function<std::unique_ptr<AudioPlayer>()> audioPlayer;
     };
-
-    // An answer of the server that the request layer accepted (or a redirect it refused to follow).
-    struct Answer {
-        int status = 0;
-        QByteArray body;
-        QList<QNetworkReply::RawHeaderPair> headers;
-        // The value of a header field, names compared without case; empty when absent.
-        QByteArray header(QByteArrayView name) const;
-    };
-
-    static inline const QString defaultBaseURL = QStringLiteral("https://app.quorvane.com");
 
     // memoryOnly: nothing is read from, written to or removed from the keychain, and the self-test
-    // settings suite is used.
+    // settings suite is used. Throws std::invalid_argument without a keychain or an audio player.
     CRM(Environment environment, bool memoryOnly, QObject* parent = nullptr);
     ~CRM() override;
 
@@ -152,7 +142,7 @@ public:
     bool memoryOnly() const { return m_memoryOnly; }
     const QString& keychainService() const { return m_keychainService; }
     // One entry per request sent: the method and the path without its query.
-    const QStringList& requestLog() const { return m_requestLog; }
+    const QStringList& requestLog() const { return m_requests.log(); }
     // The sealed store of the response cache; nothing (the default) turns the cache off.
     void setCacheVault(Vault* vault) { m_cacheVault = vault; }
 
@@ -169,15 +159,20 @@ public:
     void loadReception();
     void saveReception();
 
-    // Client interface: Accept JSON, the session's credential when authorized, the status mapped to a
-    // CRMError. No request that would place or change a call is ever sent.
+    // The request layer's two interfaces (CRMRequests): the client interface with the session's
+    // credential when authorized, the website interface with its Origin and session cookie.
     QCoro::Task<Answer> send(QString method, QString path, std::optional<TextMap> json = std::nullopt,
-                             TextMap headers = {}, bool authorized = true);
+                             TextMap headers = {}, bool authorized = true)
+    {
+        return m_requests.send(std::move(method), std::move(path), std::move(json), std::move(headers), authorized);
+    }
+    QCoro::Task<Answer> websiteRequest(QString method, QString path, std::optional<TextMap> json = std::nullopt)
+    {
+        return m_requests.websiteRequest(std::move(method), std::move(path), std::move(json));
+    }
     // A GET of the client interface decoded from its "data" envelope.
     template <class T>
     QCoro::Task<T> get(QString path);
-    // Website interface: Origin header and the session cookie of a website sign-in.
-    QCoro::Task<Answer> websiteRequest(QString method, QString path, std::optional<TextMap> json = std::nullopt);
 
     // The short text a refresh shows for a failed source.
     static QString friendly(const std::exception& error);
@@ -206,7 +201,8 @@ public:
 
     // One shop customer's vehicles, visits and invoice lines.
     QCoro::Task<ShopDetail> shopDetail(QString id);
-    // Merges one calendar month ("yyyy-MM") of a website session into bookings.
+    // Merges one calendar month ("yyyy-MM") of a website session into bookings; any other text is
+    // not asked for.
     QCoro::Task<> loadMonth(QString month);
     // Reads the customer again with its calls into customerDetail and customerCalls.
     QCoro::Task<> openCustomer(CRMCustomer customer);
@@ -245,13 +241,8 @@ Q_SIGNALS:
     void audioIssueChanged();
 
 private:
-    // Spaces and tabs only: the base address and the e-mail are typed by hand.
-    static QString trimSpacesAndTabs(const QString& text);
-    // The checked base address, or nothing when it breaks the base-address rule.
-    std::optional<QUrl> checkedBase() const;
-    QNetworkRequest jsonRequest(const QUrl& url) const;
-    // Sends and waits, following only redirects the guard allows; throws TransferError without an answer.
-    QCoro::Task<Answer> transfer(QNetworkRequest request, QByteArray method, QByteArray body);
+    // Four digits, "-", two digits: the month texts the website's calendar takes.
+    static bool isMonth(const QString& text);
     struct LeadPages {
         QString company;
         qint64 total = 0;
@@ -328,14 +319,15 @@ private:
     OptionalText m_token;
     // Counts the user's sign-ins and sign-outs: a renewal still on its way leaves a later choice standing.
     quint64 m_sessionChoice = 0;
-    std::unique_ptr<Settings> m_settings;
     KeychainItems m_keychain;
-    QString m_keychainService;
-    QNetworkAccessManager* m_network = nullptr;
-    QStringList m_requestLog;
+    LaunchMode m_launchMode;
     bool m_memoryOnly;
+    // Isolated runs keep their settings and keychain items apart from the user's.
+    bool m_isolated;
+    CRMSettings m_settings;
+    QString m_keychainService;
+    CRMRequests m_requests;
     Vault* m_cacheVault = nullptr;
-    QStringList m_arguments;
 };
 
 template <class T>

@@ -4,8 +4,6 @@
 #include "core/json/JsonCodec.h"
 #include "platform/AudioPlayer.h"
 
-#include <QRegularExpression>
-
 namespace quorvane {
 
 AudioPlayer& CRM::player()
@@ -32,8 +30,8 @@ QCoro::Task<> CRM::openCall(QString id)
     setDetailIssue({});
     setAudioIssue({});
 
-    const QString callPath = QStringLiteral("/calls/") + id;
-    const QString transcriptPath = callPath + QStringLiteral("/transcript");
+    const QString callPath = CRMRequests::path({QStringLiteral("calls"), id});
+    const QString transcriptPath = CRMRequests::path({QStringLiteral("calls"), id, QStringLiteral("transcript")});
     CRMCallDetail detail;
     try {
         detail = co_await get<CRMCallDetail>(callPath);
@@ -54,7 +52,7 @@ QCoro::Task<QByteArray> CRM::fetchRecording(QString id)
 {
     if (!Uuid::isValid(id))
         throw CRMError::invalidID();
-    const QString path = QStringLiteral("/recordings/") + id + QStringLiteral("/media");
+    const QString path = CRMRequests::path({QStringLiteral("recordings"), id, QStringLiteral("media")});
     TextMap headers;
     headers.insert(QStringLiteral("Accept"), QStringLiteral("audio/mpeg"));
     const Answer answer = co_await send(QStringLiteral("GET"), path, std::nullopt, headers, true);
@@ -93,18 +91,18 @@ QCoro::Task<ShopDetail> CRM::shopDetail(QString id)
 {
     if (!Uuid::isValid(id))
         throw CRMError::invalidID();
-    const QString path = QStringLiteral("/crm/customers?portal=client&id=") + id;
+    const QString path = CRMRequests::path({QStringLiteral("crm"), QStringLiteral("customers")},
+                                           QUrlQuery{{QStringLiteral("portal"), QStringLiteral("client")}, {QStringLiteral("id"), id}});
     const Answer answer = co_await websiteRequest(QStringLiteral("GET"), path);
     co_return json::decode<ShopDetail>(answer.body);
 }
 
 QCoro::Task<> CRM::loadMonth(QString month)
 {
-    static const QRegularExpression monthText(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{4}-[0-9]{2}")));
-    if (!m_token || !m_token->startsWith(u"web:") || !monthText.match(month).hasMatch())
+    if (!m_token || !m_token->startsWith(u"web:") || !isMonth(month))
         co_return;
     const OptionalText started = m_token;
-    const QString path = QStringLiteral("/calendar?month=") + month;
+    const QString path = CRMRequests::path({QStringLiteral("calendar")}, QUrlQuery{{QStringLiteral("month"), month}});
     WebsiteCalendar calendar;
     try {
         const Answer answer = co_await websiteRequest(QStringLiteral("GET"), path);
@@ -137,8 +135,8 @@ QCoro::Task<> CRM::openCustomer(CRMCustomer customer)
     const OptionalText started = m_token;
     const QString id = customer.id;
     const QString source = customer.customer_source == u"shop" ? QStringLiteral("shop") : QStringLiteral("lead");
-    const QString customerPath = QStringLiteral("/customers/") + id + QStringLiteral("?source=") + source;
-    const QString callsPath = QStringLiteral("/calls?customer=") + id;
+    const QString customerPath = CRMRequests::path({QStringLiteral("customers"), id}, QUrlQuery{{QStringLiteral("source"), source}});
+    const QString callsPath = CRMRequests::path({QStringLiteral("calls")}, QUrlQuery{{QStringLiteral("customer"), id}});
     try {
         CRMCustomer detail = co_await get<CRMCustomer>(customerPath);
         if (!customerStillOpen(started, id))

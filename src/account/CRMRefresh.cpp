@@ -148,7 +148,8 @@ QCoro::Task<CRM::LeadPages> CRM::loadAllLeads(OptionalText token)
     for (int page = 1;; ++page) {
         if (m_token != token || !token)
             co_return gathered;
-        const Answer answer = co_await websiteRequest(QStringLiteral("GET"), QStringLiteral("/workspace?page=") + QString::number(page));
+        const QString path = CRMRequests::path({QStringLiteral("workspace")}, QUrlQuery{{QStringLiteral("page"), QString::number(page)}});
+        const Answer answer = co_await websiteRequest(QStringLiteral("GET"), path);
         WebsiteWorkspace workspace = json::decode<WebsiteWorkspace>(answer.body);
         gathered.company = std::move(workspace.company.name);
         gathered.total = workspace.total;
@@ -168,7 +169,8 @@ QCoro::Task<> CRM::refreshWebsite()
 
     // All seven start at once; none cancels another, and nothing is applied before all are in.
     auto leadsTask = capture(loadAllLeads(started));
-    auto calendarTask = capture(websiteRecord<WebsiteCalendar>(QStringLiteral("/calendar?month=") + month));
+    auto calendarTask = capture(websiteRecord<WebsiteCalendar>(
+        CRMRequests::path({QStringLiteral("calendar")}, QUrlQuery{{QStringLiteral("month"), month}})));
     auto bookingsTask = capture(get<QList<CRMBooking>>(QStringLiteral("/bookings")));
     auto callsTask = capture(get<QList<CRMCall>>(QStringLiteral("/calls")));
     auto shopTask = capture(websiteRecord<QList<ShopCustomer>>(QStringLiteral("/crm/customers?portal=client&window=all")));

@@ -1,10 +1,13 @@
-#include "account/CRM.h"
+#include "account/CRMRequests.h"
 
+#include "account/CRMError.h"
 #include "account/CRMRedirectGuard.h"
 #include "core/json/JsonCodec.h"
 
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QNetworkRequest>
 
 namespace quorvane {
@@ -15,6 +18,15 @@ namespace {
 constexpr int maxRedirects = 16;
 
 const QString websiteLoginPath = QStringLiteral("/login");
+
+// A jar that keeps nothing: the only cookie the client uses is the session cookie, which it reads from
+// the login answer itself and sends explicitly.
+class NoCookies final : public QNetworkCookieJar {
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
+    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
+};
 
 struct ReplyDeleter {
     void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
@@ -129,7 +141,26 @@ bool isWebsiteToken(const std::optional<QString>& token)
 
 } // namespace
 
-QByteArray CRM::Answer::header(QByteArrayView name) const
+CRMRequests::CRMRequests(Session session)
+    : m_session(std::move(session))
+    , m_network(std::make_unique<QNetworkAccessManager>())
+{
+    m_network->setCookieJar(new NoCookies(m_network.get()));
+    m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    m_network->setTransferTimeout(20'000);
+}
+
+CRMRequests::~CRMRequests() = default;
+
+QString CRMRequests::path(const QStringList& segments, const QUrlQuery& query)
+{
+    QUrl url;
+    url.setPath(u'/' + segments.join(u'/'));
+    url.setQuery(query);
+    return url.path() + (url.hasQuery() ? u'?' + url.query(QUrl::FullyEncoded) : QString());
+}
+
+QByteArray CRMRequests::Answer::header(QByteArrayView name) const
 {
     for (const auto& [key, value] : headers) {
         if (key.compare(name, Qt::CaseInsensitive) == 0)
@@ -138,7 +169,7 @@ QByteArray CRM::Answer::header(QByteArrayView name) const
     return {};
 }
 
-QNetworkRequest CRM::jsonRequest(const QUrl& url) const
+QNetworkRequest CRMRequests::jsonRequest(const QUrl& url) const
 {
     QNetworkRequest request(url);
     request.setTransferTimeout(60'000);
@@ -149,7 +180,7 @@ QNetworkRequest CRM::jsonRequest(const QUrl& url) const
     return request;
 }
 
-QCoro::Task<CRM::Answer> CRM::transfer(QNetworkRequest request, QByteArray method, QByteArray body)
+QCoro::Task<CRMRequests::Answer> CRMRequests::transfer(QNetworkRequest request, QByteArray method, QByteArray body)
 {
     for (int hop = 0;; ++hop) {
         const std::unique_ptr<QNetworkReply, ReplyDeleter> reply(m_network->sendCustomRequest(request, method, body));
@@ -178,31 +209,31 @@ QCoro::Task<CRM::Answer> CRM::transfer(QNetworkRequest request, QByteArray metho
     }
 }
 
-QCoro::Task<CRM::Answer> CRM::send(QString method, QString path, std::optional<TextMap> json, TextMap headers,
-                                   bool authorized)
+QCoro::Task<CRMRequests::Answer> CRMRequests::send(QString method, QString path, std::optional<TextMap> json,
+                                                   TextMap headers, bool authorized)
 {
     // Nothing that would place or change a call ever leaves the application.
     if (method != u"GET" && path.startsWith(u"/calls"))
         throw CRMError::disabled();
-    QNetworkRequest request = jsonRequest(apiURL(path));
+    QNetworkRequest request = jsonRequest(m_session.address(path));
     QByteArray body;
     if (json) {
         body = json::encode(*json);
         request.setRawHeader("Content-Type", "application/json");
     }
+    const std::optional<QString> sentWith = m_session.token();
     if (authorized) {
-        if (!m_token)
+        if (!sentWith)
             throw CRMError::unauthorized(QStringLiteral("Please sign in."));
-        if (isWebsiteToken(m_token))
-            addSessionCookie(request, *m_token);
+        if (isWebsiteToken(sentWith))
+            addSessionCookie(request, *sentWith);
         else
-            request.setRawHeader("Authorization", "Bearer " + m_token->toUtf8());
+            request.setRawHeader("Authorization", "Bearer " + sentWith->toUtf8());
     }
     for (auto it = headers.cbegin(); it != headers.cend(); ++it)
         request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
 
-    m_requestLog.append(method + u' ' + withoutQuery(path));
-    const OptionalText sentWith = m_token;
+    m_log.append(method + u' ' + withoutQuery(path));
     Answer answer;
     try {
         answer = co_await transfer(std::move(request), method.toUtf8(), std::move(body));
@@ -219,16 +250,16 @@ QCoro::Task<CRM::Answer> CRM::send(QString method, QString path, std::optional<T
         throw CRMError::notDeployed();
     if (answer.status == 401) {
         // A 401 to a request made with an older token belongs to a session that is already gone.
-        if (authorized && m_token == sentWith)
-            expire();
+        if (authorized && m_session.token() == sentWith)
+            m_session.expired();
         throw CRMError::unauthorized(text);
     }
     throw CRMError::server(answer.status, text.isEmpty() ? reasonPhrase(answer.status) : text);
 }
 
-QCoro::Task<CRM::Answer> CRM::websiteRequest(QString method, QString path, std::optional<TextMap> json)
+QCoro::Task<CRMRequests::Answer> CRMRequests::websiteRequest(QString method, QString path, std::optional<TextMap> json)
 {
-    QUrl url = apiURL(path);
+    QUrl url = m_session.address(path);
     QString rewritten = url.path(QUrl::FullyDecoded);
     if (path.startsWith(u"/crm/"))
         rewritten.replace(QStringLiteral("/api/v1/client/crm/"), QStringLiteral("/api/crm/"));
@@ -241,22 +272,22 @@ QCoro::Task<CRM::Answer> CRM::websiteRequest(QString method, QString path, std::
     QNetworkRequest request = jsonRequest(url);
     const QUrl origin = url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
     request.setRawHeader("Origin", origin.toString(QUrl::FullyEncoded).toUtf8());
-    if (isWebsiteToken(m_token))
-        addSessionCookie(request, *m_token);
+    const std::optional<QString> sentWith = m_session.token();
+    if (isWebsiteToken(sentWith))
+        addSessionCookie(request, *sentWith);
     QByteArray body;
     if (json) {
         body = json::encode(*json);
         request.setRawHeader("Content-Type", "application/json");
     }
 
-    m_requestLog.append(method + QStringLiteral(" website ") + withoutQuery(path));
-    const OptionalText sentWith = m_token;
+    m_log.append(method + QStringLiteral(" website ") + withoutQuery(path));
     const Answer answer = co_await transfer(std::move(request), method.toUtf8(), std::move(body));
     if (answer.status == 0)
         throw CRMError::offline(QStringLiteral("No response"));
     if (answer.status == 401) {
-        if (path != websiteLoginPath && m_token == sentWith)
-            expire();
+        if (path != websiteLoginPath && m_session.token() == sentWith)
+            m_session.expired();
         throw CRMError::unauthorized(
             QStringLiteral("Email/password is incorrect or your session ended. Please sign in."));
     }
@@ -266,30 +297,6 @@ QCoro::Task<CRM::Answer> CRM::websiteRequest(QString method, QString path, std::
         co_return answer;
     throw CRMError::server(answer.status,
                            errorText(answer.body).value_or(QStringLiteral("Request could not be completed")));
-}
-
-QString CRM::friendly(const std::exception& error)
-{
-    if (const auto* failure = dynamic_cast<const CRMError*>(&error)) {
-        switch (failure->kind()) {
-        case CRMError::Kind::unauthorized:
-            return QStringLiteral("session ended");
-        case CRMError::Kind::server:
-            if (failure->status() == 403)
-                return QStringLiteral("not allowed for this login");
-            return QStringLiteral("server error ") + QString::number(failure->status())
-                + (failure->message().isEmpty() ? QString() : QStringLiteral(" · ") + failure->message());
-        case CRMError::Kind::offline:
-            return QStringLiteral("offline");
-        case CRMError::Kind::notDeployed:
-            return QStringLiteral("not available on the server yet");
-        default:
-            return failure->description();
-        }
-    }
-    if (dynamic_cast<const json::DecodeError*>(&error))
-        return QStringLiteral("unexpected response format");
-    return sentenceOf(error);
 }
 
 } // namespace quorvane

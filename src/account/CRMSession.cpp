@@ -1,5 +1,6 @@
 #include "account/CRM.h"
 
+#include "account/AccountHost.h"
 #include "core/json/JsonCodec.h"
 #include "platform/MockLogin.h"
 
@@ -13,23 +14,12 @@ namespace {
 const QString sessionEnded = QStringLiteral("Your session ended. Sign in again.");
 const QString invalidSession = QStringLiteral("The CRM did not return a valid client session.");
 const QString loginSuffix = QStringLiteral(".login");
-const QString nativeFlagPrefix = QStringLiteral("crm.nativeDeployed.");
-
-// The maker's public account server: the default host and its bare domain. Sign-in there goes to the
-// website interface first, unless the client interface has answered on that host before.
-bool isPublicHost(const QString& host)
-{
-    const QString primary = QUrl(CRM::defaultBaseURL).host().toLower();
-    const QString bare = primary.section(u'.', 1);
-    const QString lower = host.toLower();
-    return lower == primary || lower == bare;
-}
 
 } // namespace
 
 CRM::TextMap CRM::loginBody(const QString& password) const
 {
-    return {{QStringLiteral("email"), trimSpacesAndTabs(m_email)}, {QStringLiteral("password"), password}};
+    return {{QStringLiteral("email"), AccountHost::trimSpacesAndTabs(m_email)}, {QStringLiteral("password"), password}};
 }
 
 std::optional<QString> CRM::sessionCookie(const Answer& answer) const
@@ -60,9 +50,9 @@ QCoro::Task<> CRM::signIn(QString password)
     setMessage({});
     setPhase(Phase::working);
 
-    const QString flag = nativeFlagPrefix + host();
-    const bool websiteFirst = (isPublicHost(host()) || m_arguments.contains(QStringLiteral("--qa-mock")))
-        && !m_settings->value(flag, false).toBool();
+    // The maker's public server (and the mock) get the website interface first, unless the client
+    // interface has answered a sign-in on that host before.
+    const bool websiteFirst = (AccountHost::isPublic(host()) || m_launchMode.qaMock()) && !m_settings.nativeDeployed(host());
     std::exception_ptr failure;
     bool fallBack = false;
     try {
@@ -103,7 +93,7 @@ QCoro::Task<> CRM::signIn(QString password)
 QCoro::Task<> CRM::signInNative(QString password)
 {
     const Answer answer = co_await send(QStringLiteral("POST"), QStringLiteral("/session"), loginBody(password), {}, false);
-    m_settings->setValue(nativeFlagPrefix + host(), true);
+    m_settings.setNativeDeployed(host());
     const CRMSession session = json::decode<CRMEnvelope<CRMSession>>(answer.body).data;
     if (session.must_change_password.value_or(false))
         throw CRMError::passwordChange();
@@ -267,7 +257,7 @@ void CRM::clear()
 
 QCoro::Task<> CRM::startUp()
 {
-    if (m_arguments.contains(QStringLiteral("--qa-mock"))) {
+    if (m_launchMode.qaMock()) {
         co_await signIn(MockLogin::password());
         co_return;
     }

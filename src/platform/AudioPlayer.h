@@ -4,18 +4,14 @@
 #include <QObject>
 #include <QString>
 
-#include <memory>
-
 namespace quorvane {
 
-// Plays one recording held in memory at a time. Failures can arrive after play() returned (the bytes
+// Plays one recording held in memory at a time; the application hands the system's player
+// (MediaAudioPlayer) to whoever plays, tests a fake. Failures can arrive after play() returned (the bytes
 // are decoded while they play), so they come as a signal rather than a return value.
 class AudioPlayer : public QObject {
     Q_OBJECT
 public:
-    // The system's player: Qt Multimedia over a buffer of the bytes.
-    static std::unique_ptr<AudioPlayer> system();
-
     // Starts the bytes from their beginning, ending whatever played before.
     virtual void play(const QByteArray& bytes) = 0;
     virtual void stop() = 0;

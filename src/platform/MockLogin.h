@@ -4,10 +4,12 @@
 
 namespace quorvane {
 
-// The login of the localhost mock account server, shared by the self-test modes, "--qa-mock" and the
-// mock server itself. It is a self-test setting, never a real account: the environment variables
-// QUORVANE_MOCK_EMAIL and QUORVANE_MOCK_PASSWORD override the defaults.
+// The localhost mock account server as the self-test modes, "--qa-mock" and the mock server itself
+// know it: its address and its login. It is a self-test setting, never a real account: the
+// environment variables QUORVANE_MOCK_EMAIL and QUORVANE_MOCK_PASSWORD override the login.
 struct MockLogin {
+    // The mock server started by `./run mock`, on this computer's loopback.
+    static QString address();
     static QString email();
     static QString password();
 };

@@ -2,6 +2,7 @@
 
 #include "account/CRM.h"
 #include "platform/MemoryKeychain.h"
+#include "support/FakeAudioPlayer.h"
 #include "platform/Settings.h"
 
 #include <QTemporaryDir>
@@ -16,7 +17,7 @@ namespace quorvane::test {
 class ClientWorld {
 public:
     MemoryKeychain keychain;
-    // The player clients get; unset, the system's.
+    // The player clients get; unset, a fake that plays nothing.
     std::function<std::unique_ptr<AudioPlayer>()> audioPlayer;
 
     std::unique_ptr<Settings> standardSettings() const { return Settings::atPath(m_folder.filePath(QStringLiteral("standard.ini"))); }
@@ -34,9 +35,8 @@ public:
                 settings->remove(key);
             return settings;
         };
-        environment.arguments = std::move(arguments);
-        if (audioPlayer)
-            environment.audioPlayer = audioPlayer;
+        environment.launchMode = LaunchMode(arguments);
+        environment.audioPlayer = audioPlayer ? audioPlayer : [] { return std::make_unique<FakeAudioPlayer>(); };
         return std::make_unique<CRM>(std::move(environment), memoryOnly);
     }
 

@@ -53,6 +53,12 @@ private Q_SLOTS:
             crm->setReception(reception);
             QCOMPARE(baseChanged.count(), 1);
         }
+        // Under the names earlier versions wrote, so that an update keeps what was set.
+        QStringList stored = world.standardSettings()->keys();
+        stored.sort();
+        QCOMPARE(stored, (QStringList{QStringLiteral("crm.baseURL"), QStringLiteral("crm.clickToCall"), QStringLiteral("crm.email"),
+                                      QStringLiteral("crm.keepSignedIn"), QStringLiteral("crm.reception.app.quorvane.com|"),
+                                      QStringLiteral("crm.reception.crm.example.test|owner@shop.test")}));
         auto again = world.client();
         QCOMPARE(again->baseURL(), QStringLiteral("https://crm.example.test"));
         QCOMPARE(again->email(), QStringLiteral("Owner@Shop.test"));
@@ -322,6 +328,63 @@ private Q_SLOTS:
         test::ManualClock clock(std::chrono::system_clock::time_point(std::chrono::seconds(1767236400)));
         test::ClientWorld world;
         QCOMPARE(world.client()->bookingMonth(), QStringLiteral("2025-12"));
+    }
+
+    void bookingMonthTakesOnlyAMonth_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("month") << "2026-03" << true;
+        QTest::newRow("one-digit month") << "2026-3" << false;
+        QTest::newRow("a day") << "2026-03-01" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("trailing newline") << "2026-03\n" << false;
+        QTest::newRow("another parameter") << "2026-03&portal=staff" << false;
+    }
+
+    // The month goes into every refresh's calendar request, so a text that is not one is refused.
+    void bookingMonthTakesOnlyAMonth()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, taken);
+        test::ClientWorld world;
+        auto crm = world.client();
+        const QString before = crm->bookingMonth();
+        QSignalSpy changed(crm.get(), &CRM::bookingMonthChanged);
+        crm->setBookingMonth(text);
+        QCOMPARE(crm->bookingMonth(), taken ? text : before);
+        QCOMPARE(changed.size(), taken ? 1 : 0);
+    }
+
+    void missingPartsAreRefused_data()
+    {
+        QTest::addColumn<bool>("keychain");
+        QTest::addColumn<bool>("player");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("no keychain") << false << true << "The account client needs a keychain.";
+        QTest::newRow("no audio player") << true << false << "The account client needs an audio player.";
+    }
+
+    // Refused in every build, also without assertions, before anything is read or kept.
+    void missingPartsAreRefused()
+    {
+        QFETCH(bool, keychain);
+        QFETCH(bool, player);
+        QFETCH(QString, sentence);
+        test::ClientWorld world;
+        CRM::Environment environment;
+        environment.standardSettings = [&] { return world.standardSettings(); };
+        if (keychain)
+            environment.keychain = &world.keychain;
+        if (player)
+            environment.audioPlayer = [] { return std::make_unique<test::FakeAudioPlayer>(); };
+        try {
+            CRM crm(std::move(environment), false);
+            QFAIL("the client was made");
+        } catch (const std::invalid_argument& refusal) {
+            QCOMPARE(QString::fromUtf8(refusal.what()), sentence);
+        }
+        QVERIFY(world.standardSettings()->keys().isEmpty());
     }
 
     void errorSentences_data()

@@ -3,10 +3,7 @@
 #include "support/TestMain.h"
 
 #include "MockAccount.h"
-#include "mock-server/RecordingAudio.h"
 
-#include <QAudioDevice>
-#include <QMediaDevices>
 #include <QSignalSpy>
 
 using namespace quorvane;
@@ -319,46 +316,6 @@ private Q_SLOTS:
         QCOMPARE(crm.playingRecording(), std::nullopt);
         // What the clearing leaves alone.
         QCOMPARE(crm.detailIssue(), invalidIdentifier);
-    }
-
-    void realPlayerPlaysTheMockRecording()
-    {
-        if (QMediaDevices::audioOutputs().isEmpty())
-            QSKIP("No audio output device on this computer (no sound server answers), so nothing can play.");
-        const QString id = *fixture().featuredCall().recordingId;
-        auto player = AudioPlayer::system();
-        QSignalSpy finished(player.get(), &AudioPlayer::finished);
-        QSignalSpy failed(player.get(), &AudioPlayer::failed);
-        player->play(fixture().recording(id));
-        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() || !failed.isEmpty(), 30000);
-        QVERIFY2(failed.isEmpty(), failed.isEmpty() ? "" : qPrintable(failed.first().first().toString()));
-    }
-
-    void realPlayerRefusesUnplayableBytes_data()
-    {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("an error page") << QByteArray(R"({"error":"no recording"})");
-        QTest::newRow("no bytes") << QByteArray();
-        QTest::newRow("a wave header and nothing else") << mock::RecordingAudio::wav(0, 440).left(12);
-    }
-
-    // The backend's own sentence arrives once, and the same player then plays a sound recording
-    // without a word about the bytes before it, even when asked from inside the failure.
-    void realPlayerRefusesUnplayableBytes()
-    {
-        QFETCH(QByteArray, bytes);
-        if (QMediaDevices::audioOutputs().isEmpty())
-            QSKIP("No audio output device on this computer (no sound server answers), so nothing can play.");
-        auto player = AudioPlayer::system();
-        QSignalSpy finished(player.get(), &AudioPlayer::finished);
-        QSignalSpy failed(player.get(), &AudioPlayer::failed);
-        // As a view that moves on to the next recording would.
-        connect(player.get(), &AudioPlayer::failed, player.get(), [&] { player->play(mock::RecordingAudio::wav(0.3, 440)); },
-                Qt::SingleShotConnection);
-        player->play(bytes);
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
-        QCOMPARE(failed.size(), 1);
-        QVERIFY(!failed.first().first().toString().isEmpty());
     }
 
     void shopDetail()

@@ -230,6 +230,7 @@ private Q_SLOTS:
     {
         CRM& crm = mock().restored(mock().websiteToken());
         crm.setBookingMonth(QStringLiteral("2026-02"));
+        crm.setBookingMonth(QStringLiteral("2026-03&portal=staff"));
         await(crm.refresh());
         bool seen = false;
         for (const auto& request : mock().server.requests()) {

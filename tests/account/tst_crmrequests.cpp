@@ -7,6 +7,7 @@
 #include <QTcpServer>
 
 using namespace quorvane;
+using namespace Qt::StringLiterals;
 using test::await;
 using test::sentence;
 using Canned = mock::MockServer::Canned;
@@ -51,6 +52,35 @@ private Q_SLOTS:
     }
 
     void cleanup() { m_mock.reset(); }
+
+    void pathsCarryValuesAsValues_data()
+    {
+        QTest::addColumn<QStringList>("segments");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("record") << QStringList{u"calls"_s, u"6F9619FF-8B86-D011-B42D-00C04FC964FF"_s, u"transcript"_s}
+                                << QString() << QString() << u"/calls/6F9619FF-8B86-D011-B42D-00C04FC964FF/transcript"_s;
+        QTest::newRow("month") << QStringList{u"calendar"_s} << u"month"_s << u"2026-03"_s << u"/calendar?month=2026-03"_s;
+        QTest::newRow("a value cannot add a parameter")
+            << QStringList{u"calls"_s} << u"customer"_s << u"x&id=y#z"_s << u"/calls?customer=x%26id%3Dy%23z"_s;
+    }
+
+    // Built apart, a value stays one value however it is spelled; the address then takes the path as it is.
+    void pathsCarryValuesAsValues()
+    {
+        QFETCH(QStringList, segments);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QString, path);
+        const QUrlQuery query = key.isEmpty() ? QUrlQuery() : QUrlQuery{{key, value}};
+        const QString built = CRMRequests::path(segments, query);
+        QCOMPARE(built, path);
+        CRM& crm = signedOut();
+        const QUrl address = crm.apiURL(built);
+        QCOMPARE(QUrlQuery(address).queryItemValue(key, QUrl::FullyDecoded), value);
+        QCOMPARE(address.path(), u"/api/v1/client/"_s + segments.join(u'/'));
+    }
 
     void clientRequestCarriesTheBearerToken()
     {

@@ -5,6 +5,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
+#include <QUrl>
 
 #include <cstdio>
 
@@ -30,8 +31,11 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("The localhost mock account server of Quorvane Tevo."));
     parser.addHelpOption();
-    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1; 0 picks a free one."),
-                                        QStringLiteral("P"), QStringLiteral("0"));
+    // By default the port of the address the self-test modes and "--qa-mock" expect.
+    const QString selfTestPort = QString::number(QUrl(quorvane::MockLogin::address()).port());
+    const QCommandLineOption portOption(QStringLiteral("port"),
+                                        QStringLiteral("Port on 127.0.0.1 (default %1); 0 picks a free one.").arg(selfTestPort),
+                                        QStringLiteral("P"), selfTestPort);
     const QCommandLineOption scaleOption(QStringLiteral("scale"),
                                          QStringLiteral("Serve N shop customers, N/2 website leads, N calls and N/4 "
                                                         "bookings instead of the small fixture."),

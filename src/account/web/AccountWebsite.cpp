@@ -1,12 +1,12 @@
 #include "account/web/AccountWebsite.h"
 
-#include "account/CRM.h"
+#include "account/AccountHost.h"
 
 namespace quorvane {
 
 QString AccountWebsite::host()
 {
-    static const QString host = QUrl(CRM::defaultBaseURL).host();
+    static const QString host = QUrl(AccountHost::defaultBaseURL).host();
     return host;
 }
 

@@ -26,9 +26,9 @@ const QString CalendarBrowser::placeholder = QStringLiteral(
     "<html><body style='background:#111;color:#999;font:14px -apple-system'>Live calendar is not loaded "
     "during automated QA.</body></html>");
 
-CalendarBrowser::CalendarBrowser(const QStringList& arguments, QObject* parent)
+CalendarBrowser::CalendarBrowser(const LaunchMode& mode, QObject* parent)
     : QObject(parent)
-    , m_arguments(arguments)
+    , m_mode(mode)
     , m_profile(GuardedPage::persistentProfile(storeIdentifier))
     , m_page(std::make_unique<CalendarPage>(m_profile.get()))
 {
@@ -44,7 +44,7 @@ QWebEnginePage* CalendarBrowser::webView() const
 
 void CalendarBrowser::open()
 {
-    if (m_arguments.contains(QStringLiteral("--smoke")) || m_arguments.contains(QStringLiteral("--crm-smoke"))) {
+    if (m_mode.livePagesOff()) {
         m_page->showText(placeholder);
         return;
     }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/LaunchMode.h"
+
 #include <QObject>
-#include <QStringList>
 
 #include <memory>
 
@@ -20,9 +21,9 @@ public:
     static const QString storeIdentifier;
     static const QString placeholder;
 
-    // Makes the page and opens it. `arguments` are the launch arguments: the self-test modes get a
-    // placeholder instead of the live page, so they never reach the network.
-    explicit CalendarBrowser(const QStringList& arguments, QObject* parent = nullptr);
+    // Makes the page and opens it. Self-test modes that keep live pages off get a placeholder instead
+    // of the live page, so they never reach the network.
+    explicit CalendarBrowser(const LaunchMode& mode, QObject* parent = nullptr);
     ~CalendarBrowser() override;
 
     QWebEnginePage* webView() const;
@@ -30,7 +31,7 @@ public:
     void open();
 
 private:
-    QStringList m_arguments;
+    LaunchMode m_mode;
     // Declared before the page so that the page goes first: a profile must outlive its pages.
     std::unique_ptr<QWebEngineProfile> m_profile;
     std::unique_ptr<GuardedPage> m_page;

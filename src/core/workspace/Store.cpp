@@ -1,6 +1,7 @@
 #include "core/workspace/Store.h"
 
 #include "core/Error.h"
+#include "platform/LaunchMode.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -11,20 +12,6 @@ namespace {
 
 const QString recordName = QStringLiteral("workspace");
 
-const QStringList selfTestFlags{QStringLiteral("--smooth-qa"), QStringLiteral("--qa-mock"),
-                                QStringLiteral("--calls-smoke"), QStringLiteral("--phase1-ui"),
-                                QStringLiteral("--phase1-smoke"), QStringLiteral("--smoke"),
-                                QStringLiteral("--crm-smoke")};
-
-bool hasAny(const QStringList& arguments, const QStringList& flags)
-{
-    for (const QString& flag : flags) {
-        if (arguments.contains(flag))
-            return true;
-    }
-    return false;
-}
-
 QString dataFolder(const QString& name)
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/') + name;
@@ -34,10 +21,11 @@ QString dataFolder(const QString& name)
 
 Store::Store(const QStringList& arguments, QObject* parent)
     : QObject(parent)
-    , m_tracesPages(arguments.contains(QStringLiteral("--crm-smoke")))
 {
-    const bool isolated = hasAny(arguments, selfTestFlags);
-    const bool demo = arguments.contains(QStringLiteral("--demo"));
+    const LaunchMode mode(arguments);
+    m_tracesPages = mode.tracesPages();
+    const bool isolated = mode.isolatedStorage();
+    const bool demo = mode.demo();
     // A self-test run gets a new, empty folder on every start; it is never removed here.
     const QString folder = isolated
         ? QDir(QDir::tempPath()).filePath(QStringLiteral("QuorvaneDesktop-Smoke-") + Uuid::create().text())

@@ -124,7 +124,7 @@ private Q_SLOTS:
 
     void calendarUnderSelfTestShowsPlaceholder()
     {
-        CalendarBrowser calendar({u"quorvane-tevo"_s, u"--crm-smoke"_s});
+        CalendarBrowser calendar(LaunchMode({u"quorvane-tevo"_s, u"--crm-smoke"_s}));
         QWebEnginePage& page = *calendar.webView();
         QCOMPARE(page.profile()->storageName(), u"70FE090C-9BE4-4FDB-A1A7-C77933562F92"_s);
         QVERIFY(!page.profile()->isOffTheRecord());
@@ -144,7 +144,7 @@ private Q_SLOTS:
     void calendarKeepsToTheAccountWebsite()
     {
         QFETCH(QUrl, address);
-        CalendarBrowser calendar({u"--smoke"_s});
+        CalendarBrowser calendar(LaunchMode({u"--smoke"_s}));
         QWebEnginePage& page = *calendar.webView();
         QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading() && page.url().scheme() == u"data"_s, 20000);
         const QUrl shown = page.url();

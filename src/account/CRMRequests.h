@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QNetworkReply>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkRequest;
+
+namespace quorvane {
+
+// How the account client reaches the server: the two interfaces' requests, the redirect rule, the
+// mapping of answers to CRMError and the log of what was sent. It keeps no session of its own; it asks
+// the client for the address of a path and the token, and tells it when the server ended the session.
+class CRMRequests {
+public:
+    using TextMap = QMap<QString, QString>;
+
+    // An answer of the server that the layer accepted (or a redirect it refused to follow).
+    struct Answer {
+        int status = 0;
+        QByteArray body;
+        QList<QNetworkReply::RawHeaderPair> headers;
+        // The value of a header field, names compared without case; empty when absent.
+        QByteArray header(QByteArrayView name) const;
+    };
+
+    struct Session {
+        // The client-interface address of a path; throws CRMError::invalidBase.
+        std::function<QUrl(const QString& path)> address;
+        // The token held now: a bearer token, or "web:" and the website session cookie.
+        std::function<std::optional<QString>()> token;
+        // The server refused the token the request was sent with, while it was still held.
+        std::function<void()> expired;
+    };
+
+    explicit CRMRequests(Session session);
+    ~CRMRequests();
+
+    // A path that carries an identifier or a month, as send() and websiteRequest() take it: the segments
+    // ("calls", id, "transcript") joined plain, as the address encodes them, and the query
+    // percent-encoded, so no value adds a parameter of its own. Identifiers pass their UUID check first.
+    static QString path(const QStringList& segments, const QUrlQuery& query = {});
+
+    // Client interface: Accept JSON, the session's credential when authorized, the status mapped to a
+    // CRMError. No request that would place or change a call is ever sent.
+    QCoro::Task<Answer> send(QString method, QString path, std::optional<TextMap> json = std::nullopt,
+                             TextMap headers = {}, bool authorized = true);
+    // Website interface: Origin header and the session cookie of a website sign-in.
+    QCoro::Task<Answer> websiteRequest(QString method, QString path, std::optional<TextMap> json = std::nullopt);
+
+    // One entry per request sent: the method and the path without its query.
+    const QStringList& log() const { return m_log; }
+
+private:
+    QNetworkRequest jsonRequest(const QUrl& url) const;
+    // Sends and waits, following only redirects the guard allows; throws TransferError without an answer.
+    QCoro::Task<Answer> transfer(QNetworkRequest request, QByteArray method, QByteArray body);
+
+    Session m_session;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+    QStringList m_log;
+};
+
+} // namespace quorvane
