@@ -2,10 +2,10 @@
 
 #include "core/AtomicFile.h"
 #include "core/Error.h"
+#include "core/Graphemes.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTextBoundaryFinder>
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -177,11 +177,7 @@ bool Vault::isValidName(QStringView name)
 {
     if (name.isEmpty())
         return false;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, name.data(), name.size());
-    qsizetype start = 0;
-    for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
-        const QStringView character = name.sliced(start, end - start);
-        start = end;
+    for (const QStringView character : graphemes::clusters(name)) {
         if (character == u"-")
             continue;
         const char32_t first = character.toUcs4().value(0);

@@ -87,8 +87,17 @@ private Q_SLOTS:
         QTest::newRow("ascii") << QStringLiteral("Oil change") << 10 << 3 << QStringLiteral("Oil");
         QTest::newRow("combining accent") << QStringLiteral("e\u0301te\u0301") << 3 << 1 << QStringLiteral("e\u0301");
         QTest::newRow("flag and family") << QStringLiteral("🇨🇦👨‍👩‍👧x") << 3 << 2 << QStringLiteral("🇨🇦👨‍👩‍👧");
+        // A spacing mark joins whatever precedes it, a space included.
+        QTest::newRow("spacing mark after a space") << QStringLiteral(" \u0903") << 1 << 1 << QStringLiteral(" \u0903");
+        QTest::newRow("spacing mark after a digit") << QStringLiteral("1\u0903x") << 2 << 1 << QStringLiteral("1\u0903");
+        QTest::newRow("Devanagari vowel sign") << QStringLiteral("हिंदी") << 2 << 1 << QStringLiteral("हिं");
+        QTest::newRow("Tamil vowel sign and virama") << QStringLiteral("தமிழ்") << 3 << 2 << QStringLiteral("தமி");
+        QTest::newRow("Thai vowel and tone marks") << QStringLiteral("กี่น้ำ") << 2 << 1 << QStringLiteral("กี่");
+        QTest::newRow("two flags and a lone indicator") << QStringLiteral("🇨🇦🇫🇷🇩") << 3 << 2 << QStringLiteral("🇨🇦🇫🇷");
+        QTest::newRow("emoji ZWJ sequences") << QStringLiteral("👩🏽‍💻🏳️‍🌈!") << 3 << 2 << QStringLiteral("👩🏽‍💻🏳️‍🌈");
         QTest::newRow("empty") << QString() << 0 << 5 << QString();
         QTest::newRow("cut beyond end") << QStringLiteral("ab") << 2 << 9 << QStringLiteral("ab");
+        QTest::newRow("cut below zero") << QStringLiteral("ab") << 2 << -1 << QString();
     }
     void graphemes()
     {

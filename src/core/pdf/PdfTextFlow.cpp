@@ -1,10 +1,11 @@
 #include "core/pdf/PdfTextFlow.h"
 
+#include "core/Graphemes.h"
+
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QTextBoundaryFinder>
 
 #include <cmath>
 
@@ -29,19 +30,6 @@ QStringList paragraphs(const QString& text)
         }
     }
     out.append(text.mid(start));
-    return out;
-}
-
-QStringList graphemeClusters(const QString& word)
-{
-    QStringList out;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, word);
-    qsizetype start = 0;
-    for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
-        if (end > start)
-            out.append(word.mid(start, end - start));
-        start = end;
-    }
     return out;
 }
 
@@ -87,10 +75,10 @@ QStringList PdfTextFlow::wrap(const QString& text, const QFontMetricsF& metrics,
                 lines.append(line);
                 line.clear();
             }
-            for (const QString& character : graphemeClusters(next)) {
-                if (!line.isEmpty() && metrics.horizontalAdvance(line + character) > width) {
+            for (const QStringView character : graphemes::clusters(next)) {
+                if (!line.isEmpty() && metrics.horizontalAdvance(line + character.toString()) > width) {
                     lines.append(line);
-                    line = character;
+                    line = character.toString();
                 } else {
                     line.append(character);
                 }
