@@ -24,6 +24,11 @@ private Q_SLOTS:
         QTest::newRow("lower-case t and z") << QStringLiteral("2026-03-05t14:30:00z") << true << 1772721000.0;
         QTest::newRow("leap day") << QStringLiteral("2024-02-29T00:00:00Z") << true << 1709164800.0;
         QTest::newRow("reference date") << QStringLiteral("2001-01-01T00:00:00Z") << true << 978307200.0;
+        QTest::newRow("leap second") << QStringLiteral("2016-12-31T23:59:60Z") << true << 1483228800.0;
+        QTest::newRow("leap second with fraction") << QStringLiteral("2016-12-31T23:59:60.5Z") << true << 1483228800.5;
+        QTest::newRow("leap second in local time") << QStringLiteral("1990-12-31T15:59:60-08:00") << true << 662688000.0;
+        QTest::newRow("second 60 within the day") << QStringLiteral("2016-12-31T23:58:60Z") << false << 0.0;
+        QTest::newRow("second 61") << QStringLiteral("2016-12-31T23:59:61Z") << false << 0.0;
         QTest::newRow("date only") << QStringLiteral("2025-03-01") << false << 0.0;
         QTest::newRow("no zone") << QStringLiteral("2026-03-05T14:30:00") << false << 0.0;
         QTest::newRow("space separator") << QStringLiteral("2026-03-05 14:30:00Z") << false << 0.0;
