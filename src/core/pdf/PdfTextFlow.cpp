@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -56,6 +57,9 @@ QFont PdfTextFlow::font(int size, bool bold)
     QFont font = QGuiApplication::font();
     font.setPixelSize(size);
     font.setBold(bold);
+    // Without shaping where a script does not need it, Latin text keeps one glyph per letter: a
+    // ligature such as "fi" would reach text extractors as U+FB01 and break searching the document.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 
@@ -137,9 +141,34 @@ void PdfTextFlow::beginPage()
 
 void PdfTextFlow::drawBox(const QRectF& box, const QString& text, int size, bool bold, const QColor& colour)
 {
-    m_painter.setFont(font(size, bold));
+    constexpr int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+    const QFont boxFont = font(size, bold);
+    m_painter.setFont(boxFont);
     m_painter.setPen(colour);
-    m_painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+
+    // Clipped glyphs would still be in the text layer, so only the lines that fit whole are drawn: the
+    // longest run of whole lines whose wrapped height stays inside the box.
+    QString laidOut = text;
+    laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(laidOut, boxFont, &m_writer);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    QList<qsizetype> lineEnds;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(box.width());
+        lineEnds.append(line.textStart() + line.textLength());
+    }
+    layout.endLayout();
+    const QRectF unbounded(box.topLeft(), QSizeF(box.width(), bodyBottom));
+    for (auto end = lineEnds.crbegin(); end != lineEnds.crend(); ++end) {
+        const QString lines = text.first(*end);
+        if (m_painter.boundingRect(unbounded, flags, lines).height() <= box.height()) {
+            m_painter.drawText(box, flags, lines);
+            return;
+        }
+    }
 }
 
 void PdfTextFlow::fill(const QRectF& box, const QColor& colour)
