@@ -15,7 +15,7 @@ CardFrame::CardFrame(const Look& look, QWidget* parent)
 {
     m_column->setContentsMargins(look.padding, look.padding, look.padding, look.padding);
     m_column->setSpacing(look.spacing);
-    m_column->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    m_column->setAlignment(Qt::AlignTop);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
