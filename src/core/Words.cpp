@@ -1,6 +1,7 @@
 #include "core/Words.h"
 
 #include <QChar>
+#include <QList>
 
 namespace quorvane {
 

@@ -27,6 +27,9 @@ namespace quorvane {
 
 namespace {
 
+// The widest bubble: the drawer's content width, its scroll bar and 30 points kept free beside it.
+constexpr int bubbleWidth = ADrawer::width - 2 * 18 - 14 - 30;
+
 // Both hold only the client: an answer arriving after the drawer closed lands in the client alone, and
 // a recording started here plays on after the drawer is gone.
 QCoro::Task<> openCall(QPointer<CRM> crm, QString id)
@@ -64,6 +67,12 @@ QWidget* bubble(const CRMSegment& segment, QWidget* parent)
                             .arg(fill.green())
                             .arg(fill.blue())
                             .arg(fill.alpha()));
+    // A wrapped label asks for a narrow column; a bubble is as wide as its text on one line, up to the
+    // drawer's width less the margin it leaves free.
+    const QMargins padding(11, 8, 11, 8);
+    const int natural = QFontMetrics(text->font()).horizontalAdvance(segment.text) + padding.left() + padding.right() + 8;
+    text->setMinimumWidth(std::min(natural, bubbleWidth));
+    text->setMaximumWidth(bubbleWidth);
     column->addWidget(text, 0, agent ? Qt::AlignLeft : Qt::AlignRight);
     // The bubble keeps at least 30 points free on the other side.
     const auto margin = [] { return new QSpacerItem(30, 0, QSizePolicy::Expanding, QSizePolicy::Minimum); };

@@ -63,6 +63,8 @@ void styleAxis(QAbstractAxis* axis)
     axis->setLabelsFont(appFont(10.5));
     axis->setLinePen(QPen(kit::hairline, 1));
     axis->setGridLinePen(QPen(kit::faded(kit::hairline, 0.7), 1));
+    // Item names are already cut to their first 28 characters; the axis shows them whole.
+    axis->setTruncateLabels(false);
 }
 
 QValueAxis* countAxis(qint64 largest, const QString& title)
