@@ -1,5 +1,6 @@
 #include "pages/CallsListModel.h"
 
+#include "hub/ClientData.h"
 #include "hub/LiveHub.h"
 #include "pages/CallsRules.h"
 
@@ -18,8 +19,15 @@ void CallsListModel::setCalls(const CRM::Calls& calls)
 
 void CallsListModel::setPeople(const CRM::Customers& customers, const CRM::ShopCustomers& shopCustomers)
 {
-    m_people.customers = customers;
-    m_people.shopCustomers = shopCustomers;
+    m_customers = customers;
+    m_shopCustomers = shopCustomers;
+    // Filled from the end, so the first record of an id is the one kept.
+    m_customerAt.clear();
+    m_shopCustomerAt.clear();
+    for (qsizetype at = customers.size() - 1; at >= 0; --at)
+        m_customerAt.insert(customers.at(at).id, at);
+    for (qsizetype at = shopCustomers.size() - 1; at >= 0; --at)
+        m_shopCustomerAt.insert(shopCustomers.at(at).id, at);
     m_names = QList<std::optional<QString>>(m_rows.size());
     if (!m_rows.isEmpty())
         Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), {Qt::DisplayRole});
@@ -45,8 +53,18 @@ void CallsListModel::setSelectedId(const std::optional<QString>& id)
 QString CallsListModel::callerName(int row) const
 {
     std::optional<QString>& name = m_names[row];
-    if (!name)
-        name = LiveHub::callerName(call(row), m_people);
+    if (name)
+        return *name;
+    // The hub's rule over the only records it can pick: the first of each list with the call's id.
+    const CRMCall& shown = call(row);
+    ClientData people;
+    if (shown.customer_id) {
+        if (const auto found = m_customerAt.constFind(*shown.customer_id); found != m_customerAt.constEnd())
+            people.customers.append(m_customers.at(*found));
+        if (const auto found = m_shopCustomerAt.constFind(*shown.customer_id); found != m_shopCustomerAt.constEnd())
+            people.shopCustomers.append(m_shopCustomers.at(*found));
+    }
+    name = LiveHub::callerName(shown, people);
     return *name;
 }
 

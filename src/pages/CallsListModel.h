@@ -2,9 +2,9 @@
 
 #include "account/CRM.h"
 #include "account/CallDirection.h"
-#include "hub/ClientData.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 
 #include <optional>
 
@@ -39,7 +39,11 @@ private:
 
     CRM::Calls m_calls;
     QList<qsizetype> m_rows; // indexes into m_calls of this tab's calls
-    ClientData m_people;
+    CRM::Customers m_customers;
+    CRM::ShopCustomers m_shopCustomers;
+    // The first lead and the first shop customer of each id, so a row's name costs no scan.
+    QHash<QString, qsizetype> m_customerAt;
+    QHash<QString, qsizetype> m_shopCustomerAt;
     CallDirection m_tab = CallDirection::incoming;
     std::optional<QString> m_selected;
     mutable QList<std::optional<QString>> m_names; // by row, filled as rows are drawn
