@@ -10,6 +10,7 @@
 #include "pages/CallsRules.h"
 #include "pages/SegmentedPicker.h"
 #include "platform/Font.h"
+#include "platform/ReduceMotion.h"
 #include "shell/kit/ACard.h"
 #include "shell/kit/AChip.h"
 #include "shell/kit/AEmpty.h"
@@ -19,6 +20,7 @@
 
 #include <QHBoxLayout>
 #include <QListView>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -170,11 +172,21 @@ void CallsScreen::select(const CRMCall& call)
     m_selected = call;
     if (sameCall && m_drawer)
         return;
+    const bool opening = !m_drawer;
     delete m_drawer;
     m_drawer = new CallDrawer(call, [this] { closeDrawer(); }, m_crm, this);
     m_model->setSelectedId(call.id);
     placeDrawer();
     m_drawer->show();
+    if (opening && isVisible() && !ReduceMotion::instance().enabled()) {
+        // Slides in from the page's right edge; another call replaces the drawer where it stands.
+        auto* slide = new QPropertyAnimation(m_drawer, "pos", m_drawer);
+        slide->setDuration(200);
+        slide->setEasingCurve(QEasingCurve::OutCubic);
+        slide->setStartValue(QPoint(width(), 0));
+        slide->setEndValue(m_drawer->pos());
+        slide->start(QAbstractAnimation::DeleteWhenStopped);
+    }
 }
 
 void CallsScreen::closeDrawer()
