@@ -21,7 +21,6 @@
 #include <QHorizontalBarSeries>
 #include <QHorizontalStackedBarSeries>
 #include <QLabel>
-#include <QLegendMarker>
 #include <QLocale>
 #include <QPainter>
 #include <QPieSeries>
