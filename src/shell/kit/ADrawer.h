@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QLabel;
+
 namespace quorvane {
 
 // The right-hand detail drawer of lead, booking and call details: a heading with a close button,
@@ -26,6 +28,8 @@ protected:
 private:
     bool isEscapeInWindow(QObject* watched, QEvent* event) const;
     std::function<void()> m_close;
+    QString m_title;
+    QLabel* m_heading;
 };
 
 } // namespace quorvane
