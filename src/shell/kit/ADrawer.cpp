@@ -26,7 +26,7 @@ ADrawer::ADrawer(const QString& title, std::function<void()> close, QWidget* con
     , m_close(std::move(close))
     , m_title(title)
 {
-    setFixedWidth(width);
+    setFixedWidth(drawerWidth);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

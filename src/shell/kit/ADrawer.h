@@ -15,7 +15,7 @@ namespace quorvane {
 class ADrawer final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int width = 430;
+    static constexpr int drawerWidth = 430;
 
     ADrawer(const QString& title, std::function<void()> close, QWidget* content, QWidget* parent = nullptr);
 
