@@ -28,7 +28,7 @@ namespace quorvane {
 namespace {
 
 // The widest bubble: the drawer's content width, its scroll bar and 30 points kept free beside it.
-constexpr int bubbleWidth = ADrawer::width - 2 * 18 - 14 - 30;
+constexpr int bubbleWidth = ADrawer::drawerWidth - 2 * 18 - 14 - 30;
 
 // Both hold only the client: an answer arriving after the drawer closed lands in the client alone, and
 // a recording started here plays on after the drawer is gone.
@@ -92,7 +92,7 @@ CallDrawer::CallDrawer(CRMCall call, std::function<void()> close, CRM& crm, QWid
     , m_crm(crm)
 {
     setObjectName(QStringLiteral("call-drawer"));
-    setFixedWidth(ADrawer::width);
+    setFixedWidth(ADrawer::drawerWidth);
     auto* holder = new QVBoxLayout(this);
     holder->setContentsMargins(0, 0, 0, 0);
 
