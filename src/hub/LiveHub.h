@@ -5,7 +5,7 @@
 #include "core/Uuid.h"
 #include "core/json/RecordFields.h"
 #include "hub/HubRecords.h"
-#include "hub/Tint.h"
+#include "core/Tint.h"
 
 #include <QList>
 #include <QMap>
@@ -49,7 +49,7 @@ struct ChatLine {
 struct FeedEvent {
     QString id;
     QString icon; // symbol name
-    Tint tint = Tint::blue;
+    Tint tint = Tint::Blue;
     QString title;
     QString detail; // may be empty
     Instant date;
