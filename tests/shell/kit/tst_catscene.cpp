@@ -1,10 +1,17 @@
+#include "platform/ReduceMotion.h"
 #include "platform/ResourceLocator.h"
 #include "shell/kit/CatActions.h"
 #include "shell/kit/CatPose.h"
 #include "shell/kit/CatScene.h"
+#include "shell/kit/PortraitImage.h"
+#include "shell/kit/SceneCat.h"
+#include "shell/kit/TevoCat.h"
 #include "support/TestMain.h"
 
+#include <QAccessible>
+#include <QDir>
 #include <QImage>
+#include <QTimer>
 
 #include <numbers>
 
@@ -40,6 +47,26 @@ bool near(QVector3D a, QVector3D b)
     return (a - b).length() < 1e-5f;
 }
 
+const CatNode& catOf(const SceneCat& view)
+{
+    return view.scene().root().children[1];
+}
+
+const CatNode& mouthOf(const SceneCat& view)
+{
+    return catOf(view).children[14];
+}
+
+QString accessibleValue(QWidget* widget)
+{
+    return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Value);
+}
+
+bool framesRun(const QWidget& widget)
+{
+    return widget.findChild<QTimer*>()->isActive();
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Shape)
@@ -47,6 +74,8 @@ Q_DECLARE_METATYPE(Shape)
 class CatSceneTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void cleanup() { ReduceMotion::instance().set(false); }
+
     void rootHoldsTheCameraThenTheCat()
     {
         const CatScene scene = CatScene::build();
@@ -261,6 +290,167 @@ private Q_SLOTS:
         QCOMPARE(breath.transform(frame).map(QPointF(0, 0)), QPointF(-50, -23));
 
         QVERIFY(CatPose::at(QStringLiteral("Thinking"), 1.2, true).transform(frame).isIdentity());
+    }
+
+    // Steps, split by "|": "state:<text>", "reduce:on", "reduce:off", "wait:<seconds>". Every row ends with a wait of
+    // 0.1 s, then reads the cat.
+    void sceneCatFollowsTheState_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<float>("scale");
+        QTest::addColumn<QVector3D>("rotation");
+        QTest::addColumn<float>("mouthY");
+        QTest::addColumn<bool>("moving");
+
+        const float breathing = 1 + 0.025f * 0.1f / 1.8f;
+        const QVector3D still;
+        QTest::newRow("idle") << "state:Ready" << "Ready" << "TEVO, Ready" << breathing << still << 0.4f << true;
+        QTest::newRow("empty text") << "state:" << "" << "TEVO, " << breathing << still << 0.4f << true;
+        QTest::newRow("speaking") << "state:Speaking" << "Speaking" << "TEVO, Speaking" << breathing << still
+                                  << 1.8f << true;
+        QTest::newRow("lower case is idle") << "state:speaking" << "speaking" << "TEVO, speaking"
+                                            << breathing << still << 0.4f << true;
+        QTest::newRow("listening") << "state:Listening" << "Listening" << "TEVO, Listening" << breathing
+                                   << QVector3D(0, 0, 0.09f) << 0.4f << true;
+        QTest::newRow("thinking sways without breathing")
+            << "state:Thinking" << "Thinking" << "TEVO, Thinking" << 1.0f << QVector3D(0, 0.024f, 0) << 0.4f
+            << true;
+        QTest::newRow("thinking then speaking")
+            << "state:Thinking|wait:0.25|state:Speaking" << "Speaking" << "TEVO, Speaking" << breathing
+            << still << 1.8f << true;
+        QTest::newRow("listening then idle") << "state:Listening|wait:0.3|state:Idle" << "Idle"
+                                             << "TEVO, Idle" << breathing << still << 0.4f << true;
+        QTest::newRow("reduce motion stops the flap")
+            << "state:Speaking|wait:0.1|reduce:on" << "reduced" << "TEVO, Speaking" << 1.0f << still
+            << 0.4f << false;
+        QTest::newRow("reduced from the start")
+            << "reduce:on|state:Listening" << "reduced" << "TEVO, Listening" << 1.0f << still << 0.4f << false;
+        QTest::newRow("reduce motion off again")
+            << "state:Listening|reduce:on|reduce:off" << "Listening" << "TEVO, Listening" << breathing
+            << QVector3D(0, 0, 0.09f) << 0.4f << true;
+    }
+
+    void sceneCatFollowsTheState()
+    {
+        QFETCH(QString, steps);
+        test::ManualClock clock;
+        SceneCat cat(QStringLiteral("Speaking"));
+        cat.resize(200, 200);
+        cat.show();
+        const auto wait = [&](double seconds) {
+            clock.advance(std::chrono::duration<double>(seconds));
+            cat.advance();
+        };
+        for (const QString& step : steps.split(u'|')) {
+            const QString argument = step.section(u':', 1);
+            if (step.startsWith(u"state:"))
+                cat.setState(argument);
+            else if (step.startsWith(u"reduce:"))
+                ReduceMotion::instance().set(argument == u"on");
+            else
+                wait(argument.toDouble());
+        }
+        wait(0.1);
+
+        QTEST(accessibleValue(&cat), "value");
+        QTEST(cat.accessibleName(), "name");
+        QFETCH(float, scale);
+        QVERIFY2(near(catOf(cat).scale, QVector3D(scale, scale, scale)), "scale");
+        QFETCH(QVector3D, rotation);
+        QVERIFY2(near(catOf(cat).rotation, rotation), "rotation");
+        QFETCH(float, mouthY);
+        QVERIFY2(near(mouthOf(cat).scale, QVector3D(1, mouthY, 0.4f)), "mouth");
+        QFETCH(bool, moving);
+        QCOMPARE(!cat.actions().isEmpty(), moving);
+        QCOMPARE(framesRun(cat), moving);
+    }
+
+    void sameKeyKeepsTheMotionRunning()
+    {
+        test::ManualClock clock;
+        SceneCat cat(QStringLiteral("Speaking"));
+        const auto catStarted = cat.actions().startTime(catOf(cat));
+        const auto mouthStarted = cat.actions().startTime(mouthOf(cat));
+        QVERIFY(catStarted && mouthStarted);
+        clock.advance(std::chrono::duration<double>(0.5));
+        cat.setState(QStringLiteral("Speaking"));
+        QCOMPARE(cat.actions().startTime(catOf(cat)), catStarted);
+        QCOMPARE(cat.actions().startTime(mouthOf(cat)), mouthStarted);
+
+        ReduceMotion::instance().set(true);
+        cat.setState(QStringLiteral("Thinking"));
+        QCOMPARE(accessibleValue(&cat), QStringLiteral("reduced"));
+        // The motion stays put, but the name follows the state.
+        QCOMPARE(cat.accessibleName(), QStringLiteral("TEVO, Thinking"));
+        QVERIFY(cat.actions().isEmpty());
+    }
+
+    void portraitFaceNamesTheStateAndStopsUnderReduceMotion()
+    {
+        QImage portrait(64, 64, QImage::Format_ARGB32);
+        portrait.fill(Qt::blue);
+        TevoCat cat(QStringLiteral("Listening"), portrait);
+        QVERIFY(!cat.findChild<SceneCat*>());
+        QCOMPARE(cat.accessibleName(), QStringLiteral("TEVO cat, Listening"));
+        cat.setState(QStringLiteral("Thinking"));
+        QCOMPARE(cat.accessibleName(), QStringLiteral("TEVO cat, Thinking"));
+
+        cat.resize(120, 120);
+        cat.show();
+        QVERIFY(framesRun(cat));
+        ReduceMotion::instance().set(true);
+        QVERIFY(!framesRun(cat));
+        ReduceMotion::instance().set(false);
+        QVERIFY(framesRun(cat));
+        cat.hide();
+        QVERIFY(!framesRun(cat));
+    }
+
+    void missingPortraitGivesTheDrawnCat()
+    {
+        TevoCat cat(QStringLiteral("Thinking"), QImage());
+        auto* scene = cat.findChild<SceneCat*>();
+        QVERIFY(scene);
+        QCOMPARE(scene->accessibleName(), QStringLiteral("TEVO, Thinking"));
+        QCOMPARE(accessibleValue(scene), QStringLiteral("Thinking"));
+        QVERIFY(cat.accessibleName().isEmpty());
+        cat.setState(QStringLiteral("Speaking"));
+        QCOMPARE(scene->accessibleName(), QStringLiteral("TEVO, Speaking"));
+    }
+
+    // Pictures of both faces in every state for a person to look at; nothing is compared.
+    void reviewPictures_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("reduced");
+        for (const char* state : {"Idle", "Speaking", "Listening", "Thinking"})
+            QTest::newRow(state) << QString::fromLatin1(state) << false;
+        QTest::newRow("reduced") << QStringLiteral("Thinking") << true;
+    }
+
+    void reviewPictures()
+    {
+        QFETCH(QString, state);
+        QFETCH(bool, reduced);
+        QVERIFY(!kit::portraitImage().isNull());
+        const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/cat-review"));
+        QVERIFY(folder.mkpath(QStringLiteral(".")));
+        test::ManualClock clock;
+        ReduceMotion::instance().set(reduced);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        for (const bool portrait : {true, false}) {
+            TevoCat cat(state, portrait ? kit::portraitImage() : QImage());
+            cat.resize(240, 240);
+            cat.show();
+            // A moment into the motion, so tilts and flaps show.
+            clock.advance(std::chrono::duration<double>(0.2));
+            if (auto* scene = cat.findChild<SceneCat*>())
+                scene->advance();
+            const QString file = (portrait ? QStringLiteral("portrait-") : QStringLiteral("scene-")) + tag + QStringLiteral(".png");
+            QVERIFY(cat.grab().save(folder.filePath(file)));
+        }
     }
 
     void committedPortraitIsSquareWithAlpha()
