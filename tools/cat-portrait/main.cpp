@@ -1,5 +1,7 @@
 // Draws the Tevo cat portrait, resources/tevo-cat.png, with QPainter. Run it only to redraw the art:
 //   tevo-cat-portrait <path of the png>
+#include "shell/kit/Colors.h"
+
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -11,7 +13,7 @@
 namespace {
 
 constexpr int side = 1024;
-const QColor blue = QColor::fromRgbF(0.03f, 0.53f, 0.96f);
+const QColor blue = quorvane::kit::blue;
 const QColor white(255, 255, 255);
 const QColor navy = QColor::fromRgbF(0.04f, 0.1f, 0.23f);
 
