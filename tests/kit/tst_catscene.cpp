@@ -3,6 +3,7 @@
 #include "shell/kit/CatActions.h"
 #include "shell/kit/CatPose.h"
 #include "shell/kit/CatScene.h"
+#include "shell/kit/Colors.h"
 #include "shell/kit/PortraitImage.h"
 #include "shell/kit/SceneCat.h"
 #include "shell/kit/TevoCat.h"
@@ -442,10 +443,15 @@ private Q_SLOTS:
         const QString tag = QString::fromLatin1(QTest::currentDataTag());
         for (const bool portrait : {true, false}) {
             TevoCat cat(state, portrait ? kit::portraitImage() : QImage());
+            // On the window's own background, as the app shows it.
+            cat.setAutoFillBackground(true);
+            QPalette palette = cat.palette();
+            palette.setColor(QPalette::Window, kit::canvas);
+            cat.setPalette(palette);
             cat.resize(240, 240);
             cat.show();
-            // A moment into the motion, so tilts and flaps show.
-            clock.advance(std::chrono::duration<double>(0.2));
+            // A moment into the motion, so the sway and the open mouth show.
+            clock.advance(std::chrono::duration<double>(0.3));
             if (auto* scene = cat.findChild<SceneCat*>())
                 scene->advance();
             const QString file = (portrait ? QStringLiteral("portrait-") : QStringLiteral("scene-")) + tag + QStringLiteral(".png");
