@@ -30,7 +30,7 @@ public:
 
 QAccessibleInterface* sceneCatAccessible(const QString& className, QObject* object)
 {
-    if (className == QLatin1StringView(SceneCat::staticMetaObject.className()) && object->isWidgetType())
+    if (className == QLatin1StringView(SceneCat::staticMetaObject.className()))
         return new SceneCatAccessible(static_cast<SceneCat*>(object));
     return nullptr;
 }

@@ -23,7 +23,6 @@ public:
     explicit SceneCat(const QString& state, QWidget* parent = nullptr);
 
     void setState(const QString& state);
-    QString state() const { return m_state; }
 
     // "reduced" under reduce motion, else the state: the accessible value, and the key that decides
     // whether an update restarts the motion.

@@ -19,7 +19,6 @@ public:
     TevoCat(const QString& state, const QImage& portrait, QWidget* parent = nullptr);
 
     void setState(const QString& state);
-    QString state() const { return m_state; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
