@@ -4,6 +4,7 @@
 #include "account/RecordFields.h"
 #include "core/Instant.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QTimeZone>
@@ -17,6 +18,9 @@ using json::field;
 
 // The shop's own time zone: due dates and the booking calendar are days in it.
 QTimeZone shopTimeZone();
+
+// A day text "yyyy-MM-dd" exactly: four, two and two ASCII digits naming a real day; invalid otherwise.
+QDate parseDay(QStringView text);
 
 // One vehicle of a shop customer. The server sends the odometer under either of two keys; both are kept.
 struct ShopVehicle {
