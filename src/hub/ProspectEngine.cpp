@@ -50,24 +50,115 @@ QDate dayOf(const std::optional<QString>& text)
     return parseDay(QStringView(*text).first(10));
 }
 
-QString monthLabel(QDate date, int thisYear)
+// The pieces of a reason text. A pass builds several texts for each of thousands of customers, so
+// text() joins them in one allocation, numbers and dates included, instead of one per piece.
+struct Number {
+    qint64 value;
+};
+struct Grouped {
+    qint64 value;
+};
+struct ShortDate { // "MMM d"
+    QDate day;
+};
+struct Month { // "MMM" within this year, else "MMM yyyy"
+    QDate day;
+    int thisYear;
+};
+struct Plural { // "1 day", "3 days"
+    qint64 count;
+    QStringView unit;
+};
+
+quint64 magnitude(qint64 n)
 {
-    const QString month = monthAbbreviations[size_t(date.month() - 1)].toString();
-    return date.year() == thisYear ? month : month + u' ' + QString::number(date.year());
+    return n < 0 ? 0 - quint64(n) : quint64(n);
 }
 
-// "MMM d".
-QString shortDate(QDate date)
+qsizetype digitCount(quint64 n)
 {
-    return monthAbbreviations[size_t(date.month() - 1)].toString() + u' ' + QString::number(date.day());
+    qsizetype count = 1;
+    for (; n >= 10; n /= 10)
+        ++count;
+    return count;
 }
 
-QString plural(qint64 n, QStringView unit)
+qsizetype length(QStringView piece) { return piece.size(); }
+qsizetype length(QChar) { return 1; }
+qsizetype length(Number piece) { return digitCount(magnitude(piece.value)) + (piece.value < 0 ? 1 : 0); }
+qsizetype length(Grouped piece)
 {
-    QString text = QString::number(n) + u' ' + unit.toString();
-    if (n != 1)
-        text += u's';
-    return text;
+    const qsizetype digits = digitCount(magnitude(piece.value));
+    return digits + (digits - 1) / 3 + (piece.value < 0 ? 1 : 0);
+}
+qsizetype length(ShortDate piece) { return piece.day.day() >= 10 ? 6 : 5; }
+qsizetype length(Month piece) { return piece.day.year() == piece.thisYear ? 3 : 4 + length(Number{piece.day.year()}); }
+qsizetype length(Plural piece) { return length(Number{piece.count}) + 1 + piece.unit.size() + (piece.count != 1 ? 1 : 0); }
+
+void append(QString& out, QStringView piece) { out.append(piece); }
+void append(QString& out, QChar piece) { out.append(piece); }
+// The decimal digits of |n|, right-aligned in `digits`; gives the index of the first.
+size_t fillDigits(std::array<char16_t, 20>& digits, qint64 n)
+{
+    size_t first = digits.size();
+    quint64 rest = magnitude(n);
+    do {
+        digits[--first] = char16_t(u'0' + rest % 10);
+        rest /= 10;
+    } while (rest > 0);
+    return first;
+}
+
+void append(QString& out, Number piece)
+{
+    if (piece.value < 0)
+        out.append(u'-');
+    std::array<char16_t, 20> digits{};
+    const size_t first = fillDigits(digits, piece.value);
+    out.append(QStringView(digits.data() + first, qsizetype(digits.size() - first)));
+}
+void append(QString& out, Grouped piece)
+{
+    if (piece.value < 0)
+        out.append(u'-');
+    std::array<char16_t, 20> digits{};
+    for (size_t at = fillDigits(digits, piece.value); at < digits.size(); ++at) {
+        out.append(QChar(digits[at]));
+        const size_t left = digits.size() - at - 1;
+        if (left > 0 && left % 3 == 0)
+            out.append(u',');
+    }
+}
+void append(QString& out, ShortDate piece)
+{
+    out.append(monthAbbreviations[size_t(piece.day.month() - 1)]);
+    out.append(u' ');
+    append(out, Number{piece.day.day()});
+}
+void append(QString& out, Month piece)
+{
+    out.append(monthAbbreviations[size_t(piece.day.month() - 1)]);
+    if (piece.day.year() != piece.thisYear) {
+        out.append(u' ');
+        append(out, Number{piece.day.year()});
+    }
+}
+void append(QString& out, Plural piece)
+{
+    append(out, Number{piece.count});
+    out.append(u' ');
+    out.append(piece.unit);
+    if (piece.count != 1)
+        out.append(u's');
+}
+
+template <class... Pieces>
+QString text(const Pieces&... pieces)
+{
+    QString out;
+    out.reserve((qsizetype(0) + ... + length(pieces)));
+    (append(out, pieces), ...);
+    return out;
 }
 
 QString trimmedOfBlanks(const QString& text)
@@ -95,9 +186,19 @@ struct Ladder {
     }
 };
 
-std::optional<Prospect> evaluateOn(const ShopCustomer& customer, const QList<ShopCustomer>& household,
-                                   const ShopDetail* detail, const ContactRecord* contact,
-                                   const ProspectRules& rules, const Today& today)
+// Household members serviced last first, by the plain text of their last visits; ties keep their order.
+void orderByLastVisit(QList<const ShopCustomer*>& members)
+{
+    const auto text = [](const ShopCustomer* member) {
+        return member->last_visit ? QStringView(*member->last_visit) : QStringView();
+    };
+    std::stable_sort(members.begin(), members.end(),
+                     [&text](const ShopCustomer* a, const ShopCustomer* b) { return text(a) > text(b); });
+}
+
+// `member` is the household member serviced last, null without a household.
+std::optional<Prospect> evaluateOn(const ShopCustomer& customer, const ShopCustomer* member, const ShopDetail* detail,
+                                   const ContactRecord* contact, const ProspectRules& rules, const Today& today)
 {
     if (customer.opt_out.value_or(false))
         return std::nullopt;
@@ -118,58 +219,55 @@ std::optional<Prospect> evaluateOn(const ShopCustomer& customer, const QList<Sho
     const std::optional<qint64> dueIn = oilDue.isValid() ? std::optional(today.day.daysTo(oilDue)) : customer.daysUntilDue;
     const auto oilService = [&customer] {
         const QString type = trimmedOfBlanks(customer.oil_type.value_or(QString()));
-        return type.isEmpty() ? u"Oil change"_s : u"Oil change ("_s + type.toLower() + u')';
+        return type.isEmpty() ? u"Oil change"_s : text(u"Oil change (", type.toLower(), u')');
     };
     const auto visitedSince = [&](int month) {
         return lastVisit.isValid() && lastVisit.year() == thisYear && lastVisit.month() >= month;
     };
 
     Ladder ladder;
+    ladder.reasons.reserve(8);
 
     // Oil change.
     if (dueIn && *dueIn < 0) {
         const qint64 overdue = -*dueIn;
         ladder.score = 55 + std::min<qint64>(overdue / 10, 15);
-        QString reason = u"Oil change overdue by "_s + plural(overdue, u"day");
-        if (oilDue.isValid())
-            reason += u" (due "_s + shortDate(oilDue) + u')';
-        ladder.reasons.append(reason);
+        ladder.reasons.append(oilDue.isValid()
+                                  ? text(u"Oil change overdue by ", Plural{overdue, u"day"}, u" (due ", ShortDate{oilDue}, u')')
+                                  : text(u"Oil change overdue by ", Plural{overdue, u"day"}));
     } else if (dueIn && *dueIn == 0) {
         ladder.score = 45;
         ladder.reasons.append(u"Oil change due today"_s);
     } else if (dueIn && *dueIn <= 14) {
         ladder.score = 45;
-        ladder.reasons.append(u"Oil change due in "_s + plural(*dueIn, u"day"));
+        ladder.reasons.append(text(u"Oil change due in ", Plural{*dueIn, u"day"}));
     } else if (dueIn && *dueIn <= 30) {
         ladder.score = 28;
-        ladder.reasons.append(u"Oil change due in "_s + QString::number(*dueIn) + u" days"_s);
+        ladder.reasons.append(text(u"Oil change due in ", Number{*dueIn}, u" days"));
     } else if (!dueIn && tags.contains(u"oil_change"_s) && lastVisit.isValid() && months >= 3) {
         ladder.score = months <= 5 ? 30 : 40;
-        ladder.reasons.append(u"Last oil change about "_s + QString::number(months) +
-                              u" months ago (3–6 month interval)"_s);
+        ladder.reasons.append(text(u"Last oil change about ", Number{months}, u" months ago (3–6 month interval)"));
     } else {
         ladder.score = 10;
     }
+    // Every oil case with a reason offers the oil change and marks the customer due.
     if (!ladder.reasons.isEmpty()) {
         ladder.offer(oilService());
         ladder.due = true;
     }
 
-    // Last visit.
     if (lastVisit.isValid() && months >= 2) {
         ladder.score += std::min<qint64>(months, 8);
-        ladder.reasons.append(u"Last visit "_s + QString::number(months) + u" months ago ("_s + shortDate(lastVisit) +
-                              u')');
+        ladder.reasons.append(text(u"Last visit ", Number{months}, u" months ago (", ShortDate{lastVisit}, u')'));
     }
 
-    // Service check.
     const QDate check = dayOf(customer.service_check_due);
     if (check.isValid()) {
         const qint64 gap = today.day.daysTo(check);
         if (gap <= 30) {
             ladder.offer(u"Service check"_s);
-            ladder.reasons.append((gap < 0 ? u"Service check overdue since "_s : u"Service check due "_s) +
-                                  shortDate(check));
+            ladder.reasons.append(
+                text(gap < 0 ? u"Service check overdue since " : u"Service check due ", ShortDate{check}));
             ladder.score += gap < 0 ? 15 : 10;
             ladder.due = true;
         }
@@ -189,29 +287,28 @@ std::optional<Prospect> evaluateOn(const ShopCustomer& customer, const QList<Sho
         const qint64 estimate = qint64(std::round(double(months) * 20000.0 / 12.0 / 500.0)) * 500;
         if (estimate >= 5000) {
             ladder.score += 10;
-            QString reason = u"≈"_s + ProspectEngine::grouped(estimate) + u" km driven since last visit (est.)"_s;
-            if (odometer)
-                reason += u" · last odometer "_s + ProspectEngine::grouped(*odometer) + u" km"_s;
-            ladder.reasons.append(reason);
+            ladder.reasons.append(
+                odometer ? text(u"≈", Grouped{estimate}, u" km driven since last visit (est.) · last odometer ",
+                                Grouped{*odometer}, u" km")
+                         : text(u"≈", Grouped{estimate}, u" km driven since last visit (est.)"));
             ladder.due = true;
         }
     }
 
     if (odometer && *odometer >= 150000) {
         ladder.score += 5;
-        ladder.reasons.append(u"High mileage: "_s + ProspectEngine::grouped(*odometer) + u" km"_s);
+        ladder.reasons.append(text(u"High mileage: ", Grouped{*odometer}, u" km"));
     }
 
     if (modelYear && thisYear - *modelYear >= 10) {
         ladder.score += 5;
-        ladder.reasons.append(QString::number(thisYear - *modelYear) + u"-year-old vehicle ("_s +
-                              QString::number(*modelYear) + u')');
+        ladder.reasons.append(text(Number{thisYear - *modelYear}, u"-year-old vehicle (", Number{*modelYear}, u')'));
     }
 
     const qint64 visits = customer.visit_count.value_or(0);
     if (visits >= 3) {
         ladder.score += 8;
-        ladder.reasons.append(u"Regular customer: "_s + QString::number(visits) + u" visits"_s);
+        ladder.reasons.append(text(u"Regular customer: ", Number{visits}, u" visits"));
     } else if (visits == 2) {
         ladder.score += 4;
         ladder.reasons.append(u"Repeat customer: 2 visits"_s);
@@ -220,10 +317,10 @@ std::optional<Prospect> evaluateOn(const ShopCustomer& customer, const QList<Sho
     if (const auto advice = ProspectEngine::advice(detail)) {
         ladder.score += 12;
         ladder.offer(advice->text);
-        QString reason = (advice->declined ? u"Declined "_s : u"Recommended "_s) + advice->text;
-        if (advice->date)
-            reason += u" in "_s + monthLabel(ProspectEngine::shopDay(*advice->date), thisYear);
-        ladder.reasons.append(reason);
+        const QStringView kind = advice->declined ? u"Declined " : u"Recommended ";
+        ladder.reasons.append(advice->date ? text(kind, advice->text, u" in ",
+                                                  Month{ProspectEngine::shopDay(*advice->date), thisYear})
+                                           : text(kind, advice->text));
         ladder.due = true;
     }
 
@@ -250,31 +347,29 @@ std::optional<Prospect> evaluateOn(const ShopCustomer& customer, const QList<Sho
 
     if (vehicles.size() >= 2) {
         ladder.score += 5;
-        ladder.reasons.append(QString::number(vehicles.size()) + u" vehicles on file"_s);
+        ladder.reasons.append(text(Number{vehicles.size()}, u" vehicles on file"));
     }
 
-    // Household: the member serviced last, by the plain text of its last visit.
-    if (!household.isEmpty()) {
-        const ShopCustomer* member = &household.first();
-        for (const ShopCustomer& other : household) {
-            if (other.last_visit.value_or(QString()) > member->last_visit.value_or(QString()))
-                member = &other;
-        }
-        QString reason = u"Same household as "_s + member->name;
+    if (member) {
         const QDate serviced = dayOf(member->last_visit);
         if (serviced.isValid()) {
-            reason += u" (serviced "_s + monthLabel(serviced, thisYear) + u')';
+            ladder.reasons.append(
+                text(u"Same household as ", member->name, u" (serviced ", Month{serviced, thisYear}, u')'));
             if (serviced.daysTo(today.day) <= 120)
                 ladder.score += 6;
+        } else {
+            ladder.reasons.append(text(u"Same household as ", member->name));
         }
-        ladder.reasons.append(reason);
     }
 
     if (!tags.isEmpty()) {
-        QList<QString> history;
-        for (const QString& tag : tags.first(std::min<qsizetype>(tags.size(), 4)))
-            history.append(capitalized(QString(tag).replace(u'_', u' ')));
-        ladder.reasons.append(u"History: "_s + history.join(u", "_s));
+        QString history = u"History: "_s;
+        for (qsizetype i = 0; i < std::min<qsizetype>(tags.size(), 4); ++i) {
+            if (i > 0)
+                history += u", ";
+            history += capitalized(QString(tags[i]).replace(u'_', u' '));
+        }
+        ladder.reasons.append(history);
     }
 
     // Contact rules: contacts recorded within the last 365 days, none in the future.
@@ -291,19 +386,19 @@ std::optional<Prospect> evaluateOn(const ShopCustomer& customer, const QList<Sho
             }
         }
     }
-    const QString limit = QString::number(rules.annualLimit);
+    const Number limit{rules.annualLimit};
     if (recent >= rules.annualLimit) {
-        blocked = u"Contact limit reached ("_s + QString::number(recent) + u" of "_s + limit + u" this year)"_s;
+        blocked = text(u"Contact limit reached (", Number{recent}, u" of ", limit, u" this year)");
         ladder.score -= 30;
     } else if (latest) {
         const qint64 gap = ProspectEngine::shopDay(*latest).daysTo(today.day);
+        const Number wait{rules.minGapDays - gap};
         if (gap < rules.minGapDays) {
-            blocked = u"Contacted "_s + (gap == 0 ? u"today"_s : plural(gap, u"day") + u" ago"_s) +
-                      u" · next contact allowed in "_s + QString::number(rules.minGapDays - gap) + u" days"_s;
+            blocked = gap == 0 ? text(u"Contacted today · next contact allowed in ", wait, u" days")
+                               : text(u"Contacted ", Plural{gap, u"day"}, u" ago · next contact allowed in ", wait, u" days");
             ladder.score -= 20;
         } else {
-            ladder.reasons.append(u"Contacted "_s + QString::number(recent) + u" of "_s + limit +
-                                  u" times this year"_s);
+            ladder.reasons.append(text(u"Contacted ", Number{recent}, u" of ", limit, u" times this year"));
         }
     }
 
@@ -337,32 +432,36 @@ QList<Prospect> ProspectEngine::prospects(const QList<ShopCustomer>& customers,
                                           const QMap<QString, ShopDetail>& details, const ContactLog& contacts,
                                           const ProspectRules& rules, Instant now)
 {
-    QHash<QString, QList<qsizetype>> households;
+    // Each household once in the order step 13 reads it, so a customer's member is the first entry
+    // with another id: a walk over the household, never a copy of it per customer.
+    QHash<QString, QList<const ShopCustomer*>> households;
     QList<QString> keys;
     keys.reserve(customers.size());
-    for (qsizetype i = 0; i < customers.size(); ++i) {
-        keys.append(digits(customers[i].phone));
+    for (const ShopCustomer& customer : customers) {
+        keys.append(digits(customer.phone));
         if (!keys.last().isEmpty())
-            households[keys.last()].append(i);
+            households[keys.last()].append(&customer);
     }
+    for (QList<const ShopCustomer*>& members : households)
+        orderByLastVisit(members);
 
     const Today today(now);
     QList<Prospect> kept;
+    kept.reserve(customers.size());
     for (qsizetype i = 0; i < customers.size(); ++i) {
         const ShopCustomer& customer = customers[i];
-        QList<ShopCustomer> household;
+        const ShopCustomer* member = nullptr;
         if (!keys[i].isEmpty()) {
-            const QList<qsizetype>& members = households[keys[i]];
-            if (members.size() > 1) {
-                for (qsizetype member : members) {
-                    if (customers[member].id != customer.id)
-                        household.append(customers[member]);
+            for (const ShopCustomer* other : households.value(keys[i])) {
+                if (other->id != customer.id) {
+                    member = other;
+                    break;
                 }
             }
         }
         const auto detail = details.constFind(customer.id);
         const auto contact = contacts.constFind(customer.id);
-        if (auto prospect = evaluateOn(customer, household, detail == details.cend() ? nullptr : &*detail,
+        if (auto prospect = evaluateOn(customer, member, detail == details.cend() ? nullptr : &*detail,
                                        contact == contacts.cend() ? nullptr : &*contact, rules, today))
             kept.append(std::move(*prospect));
     }
@@ -384,18 +483,33 @@ QList<Prospect> ProspectEngine::prospects(const QList<ShopCustomer>& customers,
             return byName < 0;
         return kept[a].id < kept[b].id;
     });
-    QList<Prospect> sorted;
-    sorted.reserve(kept.size());
-    for (qsizetype index : order)
-        sorted.append(std::move(kept[index]));
-    return sorted;
+    // Put each prospect in its place by following the cycles of the order, so the list is not built twice.
+    for (qsizetype start = 0; start < order.size(); ++start) {
+        if (order[start] < 0)
+            continue;
+        Prospect first = std::move(kept[start]);
+        qsizetype at = start;
+        while (order[at] != start) {
+            const qsizetype from = order[at];
+            kept[at] = std::move(kept[from]);
+            order[at] = -1;
+            at = from;
+        }
+        kept[at] = std::move(first);
+        order[at] = -1;
+    }
+    return kept;
 }
 
 std::optional<Prospect> ProspectEngine::evaluate(const ShopCustomer& customer, const QList<ShopCustomer>& household,
                                                  const ShopDetail* detail, const ContactRecord* contact,
                                                  const ProspectRules& rules, Instant now)
 {
-    return evaluateOn(customer, household, detail, contact, rules, Today(now));
+    QList<const ShopCustomer*> members;
+    for (const ShopCustomer& member : household)
+        members.append(&member);
+    orderByLastVisit(members);
+    return evaluateOn(customer, members.value(0), detail, contact, rules, Today(now));
 }
 
 std::optional<ProspectEngine::Advice> ProspectEngine::advice(const ShopDetail* detail)
@@ -443,12 +557,14 @@ QString ProspectEngine::digits(const std::optional<QString>& text)
 {
     if (!text)
         return {};
-    QString kept;
-    for (QChar c : *text) {
-        if (c.isNumber())
-            kept.append(c);
+    // The last ten, gathered from the end so the text is allocated once.
+    std::array<QChar, 10> last{};
+    size_t found = 0;
+    for (auto c = text->crbegin(); c != text->crend() && found < last.size(); ++c) {
+        if (c->isNumber())
+            last[last.size() - ++found] = *c;
     }
-    return kept.size() < 10 ? QString() : kept.right(10);
+    return found < last.size() ? QString() : QString(last.data(), qsizetype(last.size()));
 }
 
 int ProspectEngine::days(Instant from, Instant to)
@@ -458,17 +574,7 @@ int ProspectEngine::days(Instant from, Instant to)
 
 QString ProspectEngine::grouped(qint64 n)
 {
-    const quint64 magnitude = n < 0 ? 0 - quint64(n) : quint64(n);
-    const QString plain = QString::number(magnitude);
-    QString text;
-    if (n < 0)
-        text += u'-';
-    for (qsizetype i = 0; i < plain.size(); ++i) {
-        if (i > 0 && (plain.size() - i) % 3 == 0)
-            text += u',';
-        text += plain[i];
-    }
-    return text;
+    return text(Grouped{n});
 }
 
 std::optional<int> ProspectEngine::vehicleYear(const QString& text)
@@ -484,7 +590,7 @@ std::optional<int> ProspectEngine::vehicleYear(const QString& text)
 
 QString ProspectEngine::monthName(Instant date, Instant now)
 {
-    return monthLabel(shopDay(date), shopDay(now).year());
+    return text(Month{shopDay(date), shopDay(now).year()});
 }
 
 bool ProspectEngine::isMonthName(QStringView text)
