@@ -2,26 +2,21 @@
 
 namespace quorvane {
 
-QString capitalized(QStringView text)
+QString capitalized(QString text)
 {
-    QString result;
-    result.reserve(text.size());
-    qsizetype at = 0;
-    while (at < text.size()) {
-        if (text[at].isSpace()) {
-            result.append(text[at++]);
+    // One character at a time, in place: a change of length (such as "ß" to "SS") is not made, and
+    // characters outside the Basic Multilingual Plane are left as they are.
+    bool wordStart = true;
+    for (QChar& c : text) {
+        if (c.isSpace()) {
+            wordStart = true;
             continue;
         }
-        qsizetype end = at;
-        while (end < text.size() && !text[end].isSpace())
-            ++end;
-        // The first letter may be a surrogate pair.
-        const qsizetype first = text[at].isHighSurrogate() && at + 1 < end ? 2 : 1;
-        result.append(text.sliced(at, first).toString().toUpper());
-        result.append(text.sliced(at + first, end - at - first).toString().toLower());
-        at = end;
+        if (!c.isSurrogate())
+            c = wordStart ? c.toUpper() : c.toLower();
+        wordStart = false;
     }
-    return result;
+    return text;
 }
 
 } // namespace quorvane

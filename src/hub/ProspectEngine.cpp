@@ -34,10 +34,14 @@ constexpr double secondsPerYear = 365.0 * 86400.0;
 struct Today {
     Instant now;
     QDate day;
+    int year;
+    int month;
 
     explicit Today(Instant moment)
         : now(moment)
         , day(ProspectEngine::shopDay(moment))
+        , year(day.year())
+        , month(day.month())
     {
     }
 };
@@ -95,73 +99,76 @@ qsizetype length(ShortDate piece) { return piece.day.day() >= 10 ? 6 : 5; }
 qsizetype length(Month piece) { return piece.day.year() == piece.thisYear ? 3 : 4 + length(Number{piece.day.year()}); }
 qsizetype length(Plural piece) { return length(Number{piece.count}) + 1 + piece.unit.size() + (piece.count != 1 ? 1 : 0); }
 
-void append(QString& out, QStringView piece) { out.append(piece); }
-void append(QString& out, QChar piece) { out.append(piece); }
-// The decimal digits of |n|, right-aligned in `digits`; gives the index of the first.
-size_t fillDigits(std::array<char16_t, 20>& digits, qint64 n)
+// Each write() puts a piece at `at`, which has room for length(piece), and gives the end of it.
+QChar* write(QChar* at, QStringView piece)
 {
-    size_t first = digits.size();
-    quint64 rest = magnitude(n);
-    do {
-        digits[--first] = char16_t(u'0' + rest % 10);
-        rest /= 10;
-    } while (rest > 0);
-    return first;
+    return std::copy(piece.cbegin(), piece.cend(), at);
 }
-
-void append(QString& out, Number piece)
+QChar* write(QChar* at, QChar piece)
+{
+    *at = piece;
+    return at + 1;
+}
+QChar* write(QChar* at, Number piece)
 {
     if (piece.value < 0)
-        out.append(u'-');
-    std::array<char16_t, 20> digits{};
-    const size_t first = fillDigits(digits, piece.value);
-    out.append(QStringView(digits.data() + first, qsizetype(digits.size() - first)));
+        *at++ = u'-';
+    QChar* end = at + digitCount(magnitude(piece.value));
+    quint64 rest = magnitude(piece.value);
+    for (QChar* digit = end; digit != at; rest /= 10)
+        *--digit = QChar(char16_t(u'0' + rest % 10));
+    return end;
 }
-void append(QString& out, Grouped piece)
+QChar* write(QChar* at, Grouped piece)
 {
+    QChar* end = at + length(piece);
+    quint64 rest = magnitude(piece.value);
+    QChar* digit = end;
+    for (int inGroup = 0; digit == end || rest > 0; rest /= 10, ++inGroup) {
+        if (inGroup == 3) {
+            *--digit = u',';
+            inGroup = 0;
+        }
+        *--digit = QChar(char16_t(u'0' + rest % 10));
+    }
     if (piece.value < 0)
-        out.append(u'-');
-    std::array<char16_t, 20> digits{};
-    for (size_t at = fillDigits(digits, piece.value); at < digits.size(); ++at) {
-        out.append(QChar(digits[at]));
-        const size_t left = digits.size() - at - 1;
-        if (left > 0 && left % 3 == 0)
-            out.append(u',');
-    }
+        *--digit = u'-';
+    return end;
 }
-void append(QString& out, ShortDate piece)
+QChar* write(QChar* at, ShortDate piece)
 {
-    out.append(monthAbbreviations[size_t(piece.day.month() - 1)]);
-    out.append(u' ');
-    append(out, Number{piece.day.day()});
+    at = write(at, monthAbbreviations[size_t(piece.day.month() - 1)]);
+    *at++ = u' ';
+    return write(at, Number{piece.day.day()});
 }
-void append(QString& out, Month piece)
+QChar* write(QChar* at, Month piece)
 {
-    out.append(monthAbbreviations[size_t(piece.day.month() - 1)]);
-    if (piece.day.year() != piece.thisYear) {
-        out.append(u' ');
-        append(out, Number{piece.day.year()});
-    }
+    at = write(at, monthAbbreviations[size_t(piece.day.month() - 1)]);
+    if (piece.day.year() == piece.thisYear)
+        return at;
+    *at++ = u' ';
+    return write(at, Number{piece.day.year()});
 }
-void append(QString& out, Plural piece)
+QChar* write(QChar* at, Plural piece)
 {
-    append(out, Number{piece.count});
-    out.append(u' ');
-    out.append(piece.unit);
+    at = write(at, Number{piece.count});
+    *at++ = u' ';
+    at = write(at, piece.unit);
     if (piece.count != 1)
-        out.append(u's');
+        *at++ = u's';
+    return at;
 }
 
 template <class... Pieces>
 QString text(const Pieces&... pieces)
 {
-    QString out;
-    out.reserve((qsizetype(0) + ... + length(pieces)));
-    (append(out, pieces), ...);
+    QString out((qsizetype(0) + ... + length(pieces)), Qt::Uninitialized);
+    QChar* at = out.data();
+    ((at = write(at, pieces)), ...);
     return out;
 }
 
-QString trimmedOfBlanks(const QString& text)
+QStringView trimmedOfBlanks(QStringView text)
 {
     qsizetype start = 0;
     qsizetype end = text.size();
@@ -170,6 +177,21 @@ QString trimmedOfBlanks(const QString& text)
     while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
         --end;
     return text.sliced(start, end - start);
+}
+
+// Whether `text` lower-cased contains `word`, a lower-case ASCII word. No character beyond ASCII
+// lower-cases to a lone t, i, r, e or y, so folding ASCII alone answers it without a lower-cased copy.
+bool containsFolded(QStringView text, QStringView word)
+{
+    const auto folded = [](QChar c) { return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c; };
+    for (qsizetype start = 0; start + word.size() <= text.size(); ++start) {
+        qsizetype i = 0;
+        while (i < word.size() && folded(text[start + i]) == word[i])
+            ++i;
+        if (i == word.size())
+            return true;
+    }
+    return false;
 }
 
 // The running state of one customer's ladder.
@@ -213,13 +235,13 @@ std::optional<Prospect> evaluateOn(const ShopCustomer& customer, const ShopCusto
     const std::optional<int> modelYear = ProspectEngine::vehicleYear(vehicle);
     const QDate lastVisit = dayOf(customer.last_visit);
     const qint64 months = lastVisit.isValid() ? std::max<qint64>(0, lastVisit.daysTo(today.day)) / 30 : 0;
-    const int thisYear = today.day.year();
-    const int thisMonth = today.day.month();
+    const int thisYear = today.year;
+    const int thisMonth = today.month;
     const QDate oilDue = dayOf(customer.oil_due_date);
     const std::optional<qint64> dueIn = oilDue.isValid() ? std::optional(today.day.daysTo(oilDue)) : customer.daysUntilDue;
     const auto oilService = [&customer] {
-        const QString type = trimmedOfBlanks(customer.oil_type.value_or(QString()));
-        return type.isEmpty() ? u"Oil change"_s : text(u"Oil change (", type.toLower(), u')');
+        const QStringView type = customer.oil_type ? trimmedOfBlanks(*customer.oil_type) : QStringView();
+        return type.isEmpty() ? u"Oil change"_s : text(u"Oil change (", type.toString().toLower(), u')');
     };
     const auto visitedSince = [&](int month) {
         return lastVisit.isValid() && lastVisit.year() == thisYear && lastVisit.month() >= month;
@@ -327,7 +349,7 @@ std::optional<Prospect> evaluateOn(const ShopCustomer& customer, const ShopCusto
     // Tire season.
     if (thisMonth >= 10 && !visitedSince(10)) {
         const bool tireWork = std::any_of(tags.cbegin(), tags.cend(), [](const QString& tag) {
-            return tag.contains(u"tire", Qt::CaseInsensitive) || tag.contains(u"tyre", Qt::CaseInsensitive);
+            return containsFolded(tag, u"tire") || containsFolded(tag, u"tyre");
         });
         ladder.score += 8;
         ladder.reasons.append(tireWork ? u"Winter tire season · had tire work here before"_s
