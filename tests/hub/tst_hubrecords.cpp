@@ -1,4 +1,5 @@
 #include "hub/HubRecords.h"
+#include "hub/LiveHub.h"
 #include "support/TestMain.h"
 
 #include <functional>
@@ -27,6 +28,13 @@ Coding refuses()
 }
 
 const Uuid itemId = *Uuid::parse(u"6f1c2b7e-0d4a-4c1e-9a55-1b2c3d4e5f60");
+
+ChatLine chatLine(std::optional<QString> page, std::optional<QString> link, std::optional<QString> kind,
+                  std::optional<QString> detail)
+{
+    return {itemId, QStringLiteral("Tevo"), QStringLiteral("Two calls today"), std::move(page),
+            Instant::fromReferenceSeconds(788918400.5), std::move(link), std::move(kind), std::move(detail)};
+}
 
 ReminderItem item(const QString& templateName)
 {
@@ -70,6 +78,26 @@ private Q_SLOTS:
                                                    << refuses<ReminderItem>();
         QTest::newRow("queue item id not a UUID") << QByteArray(queued).replace("6F1C2B7E-", "6F1C2B7E")
                                                   << refuses<ReminderItem>();
+
+        const QByteArray full = R"({"id":"6F1C2B7E-0D4A-4C1E-9A55-1B2C3D4E5F60","role":"Tevo","text":"Two calls today",)"
+                                R"("page":"Calls","date":788918400.5,"link":"page:Calls","kind":"call-summary","detail":"calls"})";
+        QTest::newRow("chat line") << full
+                                   << codes(chatLine(QStringLiteral("Calls"), QStringLiteral("page:Calls"),
+                                                     QStringLiteral("call-summary"), QStringLiteral("calls")));
+        QTest::newRow("chat line without optional keys")
+            << QByteArray(R"({"id":"6F1C2B7E-0D4A-4C1E-9A55-1B2C3D4E5F60","role":"Tevo","text":"Two calls today","date":788918400.5})")
+            << codes(chatLine(std::nullopt, std::nullopt, std::nullopt, std::nullopt));
+        QTest::newRow("one chat line without date fails the chat")
+            << "[" + full + R"(,{"id":"6F1C2B7E-0D4A-4C1E-9A55-1B2C3D4E5F61","role":"You","text":"hi"}])"
+            << refuses<LiveHub::Chat>();
+        QTest::newRow("lead source")
+            << QByteArray(R"({"id":"6F1C2B7E-0D4A-4C1E-9A55-1B2C3D4E5F60","name":"Shop","url":"shop.test\/login",)"
+                          R"("username":"owner","added":788918400.5})")
+            << codes(SourceConnection{itemId, QStringLiteral("Shop"), QStringLiteral("shop.test/login"),
+                                      QStringLiteral("owner"), Instant::fromReferenceSeconds(788918400.5)});
+        QTest::newRow("lead source without its date")
+            << QByteArray(R"({"id":"6F1C2B7E-0D4A-4C1E-9A55-1B2C3D4E5F60","name":"Shop","url":"x","username":"o"})")
+            << refuses<SourceConnection>();
 
         const AnnouncedState announced{{QStringLiteral("call-a"), QStringLiteral("lead-b")}, true,
                                        {QStringLiteral("call")}, QStringLiteral("2025-03-04"), second};
