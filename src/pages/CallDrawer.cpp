@@ -1,7 +1,7 @@
 #include "pages/CallDrawer.h"
 
 #include "account/CRM.h"
-#include "core/Words.h"
+#include "core/Capitalized.h"
 #include "hub/ClientData.h"
 #include "hub/LiveHub.h"
 #include "pages/CallsRules.h"
@@ -106,7 +106,7 @@ CallDrawer::CallDrawer(CRMCall call, std::function<void()> close, CRM& crm, QWid
     auto* direction = new AChip(calls::direction(m_call).rawValue(), kit::color(Tint::Green), true, content);
     direction->setObjectName(QStringLiteral("call-direction"));
     chips->addWidget(direction);
-    auto* status = new AChip(capitalizedWords(m_call.status.value_or(QString())), kit::color(statusTint(m_call.status)),
+    auto* status = new AChip(capitalized(m_call.status.value_or(QString())), kit::color(statusTint(m_call.status)),
                              false, content);
     status->setObjectName(QStringLiteral("call-status"));
     chips->addWidget(status);

@@ -1,8 +1,8 @@
 #include "pages/CallsRules.h"
 
+#include "core/Capitalized.h"
 #include "core/Rfc3339.h"
 #include "core/Uuid.h"
-#include "core/Words.h"
 #include "hub/Formatters.h"
 #include "shell/kit/Tints.h"
 
@@ -116,7 +116,7 @@ QList<Chip> rowChips(const CRMCall& call)
 
 QString detailLine(const CRMCall& call)
 {
-    QStringList parts{phoneText(call.destination), capitalizedWords(call.status.value_or(QString()))};
+    QStringList parts{phoneText(call.destination), capitalized(call.status.value_or(QString()))};
     parts.removeAll(QString());
     return parts.join(QStringLiteral(" · "));
 }
@@ -174,7 +174,7 @@ QList<Field> drawerFields(const CRMCall& call)
         {QStringLiteral("When"), when},
         {QStringLiteral("Number"), phoneText(call.destination)},
         {QStringLiteral("Duration"), seconds ? clockText(*seconds) : QString()},
-        {QStringLiteral("Recording consent"), capitalizedWords(consent)},
+        {QStringLiteral("Recording consent"), capitalized(consent)},
     };
 }
 

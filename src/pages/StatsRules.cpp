@@ -1,8 +1,8 @@
 #include "pages/StatsRules.h"
 
+#include "core/Capitalized.h"
 #include "core/Graphemes.h"
 #include "core/Rfc3339.h"
-#include "core/Words.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -112,7 +112,7 @@ QList<Group> statusGroups(const QList<CRMBooking>& bookings)
 {
     QList<Group> groups;
     for (const CRMBooking& booking : bookings) {
-        const QString label = capitalizedWords(booking.status.value_or(QStringLiteral("Other")));
+        const QString label = capitalized(booking.status.value_or(QStringLiteral("Other")));
         const auto found = std::find_if(groups.begin(), groups.end(), [&](const Group& group) { return group.label == label; });
         if (found == groups.end())
             groups.append({label, 1});
