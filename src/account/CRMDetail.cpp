@@ -15,6 +15,9 @@ AudioPlayer& CRM::player()
             publish(m_playingRecording, {}, &CRM::playingRecordingChanged);
             setAudioIssue(description);
         });
+        // A recording that played to its end is no longer playing: the drawer offers to play it again.
+        connect(m_player.get(), &AudioPlayer::finished, this,
+                [this] { publish(m_playingRecording, {}, &CRM::playingRecordingChanged); });
     }
     return *m_player;
 }

@@ -247,11 +247,12 @@ private Q_SLOTS:
         QCOMPARE(m_player->played.size(), 2);
         QCOMPARE(mock().newLog().size(), 2);
 
-        // Playing to the end does not clear it: the next press only stops.
+        // Played to its end, it is no longer playing, and the next press plays it again.
         m_player->finish();
-        await(crm.playRecording(id));
         QCOMPARE(crm.playingRecording(), std::nullopt);
-        QCOMPARE(m_player->played.size(), 2);
+        await(crm.playRecording(id));
+        QCOMPARE(crm.playingRecording(), std::optional<QString>(id));
+        QCOMPARE(m_player->played.size(), 3);
     }
 
     void failedFetchKeepsWhatPlays()

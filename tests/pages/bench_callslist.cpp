@@ -1,0 +1,108 @@
+#include "pages/CallsListModel.h"
+#include "pages/CallsScreen.h"
+#include "support/TestMain.h"
+
+#include "account/MockAccount.h"
+#include "core/tenant/TenantStore.h"
+#include "core/workspace/Store.h"
+#include "hub/LiveHub.h"
+#include "platform/Settings.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QListView>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <limits>
+
+using namespace quorvane;
+
+// The Calls page over a website session at scale 10,000: 10,000 calls, 5,000 leads and 10,000 shop
+// customers among whom the callers' names are looked up.
+class CallsListBenchmark : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::MockAccount> m_mock;
+    QTemporaryDir m_folder;
+    std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<TenantStore> m_tenant;
+    std::unique_ptr<Store> m_store;
+    std::unique_ptr<LiveHub> m_hub;
+
+    std::unique_ptr<CallsScreen> page()
+    {
+        auto screen = std::make_unique<CallsScreen>(m_mock->crm(), *m_tenant, *m_store, *m_hub);
+        screen->resize(1280, 860);
+        screen->show();
+        // Laid out (the layout requests are posted events) and painted once.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents();
+        screen->grab();
+        return screen;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_mock = std::make_unique<test::MockAccount>(mock::MockServer::Options{10000, {}, 200});
+        m_mock->restored(m_mock->websiteToken());
+        QCOMPARE(m_mock->crm().calls().size(), 10000);
+        m_settings = Settings::atPath(m_folder.filePath(QStringLiteral("hub.ini")));
+        m_tenant = std::make_unique<TenantStore>();
+        m_store = std::make_unique<Store>(QStringList{});
+        m_hub = std::make_unique<LiveHub>(*m_settings);
+        page(); // fonts, icons and styles are loaded once, as in the running application
+    }
+
+    // Best of five, so a busy machine does not decide the figure.
+    void opensAtOnce()
+    {
+        qint64 fastest = std::numeric_limits<qint64>::max();
+        int rows = 0;
+        for (int run = 0; run < 5; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            const auto screen = page();
+            fastest = std::min(fastest, timer.elapsed());
+            rows = screen->model()->rowCount();
+        }
+        qInfo("page with %d rows built, laid out and painted in %lld ms", rows, fastest);
+        QVERIFY(rows > 5000);
+        QVERIFY2(fastest < 50, qPrintable(QStringLiteral("%1 ms").arg(fastest)));
+    }
+
+    // A scroll from top to bottom in 200 jumps, each showing rows not drawn before: nineteen steps in
+    // twenty repaint the rows in view within a frame (the rest may meet a busy machine).
+    void scrollsWithinAFrame()
+    {
+        const auto screen = page();
+        QScrollArea* area = screen->findChild<QScrollArea*>();
+        QScrollBar* bar = area->verticalScrollBar();
+        QVERIFY(bar->maximum() > 300000);
+        QImage frame(screen->size(), QImage::Format_ARGB32_Premultiplied);
+        QWidget* rows = screen->list()->viewport();
+        QList<qint64> steps;
+        QElapsedTimer timer;
+        for (int value = 0; value <= bar->maximum(); value += bar->maximum() / 200) {
+            timer.start();
+            bar->setValue(value);
+            const QRect inView(rows->mapFrom(area->viewport(), QPoint(0, 0)), area->viewport()->size());
+            QPainter painter(&frame);
+            rows->render(&painter, QPoint(), QRegion(inView.intersected(rows->rect())));
+            painter.end();
+            steps.append(timer.nsecsElapsed());
+        }
+        std::sort(steps.begin(), steps.end());
+        const double typical = double(steps.at(steps.size() * 19 / 20)) / 1e6;
+        qInfo("scroll steps: median %.2f ms, 95th percentile %.2f ms, slowest %.2f ms",
+              double(steps.at(steps.size() / 2)) / 1e6, typical, double(steps.last()) / 1e6);
+        QVERIFY2(typical < 16, qPrintable(QStringLiteral("%1 ms").arg(typical)));
+    }
+};
+
+QUORVANE_TEST_MAIN(CallsListBenchmark)
+#include "bench_callslist.moc"

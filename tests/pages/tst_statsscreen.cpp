@@ -1,0 +1,78 @@
+#include "pages/StatsScreen.h"
+#include "support/TestMain.h"
+
+#include "CallsFixture.h"
+
+#include <QLabel>
+
+using namespace quorvane;
+using namespace Qt::Literals::StringLiterals;
+using test::await;
+
+namespace {
+
+QStringList texts(const QWidget& root, const QString& objectName = {})
+{
+    QStringList shown;
+    for (const QLabel* label : root.findChildren<QLabel*>(objectName))
+        shown.append(label->text());
+    return shown;
+}
+
+} // namespace
+
+// The Stats page over a website session on the mock server.
+class StatsScreenTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void showsTheFiguresAndLeavesWithTheSession()
+    {
+        test::CallsFixture world;
+        CRM& crm = world.mock.restored(world.mock.websiteToken());
+        StatsScreen screen(crm, world.tenant);
+        screen.resize(1280, 900);
+        screen.show();
+        QTRY_VERIFY(screen.findChild<QWidget*>(u"stats-signed-in"_s));
+        const stats::Figures figures = screen.figures();
+        QVERIFY(figures.calls > 0 && figures.bookings > 0 && figures.shopCustomers > 0 && !figures.usage.isEmpty());
+        QCOMPARE(texts(screen, u"kpi-value"_s),
+                 (QStringList{QString::number(figures.leads), QString::number(figures.calls),
+                              QString::number(figures.bookings), QString::number(figures.due.overdue + figures.due.soon)}));
+        const QStringList all = texts(screen);
+        QVERIFY(all.contains(u"%1 overdue"_s.arg(figures.due.overdue)));
+        QVERIFY(all.contains(u"%1 customers from ALLDATA"_s.arg(figures.shopCustomers)));
+        QVERIFY(all.contains(u"%1 · %2"_s.arg(figures.groups.first().label).arg(figures.groups.first().count)));
+
+        await(crm.signOut());
+        QTRY_VERIFY(screen.findChild<QWidget*>(u"stats-signed-out"_s));
+        QVERIFY(!screen.findChild<QWidget*>(u"stats-signed-in"_s));
+        QVERIFY(texts(screen).contains(u"Sign in to see your stats"_s));
+    }
+
+    void emptyListsShowTheirSentences()
+    {
+        test::CallsFixture world;
+        world.mock.server.setOverride("GET", u"/api/v1/client/calls"_s,
+                                      test::MockAccount::canned(200, "application/json", R"({"data":[]})"));
+        world.mock.server.setOverride("GET", u"/api/v1/client/customers"_s,
+                                      test::MockAccount::canned(200, "application/json", R"({"data":[]})"));
+        world.mock.server.setOverride("GET", u"/api/v1/client/bookings"_s,
+                                      test::MockAccount::canned(200, "application/json", R"({"data":[]})"));
+        CRM& crm = world.signedIn();
+        QVERIFY(crm.calls().isEmpty() && crm.customers().isEmpty() && crm.bookings().isEmpty());
+        StatsScreen screen(crm, world.tenant);
+        screen.show();
+        QTRY_VERIFY(screen.findChild<QWidget*>(u"stats-signed-in"_s));
+        const QStringList all = texts(screen);
+        QVERIFY(all.contains(u"No leads or calls in this period."_s));
+        QVERIFY(all.contains(u"No bookings in this period."_s));
+        // A native session loads neither shop customers nor the catalogue.
+        QVERIFY(all.contains(u"0 customers from ALLDATA"_s));
+        QVERIFY(all.contains(u"Usage appears once invoices are linked to catalog items."_s));
+        QCOMPARE(texts(screen, u"kpi-value"_s), (QStringList{u"0"_s, u"0"_s, u"0"_s, u"0"_s}));
+        QVERIFY(all.contains(u"0 overdue"_s));
+    }
+};
+
+QUORVANE_TEST_MAIN(StatsScreenTest)
+#include "tst_statsscreen.moc"
