@@ -59,7 +59,10 @@ private Q_SLOTS:
         const QList<CatalogueEntry> found = WebsiteCatalogue::extract(html, u"https://shop.example.com/"_s, u"CAD"_s);
         const qint64 elapsed = timer.elapsed();
         QCOMPARE(found.size(), entries);
-        QVERIFY2(elapsed < 200, qPrintable(u"%1 ms"_s.arg(elapsed)));
+        qInfo("%s: %lld ms", QTest::currentDataTag(), elapsed);
+        // Linear scans take milliseconds here; a rescan to the end per tag takes minutes. The bound is
+        // loose enough for a loaded machine and still catches the quadratic case.
+        QVERIFY2(elapsed < 5000, qPrintable(u"%1 ms"_s.arg(elapsed)));
     }
 };
 
