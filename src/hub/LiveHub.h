@@ -187,6 +187,10 @@ public:
     // Stores the last 200 chat lines; errors are ignored and the chat in memory stays whole.
     void saveChat();
 
+    // Rebuilds the server-made part of the feed from the client's lists. New calls, leads and booking
+    // changes raise a toast and the "Tink" sound, except on the first rebuild after an identity change;
+    // then runs the automation pass.
+    void rebuild(const ClientData& crm);
     // Adds an event made here; it shows at once and stays until the identity changes.
     void postLocal(const FeedEvent& event);
 
@@ -239,6 +243,8 @@ private:
 
     // Sets the feed from the local events and the given server-made ones, latest first.
     void merge(Feed base);
+    // The automation pass that follows every rebuild.
+    void autoRun(const ClientData& crm);
 
     // The record's stored value; `fallback` when there is no vault, no record, or it cannot be read.
     template <class T>
