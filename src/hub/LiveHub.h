@@ -5,6 +5,7 @@
 #include "core/Uuid.h"
 #include "core/json/RecordFields.h"
 #include "hub/HubRecords.h"
+#include "hub/ReminderQueue.h"
 #include "hub/Tint.h"
 
 #include <QList>
@@ -204,6 +205,9 @@ public:
     void syncEvents(const ClientData& crm);
     // Stores the reminder queue; errors are ignored.
     void saveQueue();
+    // Queues the drafts whose customer is not waiting already, saves the queue and tells the owner how
+    // many were queued; nothing is sent. Gives the customer ids it queued, in draft order.
+    QList<QString> enqueue(const QList<ReminderDraft>& drafts, ReminderTemplate kind);
 
     // Who a call was with: the matching lead's name, else the matching shop customer's, else the
     // formatted number called, else "a caller".
