@@ -86,7 +86,7 @@ std::optional<FeedEvent> bookingEvent(const CRMBooking& booking, Instant now)
     return FeedEvent{.id = QStringLiteral("booking-") + booking.id,
                      .icon = QStringLiteral("calendar.badge.clock"),
                      .tint = Tint::orange,
-                     .title = (upcoming ? QStringLiteral("Coming up") : status) + separator + customer,
+                     .title = (upcoming ? QStringLiteral("Coming up · ") : status + separator) + customer,
                      .detail = detail,
                      // An upcoming booking sorts among the last day's events rather than ahead of them all.
                      .date = upcoming ? start->advanced(-day) : *start,
