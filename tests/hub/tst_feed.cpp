@@ -5,6 +5,7 @@
 #include "support/TestMain.h"
 
 #include <algorithm>
+#include <functional>
 
 using namespace quorvane;
 
