@@ -6,6 +6,7 @@
 #include "core/workspace/Store.h"
 #include "hub/LiveHub.h"
 #include "platform/Settings.h"
+#include "support/FakeSoundPlayer.h"
 #include "support/FakeAudioPlayer.h"
 
 #include <QTemporaryDir>
@@ -23,7 +24,8 @@ struct CallsFixture {
     std::unique_ptr<Settings> settings = Settings::atPath(folder.filePath(QStringLiteral("hub.ini")));
     TenantStore tenant;
     Store store{QStringList{}};
-    LiveHub hub{*settings};
+    FakeSoundPlayer sound;
+    LiveHub hub{*settings, sound};
 
     CallsFixture()
     {
