@@ -192,4 +192,13 @@ void Vault::remove(const QString& name)
         throw FileError(QStringLiteral("Unable to remove “%1”: %2.").arg(path, file.errorString()));
 }
 
+void Vault::keepUnreadableCopy(const QString& name)
+{
+    const QString path = url(name);
+    const QString copy = path + QStringLiteral(".unreadable");
+    if (!QFileInfo::exists(path) || QFileInfo::exists(copy))
+        return;
+    writeFileAtomically(copy, readWhole(path));
+}
+
 } // namespace quorvane

@@ -48,6 +48,10 @@ public:
     void saveData(const QByteArray& json, const QString& name);
     std::optional<QByteArray> loadData(const QString& name) const;
     void remove(const QString& name);
+    // Keeps the file of a record that failed to open or decode as "<name>.sealed.unreadable" before a
+    // save can replace it. Only the first copy is kept: an existing one is never replaced, and the copy
+    // is never opened as a record. Does nothing when the record has no file.
+    void keepUnreadableCopy(const QString& name);
 
     // Letters, numbers and "-" only, at least one character.
     static bool isValidName(QStringView name);

@@ -1,0 +1,133 @@
+#include "hub/Formatters.h"
+
+#include "account/ShopRecords.h"
+#include "core/Graphemes.h"
+#include "core/Rfc3339.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+#include <cmath>
+
+namespace quorvane {
+
+namespace {
+
+struct Unit {
+    const char* singular;
+    const char* plural;
+};
+
+// The amount as "N unit ago" or "in N unit".
+QString phrase(qint64 amount, Unit unit, bool future)
+{
+    const QString text = QString::number(amount) + QLatin1Char(' ')
+        + QLatin1String(amount == 1 ? unit.singular : unit.plural);
+    return future ? QStringLiteral("in ") + text : text + QStringLiteral(" ago");
+}
+
+bool isAsciiDigits(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
+// Exactly "yyyy-MM-dd" with a real calendar day.
+std::optional<QDate> strictDay(QStringView text)
+{
+    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-' || !isAsciiDigits(text.first(4))
+        || !isAsciiDigits(text.sliced(5, 2)) || !isAsciiDigits(text.sliced(8, 2)))
+        return std::nullopt;
+    const QDate day(text.first(4).toInt(), text.sliced(5, 2).toInt(), text.sliced(8, 2).toInt());
+    if (!day.isValid())
+        return std::nullopt;
+    return day;
+}
+
+} // namespace
+
+QString relative(const std::optional<Instant>& date)
+{
+    if (!date)
+        return QStringLiteral("—");
+    const Instant now = Instant::now();
+    const double seconds = date->secondsSince(now);
+    if (std::abs(seconds) < 60)
+        return QStringLiteral("just now");
+
+    // The largest calendar unit with a whole amount, counted from the earlier date in the user's zone.
+    const bool future = seconds > 0;
+    const QDateTime earlier = (future ? now : *date).toDateTime().toLocalTime();
+    const QDateTime later = (future ? *date : now).toDateTime().toLocalTime();
+    qint64 months = qint64(later.date().year() - earlier.date().year()) * 12 + later.date().month()
+        - earlier.date().month();
+    if (months > 0 && earlier.addMonths(int(months)) > later)
+        --months;
+    if (months >= 12)
+        return phrase(months / 12, {"yr.", "yr."}, future);
+    if (months > 0)
+        return phrase(months, {"mo.", "mo."}, future);
+    qint64 days = earlier.date().daysTo(later.date());
+    if (earlier.addDays(days) > later)
+        --days;
+    if (days >= 7)
+        return phrase(days / 7, {"wk.", "wk."}, future);
+    if (days > 0)
+        return phrase(days, {"day", "days"}, future);
+    const qint64 whole = qint64(std::abs(seconds));
+    if (whole >= 3600)
+        return phrase(whole / 3600, {"hr.", "hr."}, future);
+    return phrase(whole / 60, {"min.", "min."}, future);
+}
+
+std::optional<Instant> dayDate(const std::optional<QString>& text)
+{
+    if (!text)
+        return std::nullopt;
+    const qsizetype length = graphemes::count(*text);
+    if (length > 10) {
+        if (const auto instant = parseRfc3339(*text))
+            return instant;
+    }
+    if (length < 10)
+        return std::nullopt;
+    const auto day = strictDay(graphemes::prefix(*text, 10));
+    if (!day)
+        return std::nullopt;
+    return Instant::fromDateTime(day->startOfDay(shopTimeZone()));
+}
+
+QString initials(const QString& name)
+{
+    const QStringList words = name.split(u' ', Qt::SkipEmptyParts);
+    QString letters;
+    for (const QString& word : words.mid(0, 2))
+        letters += graphemes::prefix(word, 1);
+    letters = letters.toUpper();
+    return letters.isEmpty() ? QStringLiteral("?") : letters;
+}
+
+QString phoneText(const std::optional<QString>& text)
+{
+    if (!text || text->isEmpty())
+        return QString();
+    // Every character with a numeric value counts, not only the ASCII digits.
+    QList<char32_t> digits;
+    for (const char32_t c : text->toUcs4()) {
+        if (QChar::isNumber(c))
+            digits.append(c);
+    }
+    if (digits.size() == 11 && digits.first() == U'1')
+        digits.removeFirst();
+    if (digits.size() != 10)
+        return *text;
+    const auto part = [&](qsizetype from, qsizetype count) {
+        return QString::fromUcs4(digits.constData() + from, count);
+    };
+    return QLatin1Char('(') + part(0, 3) + QStringLiteral(") ") + part(3, 3) + QLatin1Char('-') + part(6, 4);
+}
+
+} // namespace quorvane

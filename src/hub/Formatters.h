@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/Instant.h"
+
+#include <QString>
+
+#include <optional>
+
+// Small texts the hub and the pages share. None of them fails: every input gives a text or no date.
+namespace quorvane {
+
+// How far a date lies from now in short English units: "5 min. ago", "in 2 hr.", "3 days ago";
+// "just now" within a minute either way, "—" without a date. Units come from the user's calendar.
+QString relative(const std::optional<Instant>& date);
+
+// A server date text: an RFC 3339 date-time when the text is longer than ten characters, else (or when
+// that fails) its first ten characters as a "yyyy-MM-dd" day, read as the start of that day in the
+// shop's time zone; no date for a shorter text.
+std::optional<Instant> dayDate(const std::optional<QString>& text);
+
+// The avatar letters: the first character of each of the first two words, words split at plain
+// spaces only, upper-cased; "?" when there are none.
+QString initials(const QString& name);
+
+// "(416) 555-0199" for ten digits, or eleven beginning with 1; any other text unchanged.
+QString phoneText(const std::optional<QString>& text);
+
+} // namespace quorvane

@@ -1,0 +1,139 @@
+#include "hub/LiveHub.h"
+
+#include "core/Digest.h"
+#include "core/Vault.h"
+#include "hub/ClientData.h"
+#include "hub/Formatters.h"
+#include "platform/Settings.h"
+
+#include <exception>
+
+namespace quorvane {
+
+namespace {
+
+const QString chatPrefix = QStringLiteral("tevo5-chat-");
+const QString announcedPrefix = QStringLiteral("tevo6-announced-");
+const QString contactsPrefix = QStringLiteral("tevo6-contacts-");
+const QString queuePrefix = QStringLiteral("tevo7-queue-");
+// The settings key embeds the whole chat record name, not the bare hash.
+const QString sourcesPrefix = QStringLiteral("tevo5.sources.");
+const QString unreadableSuffix = QStringLiteral(".unreadable");
+
+constexpr qsizetype storedChatLines = 200;
+// 0001-01-01T00:00:00Z: earlier than any event.
+constexpr Instant distantPast = Instant::fromReferenceSeconds(-63114076800.0);
+
+} // namespace
+
+LiveHub::LiveHub(Settings& settings, QObject* parent)
+    : QObject(parent)
+    , m_activitySeen(Instant::now())
+    , m_settings(settings)
+    , m_lastEventAt(distantPast)
+{
+}
+
+template <class T>
+T LiveHub::loadRecord(const QString& name, T fallback)
+{
+    if (!m_vault)
+        return fallback;
+    try {
+        return m_vault->load<T>(name).value_or(std::move(fallback));
+    } catch (const std::exception&) {
+        // The state starts empty and the next save replaces the record: keep what was there.
+        try {
+            m_vault->keepUnreadableCopy(name);
+        } catch (const std::exception&) {
+            // Nothing more can be kept; the empty start stands either way.
+        }
+        return fallback;
+    }
+}
+
+LiveHub::Sources LiveHub::loadSources()
+{
+    const QString key = sourcesPrefix + m_record;
+    if (!m_settings.contains(key))
+        return {};
+    const QByteArray data = m_settings.value(key).toByteArray();
+    try {
+        return json::decode<Sources>(data);
+    } catch (const json::DecodeError&) {
+        // Saving a source replaces the value: keep the first one that could not be read.
+        const QString kept = key + unreadableSuffix;
+        if (!m_settings.contains(kept))
+            m_settings.setValue(kept, data);
+        return {};
+    }
+}
+
+void LiveHub::activate(const QString& identity, Vault* vault)
+{
+    if (identity == m_identity)
+        return;
+    ++m_replyGeneration;
+    setThinking(false);
+    setTyping(QString());
+
+    m_identity = identity;
+    m_vault = vault;
+    const QString hash = sha256Hex(identity);
+    m_record = chatPrefix + hash;
+
+    setChat(loadRecord(m_record, Chat()));
+    publish(m_sources, loadSources(), &LiveHub::sourcesChanged);
+    m_known.clear();
+    m_local.clear();
+    publish(m_feed, Feed(), &LiveHub::feedChanged);
+    m_recordHash = hash;
+    m_announced = loadRecord(announcedPrefix + hash, AnnouncedState());
+    publish(m_contacts, loadRecord(contactsPrefix + hash, ContactLog()), &LiveHub::contactsChanged);
+    setProspects({});
+    m_details.clear();
+    m_detailTried.clear();
+    m_enriching = false;
+    setPendingOpen(std::nullopt);
+    publish(m_lastAutoCheck, OptionalInstant(), &LiveHub::lastAutoCheckChanged);
+    setQueue(loadRecord(queuePrefix + hash, Queue()));
+    m_lastIssues.clear();
+    m_lastCounts.clear();
+    m_lastEventText.clear();
+    m_telegramAnnounced.clear();
+}
+
+void LiveHub::saveChat()
+{
+    if (!m_vault)
+        return;
+    try {
+        m_vault->save(m_chat.size() <= storedChatLines ? m_chat : m_chat.last(storedChatLines), m_record);
+    } catch (const std::exception&) {
+        // A failed save leaves the chat in memory whole; the next change saves again.
+    }
+}
+
+QString LiveHub::callerName(const CRMCall& call, const ClientData& crm)
+{
+    if (call.customer_id) {
+        const QString& id = *call.customer_id;
+        for (const CRMCustomer& lead : crm.customers) {
+            if (lead.id != id)
+                continue;
+            if (lead.name && !lead.name->isEmpty())
+                return *lead.name;
+            break;
+        }
+        for (const ShopCustomer& customer : crm.shopCustomers) {
+            if (customer.id == id)
+                return customer.name;
+        }
+    }
+    const QString number = phoneText(call.destination);
+    if (!number.isEmpty())
+        return number;
+    return QStringLiteral("a caller");
+}
+
+} // namespace quorvane

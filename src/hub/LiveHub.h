@@ -1,0 +1,265 @@
+#pragma once
+
+#include "account/RecordFields.h"
+#include "account/ShopRecords.h"
+#include "core/Instant.h"
+#include "core/Uuid.h"
+#include "hub/HubRecords.h"
+#include "hub/Tint.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+namespace quorvane {
+
+class Settings;
+class Vault;
+struct CRMCall;
+struct ClientData;
+
+// One line of the assistant chat.
+struct ChatLine {
+    Uuid id = Uuid::create();
+    QString role; // "You", "Tevo", or a Telegram sender
+    QString text;
+    std::optional<QString> page; // the page-table name the line is about
+    Instant date = Instant::now();
+    std::optional<QString> link;   // "page:", "call:", "lead:", "shop:" or "booking:" link
+    std::optional<QString> kind;   // tag of an automatic line; picks its bubble's icon, tint and caption
+    std::optional<QString> detail; // kind of detail rows shown under the line
+
+    static constexpr auto fields()
+    {
+        using R = ChatLine;
+        return std::tuple{json::field("id", &R::id),     json::field("role", &R::role),
+                          json::field("text", &R::text), json::field("page", &R::page),
+                          json::field("date", &R::date), json::field("link", &R::link),
+                          json::field("kind", &R::kind), json::field("detail", &R::detail)};
+    }
+    bool operator==(const ChatLine&) const = default;
+};
+
+// One entry of the activity feed; never stored. The id's prefix tells its origin: "call-", "lead-",
+// "booking-", "cat-", "due-" for events made from server data, "local-" for events made here.
+struct FeedEvent {
+    QString id;
+    QString icon; // symbol name
+    Tint tint = Tint::blue;
+    QString title;
+    QString detail; // may be empty
+    Instant date;
+    QString page; // the page-table name the event opens
+    bool isNew = false;
+
+    bool operator==(const FeedEvent&) const = default;
+};
+
+// A saved login of other shop software; its password lives in the keychain, never here.
+struct SourceConnection {
+    Uuid id;
+    QString name;
+    QString url; // the sign-in address exactly as typed
+    QString username;
+    Instant added;
+
+    static constexpr auto fields()
+    {
+        using R = SourceConnection;
+        return std::tuple{json::field("id", &R::id), json::field("name", &R::name), json::field("url", &R::url),
+                          json::field("username", &R::username), json::field("added", &R::added)};
+    }
+    bool operator==(const SourceConnection&) const = default;
+};
+
+// The application-wide hub of the main window: the chat, the activity feed, the lead sources, the
+// possible customers, the contact log and the reminder queue of the active identity, plus the flags and
+// tickers by which the views steer one another. Lives on the main thread; every published field is a
+// property whose change signal is emitted when its value changes.
+class LiveHub final : public QObject {
+    Q_OBJECT
+
+public:
+    using Chat = QList<ChatLine>;
+    using Feed = QList<FeedEvent>;
+    using Sources = QList<SourceConnection>;
+    using Prospects = QList<Prospect>;
+    using Queue = QList<ReminderItem>;
+    using Expanded = QSet<Uuid>;
+    using OptionalText = std::optional<QString>;
+    using OptionalInstant = std::optional<Instant>;
+
+private:
+    Q_PROPERTY(Chat chat READ chat WRITE setChat NOTIFY chatChanged)
+    Q_PROPERTY(bool thinking READ thinking WRITE setThinking NOTIFY thinkingChanged)
+    Q_PROPERTY(QString typing READ typing WRITE setTyping NOTIFY typingChanged)
+    Q_PROPERTY(Feed feed READ feed NOTIFY feedChanged)
+    Q_PROPERTY(OptionalText toast READ toast WRITE setToast NOTIFY toastChanged)
+    Q_PROPERTY(bool chatOpen READ chatOpen WRITE setChatOpen NOTIFY chatOpenChanged)
+    Q_PROPERTY(bool palette READ palette WRITE setPalette NOTIFY paletteChanged)
+    Q_PROPERTY(int focusChat READ focusChat WRITE setFocusChat NOTIFY focusChatChanged)
+    Q_PROPERTY(int focusSearch READ focusSearch WRITE setFocusSearch NOTIFY focusSearchChanged)
+    Q_PROPERTY(QString leadFilter READ leadFilter WRITE setLeadFilter NOTIFY leadFilterChanged)
+    Q_PROPERTY(Sources sources READ sources NOTIFY sourcesChanged)
+    Q_PROPERTY(Prospects prospects READ prospects WRITE setProspects NOTIFY prospectsChanged)
+    Q_PROPERTY(bool activityOpen READ activityOpen WRITE setActivityOpen NOTIFY activityOpenChanged)
+    Q_PROPERTY(Instant activitySeen READ activitySeen WRITE setActivitySeen NOTIFY activitySeenChanged)
+    Q_PROPERTY(OptionalText pendingOpen READ pendingOpen WRITE setPendingOpen NOTIFY pendingOpenChanged)
+    Q_PROPERTY(ContactLog contacts READ contacts NOTIFY contactsChanged)
+    Q_PROPERTY(OptionalInstant lastAutoCheck READ lastAutoCheck NOTIFY lastAutoCheckChanged)
+    Q_PROPERTY(Queue queue READ queue WRITE setQueue NOTIFY queueChanged)
+    Q_PROPERTY(Expanded expanded READ expanded WRITE setExpanded NOTIFY expandedChanged)
+
+public:
+    // The result of answering a question by the keyword rules.
+    struct Answer {
+        QString text;
+        std::optional<QString> page; // the page the reply is about
+        bool refresh = false;        // the reply asks for a data refresh now
+        std::optional<QString> action; // title of a local activity event to post
+        std::optional<QString> detail; // detail-row kind attached to the reply line
+    };
+
+    // The hub keeps the lead sources in `settings`, which outlives it: the application passes the
+    // user's standard suite (also in self-test runs, like the rest of the per-identity state), tests a
+    // suite of their own.
+    explicit LiveHub(Settings& settings, QObject* parent = nullptr);
+
+    const Chat& chat() const { return m_chat; }
+    void setChat(const Chat& value) { publish(m_chat, value, &LiveHub::chatChanged); }
+    bool thinking() const { return m_thinking; }
+    void setThinking(bool value) { publish(m_thinking, value, &LiveHub::thinkingChanged); }
+    const QString& typing() const { return m_typing; }
+    void setTyping(const QString& value) { publish(m_typing, value, &LiveHub::typingChanged); }
+    const Feed& feed() const { return m_feed; }
+    const OptionalText& toast() const { return m_toast; }
+    void setToast(const OptionalText& value) { publish(m_toast, value, &LiveHub::toastChanged); }
+    bool chatOpen() const { return m_chatOpen; }
+    void setChatOpen(bool value) { publish(m_chatOpen, value, &LiveHub::chatOpenChanged); }
+    bool palette() const { return m_palette; }
+    void setPalette(bool value) { publish(m_palette, value, &LiveHub::paletteChanged); }
+    int focusChat() const { return m_focusChat; }
+    void setFocusChat(int value) { publish(m_focusChat, value, &LiveHub::focusChatChanged); }
+    int focusSearch() const { return m_focusSearch; }
+    void setFocusSearch(int value) { publish(m_focusSearch, value, &LiveHub::focusSearchChanged); }
+    const QString& leadFilter() const { return m_leadFilter; }
+    void setLeadFilter(const QString& value) { publish(m_leadFilter, value, &LiveHub::leadFilterChanged); }
+    const Sources& sources() const { return m_sources; }
+    const Prospects& prospects() const { return m_prospects; }
+    void setProspects(const Prospects& value) { publish(m_prospects, value, &LiveHub::prospectsChanged); }
+    bool activityOpen() const { return m_activityOpen; }
+    void setActivityOpen(bool value) { publish(m_activityOpen, value, &LiveHub::activityOpenChanged); }
+    Instant activitySeen() const { return m_activitySeen; }
+    void setActivitySeen(Instant value) { publish(m_activitySeen, value, &LiveHub::activitySeenChanged); }
+    const OptionalText& pendingOpen() const { return m_pendingOpen; }
+    void setPendingOpen(const OptionalText& value) { publish(m_pendingOpen, value, &LiveHub::pendingOpenChanged); }
+    const ContactLog& contacts() const { return m_contacts; }
+    const OptionalInstant& lastAutoCheck() const { return m_lastAutoCheck; }
+    const Queue& queue() const { return m_queue; }
+    void setQueue(const Queue& value) { publish(m_queue, value, &LiveHub::queueChanged); }
+    const Expanded& expanded() const { return m_expanded; }
+    void setExpanded(const Expanded& value) { publish(m_expanded, value, &LiveHub::expandedChanged); }
+
+    // The identity the hub is active for; empty before the first activate().
+    const QString& identity() const { return m_identity; }
+    // Lower-case hex SHA-256 of the identity; empty while no identity is active, which keeps the
+    // automatic work off.
+    const QString& recordHash() const { return m_recordHash; }
+    const AnnouncedState& announced() const { return m_announced; }
+    const ProspectRules& rules() const { return m_rules; }
+    void setRules(const ProspectRules& rules) { m_rules = rules; }
+    // A running reply reveal stops as soon as this differs from the value it started with.
+    quint64 replyGeneration() const { return m_replyGeneration; }
+
+    // Switches to an identity: stops the running reply, loads the identity's chat, announcement state,
+    // contact log, queue and lead sources, and empties everything that belonged to the previous one.
+    // Nothing happens when it is the active identity. `vault` (shared, not owned; null when local
+    // storage is locked) is what the per-identity records are read from and saved in.
+    void activate(const QString& identity, Vault* vault);
+    // Stores the last 200 chat lines; errors are ignored and the chat in memory stays whole.
+    void saveChat();
+
+    // Who a call was with: the matching lead's name, else the matching shop customer's, else the
+    // formatted number called, else "a caller".
+    static QString callerName(const CRMCall& call, const ClientData& crm);
+
+Q_SIGNALS:
+    void chatChanged();
+    void thinkingChanged();
+    void typingChanged();
+    void feedChanged();
+    void toastChanged();
+    void chatOpenChanged();
+    void paletteChanged();
+    void focusChatChanged();
+    void focusSearchChanged();
+    void leadFilterChanged();
+    void sourcesChanged();
+    void prospectsChanged();
+    void activityOpenChanged();
+    void activitySeenChanged();
+    void pendingOpenChanged();
+    void contactsChanged();
+    void lastAutoCheckChanged();
+    void queueChanged();
+    void expandedChanged();
+
+private:
+    template <class T, class Signal>
+    void publish(T& field, const T& value, Signal signal)
+    {
+        if (field == value)
+            return;
+        field = value;
+        Q_EMIT(this->*signal)();
+    }
+    // The record's stored value; `fallback` when there is no vault, no record, or it cannot be read.
+    template <class T>
+    T loadRecord(const QString& name, T fallback);
+    Sources loadSources();
+
+    Chat m_chat;
+    bool m_thinking = false;
+    QString m_typing;
+    Feed m_feed;
+    OptionalText m_toast;
+    bool m_chatOpen = true;
+    bool m_palette = false;
+    int m_focusChat = 0;
+    int m_focusSearch = 0;
+    QString m_leadFilter = QStringLiteral("All");
+    Sources m_sources;
+    Prospects m_prospects;
+    bool m_activityOpen = false;
+    Instant m_activitySeen;
+    OptionalText m_pendingOpen;
+    ContactLog m_contacts;
+    OptionalInstant m_lastAutoCheck;
+    Queue m_queue;
+    Expanded m_expanded;
+
+    Settings& m_settings;
+    Feed m_local;         // events made here, newest first
+    QSet<QString> m_known; // ids of server-made events already seen by a rebuild
+    QString m_identity;
+    Vault* m_vault = nullptr;
+    QString m_record; // the chat record's name
+    quint64 m_replyGeneration = 0;
+    ProspectRules m_rules;
+    AnnouncedState m_announced;
+    QMap<QString, ShopDetail> m_details; // fetched histories by shop-customer id
+    QSet<QString> m_detailTried;
+    bool m_enriching = false;
+    QString m_recordHash;
+    QMap<QString, QString> m_lastIssues;
+    QMap<QString, int> m_lastCounts;
+    QString m_lastEventText;
+    Instant m_lastEventAt;
+    QString m_telegramAnnounced;
+};
+
+} // namespace quorvane
