@@ -1,6 +1,6 @@
 #pragma once
 
-#include "account/RecordFields.h"
+#include "core/json/RecordFields.h"
 #include "account/ShopRecords.h"
 #include "core/Instant.h"
 #include "core/Uuid.h"
