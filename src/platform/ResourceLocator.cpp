@@ -17,14 +17,19 @@ ResourceLocator ResourceLocator::standard()
                             QStringLiteral(QUORVANE_RESOURCE_DIR)});
 }
 
-QString ResourceLocator::image(const QString& name) const
+QString ResourceLocator::file(const QString& relativePath) const
 {
     for (const QString& folder : m_folders) {
-        const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
+        const QString path = QDir(folder).filePath(relativePath);
         if (QFileInfo(path).isFile())
             return path;
     }
     return {};
+}
+
+QString ResourceLocator::image(const QString& name) const
+{
+    return file(name + QStringLiteral(".png"));
 }
 
 } // namespace quorvane

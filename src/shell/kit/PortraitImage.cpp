@@ -1,0 +1,17 @@
+#include "shell/kit/PortraitImage.h"
+
+#include "platform/ResourceLocator.h"
+
+namespace quorvane::kit {
+
+const QImage& portraitImage()
+{
+    // A function-local static is initialised exactly once, even when first uses race.
+    static const QImage image = [] {
+        const QString path = ResourceLocator::standard().image(QStringLiteral("tevo-cat"));
+        return path.isEmpty() ? QImage() : QImage(path);
+    }();
+    return image;
+}
+
+} // namespace quorvane::kit

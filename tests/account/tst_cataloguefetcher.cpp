@@ -1,0 +1,279 @@
+#include "account/CRMError.h"
+#include "account/CatalogueFetcher.h"
+#include "core/Error.h"
+#include "support/ScriptedNetwork.h"
+#include "support/TestMain.h"
+
+#include <functional>
+
+using namespace quorvane;
+using namespace Qt::StringLiterals;
+using test::Script;
+using test::ScriptedPage;
+
+using Setup = std::function<void(Script&)>;
+Q_DECLARE_METATYPE(Setup)
+
+namespace {
+
+const QString invalidAddress = u"Use a public HTTPS website without a username or password in its address."_s;
+const QString notImportable =
+    u"This page could not be imported. Use a public HTML page under 2 MB; sign-in pages and PDFs are not supported."_s;
+const QString tooLarge = u"Page exceeds the 2 MB import limit."_s;
+const QString notUtf8 = u"This page is not UTF-8. Add its items manually."_s;
+
+const QString start = u"https://shop.example.com/services"_s;
+const QString other = u"https://www.example.org/prices"_s;
+
+// "text:" and the page, the failure's sentence, or "cancelled".
+QCoro::Task<> outcome(CatalogueFetcher& fetcher, QUrl url, QString& out)
+{
+    try {
+        out = u"text:"_s + co_await fetcher.fetch(url);
+    } catch (const CatalogueFetcher::Cancelled&) {
+        out = u"cancelled"_s;
+    } catch (const Error& error) {
+        out = error.description();
+    }
+}
+
+ScriptedPage html(const QByteArray& body, const QByteArray& type = "text/html; charset=utf-8")
+{
+    ScriptedPage page;
+    page.type = type;
+    page.chunks = {body};
+    return page;
+}
+
+ScriptedPage redirect(const QString& to)
+{
+    ScriptedPage page;
+    page.status = 301;
+    page.type.clear();
+    page.location = QUrl(to);
+    return page;
+}
+
+// The body of `size` bytes in chunks of 64 KiB, as a server would stream it.
+QList<QByteArray> streamed(qint64 size)
+{
+    QList<QByteArray> chunks;
+    for (qint64 sent = 0; sent < size; sent += 65536)
+        chunks.append(QByteArray(int(std::min<qint64>(65536, size - sent)), 'a'));
+    return chunks;
+}
+
+} // namespace
+
+class CatalogueFetcherTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void valid_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("public https") << u"https://shop.example.com/services"_s << true;
+        QTest::newRow("explicit 443") << u"https://shop.example.com:443/"_s << true;
+        QTest::newRow("digits and letters") << u"https://123abc.example.com/"_s << true;
+        QTest::newRow("one trailing dot") << u"https://shop.example.com./"_s << true;
+        QTest::newRow("http") << u"http://shop.example.com/"_s << false;
+        QTest::newRow("user name") << u"https://owner@shop.example.com/"_s << false;
+        QTest::newRow("password") << u"https://owner:secret@shop.example.com/"_s << false;
+        QTest::newRow("port 8443") << u"https://shop.example.com:8443/"_s << false;
+        QTest::newRow("localhost") << u"https://localhost/"_s << false;
+        QTest::newRow("localhost with a dot") << u"https://localhost./"_s << false;
+        QTest::newRow(".local") << u"https://printer.local/"_s << false;
+        QTest::newRow(".localhost") << u"https://app.localhost/"_s << false;
+        QTest::newRow("no dot") << u"https://intranet/"_s << false;
+        QTest::newRow("IPv4") << u"https://93.184.216.34/"_s << false;
+        QTest::newRow("short IPv4") << u"https://127.1/"_s << false;
+        QTest::newRow("hex IPv4") << u"https://0x7f.1/"_s << false;
+        QTest::newRow("IPv6") << u"https://[2606:4700::1111]/"_s << false;
+        QTest::newRow("no host") << u"https:///path"_s << false;
+        QTest::newRow("no scheme") << u"shop.example.com"_s << false;
+    }
+    void valid()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, valid);
+        QCOMPARE(CatalogueFetcher::valid(QUrl(url)), valid);
+    }
+
+    void isPublic_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("isPublic");
+        const auto row = [](const QString& address, bool open) { QTest::newRow(qPrintable(address)) << address << open; };
+        row(u"93.184.216.34"_s, true);
+        row(u"8.8.8.8"_s, true);
+        row(u"172.32.0.1"_s, true);
+        row(u"100.128.0.1"_s, true);
+        row(u"2606:4700::1111"_s, true);
+        row(u"::ffff:8.8.8.8"_s, true);
+        row(u"127.0.0.1"_s, false);
+        row(u"127.255.0.1"_s, false);
+        row(u"10.1.2.3"_s, false);
+        row(u"172.16.0.1"_s, false);
+        row(u"172.31.255.255"_s, false);
+        row(u"192.168.1.1"_s, false);
+        row(u"169.254.169.254"_s, false);
+        row(u"100.64.0.1"_s, false);
+        row(u"0.0.0.0"_s, false);
+        row(u"224.0.0.1"_s, false);
+        row(u"240.0.0.1"_s, false);
+        row(u"255.255.255.255"_s, false);
+        row(u"::"_s, false);
+        row(u"::1"_s, false);
+        row(u"fe80::1"_s, false);
+        row(u"fc00::1"_s, false);
+        row(u"fd12:3456::1"_s, false);
+        row(u"ff02::1"_s, false);
+        row(u"::ffff:127.0.0.1"_s, false);
+        row(u"::ffff:10.0.0.1"_s, false);
+    }
+    void isPublic()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, isPublic);
+        QCOMPARE(CatalogueFetcher::isPublic(QHostAddress(address)), isPublic);
+    }
+
+    void fetch_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<Setup>("setup");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("requests");
+        const auto row = [](const char* name, const QString& url, Setup setup, const QString& expected, int requests) {
+            QTest::newRow(name) << url << setup << expected << requests;
+        };
+        const QByteArray page = "<h2>Oil change</h2><p>$85</p>";
+        row("html", start, [=](Script& s) { s.page(start, html(page)); }, u"text:"_s + QString::fromUtf8(page), 1);
+        row("xhtml", start, [](Script& s) { s.page(start, html("<p>é</p>", "application/xhtml+xml")); }, u"text:<p>é</p>"_s, 1);
+        row("ASCII named Latin-1", start, [](Script& s) { s.page(start, html("plain", "text/html; charset=iso-8859-1")); },
+            u"text:plain"_s, 1);
+        row("Latin-1 byte", start, [](Script& s) { s.page(start, html("caf\xe9", "text/html; charset=iso-8859-1")); },
+            notUtf8, 1);
+        row("cut UTF-8 sequence", start, [](Script& s) { s.page(start, html("caf\xc3")); }, notUtf8, 1);
+        row("404", start, [](Script& s) {
+            ScriptedPage missing = html("<h1>Not found</h1>");
+            missing.status = 404;
+            s.page(start, missing);
+        }, notImportable, 1);
+        row("PDF", start, [](Script& s) { s.page(start, html("%PDF-1.7", "application/pdf")); }, notImportable, 1);
+        row("no type", start, [](Script& s) { s.page(start, html("<p>x</p>", QByteArray())); }, notImportable, 1);
+        row("type with parameters in other case", start, [](Script& s) { s.page(start, html("x", "TEXT/HTML")); },
+            notImportable, 1);
+        row("declared 2,000,001", start, [](Script& s) {
+            ScriptedPage big = html(QByteArray(10, 'a'));
+            big.declared = 2'000'001;
+            s.page(start, big);
+        }, notImportable, 1);
+        row("declared and sent 2,000,000", start, [](Script& s) {
+            ScriptedPage full;
+            full.declared = 2'000'000;
+            full.chunks = streamed(2'000'000);
+            s.page(start, full);
+        }, u"text:"_s + QString(2'000'000, u'a'), 1);
+        row("streamed 2,000,001", start, [](Script& s) {
+            ScriptedPage over;
+            over.chunks = streamed(2'000'001);
+            s.page(start, over);
+        }, tooLarge, 1);
+        row("redirect to a public page", start, [=](Script& s) {
+            s.page(start, redirect(other));
+            s.page(other, html(page));
+        }, u"text:"_s + QString::fromUtf8(page), 1);
+        row("redirect to http", start, [](Script& s) { s.page(start, redirect(u"http://www.example.org/prices"_s)); },
+            notImportable, 1);
+        row("redirect to localhost", start, [](Script& s) { s.page(start, redirect(u"https://localhost/admin"_s)); },
+            notImportable, 1);
+        row("redirect to an IP", start, [](Script& s) { s.page(start, redirect(u"https://169.254.169.254/latest"_s)); },
+            notImportable, 1);
+        row("redirect to a name of the private network", start, [](Script& s) {
+            s.page(start, redirect(u"https://router.example.net/"_s));
+            s.host(u"router.example.net"_s, {u"192.168.0.1"_s});
+        }, notImportable, 1);
+        row("redirect to a name with one private address", start, [](Script& s) {
+            s.page(start, redirect(u"https://mixed.example.net/"_s));
+            s.host(u"mixed.example.net"_s, {u"93.184.216.34"_s, u"::1"_s});
+        }, notImportable, 1);
+        row("name of the loopback", start, [](Script& s) { s.host(u"shop.example.com"_s, {u"127.0.0.1"_s}); },
+            invalidAddress, 0);
+        row("name of a mapped private address", start,
+            [](Script& s) { s.host(u"shop.example.com"_s, {u"::ffff:10.0.0.7"_s}); }, invalidAddress, 0);
+        row("name of no address", start, [](Script& s) { s.host(u"shop.example.com"_s, {}); }, invalidAddress, 0);
+        row("name not found", start, [](Script& s) { s.hosts.remove(u"shop.example.com"_s); },
+            u"Host shop.example.com not found"_s, 0);
+        row("invalid address", u"http://shop.example.com/"_s, [=](Script& s) { s.page(u"http://shop.example.com/"_s, html(page)); },
+            invalidAddress, 0);
+        row("transport failure", start, [](Script& s) { s.pages.clear(); }, u"Host shop.example.com not found"_s, 1);
+    }
+    void fetch()
+    {
+        QFETCH(QString, url);
+        QFETCH(Setup, setup);
+        QFETCH(QString, expected);
+        QFETCH(int, requests);
+        Script script;
+        script.host(u"shop.example.com"_s, {u"93.184.216.34"_s});
+        script.host(u"www.example.org"_s, {u"2606:2800:220:1::1"_s});
+        setup(script);
+        CatalogueFetcher fetcher(script.transport());
+        QString out;
+        test::await(outcome(fetcher, QUrl(url), out));
+        QCOMPARE(out, expected);
+        QCOMPARE(script.requests.size(), requests);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(script.managersAlive, 0);
+        if (expected == notImportable && url == start && !script.pages.value(QUrl(start)).location.isValid())
+            QCOMPARE(script.bytesRead, 0); // the head alone decides
+    }
+
+    void requestShape()
+    {
+        Script script;
+        script.host(u"shop.example.com"_s, {u"93.184.216.34"_s});
+        script.host(u"www.example.org"_s, {u"93.184.216.35"_s});
+        script.page(start, redirect(other));
+        script.page(other, html("<p>x</p>"));
+        CatalogueFetcher fetcher(script.transport());
+        QString out;
+        test::await(outcome(fetcher, QUrl(start), out));
+        QCOMPARE(out, u"text:<p>x</p>"_s);
+        // Both hops' hosts were vetted.
+        QCOMPARE(script.lookups, (QStringList{u"shop.example.com"_s, u"www.example.org"_s}));
+        const QNetworkRequest request = script.requests.value(0);
+        QCOMPARE(request.rawHeaderList(), QList<QByteArray>{"Accept"});
+        QCOMPARE(request.rawHeader("Accept"), QByteArray("text/html,application/xhtml+xml"));
+        QCOMPARE(request.attribute(QNetworkRequest::RedirectPolicyAttribute).toInt(),
+                 int(QNetworkRequest::UserVerifiedRedirectPolicy));
+        QCOMPARE(request.attribute(QNetworkRequest::CookieLoadControlAttribute).toInt(), int(QNetworkRequest::Manual));
+        QCOMPARE(request.attribute(QNetworkRequest::CookieSaveControlAttribute).toInt(), int(QNetworkRequest::Manual));
+        QCOMPARE(request.attribute(QNetworkRequest::AuthenticationReuseAttribute).toInt(), int(QNetworkRequest::Manual));
+        QCOMPARE(request.attribute(QNetworkRequest::CacheSaveControlAttribute).toBool(), false);
+        QCOMPARE(request.transferTimeout(), 20000);
+    }
+
+    void cancelMidBody()
+    {
+        Script script;
+        script.host(u"shop.example.com"_s, {u"93.184.216.34"_s});
+        ScriptedPage slow = html("<h2>A</h2>");
+        slow.chunks.append("<p>$5</p>");
+        slow.hold = true;
+        script.page(start, slow);
+        CatalogueFetcher fetcher(script.transport());
+        QString out;
+        outcome(fetcher, QUrl(start), out);
+        QTRY_COMPARE(script.chunksSent, 1);
+        QVERIFY(out.isEmpty());
+        fetcher.cancel();
+        QTRY_COMPARE(out, u"cancelled"_s);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(script.managersAlive, 0);
+    }
+};
+
+QUORVANE_TEST_MAIN(CatalogueFetcherTest)
+#include "tst_cataloguefetcher.moc"
