@@ -45,7 +45,7 @@ void ReduceMotion::followDesktop()
         return;
     m_following = true;
     bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
-                SLOT(settingChanged(QString, QString, QDBusVariant)));
+                SLOT(settingChanged(QDBusMessage)));
     QDBusMessage read = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface,
                                                        QStringLiteral("Read"));
     read << interfaceGroup << animationsKey;
@@ -65,11 +65,13 @@ void ReduceMotion::answered(QDBusPendingCallWatcher* watcher)
         set(!value.toBool());
 }
 
-void ReduceMotion::settingChanged(const QString& group, const QString& key, const QDBusVariant& value)
+void ReduceMotion::settingChanged(const QDBusMessage& message)
 {
-    if (group != interfaceGroup || key != animationsKey)
+    const QList<QVariant> arguments = message.arguments();
+    if (arguments.size() != 3 || arguments.at(0).toString() != interfaceGroup
+        || arguments.at(1).toString() != animationsKey)
         return;
-    const QVariant inner = unwrapped(value.variant());
+    const QVariant inner = unwrapped(arguments.at(2));
     if (inner.metaType() == QMetaType::fromType<bool>())
         set(!inner.toBool());
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QDBusMessage>
 #include <QObject>
 
 class QDBusPendingCallWatcher;
-class QDBusVariant;
 
 namespace quorvane {
 
@@ -23,8 +23,10 @@ public:
 Q_SIGNALS:
     void changed(bool reduce);
 
-private Q_SLOTS:
-    void settingChanged(const QString& group, const QString& key, const QDBusVariant& value);
+public Q_SLOTS:
+    // The portal's SettingChanged signal, taken whole: Qt D-Bus does not hand a variant argument to a
+    // slot parameter.
+    void settingChanged(const QDBusMessage& message);
 
 private:
     ReduceMotion() = default;

@@ -5,6 +5,7 @@
 #include "shell/kit/Colors.h"
 #include "shell/kit/KitStyle.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -18,7 +19,6 @@ AEmpty::AEmpty(const QString& icon, const QString& title, const QString& message
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 36, 0, 36);
     column->setSpacing(10);
-    column->setAlignment(Qt::AlignHCenter);
 
     auto* symbol = new QLabel(this);
     symbol->setPixmap(IconRegistry::standard().pixmap(icon, 30, kit::faded(kit::blue, 0.8)));
@@ -30,7 +30,13 @@ AEmpty::AEmpty(const QString& icon, const QString& title, const QString& message
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignHCenter);
     text->setMaximumWidth(440);
-    column->addWidget(text, 0, Qt::AlignHCenter);
+    text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // Centred by stretches, not by alignment, so the wrapped message gets its full 440 points.
+    auto* centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addWidget(text, 100);
+    centred->addStretch(1);
+    column->addLayout(centred);
 
     if (!action.isEmpty()) {
         column->addSpacing(4);

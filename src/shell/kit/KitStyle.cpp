@@ -24,6 +24,18 @@ QString tooltip(const QString& text)
     return text.toHtmlEscaped();
 }
 
+QWidget* rule(QWidget* parent)
+{
+    auto* line = new QWidget(parent);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, hairline);
+    line->setPalette(palette);
+    line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return line;
+}
+
 void makeProminent(QAbstractButton* button)
 {
     button->setCursor(Qt::PointingHandCursor);

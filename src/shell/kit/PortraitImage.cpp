@@ -2,6 +2,8 @@
 
 #include "platform/ResourceLocator.h"
 
+#include <QImageReader>
+
 namespace quorvane::kit {
 
 const QImage& portraitImage()
@@ -9,7 +11,7 @@ const QImage& portraitImage()
     // A function-local static is initialised exactly once, even when first uses race.
     static const QImage image = [] {
         const QString path = ResourceLocator::standard().image(QStringLiteral("tevo-cat"));
-        return path.isEmpty() ? QImage() : QImage(path);
+        return path.isEmpty() ? QImage() : QImageReader(path).read();
     }();
     return image;
 }
