@@ -35,12 +35,7 @@ CalendarAgenda::CalendarAgenda(QWidget* parent)
     column->addWidget(kit::rule(this));
 
     m_scroll = new QScrollArea(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    m_scroll->viewport()->setAutoFillBackground(false);
+    calendarpaint::quietScrolling(m_scroll);
     auto* holder = new QWidget(m_scroll);
     holder->setAutoFillBackground(false);
     auto* stack = new QVBoxLayout(holder);

@@ -5,6 +5,7 @@
 #include <QRectF>
 
 class QPainter;
+class QScrollArea;
 
 // Drawing pieces the Calendar page's painted parts share.
 namespace quorvane::calendarpaint {
@@ -16,6 +17,9 @@ void card(QPainter& painter, const QRectF& rect);
 
 // The application font with letters `spacing` points apart.
 QFont spaced(qreal size, QFont::Weight weight, qreal spacing);
+
+// A borderless, transparent scroll area whose vertical bar is a thin handle over the content.
+void quietScrolling(QScrollArea* scroll);
 
 QColor secondary();
 QColor tertiary();

@@ -8,7 +8,6 @@
 
 #include <QPainter>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace quorvane {
@@ -34,11 +33,7 @@ CalendarWeekGrid::CalendarWeekGrid(QWidget* parent)
     column->addSpacing(headerHeight());
     column->addWidget(kit::rule(this));
     m_scroll = new QScrollArea(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    m_scroll->viewport()->setAutoFillBackground(false);
+    calendarpaint::quietScrolling(m_scroll);
     m_columns = new WeekColumns([this](const CRMBooking& booking) { Q_EMIT bookingChosen(booking); }, m_scroll);
     m_scroll->setWidget(m_columns);
     column->addWidget(m_scroll, 1);
