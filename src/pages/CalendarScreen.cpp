@@ -135,7 +135,6 @@ QWidget* CalendarScreen::buildControls()
     QToolButton* previous = navigationButton(QStringLiteral("calendar-previous"), controls);
     previous->setIcon(IconRegistry::standard().icon(QStringLiteral("chevron.left"), 12, ink));
     previous->setFixedSize(26, 22);
-    previous->setToolTip(QKeySequence(Qt::Key_Left).toString(QKeySequence::NativeText));
     connect(previous, &QToolButton::clicked, this, [this] { step(-1); });
     QToolButton* today = navigationButton(QStringLiteral("calendar-today"), controls);
     today->setText(QStringLiteral("Today"));
@@ -145,7 +144,6 @@ QWidget* CalendarScreen::buildControls()
     QToolButton* next = navigationButton(QStringLiteral("calendar-next"), controls);
     next->setIcon(IconRegistry::standard().icon(QStringLiteral("chevron.right"), 12, ink));
     next->setFixedSize(26, 22);
-    next->setToolTip(QKeySequence(Qt::Key_Right).toString(QKeySequence::NativeText));
     connect(next, &QToolButton::clicked, this, [this] { step(1); });
     navigation->addWidget(previous);
     navigation->addWidget(today);

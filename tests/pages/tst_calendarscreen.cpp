@@ -2,9 +2,11 @@
 
 #include "core/tenant/TenantStore.h"
 #include "hub/LiveHub.h"
+#include "pages/AgendaList.h"
 #include "pages/BookingDrawer.h"
 #include "pages/CalendarAgenda.h"
 #include "pages/CalendarGridPanel.h"
+#include "pages/CalendarMonthGrid.h"
 #include "pages/CalendarWeekGrid.h"
 #include "pages/CalendarScreen.h"
 #include "pages/CalendarTiles.h"
@@ -214,6 +216,33 @@ private Q_SLOTS:
         QTest::keyClick(screen.drawer(), Qt::Key_Escape);
         QVERIFY(!screen.drawer());
         QVERIFY(!screen.state().selected);
+    }
+
+    // Month chips and agenda rows choose like week blocks; the agenda marks the chosen row.
+    void chipsAndRowsChoose()
+    {
+        Page page;
+        CalendarScreen& screen = page.show();
+        AgendaList* list = screen.agenda()->findChild<AgendaList*>();
+        const auto rows = list->rowRects();
+        QVERIFY(rows.size() > 1);
+        QTest::mouseClick(list, Qt::LeftButton, {}, rows[1].first.center());
+        QCOMPARE(screen.state().selected->id, rows[1].second.id);
+        const QImage marked = list->grab().toImage();
+        const QPoint inRow = rows[1].first.topLeft() + QPoint(4, 2);
+        const QPoint inOtherRow = rows[0].first.topLeft() + QPoint(4, 2);
+        QVERIFY(marked.pixelColor(inRow) != marked.pixelColor(inOtherRow));
+
+        screen.setMode(u"Month"_s);
+        CalendarMonthGrid* month = screen.gridPanel()->month();
+        const auto chips = month->chipRects();
+        QVERIFY(!chips.isEmpty());
+        QTest::mouseClick(month, Qt::LeftButton, {}, chips.first().first.center().toPoint());
+        QCOMPARE(screen.state().selected->id, chips.first().second.id);
+        QCOMPARE(screen.drawer()->booking().id, chips.first().second.id);
+        // Elsewhere in a cell nothing changes.
+        QTest::mouseClick(month, Qt::LeftButton, {}, QPoint(month->width() / 14, month->height() - 4));
+        QCOMPARE(screen.state().selected->id, chips.first().second.id);
     }
 
     void sessionEndOrAnotherAccountClosesTheDrawer()
