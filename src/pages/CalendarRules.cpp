@@ -53,6 +53,11 @@ CalendarRules::CalendarRules(ClientData client, AgentPreferences preferences, Ca
     , m_display(std::move(display))
     , m_cal(m_preferences.timezone, calendarLocale)
 {
+    for (const CRMBooking& booking : m_client.bookings)
+        if (const auto starts = start(booking))
+            m_byDay[m_cal.day(*starts)].append(booking);
+    for (QList<CRMBooking>& day : m_byDay)
+        day = byStartText(std::move(day));
 }
 
 std::optional<Instant> CalendarRules::start(const CRMBooking& booking) { return parsed(booking.starts_at); }
@@ -68,16 +73,7 @@ QList<CRMBooking> CalendarRules::active() const
     return kept;
 }
 
-QList<CRMBooking> CalendarRules::events(QDate day) const
-{
-    QList<CRMBooking> kept;
-    for (const CRMBooking& booking : m_client.bookings) {
-        const auto starts = start(booking);
-        if (starts && m_cal.day(*starts) == day)
-            kept.append(booking);
-    }
-    return byStartText(std::move(kept));
-}
+QList<CRMBooking> CalendarRules::events(QDate day) const { return m_byDay.value(day); }
 
 QString CalendarRules::title() const
 {

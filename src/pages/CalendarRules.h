@@ -168,6 +168,9 @@ private:
     Instant m_now;
     CalendarDisplay m_display;
     PageCalendar m_cal;
+    // Every booking with a start, by its day in the page calendar, each day in start-text order; the
+    // grids ask for 42 days per drawing, so the list is read once.
+    QHash<QDate, QList<CRMBooking>> m_byDay;
 };
 
 // What the page does with the hub's pending link.

@@ -110,7 +110,7 @@ CalendarScreen::CalendarScreen(CRM& crm, TenantStore& tenant, LiveHub& hub, QWid
     connect(&tenant, &TenantStore::dataChanged, this, &CalendarScreen::redraw);
     connect(&tenant, &TenantStore::identityChanged, this, &CalendarScreen::closeDrawer);
     connect(&hub, &LiveHub::pendingOpenChanged, this, [this] {
-        if (m_shown)
+        if (m_shown && isVisible())
             consumeOpen();
     });
     connect(&NotificationBus::instance(), &NotificationBus::qaStep, this, [this](const QString& step) {
