@@ -10,11 +10,14 @@
 #include "platform/Font.h"
 #include "platform/IconRegistry.h"
 #include "platform/NotificationBus.h"
+#include "platform/ReduceMotion.h"
 #include "shell/kit/ACard.h"
 #include "shell/kit/AEmpty.h"
 #include "shell/kit/ScreenHeader.h"
 
 #include <QButtonGroup>
+#include <QLabel>
+#include <QPropertyAnimation>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QShortcut>
@@ -33,6 +36,24 @@ QCoro::Task<> loadMonth(QPointer<CRM> crm, QString key)
 {
     if (crm)
         co_await crm->loadMonth(std::move(key));
+}
+
+constexpr int drawerTransitionMs = 200;
+
+// The drawer slides in from beyond the trailing edge, or out past it; `finished` runs at the end. It
+// moves without fading: an opacity effect over the drawer's own shadow smears while it runs.
+void slide(QWidget* widget, bool entering, std::function<void()> finished = {})
+{
+    auto* move = new QPropertyAnimation(widget, "pos", widget);
+    const QPoint resting = widget->pos();
+    const QPoint beyond = resting + QPoint(widget->width(), 0);
+    move->setStartValue(entering ? beyond : resting);
+    move->setEndValue(entering ? resting : beyond);
+    move->setDuration(drawerTransitionMs);
+    move->setEasingCurve(QEasingCurve::OutCubic);
+    if (finished)
+        QObject::connect(move, &QAbstractAnimation::finished, widget, std::move(finished));
+    move->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 QToolButton* navigationButton(const QString& objectName, QWidget* parent)
@@ -269,6 +290,15 @@ void CalendarScreen::redraw()
     }
 
     if (m_drawer && (!m_state.selected || m_drawer->booking().id != m_state.selected->id)) {
+        // What leaves is a picture of the drawer: the drawer itself goes at once, Esc handling and all.
+        if (!ReduceMotion::instance().enabled() && m_drawer->isVisible()) {
+            auto* picture = new QLabel(this);
+            picture->setPixmap(m_drawer->grab());
+            picture->setGeometry(m_drawer->geometry());
+            picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+            picture->show();
+            slide(picture, false, [picture] { picture->deleteLater(); });
+        }
         delete m_drawer;
         m_drawer = nullptr;
     }
@@ -276,6 +306,8 @@ void CalendarScreen::redraw()
         m_drawer = new BookingDrawer(*m_state.selected, [this] { closeDrawer(); }, m_crm, this);
         placeDrawer();
         m_drawer->show();
+        if (!ReduceMotion::instance().enabled())
+            slide(m_drawer, true);
     }
     requestMonth();
 }
