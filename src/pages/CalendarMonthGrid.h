@@ -14,7 +14,6 @@ public:
     explicit CalendarMonthGrid(QWidget* parent = nullptr);
     void present(const CalendarRules& rules);
 
-    const QList<MonthCell>& cells() const { return m_cells; }
     // Where each chip lies, with its booking.
     QList<QPair<QRectF, CRMBooking>> chipRects() const;
 

@@ -97,7 +97,6 @@ struct WeekBlock {
 struct DrawerField {
     QString label;
     QString value;
-    bool operator==(const DrawerField&) const = default;
 };
 
 // Everything the Calendar page shows, derived from one drawing's inputs. Days, weeks, months, hours and
@@ -112,9 +111,7 @@ public:
     CalendarRules(ClientData client, AgentPreferences preferences, CalendarState state, Instant now,
                   CalendarDisplay display = {}, const QLocale& calendarLocale = QLocale());
 
-    const PageCalendar& cal() const { return m_cal; }
     const CalendarState& state() const { return m_state; }
-    const AgentPreferences& preferences() const { return m_preferences; }
 
     // A booking's start and end by the server-time rule; nothing when missing or unreadable.
     static std::optional<Instant> start(const CRMBooking& booking);

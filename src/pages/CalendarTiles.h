@@ -12,7 +12,6 @@ class CalendarTiles final : public QWidget {
 public:
     explicit CalendarTiles(QWidget* parent = nullptr);
     void present(const QList<CalendarTile>& tiles);
-    const QList<CalendarTile>& tiles() const { return m_tiles; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -96,12 +96,10 @@ void WeekColumns::paintEvent(QPaintEvent*)
         painter.drawLine(QPointF(left, topMargin), QPointF(left, topMargin + m_rows * rowHeight));
     }
 
-    const auto& selected = m_rules->state().selected;
     for (const WeekBlock& block : placedBlocks()) {
         const QColor tint = kit::color(statusTint(block.booking.status));
-        const bool chosen = selected && selected->id == block.booking.id;
         painter.setPen(Qt::NoPen);
-        painter.setBrush(kit::faded(tint, chosen ? 0.5 : 0.24));
+        painter.setBrush(kit::faded(tint, m_rules->state().isSelected(block.booking) ? 0.5 : 0.24));
         painter.drawRoundedRect(block.frame, 6, 6);
         painter.setBrush(tint);
         painter.drawRoundedRect(QRectF(block.frame.left(), block.frame.top() + 3, 3, block.frame.height() - 6), 1.5,
