@@ -117,9 +117,7 @@ void CalendarMonthGrid::paintEvent(QPaintEvent*)
             painter.drawEllipse(circle);
         }
         painter.setFont(numberFont(cell.today));
-        painter.setPen(cell.today ? QColor(Qt::white)
-                       : cell.inMonth ? kit::ink
-                                      : kit::faded(calendarpaint::secondary(), 0.45));
+        painter.setPen(cell.inMonth ? kit::ink : kit::faded(calendarpaint::secondary(), 0.45));
         painter.drawText(circle, Qt::AlignCenter, QString::number(cell.day.day()));
 
         qreal bottom = circle.bottom();
