@@ -4,8 +4,9 @@
 
 namespace quorvane {
 
-// The application font at `size` logical pixels. Half sizes (11.5) are kept: the size is set in points
-// for the screen's logical resolution, since setPixelSize() takes whole pixels only.
+// The application font at `size` logical pixels. Qt 6.4 draws every font at a whole pixel size (it
+// rounds even a fractional point size when it picks the font engine), so a half size such as 11.5
+// draws at the next whole pixel.
 QFont appFont(qreal size, QFont::Weight weight = QFont::Normal);
 
 // The same in DejaVu Sans, whose figures all share one advance, so changing numbers do not jitter.

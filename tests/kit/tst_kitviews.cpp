@@ -116,6 +116,7 @@ private Q_SLOTS:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         field->setFocus();
+        QCOMPARE(drawer->width(), 430);
 
         QTest::keyClick(field, Qt::Key_Escape);
         QCOMPARE(closes, 1);

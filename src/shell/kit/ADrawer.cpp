@@ -24,8 +24,9 @@ const QColor drawerFill = QColor::fromRgbF(0.085f, 0.093f, 0.11f);
 ADrawer::ADrawer(const QString& title, std::function<void()> close, QWidget* content, QWidget* parent)
     : QWidget(parent)
     , m_close(std::move(close))
+    , m_title(title)
 {
-    setFixedWidth(width);
+    setFixedWidth(drawerWidth);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -33,10 +34,12 @@ ADrawer::ADrawer(const QString& title, std::function<void()> close, QWidget* con
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(18, 18, 18, 18);
-    QLabel* heading = kit::label(title, appFont(17, QFont::Bold), kit::ink, this);
-    heading->setObjectName(QStringLiteral("drawer-title"));
-    heading->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    header->addWidget(heading, 1, Qt::AlignVCenter);
+    m_heading = kit::label(title, appFont(17, QFont::Bold), kit::ink, this);
+    m_heading->setObjectName(QStringLiteral("drawer-title"));
+    m_heading->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_heading->setToolTip(kit::tooltip(title));
+    m_heading->installEventFilter(this);
+    header->addWidget(m_heading, 1, Qt::AlignVCenter);
     auto* closeButton = new QToolButton(this);
     closeButton->setObjectName(QStringLiteral("drawer-close"));
     closeButton->setFixedSize(26, 26);
@@ -112,6 +115,9 @@ bool ADrawer::isEscapeInWindow(QObject* watched, QEvent* event) const
 
 bool ADrawer::eventFilter(QObject* watched, QEvent* event)
 {
+    // The title stays on one line, cut with an ellipsis when it is longer than the heading.
+    if (watched == m_heading && event->type() == QEvent::Resize)
+        m_heading->setText(m_heading->fontMetrics().elidedText(m_title, Qt::ElideRight, m_heading->width()));
     if (!isEscapeInWindow(watched, event))
         return false;
     // Accepting the override keeps window shortcuts out; the key press that follows closes the drawer.

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QLabel;
+
 namespace quorvane {
 
 // The right-hand detail drawer of lead, booking and call details: a heading with a close button,
@@ -13,7 +15,7 @@ namespace quorvane {
 class ADrawer final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int width = 430;
+    static constexpr int drawerWidth = 430;
 
     ADrawer(const QString& title, std::function<void()> close, QWidget* content, QWidget* parent = nullptr);
 
@@ -26,6 +28,8 @@ protected:
 private:
     bool isEscapeInWindow(QObject* watched, QEvent* event) const;
     std::function<void()> m_close;
+    QString m_title;
+    QLabel* m_heading;
 };
 
 } // namespace quorvane

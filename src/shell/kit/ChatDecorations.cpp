@@ -2,48 +2,47 @@
 
 namespace quorvane {
 
+namespace {
+
+// The symbol and tint of each family of automatic lines, tried in order; the prefixes come first.
+struct Decoration {
+    QStringView kind;
+    bool prefix;
+    QStringView icon;
+    Tint tint;
+};
+
+constexpr Decoration decorations[] = {
+    {u"call", true, u"phone.arrow.down.left.fill", Tint::Green},
+    {u"lead", true, u"person.crop.circle.badge.plus", Tint::Blue},
+    {u"booking", true, u"calendar.badge.clock", Tint::Orange},
+    {u"telegram", true, u"paperplane.fill", Tint::Cyan},
+    {u"sync", false, u"arrow.triangle.2.circlepath", Tint::Grey},
+    {u"error", false, u"exclamationmark.triangle.fill", Tint::Red},
+    {u"settings", false, u"gearshape.fill", Tint::Grey},
+    {u"queue", false, u"tray.full.fill", Tint::Purple},
+    {u"briefing", false, u"person.crop.circle.badge.checkmark", Tint::Teal},
+};
+constexpr Decoration otherwise = {u"", false, u"sparkles", Tint::Yellow};
+
+const Decoration& decoration(const QString& kind)
+{
+    for (const Decoration& row : decorations)
+        if (row.prefix ? kind.startsWith(row.kind) : kind == row.kind)
+            return row;
+    return otherwise;
+}
+
+} // namespace
+
 QString autoIcon(const QString& kind)
 {
-    if (kind.startsWith(u"call"))
-        return QStringLiteral("phone.arrow.down.left.fill");
-    if (kind.startsWith(u"lead"))
-        return QStringLiteral("person.crop.circle.badge.plus");
-    if (kind.startsWith(u"booking"))
-        return QStringLiteral("calendar.badge.clock");
-    if (kind.startsWith(u"telegram"))
-        return QStringLiteral("paperplane.fill");
-    if (kind == u"sync")
-        return QStringLiteral("arrow.triangle.2.circlepath");
-    if (kind == u"error")
-        return QStringLiteral("exclamationmark.triangle.fill");
-    if (kind == u"settings")
-        return QStringLiteral("gearshape.fill");
-    if (kind == u"queue")
-        return QStringLiteral("tray.full.fill");
-    if (kind == u"briefing")
-        return QStringLiteral("person.crop.circle.badge.checkmark");
-    return QStringLiteral("sparkles");
+    return decoration(kind).icon.toString();
 }
 
 Tint autoTint(const QString& kind)
 {
-    if (kind.startsWith(u"call"))
-        return Tint::Green;
-    if (kind.startsWith(u"lead"))
-        return Tint::Blue;
-    if (kind.startsWith(u"booking"))
-        return Tint::Orange;
-    if (kind.startsWith(u"telegram"))
-        return Tint::Cyan;
-    if (kind == u"error")
-        return Tint::Red;
-    if (kind == u"queue")
-        return Tint::Purple;
-    if (kind == u"briefing")
-        return Tint::Teal;
-    if (kind == u"sync" || kind == u"settings")
-        return Tint::Grey;
-    return Tint::Yellow;
+    return decoration(kind).tint;
 }
 
 QString autoLabel(const QString& kind, const QString& role)
