@@ -4,9 +4,18 @@ namespace quorvane {
 
 ClientData ClientData::of(const CRM& crm)
 {
-    return {crm.phase(),       crm.customers(),   crm.calls(),       crm.bookings(),
-            crm.shopCustomers(), crm.liveCatalog(), crm.issues(),      crm.lastRefresh(),
-            crm.companyName(), crm.host(),        crm.leadTotal(),   crm.liveRules()};
+    return {.phase = crm.phase(),
+            .customers = crm.customers(),
+            .calls = crm.calls(),
+            .bookings = crm.bookings(),
+            .shopCustomers = crm.shopCustomers(),
+            .liveCatalog = crm.liveCatalog(),
+            .issues = crm.issues(),
+            .lastRefresh = crm.lastRefresh(),
+            .companyName = crm.companyName(),
+            .host = crm.host(),
+            .leadTotal = crm.leadTotal(),
+            .liveRules = crm.liveRules()};
 }
 
 } // namespace quorvane

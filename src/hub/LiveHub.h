@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/json/RecordFields.h"
 #include "account/ShopRecords.h"
 #include "core/Instant.h"
 #include "core/Uuid.h"
+#include "core/json/RecordFields.h"
 #include "hub/HubRecords.h"
 #include "hub/Tint.h"
 

@@ -23,7 +23,7 @@ BookingDrawer::BookingDrawer(CRMBooking booking, std::function<void()> close, co
     , m_crm(crm)
 {
     setObjectName(QStringLiteral("booking-drawer"));
-    setFixedWidth(ADrawer::width);
+    setFixedWidth(ADrawer::drawerWidth);
     auto* holder = new QVBoxLayout(this);
     holder->setContentsMargins(0, 0, 0, 0);
     rebuild();
