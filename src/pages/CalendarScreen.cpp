@@ -16,6 +16,7 @@
 #include "shell/kit/ScreenHeader.h"
 
 #include <QButtonGroup>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QHBoxLayout>
@@ -39,6 +40,9 @@ QCoro::Task<> loadMonth(QPointer<CRM> crm, QString key)
 }
 
 constexpr int drawerTransitionMs = 200;
+constexpr int stepFadeMs = 180;
+// The platform's default animation, which "Today" runs with.
+constexpr int todayFadeMs = 350;
 
 // The drawer slides in from beyond the trailing edge, or out past it; `finished` runs at the end. It
 // moves without fading: an opacity effect over the drawer's own shadow smears while it runs.
@@ -54,6 +58,18 @@ void slide(QWidget* widget, bool entering, std::function<void()> finished = {})
     if (finished)
         QObject::connect(move, &QAbstractAnimation::finished, widget, std::move(finished));
     move->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+// A still picture of `source` over it, which clicks pass through, for a view that leaves or changes.
+QLabel* pictureOver(QWidget* source, QWidget* parent)
+{
+    auto* picture = new QLabel(parent);
+    picture->setPixmap(source->grab());
+    picture->setGeometry(QRect(source->mapTo(parent, QPoint(0, 0)), source->size()));
+    picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    picture->show();
+    picture->raise();
+    return picture;
 }
 
 QToolButton* navigationButton(const QString& objectName, QWidget* parent)
@@ -209,20 +225,41 @@ CalendarRules CalendarScreen::rules() const
 
 void CalendarScreen::step(int delta)
 {
+    fadeFromHere(stepFadeMs, QEasingCurve::OutCubic);
     m_state.anchor = rules().step(delta);
     redraw();
 }
 
 void CalendarScreen::showToday()
 {
+    fadeFromHere(todayFadeMs, QEasingCurve::InOutQuad);
     m_state.anchor = Instant::now();
     redraw();
 }
 
 void CalendarScreen::setMode(const QString& mode)
 {
+    if (mode != m_state.mode)
+        fadeFromHere(stepFadeMs, QEasingCurve::OutCubic);
     m_state.mode = mode;
     redraw();
+}
+
+void CalendarScreen::fadeFromHere(int milliseconds, QEasingCurve::Type curve)
+{
+    if (ReduceMotion::instance().enabled() || !m_body->isVisible() || m_body->currentWidget() != m_signedIn)
+        return;
+    // The page as it was fades out over the page as it becomes.
+    QLabel* picture = pictureOver(m_signedIn, m_body);
+    auto* effect = new QGraphicsOpacityEffect(picture);
+    picture->setGraphicsEffect(effect);
+    auto* fade = new QPropertyAnimation(effect, "opacity", picture);
+    fade->setStartValue(1.0);
+    fade->setEndValue(0.0);
+    fade->setDuration(milliseconds);
+    fade->setEasingCurve(curve);
+    connect(fade, &QAbstractAnimation::finished, picture, &QObject::deleteLater);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void CalendarScreen::select(const CRMBooking& booking)
@@ -292,11 +329,7 @@ void CalendarScreen::redraw()
     if (m_drawer && (!m_state.selected || m_drawer->booking().id != m_state.selected->id)) {
         // What leaves is a picture of the drawer: the drawer itself goes at once, Esc handling and all.
         if (!ReduceMotion::instance().enabled() && m_drawer->isVisible()) {
-            auto* picture = new QLabel(this);
-            picture->setPixmap(m_drawer->grab());
-            picture->setGeometry(m_drawer->geometry());
-            picture->setAttribute(Qt::WA_TransparentForMouseEvents);
-            picture->show();
+            QLabel* picture = pictureOver(m_drawer, this);
             slide(picture, false, [picture] { picture->deleteLater(); });
         }
         delete m_drawer;

@@ -2,6 +2,7 @@
 
 #include "pages/CalendarRules.h"
 
+#include <QEasingCurve>
 #include <QWidget>
 
 class QAbstractButton;
@@ -51,6 +52,8 @@ private:
     void redraw();
     void requestMonth();
     void placeDrawer();
+    // Lets the grids, tiles and agenda as they are now fade into what the next redraw shows.
+    void fadeFromHere(int milliseconds, QEasingCurve::Type curve);
 
     CRM& m_crm;
     TenantStore& m_tenant;
