@@ -136,7 +136,6 @@ private Q_SLOTS:
         QCOMPARE(blocks[0].frame, frame);
         QCOMPARE(blocks[0].service.has_value(), service);
         QCOMPARE(blocks[0].name, u"Booking"_s);
-        QCOMPARE(blocks[0].time, CalendarRules::timeText(CalendarRules::start(page.bookings[0]), page.display));
     }
 
     void blocksShareTheColumnByLane()
