@@ -98,8 +98,6 @@ WebsiteImportSheet::WebsiteImportSheet(TenantStore& tenant, QList<CatalogueEntry
                                 u"Try a specific services page, or add items manually. JavaScript-only pages, sign-in "
                                 "sites, price ranges and PDFs are not supported."_s,
                                 QString(), {}, this);
-    // Its centred message is laid out at its own preferred width; keep the height that width needs.
-    m_nothingFound->setMinimumHeight(m_nothingFound->sizeHint().height());
     column->addWidget(m_nothingFound);
 
     m_review = new QWidget(this);
@@ -244,11 +242,7 @@ void WebsiteImportSheet::rebuildRows()
         line->addLayout(stack, 1);
         m_rows->insertWidget(at++, row);
 
-        auto* divider = new QFrame(list);
-        divider->setFrameShape(QFrame::HLine);
-        divider->setFixedHeight(1);
-        divider->setStyleSheet(u"background: %1; border: none;"_s.arg(kit::hairline.name()));
-        m_rows->insertWidget(at++, divider);
+        m_rows->insertWidget(at++, kit::rule(list));
     }
 }
 

@@ -162,7 +162,7 @@ private Q_SLOTS:
         }, notImportable, 1);
         row("PDF", start, [](Script& s) { s.page(start, html("%PDF-1.7", "application/pdf")); }, notImportable, 1);
         row("no type", start, [](Script& s) { s.page(start, html("<p>x</p>", QByteArray())); }, notImportable, 1);
-        row("type with parameters in other case", start, [](Script& s) { s.page(start, html("x", "TEXT/HTML")); },
+        row("type in capitals", start, [](Script& s) { s.page(start, html("x", "TEXT/HTML")); },
             notImportable, 1);
         row("declared 2,000,001", start, [](Script& s) {
             ScriptedPage big = html(QByteArray(10, 'a'));

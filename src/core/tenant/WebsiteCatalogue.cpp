@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 
 #include <functional>
+#include <limits>
+#include <vector>
 
 namespace quorvane::WebsiteCatalogue {
 
