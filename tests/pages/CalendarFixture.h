@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/Rfc3339.h"
+#include "pages/CalendarRules.h"
+
+#include <QTest>
+
+#include <optional>
+
+namespace quorvane::test {
+
+inline const QString toronto = QStringLiteral("America/Toronto");
+inline const QLocale enUS(QLocale::English, QLocale::UnitedStates);
+inline const QLocale enGB(QLocale::English, QLocale::UnitedKingdom);
+
+inline Instant at(const QString& text)
+{
+    const auto parsed = parseRfc3339(text);
+    if (!parsed)
+        qFatal("unreadable test time %s", qPrintable(text));
+    return *parsed;
+}
+
+inline std::optional<QString> text(const QString& value)
+{
+    return value.isEmpty() ? std::nullopt : std::optional(value);
+}
+
+inline CRMBooking booking(const QString& id, const QString& starts, const QString& ends = {},
+                          const QString& status = {}, const QString& name = {}, const QString& service = {})
+{
+    CRMBooking made;
+    made.id = id;
+    made.name = text(name);
+    made.service = text(service);
+    made.starts_at = text(starts);
+    made.ends_at = text(ends);
+    made.status = text(status);
+    return made;
+}
+
+// A drawing of the page with the shop in Toronto, written in Toronto's zone in US English unless the
+// test says otherwise.
+struct CalendarCase {
+    QList<CRMBooking> bookings;
+    QString now = QStringLiteral("2026-12-16T17:00:00Z");
+    CalendarState state;
+    AgentPreferences preferences;
+    CalendarDisplay display{QTimeZone(toronto.toUtf8()), enUS};
+    QLocale calendarLocale = enUS;
+
+    CalendarRules rules() const
+    {
+        ClientData client;
+        client.phase = CRM::Phase::signedIn;
+        client.bookings = bookings;
+        return CalendarRules(client, preferences, state, at(now), display, calendarLocale);
+    }
+    CalendarCase& anchoredAt(const QString& anchor, const QString& mode = QStringLiteral("Week"))
+    {
+        state.anchor = at(anchor);
+        state.mode = mode;
+        return *this;
+    }
+};
+
+inline QStringList ids(const QList<CRMBooking>& bookings)
+{
+    QStringList list;
+    for (const CRMBooking& b : bookings)
+        list.append(b.id);
+    return list;
+}
+
+} // namespace quorvane::test
