@@ -19,8 +19,18 @@ ResourceLocator ResourceLocator::standard()
 
 QString ResourceLocator::image(const QString& name) const
 {
+    return find(name + QStringLiteral(".png"));
+}
+
+QString ResourceLocator::sound(const QString& name) const
+{
+    return find(name.toLower() + QStringLiteral(".wav"));
+}
+
+QString ResourceLocator::find(const QString& fileName) const
+{
     for (const QString& folder : m_folders) {
-        const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
+        const QString path = QDir(folder).filePath(fileName);
         if (QFileInfo(path).isFile())
             return path;
     }

@@ -5,8 +5,8 @@
 
 namespace quorvane {
 
-// Finds the application's own image resources ("quorvane-logo", "tevo-cat") by name in a list of
-// resource folders, first match wins.
+// Finds the application's own image and sound resources ("quorvane-logo", "tevo-cat", "Tink") by name
+// in a list of resource folders, first match wins.
 class ResourceLocator {
 public:
     explicit ResourceLocator(QStringList folders);
@@ -15,8 +15,13 @@ public:
 
     // The path of "<name>.png" in the first folder that has it, or an empty text when none has.
     QString image(const QString& name) const;
+    // The path of the sound named by its system name, as "<name in lower case>.wav" ("Tink" is
+    // "tink.wav"), or an empty text when no folder has it.
+    QString sound(const QString& name) const;
 
 private:
+    QString find(const QString& fileName) const;
+
     QStringList m_folders;
 };
 
