@@ -6,6 +6,7 @@
 #include "core/Uuid.h"
 #include "core/json/RecordFields.h"
 #include "hub/HubRecords.h"
+#include "hub/ReminderQueue.h"
 #include "hub/TelegramGroup.h"
 #include "hub/Tint.h"
 
@@ -202,6 +203,10 @@ public:
     // Stores the last 200 chat lines; errors are ignored and the chat in memory stays whole.
     void saveChat();
 
+    // Rebuilds the server-made part of the feed from the client's lists. New calls, leads and booking
+    // changes raise a toast and the "Tink" sound, except on the first rebuild after an identity change;
+    // then runs the automation pass.
+    void rebuild(const ClientData& crm);
     // Adds an event made here; it shows at once and stays until the identity changes.
     void postLocal(const FeedEvent& event);
 
@@ -228,6 +233,9 @@ public:
     void syncEvents(const ClientData& crm);
     // Stores the reminder queue; errors are ignored.
     void saveQueue();
+    // Queues the drafts whose customer is not waiting already, saves the queue and tells the owner how
+    // many were queued; nothing is sent. Gives the customer ids it queued, in draft order.
+    QList<QString> enqueue(const QList<ReminderDraft>& drafts, ReminderTemplate kind);
 
     // The pasted search terms (one a line, the first tab-separated column) that hold a word of the
     // negative-keyword table as a whole word or phrase, in line order; repeats are reported again.
@@ -271,6 +279,8 @@ private:
 
     // Sets the feed from the local events and the given server-made ones, latest first.
     void merge(Feed base);
+    // The automation pass that follows every rebuild.
+    void autoRun(const ClientData& crm);
 
     // The record's stored value; `fallback` when there is no vault, no record, or it cannot be read.
     template <class T>
