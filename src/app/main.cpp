@@ -1,3 +1,4 @@
+#include "platform/ReduceMotion.h"
 #include "shell/Palette.h"
 #include "shell/QuorvaneAppDelegate.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Quorvane"));
     QApplication::setQuitOnLastWindowClosed(true);
     quorvane::applyDarkAppearance(app);
+    quorvane::ReduceMotion::instance().followDesktop();
 
     quorvane::QuorvaneAppDelegate delegate;
     delegate.openWorkspace();

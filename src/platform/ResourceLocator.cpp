@@ -17,24 +17,24 @@ ResourceLocator ResourceLocator::standard()
                             QStringLiteral(QUORVANE_RESOURCE_DIR)});
 }
 
-QString ResourceLocator::image(const QString& name) const
-{
-    return find(name + QStringLiteral(".png"));
-}
-
-QString ResourceLocator::sound(const QString& name) const
-{
-    return find(name.toLower() + QStringLiteral(".wav"));
-}
-
-QString ResourceLocator::find(const QString& fileName) const
+QString ResourceLocator::file(const QString& relativePath) const
 {
     for (const QString& folder : m_folders) {
-        const QString path = QDir(folder).filePath(fileName);
+        const QString path = QDir(folder).filePath(relativePath);
         if (QFileInfo(path).isFile())
             return path;
     }
     return {};
+}
+
+QString ResourceLocator::image(const QString& name) const
+{
+    return file(name + QStringLiteral(".png"));
+}
+
+QString ResourceLocator::sound(const QString& name) const
+{
+    return file(name.toLower() + QStringLiteral(".wav"));
 }
 
 } // namespace quorvane

@@ -1,5 +1,7 @@
 #include "shell/Palette.h"
 
+#include "shell/kit/Colors.h"
+
 #include <QApplication>
 #include <QPalette>
 #include <QStyleFactory>

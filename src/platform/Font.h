@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QFont>
+
+namespace quorvane {
+
+// The application font at `size` logical pixels. Qt 6.4 draws every font at a whole pixel size (it
+// rounds even a fractional point size when it picks the font engine), so a half size such as 11.5
+// draws at the next whole pixel.
+QFont appFont(qreal size, QFont::Weight weight = QFont::Normal);
+
+// The same in DejaVu Sans, whose figures all share one advance, so changing numbers do not jitter.
+QFont appDigitsFont(qreal size, QFont::Weight weight = QFont::Normal);
+
+} // namespace quorvane

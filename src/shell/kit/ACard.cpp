@@ -1,0 +1,29 @@
+#include "shell/kit/ACard.h"
+
+#include "platform/Font.h"
+#include "shell/kit/Colors.h"
+#include "shell/kit/KitStyle.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace quorvane {
+
+ACard::ACard(const QString& title, const QString& subtitle, int padding, QWidget* content, QWidget* parent)
+    : CardFrame({.padding = padding, .spacing = 14, .radius = 16, .outlineOpacity = 0.8}, parent)
+{
+    if (!title.isEmpty()) {
+        auto* heading = new QVBoxLayout;
+        heading->setSpacing(3);
+        QLabel* titleLabel = kit::label(title, appFont(16, QFont::DemiBold), kit::ink, this);
+        titleLabel->setObjectName(QStringLiteral("card-title"));
+        heading->addWidget(titleLabel);
+        if (!subtitle.isEmpty())
+            heading->addWidget(kit::label(subtitle, appFont(12.5), kit::color(Tint::Secondary), this));
+        column()->addLayout(heading);
+    }
+    if (content)
+        column()->addWidget(content);
+}
+
+} // namespace quorvane

@@ -1,0 +1,46 @@
+#include "shell/kit/AChip.h"
+
+#include "platform/Font.h"
+#include "shell/kit/Colors.h"
+
+#include <QPainter>
+
+namespace quorvane {
+
+namespace {
+constexpr int horizontalInset = 8;
+constexpr int verticalInset = 3;
+} // namespace
+
+AChip::AChip(const QString& text, const QColor& tint, bool filled, QWidget* parent)
+    : QWidget(parent)
+    , m_text(text)
+    , m_tint(tint)
+    , m_filled(filled)
+{
+    setFont(appFont(11.5, QFont::DemiBold));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAccessibleName(text);
+}
+
+QSize AChip::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return {metrics.horizontalAdvance(m_text) + 2 * horizontalInset, metrics.height() + 2 * verticalInset};
+}
+
+void AChip::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_filled ? m_tint : kit::faded(m_tint, 0.14));
+    const qreal radius = height() / 2.0;
+    painter.drawRoundedRect(QRectF(rect()), radius, radius);
+    painter.setPen(m_filled ? QColor(Qt::white) : m_tint);
+    // Drawn as plain text on one line; a chip never wraps or renders markup.
+    painter.drawText(rect().adjusted(horizontalInset, 0, -horizontalInset, 0), Qt::AlignCenter | Qt::TextSingleLine,
+                     m_text);
+}
+
+} // namespace quorvane

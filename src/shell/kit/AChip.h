@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+namespace quorvane {
+
+// A small capsule label: white text on a solid tint, or tint-coloured text on a faint tint.
+class AChip final : public QWidget {
+    Q_OBJECT
+public:
+    AChip(const QString& text, const QColor& tint, bool filled, QWidget* parent = nullptr);
+
+    QString text() const { return m_text; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_text;
+    QColor m_tint;
+    bool m_filled;
+};
+
+} // namespace quorvane

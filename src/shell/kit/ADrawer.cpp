@@ -1,0 +1,130 @@
+#include "shell/kit/ADrawer.h"
+
+#include "platform/Font.h"
+#include "platform/IconRegistry.h"
+#include "shell/kit/Colors.h"
+#include "shell/kit/KitStyle.h"
+
+#include <QApplication>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace quorvane {
+
+namespace {
+const QColor drawerFill = QColor::fromRgbF(0.085f, 0.093f, 0.11f);
+} // namespace
+
+ADrawer::ADrawer(const QString& title, std::function<void()> close, QWidget* content, QWidget* parent)
+    : QWidget(parent)
+    , m_close(std::move(close))
+    , m_title(title)
+{
+    setFixedWidth(drawerWidth);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(18, 18, 18, 18);
+    m_heading = kit::label(title, appFont(17, QFont::Bold), kit::ink, this);
+    m_heading->setObjectName(QStringLiteral("drawer-title"));
+    m_heading->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_heading->setToolTip(kit::tooltip(title));
+    m_heading->installEventFilter(this);
+    header->addWidget(m_heading, 1, Qt::AlignVCenter);
+    auto* closeButton = new QToolButton(this);
+    closeButton->setObjectName(QStringLiteral("drawer-close"));
+    closeButton->setFixedSize(26, 26);
+    closeButton->setIcon(IconRegistry::standard().icon(QStringLiteral("xmark"), 12, kit::ink));
+    closeButton->setIconSize(QSize(12, 12));
+    closeButton->setToolTip(kit::tooltip(QStringLiteral("Close (Esc)")));
+    closeButton->setCursor(Qt::PointingHandCursor);
+    closeButton->setStyleSheet(QStringLiteral("QToolButton { background: rgba(255, 255, 255, 20); border: none;"
+                                              " border-radius: 13px; }"
+                                              "QToolButton:hover { background: rgba(255, 255, 255, 36); }"));
+    connect(closeButton, &QToolButton::clicked, this, [this] {
+        if (m_close)
+            m_close();
+    });
+    header->addWidget(closeButton, 0, Qt::AlignVCenter);
+    column->addLayout(header);
+    column->addWidget(kit::rule(this));
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("drawer-scroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* body = new QWidget(scroll);
+    body->setAutoFillBackground(false);
+    auto* stack = new QVBoxLayout(body);
+    stack->setContentsMargins(18, 18, 18, 18);
+    stack->setSpacing(16);
+    if (content)
+        stack->addWidget(content);
+    stack->addStretch(1);
+    scroll->setWidget(body);
+    column->addWidget(scroll, 1);
+
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setColor(QColor(0, 0, 0, 115));
+    shadow->setBlurRadius(24);
+    shadow->setOffset(-8, 0);
+    setGraphicsEffect(shadow);
+}
+
+void ADrawer::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), drawerFill);
+    painter.fillRect(QRect(0, 0, 1, height()), kit::hairline);
+}
+
+void ADrawer::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    qApp->installEventFilter(this);
+}
+
+void ADrawer::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    qApp->removeEventFilter(this);
+}
+
+bool ADrawer::isEscapeInWindow(QObject* watched, QEvent* event) const
+{
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier)
+        return false;
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    return widget && widget->window() == window() && isVisible();
+}
+
+bool ADrawer::eventFilter(QObject* watched, QEvent* event)
+{
+    // The title stays on one line, cut with an ellipsis when it is longer than the heading.
+    if (watched == m_heading && event->type() == QEvent::Resize)
+        m_heading->setText(m_heading->fontMetrics().elidedText(m_title, Qt::ElideRight, m_heading->width()));
+    if (!isEscapeInWindow(watched, event))
+        return false;
+    // Accepting the override keeps window shortcuts out; the key press that follows closes the drawer.
+    event->accept();
+    if (event->type() == QEvent::KeyPress && m_close)
+        m_close();
+    return true;
+}
+
+} // namespace quorvane

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace quorvane {
+
+// A section card: its column of children, padded, as wide as offered and leading-aligned, on `surface`
+// in a rounded rectangle outlined with `hairline`.
+class CardFrame : public QWidget {
+    Q_OBJECT
+public:
+    struct Look {
+        int padding = 20;
+        int spacing = 14;
+        qreal radius = 16;
+        qreal outlineOpacity = 0.8;
+    };
+
+protected:
+    CardFrame(const Look& look, QWidget* parent);
+    QVBoxLayout* column() const { return m_column; }
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Look m_look;
+    QVBoxLayout* m_column;
+};
+
+} // namespace quorvane

@@ -1,0 +1,49 @@
+#include "shell/kit/KitStyle.h"
+
+#include "shell/kit/Colors.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+
+namespace quorvane::kit {
+
+QLabel* label(const QString& text, const QFont& font, const QColor& colour, QWidget* parent)
+{
+    auto* result = new QLabel(parent);
+    result->setTextFormat(Qt::PlainText);
+    result->setText(text);
+    result->setFont(font);
+    QPalette palette = result->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    result->setPalette(palette);
+    return result;
+}
+
+QString tooltip(const QString& text)
+{
+    return text.toHtmlEscaped();
+}
+
+QWidget* rule(QWidget* parent)
+{
+    auto* line = new QWidget(parent);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, hairline);
+    line->setPalette(palette);
+    line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return line;
+}
+
+void makeProminent(QAbstractButton* button)
+{
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QAbstractButton { background: %1; color: white; border: none;"
+                                         " border-radius: 6px; padding: 4px 12px; }"
+                                         "QAbstractButton:hover { background: %2; }"
+                                         "QAbstractButton:pressed { background: %3; }")
+                              .arg(blue.name(), blue.lighter(115).name(), blue.darker(115).name()));
+}
+
+} // namespace quorvane::kit

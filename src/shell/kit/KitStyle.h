@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QAbstractButton;
+class QLabel;
+class QWidget;
+
+namespace quorvane::kit {
+
+// A label that shows its text as given, never as markup: kit labels carry server, hub and Telegram text.
+QLabel* label(const QString& text, const QFont& font, const QColor& colour, QWidget* parent = nullptr);
+
+// A tooltip that shows `text` literally (Qt would render markup in a tooltip).
+QString tooltip(const QString& text);
+
+// A 1-point `hairline` rule as wide as its row allows.
+QWidget* rule(QWidget* parent);
+
+// The filled accent button of a view's main action.
+void makeProminent(QAbstractButton* button);
+
+} // namespace quorvane::kit

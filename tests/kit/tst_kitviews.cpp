@@ -1,0 +1,172 @@
+#include "platform/ReduceMotion.h"
+#include "shell/kit/ACard.h"
+#include "shell/kit/ADrawer.h"
+#include "shell/kit/AEmpty.h"
+#include "shell/kit/AField.h"
+#include "shell/kit/ASkeleton.h"
+#include "shell/kit/CatPortrait.h"
+#include "shell/kit/Panel.h"
+#include "shell/kit/SkeletonRows.h"
+#include "support/TestMain.h"
+
+#include <QAbstractAnimation>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtMath>
+
+#include <cmath>
+
+using namespace quorvane;
+
+namespace {
+// A plain child to stand for a card's or a drawer's content.
+QLabel* body(const QString& text = QStringLiteral("Body"))
+{
+    auto* label = new QLabel(text);
+    label->setObjectName(QStringLiteral("body"));
+    return label;
+}
+
+QStringList labelTexts(const QWidget& widget)
+{
+    QStringList texts;
+    for (const QLabel* label : widget.findChildren<QLabel*>())
+        texts << label->text();
+    return texts;
+}
+} // namespace
+
+class KitViewsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { ReduceMotion::instance().set(false); }
+
+    void emptyFieldTakesNoSpace()
+    {
+        QWidget column;
+        auto* layout = new QVBoxLayout(&column);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        auto* empty = new AField(QStringLiteral("Email"), QString());
+        layout->addWidget(empty);
+        layout->addWidget(body());
+        column.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&column));
+        empty->show();
+        QVERIFY(!empty->isVisible());
+        QCOMPARE(column.findChild<QLabel*>(QStringLiteral("body"))->y(), 0);
+
+        AField filled(QStringLiteral("Vehicle"), QStringLiteral("2016 Civic <b>EX</b>"));
+        QVERIFY(labelTexts(filled).contains(QStringLiteral("VEHICLE")));
+        for (const QLabel* label : filled.findChildren<QLabel*>())
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
+
+    void untitledCardsShowOnlyTheirContent()
+    {
+        ACard bare(QString(), QStringLiteral("ignored without a title"), 20, body());
+        QCOMPARE(labelTexts(bare), QStringList{QStringLiteral("Body")});
+
+        ACard oneLine(QStringLiteral("Today"), QString(), 20, body());
+        QCOMPARE(labelTexts(oneLine).size(), 2);
+
+        Panel panel(QString(), body());
+        QCOMPARE(labelTexts(panel), QStringList{QStringLiteral("Body")});
+        // Content narrower than the card still sits at the leading edge, inside the padding.
+        panel.resize(600, 200);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QCOMPARE(panel.findChild<QLabel*>(QStringLiteral("body"))->x(), 24);
+    }
+
+    void emptyStateButtonOnlyWithAnAction()
+    {
+        AEmpty bare(QStringLiteral("tray"), QStringLiteral("Nothing here"), QStringLiteral("Come back later."));
+        QVERIFY(!bare.findChild<QPushButton*>());
+
+        int runs = 0;
+        AEmpty acting(QStringLiteral("tray"), QStringLiteral("Signed out"), QStringLiteral("Sign in to load."),
+                      QStringLiteral("Sign in"), [&runs] { ++runs; });
+        auto* button = acting.findChild<QPushButton*>();
+        QVERIFY(button);
+        QCOMPARE(button->text(), QStringLiteral("Sign in"));
+        button->click();
+        QCOMPARE(runs, 1);
+    }
+
+    void escapeClosesAShownDrawerAlone()
+    {
+        QWidget window;
+        auto* layout = new QHBoxLayout(&window);
+        auto* field = new QLineEdit(&window);
+        layout->addWidget(field);
+        int closes = 0;
+        auto* drawer = new ADrawer(QStringLiteral("Jordan"), [&closes] { ++closes; }, body(), &window);
+        layout->addWidget(drawer);
+        // The window's own Escape, as the root view has one.
+        auto* windowEscape = new QShortcut(QKeySequence(Qt::Key_Escape), &window);
+        QSignalSpy fired(windowEscape, &QShortcut::activated);
+        QSignalSpy ambiguous(windowEscape, &QShortcut::activatedAmbiguously);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        field->setFocus();
+        QCOMPARE(drawer->width(), 430);
+
+        QTest::keyClick(field, Qt::Key_Escape);
+        QCOMPARE(closes, 1);
+        QCOMPARE(fired.count(), 0);
+        QCOMPARE(ambiguous.count(), 0);
+
+        drawer->findChild<QToolButton*>(QStringLiteral("drawer-close"))->click();
+        QCOMPARE(closes, 2);
+
+        // Hidden, the drawer leaves Escape to the window.
+        drawer->hide();
+        QTest::keyClick(field, Qt::Key_Escape);
+        QCOMPARE(closes, 2);
+        QCOMPARE(fired.count(), 1);
+    }
+
+    void thinkingPortraitStaysUprightUnderReduceMotion()
+    {
+        ReduceMotion::instance().set(true);
+        CatPortrait still(64, false);
+        CatPortrait thinking(64, true);
+        QVERIFY(thinking.pose().isIdentity());
+        QCOMPARE(thinking.grab().toImage(), still.grab().toImage());
+        QCOMPARE(thinking.accessibleName(), QStringLiteral("Tevo"));
+
+        ReduceMotion::instance().set(false);
+        QVERIFY(!thinking.pose().isIdentity());
+        const QTransform pose = thinking.pose();
+        QCOMPARE(std::hypot(pose.m11(), pose.m12()), 1.03);
+        QCOMPARE(qRadiansToDegrees(std::atan2(pose.m12(), pose.m11())), -3.0);
+    }
+
+    void skeletonsPulseWhileShown()
+    {
+        ASkeleton none(0);
+        QCOMPARE(none.sizeHint().height(), 0);
+        QCOMPARE(none.accessibleName(), QStringLiteral("Loading"));
+
+        ASkeleton rows(3);
+        QCOMPARE(rows.animation()->state(), QAbstractAnimation::Stopped);
+        rows.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rows));
+        QCOMPARE(rows.animation()->state(), QAbstractAnimation::Running);
+        QCOMPARE(rows.animation()->loopCount(), -1);
+        rows.hide();
+        QCOMPARE(rows.animation()->state(), QAbstractAnimation::Stopped);
+
+        QCOMPARE(SkeletonRows().accessibleName(), QStringLiteral("Loading records"));
+    }
+};
+
+QUORVANE_TEST_MAIN(KitViewsTest)
+#include "tst_kitviews.moc"
