@@ -6,6 +6,7 @@
 #include "core/workspace/Store.h"
 #include "hub/LiveHub.h"
 #include "platform/Settings.h"
+#include "platform/MemoryKeychain.h"
 #include "support/FakeSoundPlayer.h"
 #include "support/FakeAudioPlayer.h"
 
@@ -25,7 +26,8 @@ struct CallsFixture {
     TenantStore tenant;
     Store store{QStringList{}};
     FakeSoundPlayer sound;
-    LiveHub hub{*settings, sound};
+    MemoryKeychain keychain;
+    LiveHub hub{*settings, sound, keychain};
 
     CallsFixture()
     {

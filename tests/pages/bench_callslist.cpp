@@ -7,6 +7,7 @@
 #include "core/workspace/Store.h"
 #include "hub/LiveHub.h"
 #include "platform/Settings.h"
+#include "platform/MemoryKeychain.h"
 #include "support/FakeSoundPlayer.h"
 
 #include <QCoreApplication>
@@ -31,6 +32,7 @@ class CallsListBenchmark : public QObject {
     QTemporaryDir m_folder;
     std::unique_ptr<Settings> m_settings;
     test::FakeSoundPlayer m_sound;
+    MemoryKeychain m_keychain;
     std::unique_ptr<TenantStore> m_tenant;
     std::unique_ptr<Store> m_store;
     std::unique_ptr<LiveHub> m_hub;
@@ -56,7 +58,7 @@ private Q_SLOTS:
         m_settings = Settings::atPath(m_folder.filePath(QStringLiteral("hub.ini")));
         m_tenant = std::make_unique<TenantStore>();
         m_store = std::make_unique<Store>(QStringList{});
-        m_hub = std::make_unique<LiveHub>(*m_settings, m_sound);
+        m_hub = std::make_unique<LiveHub>(*m_settings, m_sound, m_keychain);
         page(); // fonts, icons and styles are loaded once, as in the running application
     }
 

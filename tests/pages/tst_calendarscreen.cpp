@@ -12,6 +12,8 @@
 #include "pages/CalendarTiles.h"
 #include "pages/WeekColumns.h"
 #include "platform/NotificationBus.h"
+#include "platform/MemoryKeychain.h"
+#include "support/FakeSoundPlayer.h"
 #include "support/TestMain.h"
 
 #include <QAbstractButton>
@@ -39,7 +41,9 @@ class TestCalendarScreen : public QObject {
         MockAccount mock{{0, QDate(2026, 12, 16), 200}};
         QTemporaryDir folder;
         std::unique_ptr<Settings> settings = Settings::atPath(folder.filePath(u"hub.ini"_s));
-        LiveHub hub{*settings};
+        test::FakeSoundPlayer sound;
+        MemoryKeychain keychain;
+        LiveHub hub{*settings, sound, keychain};
         TenantStore tenant;
         CRM& crm = mock.restored(mock.websiteToken());
         QWidget window;

@@ -1,0 +1,47 @@
+#include "shell/kit/CRMNotice.h"
+
+#include "platform/Font.h"
+#include "platform/IconRegistry.h"
+#include "shell/kit/Colors.h"
+#include "shell/kit/KitStyle.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+
+namespace quorvane {
+
+namespace {
+constexpr int padding = 12;
+constexpr qreal radius = 10;
+constexpr int calloutSize = 12; // the callout text style
+} // namespace
+
+CRMNotice::CRMNotice(const QString& text, const QString& icon, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(padding, padding, padding, padding);
+    row->setSpacing(6);
+
+    const QFont font = appFont(calloutSize);
+    auto* symbol = new QLabel(this);
+    symbol->setPixmap(IconRegistry::standard().pixmap(icon, QFontMetrics(font).ascent(), kit::ink));
+    row->addWidget(symbol, 0, Qt::AlignTop);
+
+    QLabel* message = kit::label(text, font, kit::ink, this);
+    message->setWordWrap(true);
+    row->addWidget(message, 1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+void CRMNotice::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kit::faded(kit::blue, 0.08));
+    painter.drawRoundedRect(QRectF(rect()), radius, radius);
+}
+
+} // namespace quorvane

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QWidget>
+
+namespace quorvane {
+
+// A one-message notice row: a symbol and the message, shown as plain text, across the full width on a
+// faint blue rounded rectangle.
+class CRMNotice final : public QWidget {
+    Q_OBJECT
+public:
+    CRMNotice(const QString& text, const QString& icon, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+} // namespace quorvane
