@@ -27,11 +27,6 @@ QString ResourceLocator::file(const QString& relativePath) const
     return {};
 }
 
-QString ResourceLocator::sound(const QString& name) const
-{
-    return file(name.toLower() + QStringLiteral(".wav"));
-}
-
 QString ResourceLocator::image(const QString& name) const
 {
     return file(name + QStringLiteral(".png"));
