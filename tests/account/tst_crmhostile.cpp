@@ -186,6 +186,21 @@ private Q_SLOTS:
         QVERIFY(crm.customers().isEmpty());
     }
 
+    // One source's answer passing the limit leaves its issue; the other sources still load.
+    void oversizedSourceLeavesTheOthers()
+    {
+        test::MockAccount mock;
+        mock.world.requestLimits = shortLimits();
+        mock.server.setOverride("GET", QStringLiteral("/api/crm/customers"),
+                                mock::MockServer::Canned{200, "application/json", QByteArray(2 * 1024 * 1024, ' '), {}, 0});
+        CRM& crm = mock.restored(mock.websiteToken());
+        QCOMPARE(crm.issues(), (CRM::Issues{{QStringLiteral("Shop customers"), tooLarge}}));
+        QVERIFY(crm.shopCustomers().isEmpty());
+        QVERIFY(!crm.customers().isEmpty());
+        QVERIFY(!crm.calls().isEmpty());
+        QVERIFY(!crm.liveCatalog().isEmpty());
+    }
+
     // A recording cut short is not handed to the player as if whole.
     void recordingCutShortIsNoRecording()
     {
