@@ -128,35 +128,26 @@ QString reasonPhrase(int status)
 // The error Qt gives a whole answer of this status (QNetworkAccessManager's own mapping).
 QNetworkReply::NetworkError statusError(int status)
 {
-    switch (status) {
-    case 400:
-    case 418:
-        return QNetworkReply::ProtocolInvalidOperationError;
-    case 401:
-        return QNetworkReply::AuthenticationRequiredError;
-    case 403:
-        return QNetworkReply::ContentAccessDenied;
-    case 404:
-        return QNetworkReply::ContentNotFoundError;
-    case 405:
-        return QNetworkReply::ContentOperationNotPermittedError;
-    case 407:
-        return QNetworkReply::ProxyAuthenticationRequiredError;
-    case 409:
-        return QNetworkReply::ContentConflictError;
-    case 410:
-        return QNetworkReply::ContentGoneError;
-    case 500:
-        return QNetworkReply::InternalServerError;
-    case 501:
-        return QNetworkReply::OperationNotImplementedError;
-    case 503:
-        return QNetworkReply::ServiceUnavailableError;
-    default:
-        if (status > 500)
-            return QNetworkReply::UnknownServerError;
-        return status >= 400 ? QNetworkReply::UnknownContentError : QNetworkReply::NoError;
-    }
+    using E = QNetworkReply::NetworkError;
+    static const QMap<int, E> errors = {
+        {400, E::ProtocolInvalidOperationError},
+        {401, E::AuthenticationRequiredError},
+        {403, E::ContentAccessDenied},
+        {404, E::ContentNotFoundError},
+        {405, E::ContentOperationNotPermittedError},
+        {407, E::ProxyAuthenticationRequiredError},
+        {409, E::ContentConflictError},
+        {410, E::ContentGoneError},
+        {418, E::ProtocolInvalidOperationError},
+        {500, E::InternalServerError},
+        {501, E::OperationNotImplementedError},
+        {503, E::ServiceUnavailableError},
+    };
+    if (const auto it = errors.constFind(status); it != errors.cend())
+        return *it;
+    if (status > 500)
+        return E::UnknownServerError;
+    return status >= 400 ? E::UnknownContentError : E::NoError;
 }
 
 QString sizeText(qint64 limit)
