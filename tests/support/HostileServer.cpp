@@ -59,8 +59,7 @@ HostileServer::HostileServer(Fault fault, int status, QByteArray contentType)
                 const QList<QByteArray> requestLine = received->left(received->indexOf("\r\n")).split(' ');
                 *answered = true;
                 ++m_requests;
-                const QByteArray target = requestLine.value(1);
-                serve(socket, QString::fromLatin1(target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?'))));
+                serve(socket, QString::fromLatin1(requestLine.value(1).split('?').value(0)));
             });
         }
     });
