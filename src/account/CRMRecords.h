@@ -1,7 +1,7 @@
 #pragma once
 
 #include "account/Loose.h"
-#include "account/RecordFields.h"
+#include "core/json/RecordFields.h"
 
 #include <QList>
 #include <QString>
@@ -10,8 +10,6 @@
 
 // The account server's wire records. Times stay the server's text; keys are the server's own.
 namespace quorvane {
-
-using json::field;
 
 // A lead or shop customer as the server lists it.
 struct CRMCustomer {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "account/RecordFields.h"
+#include "core/json/RecordFields.h"
 
 #include <QMetaType>
 #include <QString>

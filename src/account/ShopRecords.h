@@ -1,8 +1,8 @@
 #pragma once
 
 #include "account/Loose.h"
-#include "account/RecordFields.h"
 #include "core/Instant.h"
+#include "core/json/RecordFields.h"
 
 #include <QList>
 #include <QString>
@@ -12,8 +12,6 @@
 
 // The shop's history, catalogue and receptionist settings as the server's website interface sends them.
 namespace quorvane {
-
-using json::field;
 
 // The shop's own time zone: due dates and the booking calendar are days in it.
 QTimeZone shopTimeZone();

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "account/CRMRecords.h"
-#include "account/RecordFields.h"
 #include "account/ShopRecords.h"
 #include "core/Instant.h"
+#include "core/json/RecordFields.h"
 
 #include <QList>
 #include <QString>

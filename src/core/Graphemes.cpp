@@ -1,35 +1,86 @@
 #include "core/Graphemes.h"
 
-#include <QTextBoundaryFinder>
+#include <QtGlobal>
+
+#include <unicode/ubrk.h>
+
+#include <memory>
 
 namespace quorvane::graphemes {
 
-qsizetype count(QStringView text)
+namespace {
+
+struct BreakIteratorClose {
+    void operator()(UBreakIterator* iterator) const { ubrk_close(iterator); }
+};
+
+// Opening an iterator loads its rules, so each thread keeps one and only hands it new text.
+UBreakIterator* iteratorOver(QStringView text)
+{
+    thread_local std::unique_ptr<UBreakIterator, BreakIteratorClose> iterator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<UBreakIterator, BreakIteratorClose> opened(ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status));
+        if (U_FAILURE(status))
+            qFatal("ICU character break iterator unavailable: %s", u_errorName(status));
+        return opened;
+    }();
+    UErrorCode status = U_ZERO_ERROR;
+    // Texts here are fields of records of at most 256 MiB, so their length fits ICU's int32_t.
+    ubrk_setText(iterator.get(), text.utf16(), int32_t(text.size()), &status);
+    if (U_FAILURE(status))
+        qFatal("ICU character break iterator rejected a text: %s", u_errorName(status));
+    return iterator.get();
+}
+
+// Calls `visit(start, end)` for each cluster until it returns false.
+template <class Visit>
+void forEachCluster(QStringView text, Visit visit)
 {
     if (text.isEmpty())
-        return 0;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+        return;
+    UBreakIterator* iterator = iteratorOver(text);
+    qsizetype start = ubrk_first(iterator);
+    for (int32_t end = ubrk_next(iterator); end != UBRK_DONE; end = ubrk_next(iterator)) {
+        if (!visit(start, qsizetype(end)))
+            return;
+        start = end;
+    }
+}
+
+} // namespace
+
+qsizetype count(QStringView text)
+{
     qsizetype n = 0;
-    while (finder.toNextBoundary() != -1)
+    forEachCluster(text, [&](qsizetype, qsizetype) {
         ++n;
+        return true;
+    });
     return n;
 }
 
 QString prefix(QStringView text, qsizetype limit)
 {
-    if (limit <= 0 || text.isEmpty())
-        return {};
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
     qsizetype n = 0;
-    qsizetype end = 0;
-    while (n < limit) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next == -1)
-            break;
-        end = next;
+    qsizetype cut = 0;
+    forEachCluster(text, [&](qsizetype, qsizetype end) {
+        if (n >= limit)
+            return false;
         ++n;
-    }
-    return text.first(end).toString();
+        cut = end;
+        return true;
+    });
+    return text.first(cut).toString();
+}
+
+QList<QStringView> clusters(QStringView text)
+{
+    QList<QStringView> out;
+    forEachCluster(text, [&](qsizetype start, qsizetype end) {
+        out.append(text.sliced(start, end - start));
+        return true;
+    });
+    return out;
 }
 
 } // namespace quorvane::graphemes

@@ -85,7 +85,7 @@ std::optional<Instant> parseRfc3339(QStringView text)
     if (!at.digits(2, hour) || !at.take(u':') || !at.digits(2, minute) || !at.take(u':') || !at.digits(2, second))
         return std::nullopt;
     if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 || minute > 59
-        || second > 59)
+        || second > 60)
         return std::nullopt;
 
     double fraction = 0;
@@ -113,8 +113,11 @@ std::optional<Instant> parseRfc3339(QStringView text)
     if (!at.atEnd())
         return std::nullopt;
 
+    // Second 60 reads as the following second, and only where a leap second can be: at the end of a UTC day.
     const qint64 unix = daysFromCivil(year, unsigned(month), unsigned(day)) * 86400 + hour * 3600 + minute * 60
         + second - offset;
+    if (second == 60 && unix % 86400 != 0)
+        return std::nullopt;
     return Instant::fromReferenceSeconds(double(unix - qint64(Instant::unixOffset)) + fraction);
 }
 

@@ -2,16 +2,17 @@
 
 #include "core/AtomicFile.h"
 #include "core/Error.h"
+#include "core/Graphemes.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTextBoundaryFinder>
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 
@@ -33,15 +34,48 @@ void setMode(const QString& path, mode_t mode)
         failFile(QStringLiteral("Unable to set permissions of"), path, errno);
 }
 
-QByteArray readWhole(const QString& path)
+// Creates the folder and every missing parent with mode 700, whatever the umask; existing folders
+// are left as they are.
+void makeFolders(const QString& path)
+{
+    const QString absolute = QDir::cleanPath(QDir(path).absolutePath());
+    QStringList missing;
+    for (QString at = absolute; !QFileInfo::exists(at); at = QFileInfo(at).path())
+        missing.prepend(at);
+    for (const QString& folder : std::as_const(missing)) {
+        // mkdir() applies the umask, which may take bits from the owner too.
+        if (::mkdir(QFile::encodeName(folder).constData(), S_IRWXU) == 0)
+            setMode(folder, S_IRWXU);
+        else if (errno != EEXIST)
+            failFile(QStringLiteral("Unable to create the folder"), folder, errno);
+    }
+}
+
+// The whole file when it holds at most `limit` bytes; a larger one is refused by `refuse` before its
+// bytes are read, and no more than limit + 1 bytes are ever read from one that grows meanwhile.
+QByteArray readAtMost(const QString& path, qint64 limit, const std::function<void()>& refuse)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("Unable to read “%1”: %2.").arg(path, file.errorString()));
-    QByteArray bytes = file.readAll();
+    if (file.size() > limit)
+        refuse();
+    QByteArray bytes = file.read(limit + 1);
     if (file.error() != QFileDevice::NoError)
         throw FileError(QStringLiteral("Unable to read “%1”: %2.").arg(path, file.errorString()));
+    if (bytes.size() > limit)
+        refuse();
     return bytes;
+}
+
+[[noreturn]] void refuseKey()
+{
+    throw RuleError::invalid(QStringLiteral("Invalid local key. Restore the app folder from backup."));
+}
+
+[[noreturn]] void refuseSealedSize()
+{
+    throw CryptoError(QStringLiteral("The sealed record is too large to be opened (over 256 MiB)."));
 }
 
 struct CipherContextFree {
@@ -113,15 +147,14 @@ Vault::Vault(const QString& root, RandomSource random)
     : m_root(root)
     , m_random(std::move(random))
 {
-    if (!QDir().mkpath(root))
-        failFile(QStringLiteral("Unable to create the folder"), root, errno ? errno : EACCES);
+    makeFolders(root);
     setMode(root, S_IRWXU);
 
     const QString keyPath = QDir(root).filePath(keyFileName);
     if (QFileInfo::exists(keyPath)) {
-        m_key = readWhole(keyPath);
+        m_key = readAtMost(keyPath, keySize, refuseKey);
         if (m_key.size() != keySize)
-            throw RuleError::invalid(QStringLiteral("Invalid local key. Restore the app folder from backup."));
+            refuseKey();
     } else {
         QDir folder(root);
         if (!folder.isReadable())
@@ -144,11 +177,7 @@ bool Vault::isValidName(QStringView name)
 {
     if (name.isEmpty())
         return false;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, name.data(), name.size());
-    qsizetype start = 0;
-    for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
-        const QStringView character = name.sliced(start, end - start);
-        start = end;
+    for (const QStringView character : graphemes::clusters(name)) {
         if (character == u"-")
             continue;
         const char32_t first = character.toUcs4().value(0);
@@ -170,6 +199,8 @@ void Vault::saveData(const QByteArray& json, const QString& name)
     QByteArray nonce(nonceSize, Qt::Uninitialized);
     if (!m_random || !m_random(reinterpret_cast<unsigned char*>(nonce.data()), size_t(nonceSize)))
         throw CryptoError(QStringLiteral("Unable to seal the record: no random bytes for its nonce."));
+    if (json.size() > maximumSealedSize - nonceSize - tagSize)
+        throw CryptoError(QStringLiteral("Unable to seal the record: it would be larger than 256 MiB."));
     const QByteArray sealed = seal(m_key, nonce, json, name.toUtf8());
     writeFileAtomically(url(name), sealed);
 }
@@ -179,7 +210,7 @@ std::optional<QByteArray> Vault::loadData(const QString& name) const
     const QString path = url(name);
     if (!QFileInfo::exists(path))
         return std::nullopt;
-    return open(m_key, readWhole(path), name.toUtf8());
+    return open(m_key, readAtMost(path, maximumSealedSize, refuseSealedSize), name.toUtf8());
 }
 
 void Vault::remove(const QString& name)

@@ -24,6 +24,9 @@ public:
     static constexpr qsizetype keySize = 32;
     static constexpr qsizetype nonceSize = 12;
     static constexpr qsizetype tagSize = 16;
+    // A larger sealed file is refused unread, and a record that would make one is not saved: records
+    // are small, and the cipher takes lengths as int.
+    static constexpr qsizetype maximumSealedSize = qsizetype(256) << 20;
 
     explicit Vault(const QString& root, RandomSource random = systemRandom());
 

@@ -24,6 +24,11 @@ private Q_SLOTS:
         QTest::newRow("lower-case t and z") << QStringLiteral("2026-03-05t14:30:00z") << true << 1772721000.0;
         QTest::newRow("leap day") << QStringLiteral("2024-02-29T00:00:00Z") << true << 1709164800.0;
         QTest::newRow("reference date") << QStringLiteral("2001-01-01T00:00:00Z") << true << 978307200.0;
+        QTest::newRow("leap second") << QStringLiteral("2016-12-31T23:59:60Z") << true << 1483228800.0;
+        QTest::newRow("leap second with fraction") << QStringLiteral("2016-12-31T23:59:60.5Z") << true << 1483228800.5;
+        QTest::newRow("leap second in local time") << QStringLiteral("1990-12-31T15:59:60-08:00") << true << 662688000.0;
+        QTest::newRow("second 60 within the day") << QStringLiteral("2016-12-31T23:58:60Z") << false << 0.0;
+        QTest::newRow("second 61") << QStringLiteral("2016-12-31T23:59:61Z") << false << 0.0;
         QTest::newRow("date only") << QStringLiteral("2025-03-01") << false << 0.0;
         QTest::newRow("no zone") << QStringLiteral("2026-03-05T14:30:00") << false << 0.0;
         QTest::newRow("space separator") << QStringLiteral("2026-03-05 14:30:00Z") << false << 0.0;
@@ -87,8 +92,17 @@ private Q_SLOTS:
         QTest::newRow("ascii") << QStringLiteral("Oil change") << 10 << 3 << QStringLiteral("Oil");
         QTest::newRow("combining accent") << QStringLiteral("e\u0301te\u0301") << 3 << 1 << QStringLiteral("e\u0301");
         QTest::newRow("flag and family") << QStringLiteral("🇨🇦👨‍👩‍👧x") << 3 << 2 << QStringLiteral("🇨🇦👨‍👩‍👧");
+        // A spacing mark joins whatever precedes it, a space included.
+        QTest::newRow("spacing mark after a space") << QStringLiteral(" \u0903") << 1 << 1 << QStringLiteral(" \u0903");
+        QTest::newRow("spacing mark after a digit") << QStringLiteral("1\u0903x") << 2 << 1 << QStringLiteral("1\u0903");
+        QTest::newRow("Devanagari vowel sign") << QStringLiteral("हिंदी") << 2 << 1 << QStringLiteral("हिं");
+        QTest::newRow("Tamil vowel sign and virama") << QStringLiteral("தமிழ்") << 3 << 2 << QStringLiteral("தமி");
+        QTest::newRow("Thai vowel and tone marks") << QStringLiteral("กี่น้ำ") << 2 << 1 << QStringLiteral("กี่");
+        QTest::newRow("two flags and a lone indicator") << QStringLiteral("🇨🇦🇫🇷🇩") << 3 << 2 << QStringLiteral("🇨🇦🇫🇷");
+        QTest::newRow("emoji ZWJ sequences") << QStringLiteral("👩🏽‍💻🏳️‍🌈!") << 3 << 2 << QStringLiteral("👩🏽‍💻🏳️‍🌈");
         QTest::newRow("empty") << QString() << 0 << 5 << QString();
         QTest::newRow("cut beyond end") << QStringLiteral("ab") << 2 << 9 << QStringLiteral("ab");
+        QTest::newRow("cut below zero") << QStringLiteral("ab") << 2 << -1 << QString();
     }
     void graphemes()
     {

@@ -157,6 +157,70 @@ private Q_SLOTS:
         QCOMPARE(readFile(key).size(), 32);
     }
 
+    // The umask decides nothing: every folder the opening creates is the owner's alone.
+    void missingParentsCreatedOwnerOnly()
+    {
+        TempFolder temp;
+        const QString base = temp.path(QStringLiteral("existing"));
+        QVERIFY(QDir().mkpath(base));
+        ::chmod(QFile::encodeName(base).constData(), 0755);
+        const mode_t previous = ::umask(0);
+        bool opened = true;
+        try {
+            Vault vault(base + QStringLiteral("/a/b/QuorvaneDesktop"));
+        } catch (const Error&) {
+            opened = false;
+        }
+        ::umask(previous);
+        QVERIFY(opened);
+        QCOMPARE(modeOf(base), mode_t(0755));
+        for (const char* folder : {"/a", "/a/b", "/a/b/QuorvaneDesktop"})
+            QCOMPARE(modeOf(base + QLatin1String(folder)), mode_t(0700));
+        QCOMPARE(modeOf(base + QStringLiteral("/a/b/QuorvaneDesktop/local.key")), mode_t(0600));
+    }
+
+    // Sizes are checked before anything is read: a huge key or sealed file is refused at once, unchanged.
+    void oversizedFilesRefusedUnread()
+    {
+        TempFolder temp;
+        const QString root = temp.path();
+        QDir().mkpath(root);
+        const QString key = QDir(root).filePath(QStringLiteral("local.key"));
+        QFile sparseKey(key);
+        QVERIFY(sparseKey.open(QIODevice::WriteOnly) && sparseKey.resize(qint64(4) << 30));
+        sparseKey.close();
+        QCOMPARE(sentenceOf([&] { Vault v(root); }), QStringLiteral("Invalid local key. Restore the app folder from backup."));
+        QCOMPARE(QFileInfo(key).size(), qint64(4) << 30);
+
+        QFile::remove(key);
+        Vault vault(root);
+        const QString path = QDir(root).filePath(QStringLiteral("workspace.sealed"));
+        const auto loadFailure = [&](qint64 size) {
+            QFile sealed(path);
+            if (!sealed.open(QIODevice::WriteOnly | QIODevice::Truncate) || !sealed.resize(size))
+                return QStringLiteral("not written");
+            sealed.close();
+            try {
+                vault.loadData(QStringLiteral("workspace"));
+            } catch (const CryptoError& error) {
+                return error.description();
+            }
+            return QString();
+        };
+        const QString tooLarge = QStringLiteral("The sealed record is too large to be opened (over 256 MiB).");
+        QCOMPARE(loadFailure(Vault::maximumSealedSize + 1), tooLarge);
+        QCOMPARE(loadFailure(qint64(3) << 30), tooLarge);
+        QCOMPARE(QFileInfo(path).size(), qint64(3) << 30);
+        // At the limit the file is read and opened: all zeros fail authentication instead.
+        QCOMPARE(loadFailure(Vault::maximumSealedSize),
+                 QStringLiteral("The sealed record could not be opened: authentication failed."));
+
+        QFile::remove(path);
+        QVERIFY_THROWS_EXCEPTION(CryptoError, vault.saveData(QByteArray(Vault::maximumSealedSize - 27, ' '),
+                                                              QStringLiteral("workspace")));
+        QVERIFY(!QFile::exists(path));
+    }
+
     void failingRandomSourceWritesNoKey()
     {
         TempFolder temp;

@@ -1,10 +1,12 @@
 #include "core/pdf/PdfTextFlow.h"
 
+#include "core/Graphemes.h"
+
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QTextBoundaryFinder>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -32,19 +34,6 @@ QStringList paragraphs(const QString& text)
     return out;
 }
 
-QStringList graphemeClusters(const QString& word)
-{
-    QStringList out;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, word);
-    qsizetype start = 0;
-    for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
-        if (end > start)
-            out.append(word.mid(start, end - start));
-        start = end;
-    }
-    return out;
-}
-
 } // namespace
 
 PdfTextFlow::PdfTextFlow(Furniture furniture)
@@ -68,6 +57,9 @@ QFont PdfTextFlow::font(int size, bool bold)
     QFont font = QGuiApplication::font();
     font.setPixelSize(size);
     font.setBold(bold);
+    // Without shaping where a script does not need it, Latin text keeps one glyph per letter: a
+    // ligature such as "fi" would reach text extractors as U+FB01 and break searching the document.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 
@@ -87,10 +79,10 @@ QStringList PdfTextFlow::wrap(const QString& text, const QFontMetricsF& metrics,
                 lines.append(line);
                 line.clear();
             }
-            for (const QString& character : graphemeClusters(next)) {
-                if (!line.isEmpty() && metrics.horizontalAdvance(line + character) > width) {
+            for (const QStringView character : graphemes::clusters(next)) {
+                if (!line.isEmpty() && metrics.horizontalAdvance(line + character.toString()) > width) {
                     lines.append(line);
-                    line = character;
+                    line = character.toString();
                 } else {
                     line.append(character);
                 }
@@ -149,9 +141,34 @@ void PdfTextFlow::beginPage()
 
 void PdfTextFlow::drawBox(const QRectF& box, const QString& text, int size, bool bold, const QColor& colour)
 {
-    m_painter.setFont(font(size, bold));
+    constexpr int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+    const QFont boxFont = font(size, bold);
+    m_painter.setFont(boxFont);
     m_painter.setPen(colour);
-    m_painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+
+    // Clipped glyphs would still be in the text layer, so only the lines that fit whole are drawn: the
+    // longest run of whole lines whose wrapped height stays inside the box.
+    QString laidOut = text;
+    laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(laidOut, boxFont, &m_writer);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    QList<qsizetype> lineEnds;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(box.width());
+        lineEnds.append(line.textStart() + line.textLength());
+    }
+    layout.endLayout();
+    const QRectF unbounded(box.topLeft(), QSizeF(box.width(), bodyBottom));
+    for (auto end = lineEnds.crbegin(); end != lineEnds.crend(); ++end) {
+        const QString lines = text.first(*end);
+        if (m_painter.boundingRect(unbounded, flags, lines).height() <= box.height()) {
+            m_painter.drawText(box, flags, lines);
+            return;
+        }
+    }
 }
 
 void PdfTextFlow::fill(const QRectF& box, const QColor& colour)

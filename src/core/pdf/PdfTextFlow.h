@@ -44,7 +44,7 @@ public:
     void advance(qreal points) { m_y += points; }
     qreal y() const { return m_y; }
 
-    // Furniture drawing: `text` wrapped by the platform inside `box` and clipped at its height.
+    // Furniture drawing: `text` wrapped by the platform inside `box`; lines below its height are left out.
     void drawBox(const QRectF& box, const QString& text, int size, bool bold, const QColor& colour);
     void fill(const QRectF& box, const QColor& colour);
     void drawImage(const QRectF& box, const QImage& image);

@@ -9,6 +9,7 @@
 #include "core/workspace/Lead.h"
 #include "core/workspace/Money.h"
 #include "core/workspace/Quote.h"
+#include "core/workspace/QuoteRenderer.h"
 
 #include <QImage>
 #include <QLocale>
@@ -27,7 +28,7 @@ const QColor grey = QColor::fromRgbF(0.42f, 0.42f, 0.42f);
 
 [[noreturn]] void cannotCreate()
 {
-    throw RuleError::invalid(QStringLiteral("Cannot create quotation PDF."));
+    throw RuleError::invalid(cannotCreateQuotation());
 }
 
 // The locale's medium date: its long form without the weekday and with the month abbreviated
@@ -139,6 +140,13 @@ void write(const Quote& quote, const Lead& lead, const Business& business, const
     if (!document)
         cannotCreate();
     writeFileAtomically(path, *document);
+}
+
+QuoteRenderer renderer(const ResourceLocator& resources)
+{
+    return [resources](const Quote& quote, const Lead& lead, const Business& business, const QString& path) {
+        write(quote, lead, business, path, resources);
+    };
 }
 
 } // namespace quorvane::QuotePDF

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/workspace/QuoteRenderer.h"
 #include "platform/ResourceLocator.h"
 
 #include <QString>
@@ -20,6 +21,9 @@ namespace QuotePDF {
 // existing file then stays whole). The logo comes from `resources` and is left out when absent.
 void write(const Quote& quote, const Lead& lead, const Business& business, const QString& path,
            const ResourceLocator& resources = ResourceLocator::standard());
+
+// write() as the store's export, with the logo from `resources`.
+QuoteRenderer renderer(const ResourceLocator& resources = ResourceLocator::standard());
 
 } // namespace QuotePDF
 

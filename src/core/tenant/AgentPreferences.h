@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/json/JsonCodec.h"
+#include "core/json/RecordFields.h"
 
 #include <QList>
 #include <QString>
@@ -36,8 +36,23 @@ struct AgentPreferences {
     // Throws RuleError with one sentence for every broken rule; never changes the value.
     void validate() const;
 
-    static AgentPreferences read(const json::Object& o);
-    void write(json::Writer& w) const;
+    static constexpr auto fields()
+    {
+        using R = AgentPreferences;
+        return std::tuple{field("automaticContact", &R::automaticContact),
+                          field("annualContactLimit", &R::annualContactLimit),
+                          field("minimumContactDays", &R::minimumContactDays), field("name", &R::name),
+                          field("tone", &R::tone), field("greeting", &R::greeting),
+                          field("workingDays", &R::workingDays), field("opensAt", &R::opensAt),
+                          field("closesAt", &R::closesAt), field("slotMinutes", &R::slotMinutes),
+                          field("timezone", &R::timezone), field("autoAnswer", &R::autoAnswer),
+                          field("recordAfterGreeting", &R::recordAfterGreeting),
+                          field("maxCallSeconds", &R::maxCallSeconds), field("hidePrices", &R::hidePrices),
+                          field("explainServices", &R::explainServices),
+                          field("bookAppointments", &R::bookAppointments),
+                          field("outboundCalling", &R::outboundCalling), field("statsDays", &R::statsDays),
+                          field("currency", &R::currency)};
+    }
 
     bool operator==(const AgentPreferences&) const = default;
 };

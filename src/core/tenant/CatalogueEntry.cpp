@@ -49,13 +49,7 @@ bool isWordCharacter(char32_t cp)
 
 CatalogueEntry::CatalogueEntry(const QString& name, const QString& description, qint64 cents, QString category,
                                QString currency, std::optional<QString> sourceURL)
-    : CatalogueEntry(Item(name, description, cents, 0, QString(), false, true), std::move(category),
-                     std::move(currency), std::move(sourceURL))
-{
-}
-
-CatalogueEntry::CatalogueEntry(Item item, QString category, QString currency, std::optional<QString> sourceURL)
-    : item(std::move(item))
+    : item(name, description, cents, 0, QString(), false, true)
     , category(std::move(category))
     , currency(std::move(currency))
     , sourceURL(std::move(sourceURL))
@@ -70,22 +64,6 @@ void CatalogueEntry::validate() const
     if (!valid)
         throw RuleError::invalid(
             QStringLiteral("Enter a name, supported currency and fixed price between 0 and 1,000,000."));
-}
-
-CatalogueEntry CatalogueEntry::read(const json::Object& o)
-{
-    return CatalogueEntry(o.required<Item>("item"), o.required<QString>("category"), o.required<QString>("currency"),
-                          o.optional<QString>("sourceURL"));
-}
-
-void CatalogueEntry::write(json::Writer& w) const
-{
-    w.beginObject();
-    w.field("item", item);
-    w.field("category", category);
-    w.field("currency", currency);
-    w.field("sourceURL", sourceURL);
-    w.endObject();
 }
 
 QString CatalogueEntry::normalizedName(const QString& text)

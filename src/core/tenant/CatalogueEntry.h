@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Uuid.h"
-#include "core/json/JsonCodec.h"
+#include "core/json/RecordFields.h"
 #include "core/workspace/Item.h"
 
 #include <QString>
@@ -33,12 +33,20 @@ struct CatalogueEntry {
     // compares catalogue names uses this one form.
     static QString normalizedName(const QString& text);
 
-    static CatalogueEntry read(const json::Object& o);
-    void write(json::Writer& w) const;
+    static constexpr auto fields()
+    {
+        using R = CatalogueEntry;
+        return std::tuple{field("item", &R::item), field("category", &R::category), field("currency", &R::currency),
+                          field("sourceURL", &R::sourceURL)};
+    }
     bool operator==(const CatalogueEntry&) const = default;
 
 private:
-    CatalogueEntry(Item item, QString category, QString currency, std::optional<QString> sourceURL);
+    friend struct json::Blank;
+    explicit CatalogueEntry(json::Blank)
+        : item(json::Blank::start<Item>())
+    {
+    }
 };
 
 } // namespace quorvane

@@ -24,17 +24,4 @@ qsizetype TenantWorkspace::approve(const QList<CatalogueEntry>& batch)
     return added;
 }
 
-TenantWorkspace TenantWorkspace::read(const json::Object& o)
-{
-    return TenantWorkspace{o.required<AgentPreferences>("preferences"), o.required<QList<CatalogueEntry>>("catalogue")};
-}
-
-void TenantWorkspace::write(json::Writer& w) const
-{
-    w.beginObject();
-    w.field("preferences", preferences);
-    w.field("catalogue", catalogue);
-    w.endObject();
-}
-
 } // namespace quorvane

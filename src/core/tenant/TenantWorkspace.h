@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/json/JsonCodec.h"
+#include "core/json/RecordFields.h"
 #include "core/tenant/AgentPreferences.h"
 #include "core/tenant/CatalogueEntry.h"
 
@@ -19,8 +19,11 @@ struct TenantWorkspace {
     // replaced. Throws the entry rule's RuleError, adding nothing, when any entry of the batch breaks it.
     qsizetype approve(const QList<CatalogueEntry>& batch);
 
-    static TenantWorkspace read(const json::Object& o);
-    void write(json::Writer& w) const;
+    static constexpr auto fields()
+    {
+        using R = TenantWorkspace;
+        return std::tuple{field("preferences", &R::preferences), field("catalogue", &R::catalogue)};
+    }
     bool operator==(const TenantWorkspace&) const = default;
 };
 

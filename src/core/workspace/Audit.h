@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Instant.h"
-#include "core/json/JsonCodec.h"
+#include "core/json/RecordFields.h"
 
 #include <QString>
 
@@ -15,12 +15,16 @@ struct Audit {
     // A line dated now.
     explicit Audit(QString comment);
 
-    static Audit read(const json::Object& o);
-    void write(json::Writer& w) const;
+    static constexpr auto fields()
+    {
+        using R = Audit;
+        return std::tuple{field("date", &R::date), field("comment", &R::comment)};
+    }
     bool operator==(const Audit&) const = default;
 
 private:
-    Audit(Instant date, QString comment);
+    friend struct json::Blank;
+    explicit Audit(json::Blank) {}
 };
 
 } // namespace quorvane

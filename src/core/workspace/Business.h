@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Uuid.h"
-#include "core/json/JsonCodec.h"
+#include "core/json/RecordFields.h"
 
 #include <QString>
 #include <QTimeZone>
@@ -31,13 +31,21 @@ struct Business {
     // `timezone`, or the system zone when that is not a known identifier.
     QTimeZone calendar() const;
 
-    static Business read(const json::Object& o);
-    void write(json::Writer& w) const;
+    static constexpr auto fields()
+    {
+        using R = Business;
+        return std::tuple{field("id", &R::id), field("name", &R::name), field("currency", &R::currency),
+                          field("timezone", &R::timezone), field("location", &R::location),
+                          field("terms", &R::terms), field("transfer", &R::transfer),
+                          field("monitoringHours", &R::monitoringHours),
+                          field("dailyAdLimitCents", &R::dailyAdLimitCents), field("incoming", &R::incoming),
+                          field("outgoing", &R::outgoing), field("automaticFollowUp", &R::automaticFollowUp)};
+    }
     bool operator==(const Business&) const = default;
 
 private:
-    struct Blank {};
-    explicit Business(Blank) {}
+    friend struct json::Blank;
+    explicit Business(json::Blank) {}
 };
 
 } // namespace quorvane

@@ -32,20 +32,4 @@ void CloudCursor::acknowledged(qint64 newRevision, const CloudRecords& records)
         hashes.insert(it.key(), hash(it.value()));
 }
 
-CloudCursor CloudCursor::read(const json::Object& o)
-{
-    CloudCursor cursor;
-    cursor.revision = o.required<qint64>("revision");
-    cursor.hashes = o.required<QMap<QString, QString>>("hashes");
-    return cursor;
-}
-
-void CloudCursor::write(json::Writer& w) const
-{
-    w.beginObject();
-    w.field("revision", revision);
-    w.field("hashes", hashes);
-    w.endObject();
-}
-
 } // namespace quorvane

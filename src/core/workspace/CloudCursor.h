@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/json/JsonCodec.h"
+#include "core/json/RecordFields.h"
 #include "core/workspace/CloudDocument.h"
 
 #include <QMap>
@@ -27,8 +27,11 @@ struct CloudCursor {
     // Takes the revision and replaces every fingerprint by those of `records`.
     void acknowledged(qint64 revision, const CloudRecords& records);
 
-    static CloudCursor read(const json::Object& o);
-    void write(json::Writer& w) const;
+    static constexpr auto fields()
+    {
+        using R = CloudCursor;
+        return std::tuple{field("revision", &R::revision), field("hashes", &R::hashes)};
+    }
 };
 
 } // namespace quorvane

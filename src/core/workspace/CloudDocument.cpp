@@ -82,28 +82,4 @@ void CloudDocument::restore(const CloudRecords& records, const Uuid& businessID,
     document.restore(into);
 }
 
-CloudDocument CloudDocument::read(const json::Object& o)
-{
-    CloudDocument document;
-    document.business = o.required<Business>("business");
-    document.items = o.required<QList<Item>>("items");
-    document.leads = o.required<QList<Lead>>("leads");
-    document.quotes = o.required<QList<Quote>>("quotes");
-    document.jobs = o.required<QList<Job>>("jobs");
-    document.receipts = o.required<QList<Receipt>>("receipts");
-    return document;
-}
-
-void CloudDocument::write(json::Writer& w) const
-{
-    w.beginObject();
-    w.field("business", business);
-    w.field("items", items);
-    w.field("leads", leads);
-    w.field("quotes", quotes);
-    w.field("jobs", jobs);
-    w.field("receipts", receipts);
-    w.endObject();
-}
-
 } // namespace quorvane

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/json/JsonCodec.h"
+#include "core/json/RecordFields.h"
 #include "core/workspace/Workspace.h"
 
 #include <QByteArray>
@@ -33,11 +33,16 @@ struct CloudDocument {
     // when the business record is missing or is another business, json::DecodeError for a bad record.
     static void restore(const CloudRecords& records, const Uuid& businessID, Workspace& into);
 
-    static CloudDocument read(const json::Object& o);
-    void write(json::Writer& w) const;
+    static constexpr auto fields()
+    {
+        using R = CloudDocument;
+        return std::tuple{field("business", &R::business), field("items", &R::items), field("leads", &R::leads),
+                          field("quotes", &R::quotes), field("jobs", &R::jobs), field("receipts", &R::receipts)};
+    }
     bool operator==(const CloudDocument&) const = default;
 
 private:
+    friend struct json::Blank;
     CloudDocument() = default;
 };
 

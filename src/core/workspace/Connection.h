@@ -2,7 +2,7 @@
 
 #include "core/Instant.h"
 #include "core/Uuid.h"
-#include "core/json/JsonCodec.h"
+#include "core/json/RecordFields.h"
 
 #include <QString>
 
@@ -24,13 +24,18 @@ struct Connection {
     // A new connection: fresh id, status "Sign-in required", never verified.
     Connection(QString name, QString url);
 
-    static Connection read(const json::Object& o);
-    void write(json::Writer& w) const;
+    static constexpr auto fields()
+    {
+        using R = Connection;
+        return std::tuple{field("id", &R::id), field("name", &R::name), field("url", &R::url),
+                          field("username", &R::username), field("lastVerified", &R::lastVerified),
+                          field("status", &R::status), field("hasCredential", &R::hasCredential)};
+    }
     bool operator==(const Connection&) const = default;
 
 private:
-    struct Blank {};
-    explicit Connection(Blank) {}
+    friend struct json::Blank;
+    explicit Connection(json::Blank) {}
 };
 
 } // namespace quorvane

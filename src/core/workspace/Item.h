@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Uuid.h"
-#include "core/json/JsonCodec.h"
+#include "core/json/RecordFields.h"
 
 #include <QString>
 
@@ -22,13 +22,19 @@ struct Item {
     Item(QString name, QString details, qint64 cents, qint64 taxBasisPoints, QString conditions, bool custom,
          bool approved);
 
-    static Item read(const json::Object& o);
-    void write(json::Writer& w) const;
+    static constexpr auto fields()
+    {
+        using R = Item;
+        return std::tuple{field("id", &R::id), field("name", &R::name), field("details", &R::details),
+                          field("cents", &R::cents), field("taxBasisPoints", &R::taxBasisPoints),
+                          field("conditions", &R::conditions), field("custom", &R::custom),
+                          field("approved", &R::approved)};
+    }
     bool operator==(const Item&) const = default;
 
 private:
-    struct Blank {};
-    explicit Item(Blank) {}
+    friend struct json::Blank;
+    explicit Item(json::Blank) {}
 };
 
 } // namespace quorvane

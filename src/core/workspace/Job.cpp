@@ -45,30 +45,4 @@ void Job::transition(TaskState target, const QString& comment, const std::option
     audit.append(Audit(comment));
 }
 
-Job Job::read(const json::Object& o)
-{
-    Job job{Blank{}};
-    job.id = o.required<Uuid>("id");
-    job.key = o.required<QString>("key");
-    job.title = o.required<QString>("title");
-    job.state = o.required<TaskState>("state");
-    job.external = o.required<bool>("external");
-    job.audit = o.required<QList<Audit>>("audit");
-    job.evidence = o.optional<QString>("evidence");
-    return job;
-}
-
-void Job::write(json::Writer& w) const
-{
-    w.beginObject();
-    w.field("id", id);
-    w.field("key", key);
-    w.field("title", title);
-    w.field("state", state);
-    w.field("external", external);
-    w.field("audit", audit);
-    w.field("evidence", evidence);
-    w.endObject();
-}
-
 } // namespace quorvane

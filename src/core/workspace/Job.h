@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Uuid.h"
-#include "core/json/JsonCodec.h"
+#include "core/json/RecordFields.h"
 #include "core/workspace/Audit.h"
 #include "core/workspace/TaskState.h"
 
@@ -32,13 +32,18 @@ struct Job {
     // RuleError and leaves the job unchanged when refused.
     void transition(TaskState target, const QString& comment, const std::optional<QString>& evidence = std::nullopt);
 
-    static Job read(const json::Object& o);
-    void write(json::Writer& w) const;
+    static constexpr auto fields()
+    {
+        using R = Job;
+        return std::tuple{field("id", &R::id), field("key", &R::key), field("title", &R::title),
+                          field("state", &R::state), field("external", &R::external), field("audit", &R::audit),
+                          field("evidence", &R::evidence)};
+    }
     bool operator==(const Job&) const = default;
 
 private:
-    struct Blank {};
-    explicit Job(Blank) {}
+    friend struct json::Blank;
+    explicit Job(json::Blank) {}
 };
 
 } // namespace quorvane

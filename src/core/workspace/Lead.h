@@ -2,7 +2,7 @@
 
 #include "core/Instant.h"
 #include "core/Uuid.h"
-#include "core/json/JsonCodec.h"
+#include "core/json/RecordFields.h"
 
 #include <QString>
 
@@ -31,13 +31,21 @@ struct Lead {
     // A new lead: fresh id, stage "New", created now, no contact or follow-up, no permissions.
     Lead(QString name, QString email, QString phone, QString request, QString source, QString sourceID);
 
-    static Lead read(const json::Object& o);
-    void write(json::Writer& w) const;
+    static constexpr auto fields()
+    {
+        using R = Lead;
+        return std::tuple{field("id", &R::id), field("name", &R::name), field("email", &R::email),
+                          field("phone", &R::phone), field("request", &R::request), field("source", &R::source),
+                          field("sourceID", &R::sourceID), field("stage", &R::stage), field("notes", &R::notes),
+                          field("created", &R::created), field("lastContact", &R::lastContact),
+                          field("followUp", &R::followUp), field("optOut", &R::optOut),
+                          field("emailPermission", &R::emailPermission), field("smsPermission", &R::smsPermission)};
+    }
     bool operator==(const Lead&) const = default;
 
 private:
-    struct Blank {};
-    explicit Lead(Blank) {}
+    friend struct json::Blank;
+    explicit Lead(json::Blank) {}
 };
 
 } // namespace quorvane

@@ -2,7 +2,7 @@
 
 #include "core/Instant.h"
 #include "core/Uuid.h"
-#include "core/json/JsonCodec.h"
+#include "core/json/RecordFields.h"
 
 #include <QString>
 
@@ -18,13 +18,17 @@ struct Message {
     // A new line with a fresh id, dated now.
     Message(QString role, QString text);
 
-    static Message read(const json::Object& o);
-    void write(json::Writer& w) const;
+    static constexpr auto fields()
+    {
+        using R = Message;
+        return std::tuple{field("id", &R::id), field("date", &R::date), field("role", &R::role),
+                          field("text", &R::text)};
+    }
     bool operator==(const Message&) const = default;
 
 private:
-    struct Blank {};
-    explicit Message(Blank) {}
+    friend struct json::Blank;
+    explicit Message(json::Blank) {}
 };
 
 } // namespace quorvane

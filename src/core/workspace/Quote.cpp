@@ -50,32 +50,4 @@ qint64 Quote::totalCents() const
     return total;
 }
 
-Quote Quote::read(const json::Object& o)
-{
-    Quote quote{Blank{}};
-    quote.id = o.required<Uuid>("id");
-    quote.leadID = o.required<Uuid>("leadID");
-    quote.items = o.required<QList<Item>>("items");
-    quote.currency = o.required<QString>("currency");
-    quote.terms = o.required<QString>("terms");
-    quote.created = o.required<Instant>("created");
-    quote.expires = o.required<Instant>("expires");
-    quote.status = o.required<QString>("status");
-    return quote;
-}
-
-void Quote::write(json::Writer& w) const
-{
-    w.beginObject();
-    w.field("id", id);
-    w.field("leadID", leadID);
-    w.field("items", items);
-    w.field("currency", currency);
-    w.field("terms", terms);
-    w.field("created", created);
-    w.field("expires", expires);
-    w.field("status", status);
-    w.endObject();
-}
-
 } // namespace quorvane

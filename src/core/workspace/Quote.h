@@ -2,7 +2,7 @@
 
 #include "core/Instant.h"
 #include "core/Uuid.h"
-#include "core/json/JsonCodec.h"
+#include "core/json/RecordFields.h"
 #include "core/workspace/Item.h"
 
 #include <QList>
@@ -33,13 +33,18 @@ struct Quote {
     // record changed outside the quotation rule).
     qint64 totalCents() const;
 
-    static Quote read(const json::Object& o);
-    void write(json::Writer& w) const;
+    static constexpr auto fields()
+    {
+        using R = Quote;
+        return std::tuple{field("id", &R::id), field("leadID", &R::leadID), field("items", &R::items),
+                          field("currency", &R::currency), field("terms", &R::terms), field("created", &R::created),
+                          field("expires", &R::expires), field("status", &R::status)};
+    }
     bool operator==(const Quote&) const = default;
 
 private:
-    struct Blank {};
-    explicit Quote(Blank) {}
+    friend struct json::Blank;
+    explicit Quote(json::Blank) {}
 };
 
 } // namespace quorvane

@@ -2,7 +2,7 @@
 
 #include "core/Instant.h"
 #include "core/Uuid.h"
-#include "core/json/JsonCodec.h"
+#include "core/json/RecordFields.h"
 
 #include <QString>
 
@@ -19,13 +19,17 @@ struct Receipt {
     // A new receipt with a fresh id, dated now.
     Receipt(const Uuid& leadID, qint64 cents, QString reference);
 
-    static Receipt read(const json::Object& o);
-    void write(json::Writer& w) const;
+    static constexpr auto fields()
+    {
+        using R = Receipt;
+        return std::tuple{field("id", &R::id), field("leadID", &R::leadID), field("cents", &R::cents),
+                          field("date", &R::date), field("reference", &R::reference)};
+    }
     bool operator==(const Receipt&) const = default;
 
 private:
-    struct Blank {};
-    explicit Receipt(Blank) {}
+    friend struct json::Blank;
+    explicit Receipt(json::Blank) {}
 };
 
 } // namespace quorvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Vault.h"
+#include "core/workspace/QuoteRenderer.h"
 #include "core/workspace/Workspace.h"
 
 #include <QObject>
@@ -52,6 +53,9 @@ public:
     void setFilter(const QString& filter);
     void setSearch(const QString& search);
 
+    // The quotation document writer that writeQuote() uses.
+    void setQuoteRenderer(QuoteRenderer render) { m_renderQuote = std::move(render); }
+
     // The sealed store shared with the other stores; nullptr while locked.
     Vault* vault() const { return m_vault.get(); }
     // Every page assigned under "--crm-smoke", in order; empty otherwise.
@@ -64,6 +68,7 @@ public:
 
     // Owner actions built on change() (StoreOperations.cpp).
     // Writes the quotation PDF with the current business to `path`: `notice` on success, `error` on failure.
+    // Until a renderer is handed in, every export fails.
     void writeQuote(const Quote& quote, const Lead& lead, const QString& path);
     // The local assistant's reply; the question and the reply are kept as two messages when the change
     // is accepted, and the reply is returned either way.
@@ -100,6 +105,7 @@ private:
     bool m_tracesPages = false;
     QStringList m_pageTrail;
     std::unique_ptr<Vault> m_vault;
+    QuoteRenderer m_renderQuote;
 };
 
 } // namespace quorvane

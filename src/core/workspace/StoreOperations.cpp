@@ -3,15 +3,18 @@
 #include "core/workspace/Store.h"
 
 #include "core/Error.h"
-#include "core/pdf/QuotePDF.h"
 
 namespace quorvane {
 
 void Store::writeQuote(const Quote& quote, const Lead& lead, const QString& path)
 {
     // Rendering reads the published business only, so it works while the store is locked.
+    if (!m_renderQuote) {
+        setError(cannotCreateQuotation());
+        return;
+    }
     try {
-        QuotePDF::write(quote, lead, m_workspace.business, path);
+        m_renderQuote(quote, lead, m_workspace.business, path);
     } catch (const Error& failure) {
         setError(failure.description());
         return;

@@ -96,34 +96,4 @@ QString Workspace::reply(const QString& question) const
                           "are not connected. For a custom request, create an owner task in Queue.");
 }
 
-Workspace Workspace::read(const json::Object& o)
-{
-    Workspace workspace;
-    workspace.business = o.required<Business>("business");
-    workspace.items = o.required<QList<Item>>("items");
-    workspace.leads = o.required<QList<Lead>>("leads");
-    workspace.quotes = o.required<QList<Quote>>("quotes");
-    workspace.jobs = o.required<QList<Job>>("jobs");
-    workspace.receipts = o.required<QList<Receipt>>("receipts");
-    workspace.connections = o.required<QList<Connection>>("connections");
-    workspace.messages = o.required<QList<Message>>("messages");
-    workspace.demo = o.required<bool>("demo");
-    return workspace;
-}
-
-void Workspace::write(json::Writer& w) const
-{
-    w.beginObject();
-    w.field("business", business);
-    w.field("items", items);
-    w.field("leads", leads);
-    w.field("quotes", quotes);
-    w.field("jobs", jobs);
-    w.field("receipts", receipts);
-    w.field("connections", connections);
-    w.field("messages", messages);
-    w.field("demo", demo);
-    w.endObject();
-}
-
 } // namespace quorvane

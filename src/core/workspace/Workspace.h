@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/json/JsonCodec.h"
+#include "core/json/RecordFields.h"
 #include "core/workspace/Business.h"
 #include "core/workspace/Connection.h"
 #include "core/workspace/Item.h"
@@ -45,8 +45,14 @@ struct Workspace {
     // item named in the question, then the help text.
     QString reply(const QString& question) const;
 
-    static Workspace read(const json::Object& o);
-    void write(json::Writer& w) const;
+    static constexpr auto fields()
+    {
+        using R = Workspace;
+        return std::tuple{field("business", &R::business), field("items", &R::items), field("leads", &R::leads),
+                          field("quotes", &R::quotes), field("jobs", &R::jobs), field("receipts", &R::receipts),
+                          field("connections", &R::connections), field("messages", &R::messages),
+                          field("demo", &R::demo)};
+    }
     bool operator==(const Workspace&) const = default;
 };
 

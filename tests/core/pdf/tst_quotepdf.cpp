@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPdfDocument>
 #include <QPdfSelection>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -272,6 +273,56 @@ private Q_SLOTS:
         const ReadBack cutName = readBack(pathOf(QStringLiteral("cut-name.pdf")));
         QVERIFY(longName.has(0, QStringLiteral("iiii1")));
         QCOMPARE(longName.pages, cutName.pages);
+    }
+
+    // Only whole lines of the title are drawn: what the box would clip is not in the text layer either,
+    // where it would run into the header below.
+    void clippedTitleLinesAreLeftOut()
+    {
+        const QStringList words = QStringLiteral("Zephyrine Quillbrook Varnatech Oxbow Marquetry Wrenfield Halcyon "
+                                                 "Brakeworks Juniper")
+                                      .split(QLatin1Char(' '));
+        const QString name = words.join(QLatin1Char(' '));
+        QVERIFY(name.size() <= 90);
+        const Quote quote(lead().id, {item(QStringLiteral("Oil change"), 8500, 1300)}, QStringLiteral("CAD"), QString());
+        const QString path = pathOf(QStringLiteral("clipped-name.pdf"));
+        QuotePDF::write(quote, lead(), business(name), path, noResources);
+        ReadBack back = readBack(path);
+        const QString text = back.pages.value(0);
+
+        // Every glyph lies in the title box (which ends at 107) or starts at the header (112) or below.
+        for (const QPolygonF& glyph : back.document->getAllText(0).bounds()) {
+            const QRectF box = glyph.boundingRect();
+            QVERIFY(box.bottom() <= 57 + 50 || box.top() >= 112);
+        }
+        QVERIFY(back.has(0, QStringLiteral("QUOTATION  ·  ") + quote.id.text().left(8)));
+        // What is left out is the trailing lines, whole.
+        qsizetype shown = 0;
+        while (shown < words.size() && text.contains(words.at(shown)))
+            ++shown;
+        QVERIFY(shown > 0 && shown < words.size());
+        for (qsizetype i = shown; i < words.size(); ++i)
+            QVERIFY2(!text.contains(words.at(i)), qPrintable(words.at(i)));
+        QVERIFY(back.has(0, words.first(shown).join(QLatin1Char(' '))));
+    }
+
+    // Text extractors read the glyphs' ToUnicode mappings; a ligature glyph there ("fi" as U+FB01)
+    // would keep "configured" from being found in the document.
+    void textLayerHasNoLigatures()
+    {
+        const Quote quote(lead().id, {item(QStringLiteral("Office filter flush"), 8500, 1300)}, QStringLiteral("CAD"),
+                          QString());
+        const QString path = pathOf(QStringLiteral("ligatures.pdf"));
+        QuotePDF::write(quote, lead(), business(QStringLiteral("Fifield Muffler")), path, noResources);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray pdf = file.readAll();
+        QVERIFY(pdf.contains("/ToUnicode"));
+        QVERIFY(pdf.contains("beginbfrange") || pdf.contains("beginbfchar"));
+        const QRegularExpression ligature(QStringLiteral("<FB0[0-6]>"), QRegularExpression::CaseInsensitiveOption);
+        QVERIFY(!ligature.match(QString::fromLatin1(pdf)).hasMatch());
+        const ReadBack back = readBack(path);
+        QVERIFY(back.has(0, QStringLiteral("No additional terms configured.")));
     }
 
     void logoWhenTheResourceExists_data()

@@ -1,4 +1,5 @@
 #include "core/Vault.h"
+#include "core/pdf/QuotePDF.h"
 #include "core/workspace/Store.h"
 #include "support/TestMain.h"
 
@@ -41,7 +42,12 @@ class StoreOperationsTest : public QObject {
     QTemporaryDir m_files;
 
     // A self-test store: a fresh folder of its own with the demonstration workspace.
-    static std::unique_ptr<Store> openStore() { return std::make_unique<Store>(QStringList{QStringLiteral("--smoke")}); }
+    static std::unique_ptr<Store> openStore()
+    {
+        auto store = std::make_unique<Store>(QStringList{QStringLiteral("--smoke")});
+        store->setQuoteRenderer(QuotePDF::renderer());
+        return store;
+    }
 
     // A store whose folder holds a key of the wrong size.
     static std::unique_ptr<Store> lockedStore()
@@ -54,6 +60,7 @@ class StoreOperationsTest : public QObject {
             return nullptr;
         key.close();
         auto store = std::make_unique<Store>(QStringList{});
+        store->setQuoteRenderer(QuotePDF::renderer());
         return store->locked() ? std::move(store) : nullptr;
     }
 
@@ -103,6 +110,19 @@ private Q_SLOTS:
         store->writeQuote(quote, lead, path);
         QCOMPARE(store->notice(), QStringLiteral("Quotation PDF exported. It has not been sent."));
         QVERIFY(QFile::exists(path));
+    }
+
+    void writeQuoteWithoutRendererFails()
+    {
+        auto store = std::make_unique<Store>(QStringList{QStringLiteral("--smoke")});
+        const Workspace before = store->workspace();
+        const Quote quote(before.leads.first().id, before.items, QStringLiteral("CAD"), QString());
+        store->setNotice(QStringLiteral("Kept."));
+        const QString path = m_files.filePath(QStringLiteral("unrendered.pdf"));
+        store->writeQuote(quote, before.leads.first(), path);
+        QCOMPARE(store->error(), std::optional<QString>(QStringLiteral("Cannot create quotation PDF.")));
+        QCOMPARE(store->notice(), QStringLiteral("Kept."));
+        QVERIFY(!QFile::exists(path));
     }
 
     void answerKeepsBothLines()

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "core/json/JsonCodec.h"
+
+#include <QHashFunctions>
+
+#include <optional>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+
+// A record names its JSON keys once, in a static `fields()` table of (key, member) pairs; reading,
+// writing and hashing all walk that one table, so what is written is exactly what is read back.
+// A member of type std::optional<T> is an optional key (missing or null → nothing, absent → left out);
+// any other member is required. Keys are written in table order.
+namespace quorvane::json {
+
+template <class Record, class Member>
+struct Field {
+    std::string_view key;
+    Member Record::*member;
+};
+
+template <class Record, class Member>
+constexpr Field<Record, Member> field(std::string_view key, Member Record::*member)
+{
+    return {key, member};
+}
+
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+template <class T>
+concept HasFields = requires { T::fields(); };
+
+// Calls `visit` with every entry of the record's table, in order.
+template <HasFields Record, class Visit>
+void forEachField(Visit&& visit)
+{
+    std::apply([&](const auto&... each) { (visit(each), ...); }, Record::fields());
+}
+
+// Reading builds the record first and then assigns each field. A record whose public constructors make
+// a new value (a fresh id, the current time) gives the reader an empty one instead: a private
+// `explicit Record(json::Blank)` (or a private default constructor) and `friend struct json::Blank;`.
+struct Blank {
+    template <class Record>
+    static Record start()
+    {
+        if constexpr (requires { Record(Blank{}); })
+            return Record(Blank{});
+        else
+            return Record();
+    }
+};
+
+template <HasFields Record>
+Record readFields(const Object& object)
+{
+    Record record = Blank::start<Record>();
+    forEachField<Record>([&](const auto& f) {
+        using Member = std::remove_cvref_t<decltype(record.*(f.member))>;
+        if constexpr (IsOptional<Member>::value)
+            record.*(f.member) = object.optional<typename Member::value_type>(f.key);
+        else
+            record.*(f.member) = object.required<Member>(f.key);
+    });
+    return record;
+}
+
+template <HasFields Record>
+void writeFields(Writer& writer, const Record& record)
+{
+    writer.beginObject();
+    forEachField<Record>([&](const auto& f) { writer.field(f.key, record.*(f.member)); });
+    writer.endObject();
+}
+
+// Every field in table order; an optional adds a presence mark before its value, so that an absent
+// field and a present default value hash apart.
+template <HasFields Record>
+size_t hashFields(const Record& record, size_t seed)
+{
+    forEachField<Record>([&](const auto& f) {
+        const auto& value = record.*(f.member);
+        using Member = std::remove_cvref_t<decltype(value)>;
+        if constexpr (IsOptional<Member>::value) {
+            seed = qHashMulti(seed, value.has_value());
+            if (value)
+                seed = qHashMulti(seed, *value);
+        } else {
+            seed = qHashMulti(seed, value);
+        }
+    });
+    return seed;
+}
+
+template <HasFields T>
+struct Codec<T, void> {
+    static T read(const Value& value) { return readFields<T>(value.object()); }
+    static void write(Writer& writer, const T& value) { writeFields(writer, value); }
+};
+
+} // namespace quorvane::json
+
+namespace quorvane {
+using json::field;
+}
