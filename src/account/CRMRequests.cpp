@@ -238,7 +238,7 @@ QCoro::Task<CRMRequests::Answer> CRMRequests::transfer(QNetworkRequest request, 
     };
     QTimer deadline;
     deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, [&] { refuse(deadlineText(m_limits.deadline)); });
+    QObject::connect(&deadline, &QTimer::timeout, &deadline, [&] { refuse(deadlineText(m_limits.deadline)); });
     deadline.start(m_limits.deadline);
 
     request.setTransferTimeout(int(m_limits.silence.count()));
