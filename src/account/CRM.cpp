@@ -53,7 +53,8 @@ CRM::CRM(Environment environment, bool memoryOnly, QObject* parent)
     , m_settings(openSettings(environment, m_isolated))
     , m_keychainService(m_isolated ? isolatedService : standardService)
     , m_requests({[this](const QString& path) { return apiURL(path); }, [this] { return m_token; },
-                  [this] { expire(); }})
+                  [this] { expire(); }},
+                 environment.requestLimits)
 {
     m_baseURL = m_settings.baseURL();
     m_email = m_settings.email();

@@ -96,6 +96,8 @@ public:
         LaunchMode launchMode;
         // Required; called on the first playback of a recording.
         std::function<std::unique_ptr<AudioPlayer>()> audioPlayer;
+        // Tests shorten the timeouts and sizes of a request.
+        CRMRequests::Limits requestLimits;
     };
 
     // memoryOnly: nothing is read from, written to or removed from the keychain, and the self-test

@@ -5,10 +5,12 @@
 #include "core/json/JsonCodec.h"
 
 #include <QCoroNetworkReply>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QNetworkRequest>
+#include <QTimer>
 
 namespace quorvane {
 
@@ -123,6 +125,47 @@ QString reasonPhrase(int status)
     }
 }
 
+// The error Qt gives a whole answer of this status (QNetworkAccessManager's own mapping).
+QNetworkReply::NetworkError statusError(int status)
+{
+    using E = QNetworkReply::NetworkError;
+    static const QMap<int, E> errors = {
+        {400, E::ProtocolInvalidOperationError},
+        {401, E::AuthenticationRequiredError},
+        {403, E::ContentAccessDenied},
+        {404, E::ContentNotFoundError},
+        {405, E::ContentOperationNotPermittedError},
+        {407, E::ProxyAuthenticationRequiredError},
+        {409, E::ContentConflictError},
+        {410, E::ContentGoneError},
+        {418, E::ProtocolInvalidOperationError},
+        {500, E::InternalServerError},
+        {501, E::OperationNotImplementedError},
+        {503, E::ServiceUnavailableError},
+    };
+    if (const auto it = errors.constFind(status); it != errors.cend())
+        return *it;
+    if (status > 500)
+        return E::UnknownServerError;
+    return status >= 400 ? E::UnknownContentError : E::NoError;
+}
+
+QString sizeText(qint64 limit)
+{
+    return QStringLiteral("The answer is larger than %1.")
+        .arg(QLocale::c().formattedDataSize(limit, 0, QLocale::DataSizeTraditionalFormat));
+}
+
+QString deadlineText(std::chrono::milliseconds deadline)
+{
+    return QStringLiteral("The answer took longer than %1 seconds.").arg(double(deadline.count()) / 1000.0);
+}
+
+QString shortText(qint64 received, qint64 declared)
+{
+    return QStringLiteral("The answer ended after %1 of its %2 bytes.").arg(received).arg(declared);
+}
+
 QString withoutQuery(const QString& path)
 {
     const qsizetype mark = path.indexOf(u'?');
@@ -141,13 +184,13 @@ bool isWebsiteToken(const std::optional<QString>& token)
 
 } // namespace
 
-CRMRequests::CRMRequests(Session session)
+CRMRequests::CRMRequests(Session session, Limits limits)
     : m_session(std::move(session))
+    , m_limits(limits)
     , m_network(std::make_unique<QNetworkAccessManager>())
 {
     m_network->setCookieJar(new NoCookies(m_network.get()));
     m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    m_network->setTransferTimeout(20'000);
 }
 
 CRMRequests::~CRMRequests() = default;
@@ -172,7 +215,6 @@ QByteArray CRMRequests::Answer::header(QByteArrayView name) const
 QNetworkRequest CRMRequests::jsonRequest(const QUrl& url) const
 {
     QNetworkRequest request(url);
-    request.setTransferTimeout(60'000);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -180,18 +222,57 @@ QNetworkRequest CRMRequests::jsonRequest(const QUrl& url) const
     return request;
 }
 
-QCoro::Task<CRMRequests::Answer> CRMRequests::transfer(QNetworkRequest request, QByteArray method, QByteArray body)
+QCoro::Task<CRMRequests::Answer> CRMRequests::transfer(QNetworkRequest request, QByteArray method, QByteArray body,
+                                                       qint64 sizeLimit)
 {
+    // Why this side ended the transfer; set once, and it is then the failure whatever Qt reports.
+    QString refused;
+    QNetworkReply* current = nullptr;
+    // The abort is queued: aborting inside one of the reply's own signals would resume this task, and
+    // end its frame, while Qt is still in that signal.
+    const auto refuse = [&](QString why) {
+        if (!refused.isEmpty())
+            return;
+        refused = std::move(why);
+        QMetaObject::invokeMethod(current, &QNetworkReply::abort, Qt::QueuedConnection);
+    };
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &deadline, [&] { refuse(deadlineText(m_limits.deadline)); });
+    deadline.start(m_limits.deadline);
+
+    request.setTransferTimeout(int(m_limits.silence.count()));
     for (int hop = 0;; ++hop) {
         const std::unique_ptr<QNetworkReply, ReplyDeleter> reply(m_network->sendCustomRequest(request, method, body));
+        current = reply.get();
+        // Refused as soon as the declared length or the bytes received pass the limit, so an endless
+        // body never fills the memory.
+        const auto checkSize = [&, reply = reply.get()] {
+            const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+            if ((declared.isValid() && declared.toLongLong() > sizeLimit) || reply->bytesAvailable() > sizeLimit)
+                refuse(sizeText(sizeLimit));
+        };
+        QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), checkSize);
+        QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), checkSize);
         co_await reply.get();
+        current = nullptr;
+        if (!refused.isEmpty())
+            throw TransferError(refused);
+
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!status.isValid()) {
-            if (reply->error() != QNetworkReply::NoError)
-                throw TransferError(reply->errorString());
+        // Qt reports an error status as an error too; only an error of another kind means the
+        // transfer itself failed, whether or not a status line had arrived before.
+        if (reply->error() != QNetworkReply::NoError && (!status.isValid() || reply->error() != statusError(status.toInt())))
+            throw TransferError(reply->errorString());
+        if (!status.isValid())
             co_return Answer{};
-        }
         Answer answer{status.toInt(), reply->readAll(), reply->rawHeaderPairs()};
+        // A connection closed early can look like a finished answer; the declared length tells. (Qt
+        // drops the header when it decompresses, as it then counts other bytes.)
+        const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (declared.isValid() && declared.toLongLong() != answer.body.size())
+            throw TransferError(shortText(answer.body.size(), declared.toLongLong()));
+
         const QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
         if (!isRedirect(answer.status) || !target.isValid() || hop == maxRedirects)
             co_return answer;
@@ -233,10 +314,13 @@ QCoro::Task<CRMRequests::Answer> CRMRequests::send(QString method, QString path,
     for (auto it = headers.cbegin(); it != headers.cend(); ++it)
         request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
 
+    // A recording is the one answer that is not JSON, and the one that may be larger.
+    const qint64 sizeLimit = request.rawHeader("Accept").startsWith("audio/") ? m_limits.recordingBytes : m_limits.jsonBytes;
+
     m_log.append(method + u' ' + withoutQuery(path));
     Answer answer;
     try {
-        answer = co_await transfer(std::move(request), method.toUtf8(), std::move(body));
+        answer = co_await transfer(std::move(request), method.toUtf8(), std::move(body), sizeLimit);
     } catch (const TransferError& error) {
         throw CRMError::offline(error.description());
     }
@@ -282,7 +366,7 @@ QCoro::Task<CRMRequests::Answer> CRMRequests::websiteRequest(QString method, QSt
     }
 
     m_log.append(method + QStringLiteral(" website ") + withoutQuery(path));
-    const Answer answer = co_await transfer(std::move(request), method.toUtf8(), std::move(body));
+    const Answer answer = co_await transfer(std::move(request), method.toUtf8(), std::move(body), m_limits.jsonBytes);
     if (answer.status == 0)
         throw CRMError::offline(QStringLiteral("No response"));
     if (answer.status == 401) {

@@ -11,6 +11,7 @@
 
 #include <QCoroTask>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -45,7 +46,18 @@ public:
         std::function<void()> expired;
     };
 
-    explicit CRMRequests(Session session);
+    // What one request may cost. The sizes are generous for a real shop; a server that passes one
+    // gets a failed transfer, not an answer.
+    struct Limits {
+        // No byte arriving for this long ends the transfer.
+        std::chrono::milliseconds silence{60'000};
+        // The whole request, redirects included, ends by then however steadily bytes arrive.
+        std::chrono::milliseconds deadline{120'000};
+        qint64 jsonBytes = 64 * 1024 * 1024;
+        qint64 recordingBytes = 100 * 1024 * 1024;
+    };
+
+    CRMRequests(Session session, Limits limits);
     ~CRMRequests();
 
     // A path that carries an identifier or a month, as send() and websiteRequest() take it: the segments
@@ -65,10 +77,13 @@ public:
 
 private:
     QNetworkRequest jsonRequest(const QUrl& url) const;
-    // Sends and waits, following only redirects the guard allows; throws TransferError without an answer.
-    QCoro::Task<Answer> transfer(QNetworkRequest request, QByteArray method, QByteArray body);
+    // Sends and waits, following only redirects the guard allows. Only a whole answer is returned: a
+    // transfer that broke off, went silent, passed the deadline or passed `sizeLimit` bytes throws
+    // TransferError, also when its status line had already arrived.
+    QCoro::Task<Answer> transfer(QNetworkRequest request, QByteArray method, QByteArray body, qint64 sizeLimit);
 
     Session m_session;
+    Limits m_limits;
     std::unique_ptr<QNetworkAccessManager> m_network;
     QStringList m_log;
 };

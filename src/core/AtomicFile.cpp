@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
@@ -46,6 +47,7 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes)
 {
     const QFileInfo info(path);
     const QByteArray folder = QFile::encodeName(info.absolutePath());
+    // mkstemp() replaces the six X by letters and digits.
     QByteArray temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
 
     Descriptor fd(::mkstemp(temp.data()));
@@ -89,6 +91,15 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes)
     Descriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY));
     if (dir.get() >= 0)
         ::fsync(dir.get());
+}
+
+std::optional<QString> atomicWriteTarget(const QString& fileName)
+{
+    static const QRegularExpression temporary(QRegularExpression::anchoredPattern(QStringLiteral("\\.(.+)\\.[A-Za-z0-9]{6}")));
+    const QRegularExpressionMatch match = temporary.match(fileName);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1);
 }
 
 } // namespace quorvane

@@ -4,6 +4,7 @@
 #include "core/Error.h"
 #include "core/Graphemes.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 
@@ -15,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace quorvane {
 
@@ -136,6 +138,26 @@ QByteArray open(const QByteArray& key, const QByteArray& sealed, const QByteArra
     return plain;
 }
 
+// A save killed between writing its temporary file and the rename leaves that file for ever, and
+// with it an older version of the record. Only the atomic writer's own temporaries of the key and of
+// records, directly in the folder, are removed, and only those older than a minute, so that a save
+// still running in another copy of the program keeps its file.
+void removeLeftovers(const QString& root)
+{
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-60);
+    const QFileInfoList entries = QDir(root).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& entry : entries) {
+        const std::optional<QString> target = atomicWriteTarget(entry.fileName());
+        if (!target || entry.lastModified() >= before)
+            continue;
+        const bool ours = *target == keyFileName
+            || (target->endsWith(sealedSuffix) && Vault::isValidName(QStringView(*target).chopped(sealedSuffix.size())));
+        // One that cannot be removed stays; the records are whole without it.
+        if (ours)
+            ::unlink(QFile::encodeName(entry.filePath()).constData());
+    }
+}
+
 } // namespace
 
 RandomSource systemRandom()
@@ -171,6 +193,7 @@ Vault::Vault(const QString& root, RandomSource random)
         m_key = key;
     }
     setMode(keyPath, S_IRUSR | S_IWUSR);
+    removeLeftovers(root);
 }
 
 bool Vault::isValidName(QStringView name)

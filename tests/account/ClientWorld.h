@@ -19,6 +19,8 @@ public:
     MemoryKeychain keychain;
     // The player clients get; unset, a fake that plays nothing.
     std::function<std::unique_ptr<AudioPlayer>()> audioPlayer;
+    // The limits of every request of the clients made here.
+    CRMRequests::Limits requestLimits;
 
     std::unique_ptr<Settings> standardSettings() const { return Settings::atPath(m_folder.filePath(QStringLiteral("standard.ini"))); }
     std::unique_ptr<Settings> selfTestSettings() const { return Settings::atPath(m_folder.filePath(QStringLiteral("selftest.ini"))); }
@@ -37,6 +39,7 @@ public:
         };
         environment.launchMode = LaunchMode(arguments);
         environment.audioPlayer = audioPlayer ? audioPlayer : [] { return std::make_unique<FakeAudioPlayer>(); };
+        environment.requestLimits = requestLimits;
         return std::make_unique<CRM>(std::move(environment), memoryOnly);
     }
 

@@ -2,6 +2,7 @@
 #include "core/Vault.h"
 #include "support/TestMain.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 
@@ -9,6 +10,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 using namespace quorvane;
@@ -337,6 +339,59 @@ private Q_SLOTS:
         QCOMPARE(readFile(QDir(temp.path()).filePath(QStringLiteral("workspace.sealed"))), before);
         QCOMPARE(vault.load<Note>(QStringLiteral("workspace"))->text, QStringLiteral("old"));
         QCOMPARE(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    }
+
+    void leftoversOfInterruptedSaves_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind"); // file, folder or link
+        QTest::addColumn<int>("age");      // seconds
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("record's temporary") << ".workspace.sealed.aB3xYz" << "file" << 120 << true;
+        QTest::newRow("key's temporary") << ".local.key.Q1w2E3" << "file" << 120 << true;
+        QTest::newRow("hashed record's temporary") << ".tenant-0f3a9c.sealed.Zz9Zz9" << "file" << 86400 << true;
+        QTest::newRow("fresh: another copy may be saving") << ".workspace.sealed.aB3xYz" << "file" << 5 << false;
+        QTest::newRow("five characters after the name") << ".workspace.sealed.aB3xY" << "file" << 120 << false;
+        QTest::newRow("another file's temporary") << ".notes.txt.aB3xYz" << "file" << 120 << false;
+        QTest::newRow("not a record name") << ".work_space.sealed.aB3xYz" << "file" << 120 << false;
+        QTest::newRow("no leading dot") << "workspace.sealed.aB3xYz" << "file" << 120 << false;
+        QTest::newRow("folder") << ".workspace.sealed.aB3xYz" << "folder" << 120 << false;
+        QTest::newRow("symbolic link") << ".workspace.sealed.aB3xYz" << "link" << 120 << false;
+        QTest::newRow("in a subfolder") << "sub/.workspace.sealed.aB3xYz" << "file" << 120 << false;
+    }
+
+    // A save killed before its rename leaves its temporary file behind; the next opening removes the
+    // writer's own leftovers and touches nothing else.
+    void leftoversOfInterruptedSaves()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(int, age);
+        QFETCH(bool, removed);
+        TempFolder temp;
+        const QDir root(temp.path());
+        Vault(root.path()).save(Note{QStringLiteral("kept"), std::nullopt}, QStringLiteral("workspace"));
+        const QStringList whole = root.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+        const QString path = root.filePath(name);
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        if (kind == u"folder")
+            QVERIFY(QDir().mkdir(path));
+        else if (kind == u"link")
+            QVERIFY(QFile::link(root.filePath(QStringLiteral("workspace.sealed")), path));
+        else
+            writeFile(path, "half a record");
+        const qint64 then = QDateTime::currentSecsSinceEpoch() - age;
+        const timespec times[2] = {{then, 0}, {then, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+
+        Vault vault(root.path());
+        QCOMPARE(QFileInfo(path).exists() || QFileInfo(path).isSymLink(), !removed);
+        QCOMPARE(vault.load<Note>(QStringLiteral("workspace"))->text, QStringLiteral("kept"));
+        QStringList left = root.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
+        if (!removed)
+            left.removeOne(name.section(u'/', 0, 0));
+        QCOMPARE(left, whole);
     }
 
     void removeIsQuietForMissingRecords()

@@ -12,6 +12,7 @@
 #include <QTcpSocket>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <memory>
 
 using namespace quorvane;
@@ -96,7 +97,6 @@ private Q_SLOTS:
         QCOMPARE(server.scenarioUrl(QStringLiteral("/not-deployed")), server.scenarioUrl(MockServer::Scenario::NotDeployed));
 
         MockServer second;
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("listen failed")));
         QCOMPARE(second.listen(server.port()), quint16(0)); // the port is taken
     }
 
@@ -497,6 +497,93 @@ private Q_SLOTS:
         QCOMPARE(log[1].headers.value("origin"), server.baseUrl().toString().toLatin1());
         QCOMPARE(log[1].body, QByteArray("{\"action\":\"connect\"}"));
         server.clearRequests();
+        QVERIFY(server.requests().isEmpty());
+    }
+
+    // However long it runs and whatever it is sent, the log keeps the latest requests and small bodies.
+    void requestLogStaysBounded()
+    {
+        MockServer& server = m_stub->server();
+        QList<QNetworkReply*> replies;
+        for (int n = 0; n <= MockServer::loggedRequests; ++n)
+            replies.append(m_stub->start("GET", QStringLiteral("/not-deployed/api/v1/client/calls?n=%1").arg(n)));
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(replies.cbegin(), replies.cend(), [](QNetworkReply* reply) { return reply->isFinished(); }), 60000);
+        qDeleteAll(replies);
+        QList<MockServer::Request> log = server.requests();
+        QCOMPARE(log.size(), MockServer::loggedRequests);
+        QCOMPARE(log.constFirst().query, QStringLiteral("n=1"));
+        QCOMPARE(log.constLast().query, QStringLiteral("n=%1").arg(MockServer::loggedRequests));
+
+        // The login body is kept; one just over the size kept is not, though it is answered.
+        m_stub->signInWebsite();
+        const QByteArray large = "{\"action\":\"" + QByteArray(MockServer::loggedBodyBytes, 'x') + "\"}";
+        const StubServer::Reply posted = m_stub->send("POST", QStringLiteral("/api/client/telegram"), large, m_stub->origin());
+        QCOMPARE(posted.status, 401);
+        log = server.requests();
+        QCOMPARE(log.size(), MockServer::loggedRequests);
+        QCOMPARE(log.at(log.size() - 2).body, StubServer::loginBody());
+        QCOMPARE(log.constLast().path, QStringLiteral("/api/client/telegram"));
+        QVERIFY(log.constLast().body.isEmpty());
+    }
+
+    void connectionCloseIsHonoured_data()
+    {
+        QTest::addColumn<QByteArray>("connection");
+        QTest::addColumn<bool>("delayed");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("close") << QByteArray("Connection: close\r\n") << false << true;
+        QTest::newRow("close, delayed answer") << QByteArray("Connection: close\r\n") << true << true;
+        QTest::newRow("keep-alive") << QByteArray() << false << false;
+    }
+
+    void connectionCloseIsHonoured()
+    {
+        QFETCH(QByteArray, connection);
+        QFETCH(bool, delayed);
+        QFETCH(bool, closed);
+        if (delayed)
+            m_stub->server().setDelay("GET", QStringLiteral("/not-deployed/api/v1/client/calls"), 100);
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress(QHostAddress::LocalHost), m_stub->server().port());
+        QVERIFY(socket.waitForConnected(2000));
+        socket.write("GET /not-deployed/api/v1/client/calls HTTP/1.1\r\nHost: 127.0.0.1\r\n" + connection + "\r\n");
+        QByteArray answer;
+        QTRY_VERIFY((answer += socket.readAll()).contains("\r\n\r\n"));
+        QCOMPARE(socket.state() == QAbstractSocket::UnconnectedState || socket.waitForDisconnected(closed ? 2000 : 300), closed);
+        answer += socket.readAll();
+        QVERIFY2(answer.startsWith("HTTP/1.1 404"), answer.constData());
+        QCOMPARE(answer.toLower().contains("connection: close"), closed);
+    }
+
+    void largeBodyIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("framing");
+        QTest::addColumn<qint64>("sent");
+        const QByteArray over = QByteArray::number(MockServer::bodyLimit + 1);
+        QTest::newRow("declared, barely sent") << "Content-Length: " + over + "\r\n" << qint64(16);
+        QTest::newRow("streamed without a length") << QByteArray("Transfer-Encoding: chunked\r\n") << 2 * MockServer::bodyLimit;
+    }
+
+    // Answered 413 while the body arrives, so the server never holds it whole.
+    void largeBodyIsRefused()
+    {
+        QFETCH(QByteArray, framing);
+        QFETCH(qint64, sent);
+        MockServer& server = m_stub->server();
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress(QHostAddress::LocalHost), server.port());
+        QVERIFY(socket.waitForConnected(2000));
+        socket.write("POST /api/client/login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" + framing + "\r\n");
+        const bool chunked = framing.contains("chunked");
+        for (qint64 written = 0; written < sent && socket.state() == QAbstractSocket::ConnectedState; written += 16 * 1024) {
+            const QByteArray block(16 * 1024, ' ');
+            socket.write(chunked ? QByteArray::number(block.size(), 16) + "\r\n" + block + "\r\n" : block.left(int(qMin<qint64>(sent, block.size()))));
+            socket.waitForBytesWritten(2000);
+        }
+        QByteArray answer;
+        QTRY_VERIFY((answer += socket.readAll()).contains("\r\n\r\n"));
+        QVERIFY2(answer.startsWith("HTTP/1.1 413"), answer.constData());
+        QVERIFY(socket.state() == QAbstractSocket::UnconnectedState || socket.waitForDisconnected(2000));
         QVERIFY(server.requests().isEmpty());
     }
 };

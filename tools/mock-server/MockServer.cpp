@@ -7,6 +7,7 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QPointer>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -42,18 +43,105 @@ QByteArray methodText(QHttpServerRequest::Method method)
     }
 }
 
-void send(QHttpServerResponder& responder, const MockServer::Canned& answer)
+// Writes the answer; for a client that asked to close, says so and closes once it is sent.
+void send(QHttpServerResponder& responder, const MockServer::Canned& answer, QTcpSocket* closing)
 {
     responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(answer.status));
     if (!answer.contentType.isEmpty())
         responder.writeHeader("Content-Type", answer.contentType);
     for (const auto& [name, value] : answer.headers)
         responder.writeHeader(name, value);
+    if (closing)
+        responder.writeHeader("Connection", "close");
     responder.writeHeader("Content-Length", QByteArray::number(answer.body.size()));
     responder.writeBody(answer.body);
+    if (closing)
+        closing->disconnectFromHost();
 }
 
+// Counts the bytes of the request arriving on one connection, ahead of Qt's parser, which keeps a
+// whole request in memory before the handler sees it. A request that declares or sends a body over
+// the limit is answered 413 at once, and the rest of it is read and dropped until the connection
+// has closed.
+class BodyLimit final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit BodyLimit(QTcpSocket* socket)
+        : QObject(socket)
+        , m_socket(socket)
+    {
+        connect(socket, &QTcpSocket::readyRead, this, &BodyLimit::count);
+    }
+
+    // A whole request reached the handler; the next one starts.
+    void restart()
+    {
+        m_received = 0;
+        m_head.clear();
+    }
+
+private:
+    // Room for the request line and headers on top of the body.
+    static constexpr qint64 headBytes = 64 * 1024;
+
+    void count()
+    {
+        // Qt's parser has read everything before this; what is available now is new.
+        const qint64 fresh = m_socket->bytesAvailable();
+        m_received += fresh;
+        if (m_head.size() < headBytes && !m_head.contains("\r\n\r\n"))
+            m_head += m_socket->peek(qMin(fresh, headBytes));
+        if (declaredLength() > MockServer::bodyLimit || m_received > MockServer::bodyLimit + headBytes)
+            refuse();
+    }
+
+    qint64 declaredLength() const
+    {
+        const qsizetype end = m_head.indexOf("\r\n\r\n");
+        if (end < 0)
+            return 0;
+        for (const QByteArray& line : m_head.left(end).split('\n')) {
+            const qsizetype colon = line.indexOf(':');
+            if (colon > 0 && line.left(colon).trimmed().compare("content-length", Qt::CaseInsensitive) == 0)
+                return line.mid(colon + 1).trimmed().toLongLong();
+        }
+        return 0;
+    }
+
+    void refuse()
+    {
+        // Qt's parser gets nothing more of this connection.
+        disconnect(m_socket, &QTcpSocket::readyRead, nullptr, nullptr);
+        connect(m_socket, &QTcpSocket::readyRead, this, [socket = m_socket] { socket->readAll(); });
+        if (m_socket->isTransactionStarted())
+            m_socket->commitTransaction();
+        m_socket->readAll();
+        const QByteArray body = R"({"error":"Request body too large"})";
+        m_socket->write("HTTP/1.1 413 Content Too Large\r\nContent-Type: application/json\r\nConnection: close\r\n"
+                        "Content-Length: "
+                        + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        m_socket->disconnectFromHost();
+    }
+
+    QTcpSocket* m_socket;
+    qint64 m_received = 0;
+    QByteArray m_head;
+};
+
 } // namespace
+
+// Puts a BodyLimit in front of every connection before Qt's HTTP server connects its parser.
+class MockServer::Tcp final : public QTcpServer {
+public:
+    QTcpSocket* nextPendingConnection() override
+    {
+        QTcpSocket* socket = QTcpServer::nextPendingConnection();
+        if (socket)
+            new BodyLimit(socket);
+        return socket;
+    }
+};
 
 // The transport: Qt HTTP Server's low-level interface. QHttpServer's router wants fixed path patterns
 // while scenario prefixes are free-form, so one handler takes every request. A delayed answer keeps
@@ -69,6 +157,8 @@ public:
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override
     {
+        if (auto* limit = socket->findChild<BodyLimit*>(QString(), Qt::FindDirectChildrenOnly))
+            limit->restart();
         Request logged;
         logged.method = methodText(request.method());
         const QUrl url = request.url();
@@ -81,16 +171,18 @@ protected:
         }
         logged.body = request.body();
 
-        const Canned answer = m_owner.answer(logged);
+        const bool close = logged.headers.value("connection").toLower().contains("close");
+
+        const Canned answer = m_owner.answer(std::move(logged));
         QHttpServerResponder responder = makeResponder(request, socket);
         if (answer.delayMs <= 0) {
-            send(responder, answer);
+            send(responder, answer, close ? socket : nullptr);
             return true;
         }
         auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
-        QTimer::singleShot(answer.delayMs, this, [held, connection = QPointer<QTcpSocket>(socket), answer] {
+        QTimer::singleShot(answer.delayMs, this, [held, connection = QPointer<QTcpSocket>(socket), answer, close] {
             if (connection && connection->isOpen())
-                send(*held, answer);
+                send(*held, answer, close ? connection.data() : nullptr);
         });
         return true;
     }
@@ -114,8 +206,13 @@ MockServer::~MockServer() = default;
 
 quint16 MockServer::listen(quint16 port)
 {
-    if (m_port == 0)
-        m_port = m_http->listen(QHostAddress(QHostAddress::LocalHost), port);
+    if (m_port != 0)
+        return m_port;
+    auto tcp = std::make_unique<Tcp>();
+    if (!tcp->listen(QHostAddress(QHostAddress::LocalHost), port))
+        return 0;
+    m_port = tcp->serverPort();
+    m_http->bind(tcp.release());
     return m_port;
 }
 
@@ -182,9 +279,14 @@ void MockServer::clearDelays()
     m_delays.clear();
 }
 
-MockServer::Canned MockServer::answer(const Request& request)
+MockServer::Canned MockServer::answer(Request request)
 {
-    m_requests.append(request);
+    Request logged = request;
+    if (logged.body.size() > loggedBodyBytes)
+        logged.body.clear();
+    m_requests.append(std::move(logged));
+    if (m_requests.size() > loggedRequests)
+        m_requests.removeFirst();
     const QString plain = key(request.method, request.path);
     const QString withQuery = request.query.isEmpty() ? plain : plain + QLatin1Char('?') + request.query;
     for (const QString& candidate : {withQuery, plain}) {
@@ -198,3 +300,5 @@ MockServer::Canned MockServer::answer(const Request& request)
 }
 
 } // namespace quorvane::mock
+
+#include "MockServer.moc"

@@ -48,7 +48,7 @@ public:
         QString path;  // as sent, scenario prefix included, without the query
         QString query; // as sent, without the "?"
         QHash<QByteArray, QByteArray> headers; // lower-case names
-        QByteArray body;
+        QByteArray body; // in the log, empty when larger than loggedBodyBytes
     };
 
     // A fixed answer. Also what the routes produce.
@@ -59,6 +59,13 @@ public:
         QList<QPair<QByteArray, QByteArray>> headers;
         int delayMs = 0;
     };
+
+    // The log keeps the latest requests, and no large body: a long run or a flood of posts cannot
+    // fill the memory.
+    static constexpr qsizetype loggedRequests = 10000;
+    static constexpr qsizetype loggedBodyBytes = 64 * 1024;
+    // A request body larger than this is answered 413 and its connection closed while it arrives.
+    static constexpr qint64 bodyLimit = 1024 * 1024;
 
     explicit MockServer(Options options = {}, QObject* parent = nullptr);
     ~MockServer() override;
@@ -71,6 +78,7 @@ public:
     QUrl scenarioUrl(Scenario scenario) const;
     static QString prefix(Scenario scenario);
 
+    // The latest requests, oldest first.
     QList<Request> requests() const { return m_requests; }
     void clearRequests() { m_requests.clear(); }
 
@@ -87,8 +95,9 @@ public:
 
 private:
     class Http;
+    class Tcp;
     // Logs the request and picks its answer: an override, else the routes (held back by any delay).
-    Canned answer(const Request& request);
+    Canned answer(Request request);
     static QString key(const QByteArray& method, const QString& path);
 
     Fixture m_fixture;
