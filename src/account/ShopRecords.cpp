@@ -4,9 +4,6 @@
 
 namespace quorvane {
 
-namespace {
-
-// "yyyy-MM-dd" exactly: four, two and two digits naming a real day.
 QDate parseDay(QStringView text)
 {
     if (text.size() != 10 || text[4] != u'-' || text[7] != u'-')
@@ -24,8 +21,6 @@ QDate parseDay(QStringView text)
     }
     return QDate(parts[0], parts[1], parts[2]);
 }
-
-} // namespace
 
 QTimeZone shopTimeZone()
 {

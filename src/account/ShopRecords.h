@@ -4,6 +4,7 @@
 #include "core/Instant.h"
 #include "core/json/RecordFields.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QTimeZone>
@@ -15,6 +16,9 @@ namespace quorvane {
 
 // The shop's own time zone: due dates and the booking calendar are days in it.
 QTimeZone shopTimeZone();
+
+// A day text "yyyy-MM-dd" exactly: four, two and two ASCII digits naming a real day; invalid otherwise.
+QDate parseDay(QStringView text);
 
 // One vehicle of a shop customer. The server sends the odometer under either of two keys; both are kept.
 struct ShopVehicle {

@@ -20,16 +20,13 @@ const QString queuePrefix = QStringLiteral("tevo7-queue-");
 const QString sourcesPrefix = QStringLiteral("tevo5.sources.");
 const QString unreadableSuffix = QStringLiteral(".unreadable");
 
-constexpr qsizetype storedChatLines = 200;
-// 0001-01-01T00:00:00Z: earlier than any event.
-constexpr Instant distantPast = Instant::fromReferenceSeconds(-63114076800.0);
-
 } // namespace
 
-LiveHub::LiveHub(Settings& settings, QObject* parent)
+LiveHub::LiveHub(Settings& settings, SoundPlayer& sound, QObject* parent)
     : QObject(parent)
     , m_activitySeen(Instant::now())
     , m_settings(settings)
+    , m_sound(sound)
     , m_lastEventAt(distantPast)
 {
 }
@@ -108,9 +105,20 @@ void LiveHub::saveChat()
     if (!m_vault)
         return;
     try {
-        m_vault->save(m_chat.size() <= storedChatLines ? m_chat : m_chat.last(storedChatLines), m_record);
+        m_vault->save(m_chat.size() <= chatLimit ? m_chat : m_chat.last(chatLimit), m_record);
     } catch (const std::exception&) {
         // A failed save leaves the chat in memory whole; the next change saves again.
+    }
+}
+
+void LiveHub::saveQueue()
+{
+    if (!m_vault)
+        return;
+    try {
+        m_vault->save(m_queue, queuePrefix + m_recordHash);
+    } catch (const std::exception&) {
+        // The queue in memory stays as it is; the next change saves again.
     }
 }
 

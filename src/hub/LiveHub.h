@@ -18,6 +18,7 @@
 namespace quorvane {
 
 class Settings;
+class SoundPlayer;
 class Vault;
 struct CRMCall;
 struct ClientData;
@@ -124,10 +125,13 @@ public:
         std::optional<QString> detail; // detail-row kind attached to the reply line
     };
 
-    // The hub keeps the lead sources in `settings`, which outlives it: the application passes the
-    // user's standard suite (also in self-test runs, like the rest of the per-identity state), tests a
-    // suite of their own.
-    explicit LiveHub(Settings& settings, QObject* parent = nullptr);
+    // Earlier than any event: the date of a call or lead whose time cannot be read.
+    static constexpr Instant distantPast = Instant::fromReferenceSeconds(-63114076800.0); // 0001-01-01
+
+    // The hub keeps the lead sources in `settings` and plays its sounds through `sound`; both outlive
+    // it. The application passes the user's standard suite (also in self-test runs, like the rest of the
+    // per-identity state) and the system's sound player, tests a suite and a player of their own.
+    LiveHub(Settings& settings, SoundPlayer& sound, QObject* parent = nullptr);
 
     const Chat& chat() const { return m_chat; }
     void setChat(const Chat& value) { publish(m_chat, value, &LiveHub::chatChanged); }
@@ -183,6 +187,20 @@ public:
     // Stores the last 200 chat lines; errors are ignored and the chat in memory stays whole.
     void saveChat();
 
+    // Adds an event made here; it shows at once and stays until the identity changes.
+    void postLocal(const FeedEvent& event);
+
+    // Posts an automatic assistant line to the chat and saves it. Nothing is posted without an
+    // identity or for a local one, nor when the text repeats the last one within ten minutes.
+    void event(const QString& text, const QString& kind, const std::optional<QString>& link = std::nullopt);
+    // The possible customers in one line, for the daily briefing.
+    QString prospectLine() const;
+    // Posts what changed since the previous pass: the first counts, a changed number of shop customers
+    // or catalogue items, and refresh issues that appeared, changed or went away.
+    void syncEvents(const ClientData& crm);
+    // Stores the reminder queue; errors are ignored.
+    void saveQueue();
+
     // Who a call was with: the matching lead's name, else the matching shop customer's, else the
     // formatted number called, else "a caller".
     static QString callerName(const CRMCall& call, const ClientData& crm);
@@ -217,6 +235,11 @@ private:
         field = value;
         Q_EMIT(this->*signal)();
     }
+    static constexpr qsizetype chatLimit = 200; // lines kept in the stored chat and by automatic lines
+
+    // Sets the feed from the local events and the given server-made ones, latest first.
+    void merge(Feed base);
+
     // The record's stored value; `fallback` when there is no vault, no record, or it cannot be read.
     template <class T>
     T loadRecord(const QString& name, T fallback);
@@ -243,6 +266,7 @@ private:
     Expanded m_expanded;
 
     Settings& m_settings;
+    SoundPlayer& m_sound;
     Feed m_local;         // events made here, newest first
     QSet<QString> m_known; // ids of server-made events already seen by a rebuild
     QString m_identity;

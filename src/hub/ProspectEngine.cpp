@@ -1,0 +1,629 @@
+#include "hub/ProspectEngine.h"
+
+#include "core/Capitalized.h"
+#include "core/Graphemes.h"
+
+#include <QCollator>
+#include <QCollatorSortKey>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numeric>
+
+using namespace Qt::StringLiterals;
+
+namespace quorvane {
+
+namespace {
+
+// en_US_POSIX "MMM".
+constexpr std::array<QStringView, 12> monthAbbreviations{u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun",
+                                                         u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec"};
+
+constexpr std::array<QStringView, 8> adviceKeywords{u"declin",   u"recommend",  u"advis",   u"suggest",
+                                                    u"next visit", u"monitor", u"worn", u"due soon"};
+constexpr std::array<QStringView, 6> advicePrefixes{u"declined:", u"declined -", u"recommended:",
+                                                    u"recommend:", u"advised:",  u"suggested:"};
+
+constexpr double secondsPerYear = 365.0 * 86400.0;
+
+// Now, read once per pass: reading a moment's shop day goes through the zone's rules and costs more
+// than the rest of a customer's ladder.
+struct Today {
+    Instant now;
+    QDate day;
+    int year;
+    int month;
+
+    explicit Today(Instant moment)
+        : now(moment)
+        , day(ProspectEngine::shopDay(moment))
+        , year(day.year())
+        , month(day.month())
+    {
+    }
+};
+
+// The shop day named by the first ten characters of a day text; invalid when there is none.
+QDate dayOf(const std::optional<QString>& text)
+{
+    if (!text || text->size() < 10)
+        return {};
+    return parseDay(QStringView(*text).first(10));
+}
+
+// The pieces of a reason text. A pass builds several texts for each of thousands of customers, so
+// text() joins them in one allocation, numbers and dates included, instead of one per piece.
+struct Number {
+    qint64 value;
+};
+struct Grouped {
+    qint64 value;
+};
+struct ShortDate { // "MMM d"
+    QDate day;
+};
+struct Month { // "MMM" within this year, else "MMM yyyy"
+    QDate day;
+    int thisYear;
+};
+struct Plural { // "1 day", "3 days"
+    qint64 count;
+    QStringView unit;
+};
+
+quint64 magnitude(qint64 n)
+{
+    return n < 0 ? 0 - quint64(n) : quint64(n);
+}
+
+qsizetype digitCount(quint64 n)
+{
+    qsizetype count = 1;
+    for (; n >= 10; n /= 10)
+        ++count;
+    return count;
+}
+
+qsizetype length(QStringView piece) { return piece.size(); }
+qsizetype length(QChar) { return 1; }
+qsizetype length(Number piece) { return digitCount(magnitude(piece.value)) + (piece.value < 0 ? 1 : 0); }
+qsizetype length(Grouped piece)
+{
+    const qsizetype digits = digitCount(magnitude(piece.value));
+    return digits + (digits - 1) / 3 + (piece.value < 0 ? 1 : 0);
+}
+qsizetype length(ShortDate piece) { return piece.day.day() >= 10 ? 6 : 5; }
+qsizetype length(Month piece) { return piece.day.year() == piece.thisYear ? 3 : 4 + length(Number{piece.day.year()}); }
+qsizetype length(Plural piece) { return length(Number{piece.count}) + 1 + piece.unit.size() + (piece.count != 1 ? 1 : 0); }
+
+// Each write() puts a piece at `at`, which has room for length(piece), and gives the end of it.
+QChar* write(QChar* at, QStringView piece)
+{
+    return std::copy(piece.cbegin(), piece.cend(), at);
+}
+QChar* write(QChar* at, QChar piece)
+{
+    *at = piece;
+    return at + 1;
+}
+QChar* write(QChar* at, Number piece)
+{
+    if (piece.value < 0)
+        *at++ = u'-';
+    QChar* end = at + digitCount(magnitude(piece.value));
+    quint64 rest = magnitude(piece.value);
+    for (QChar* digit = end; digit != at; rest /= 10)
+        *--digit = QChar(char16_t(u'0' + rest % 10));
+    return end;
+}
+QChar* write(QChar* at, Grouped piece)
+{
+    QChar* end = at + length(piece);
+    quint64 rest = magnitude(piece.value);
+    QChar* digit = end;
+    for (int inGroup = 0; digit == end || rest > 0; rest /= 10, ++inGroup) {
+        if (inGroup == 3) {
+            *--digit = u',';
+            inGroup = 0;
+        }
+        *--digit = QChar(char16_t(u'0' + rest % 10));
+    }
+    if (piece.value < 0)
+        *--digit = u'-';
+    return end;
+}
+QChar* write(QChar* at, ShortDate piece)
+{
+    at = write(at, monthAbbreviations[size_t(piece.day.month() - 1)]);
+    *at++ = u' ';
+    return write(at, Number{piece.day.day()});
+}
+QChar* write(QChar* at, Month piece)
+{
+    at = write(at, monthAbbreviations[size_t(piece.day.month() - 1)]);
+    if (piece.day.year() == piece.thisYear)
+        return at;
+    *at++ = u' ';
+    return write(at, Number{piece.day.year()});
+}
+QChar* write(QChar* at, Plural piece)
+{
+    at = write(at, Number{piece.count});
+    *at++ = u' ';
+    at = write(at, piece.unit);
+    if (piece.count != 1)
+        *at++ = u's';
+    return at;
+}
+
+template <class... Pieces>
+QString text(const Pieces&... pieces)
+{
+    QString out((qsizetype(0) + ... + length(pieces)), Qt::Uninitialized);
+    QChar* at = out.data();
+    ((at = write(at, pieces)), ...);
+    return out;
+}
+
+QStringView trimmedOfBlanks(QStringView text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
+        ++start;
+    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
+        --end;
+    return text.sliced(start, end - start);
+}
+
+// Whether `text` lower-cased contains `word`, a lower-case ASCII word. No character beyond ASCII
+// lower-cases to a lone t, i, r, e or y, so folding ASCII alone answers it without a lower-cased copy.
+bool containsFolded(QStringView text, QStringView word)
+{
+    const auto folded = [](QChar c) { return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c; };
+    for (qsizetype start = 0; start + word.size() <= text.size(); ++start) {
+        qsizetype i = 0;
+        while (i < word.size() && folded(text[start + i]) == word[i])
+            ++i;
+        if (i == word.size())
+            return true;
+    }
+    return false;
+}
+
+// The running state of one customer's ladder.
+struct Ladder {
+    qint64 score = 0;
+    QList<QString> reasons;
+    QString service;
+    bool due = false;
+
+    void offer(const QString& text)
+    {
+        if (service.isEmpty())
+            service = text;
+    }
+};
+
+// Household members serviced last first, by the plain text of their last visits; ties keep their order.
+void orderByLastVisit(QList<const ShopCustomer*>& members)
+{
+    const auto text = [](const ShopCustomer* member) {
+        return member->last_visit ? QStringView(*member->last_visit) : QStringView();
+    };
+    std::stable_sort(members.begin(), members.end(),
+                     [&text](const ShopCustomer* a, const ShopCustomer* b) { return text(a) > text(b); });
+}
+
+// `member` is the household member serviced last, null without a household.
+std::optional<Prospect> evaluateOn(const ShopCustomer& customer, const ShopCustomer* member, const ShopDetail* detail,
+                                   const ContactRecord* contact, const ProspectRules& rules, const Today& today)
+{
+    if (customer.opt_out.value_or(false))
+        return std::nullopt;
+    if (contact && contact->snoozedUntil && *contact->snoozedUntil > today.now)
+        return std::nullopt;
+
+    static const QList<ShopVehicle> noVehicles;
+    static const QList<QString> noTags;
+    const QList<ShopVehicle>& vehicles = customer.vehicles ? *customer.vehicles : noVehicles;
+    const QList<QString>& tags = customer.service_tags ? *customer.service_tags : noTags;
+    const QString vehicle = vehicles.isEmpty() ? QString() : vehicles.first().description.value_or(QString()).trimmed();
+    const std::optional<int> modelYear = ProspectEngine::vehicleYear(vehicle);
+    const QDate lastVisit = dayOf(customer.last_visit);
+    const qint64 months = lastVisit.isValid() ? std::max<qint64>(0, lastVisit.daysTo(today.day)) / 30 : 0;
+    const int thisYear = today.year;
+    const int thisMonth = today.month;
+    const QDate oilDue = dayOf(customer.oil_due_date);
+    const std::optional<qint64> dueIn = oilDue.isValid() ? std::optional(today.day.daysTo(oilDue)) : customer.daysUntilDue;
+    const auto oilService = [&customer] {
+        const QStringView type = customer.oil_type ? trimmedOfBlanks(*customer.oil_type) : QStringView();
+        return type.isEmpty() ? u"Oil change"_s : text(u"Oil change (", type.toString().toLower(), u')');
+    };
+    const auto visitedSince = [&](int month) {
+        return lastVisit.isValid() && lastVisit.year() == thisYear && lastVisit.month() >= month;
+    };
+
+    Ladder ladder;
+    ladder.reasons.reserve(8);
+
+    // Oil change.
+    if (dueIn && *dueIn < 0) {
+        const qint64 overdue = -*dueIn;
+        ladder.score = 55 + std::min<qint64>(overdue / 10, 15);
+        ladder.reasons.append(oilDue.isValid()
+                                  ? text(u"Oil change overdue by ", Plural{overdue, u"day"}, u" (due ", ShortDate{oilDue}, u')')
+                                  : text(u"Oil change overdue by ", Plural{overdue, u"day"}));
+    } else if (dueIn && *dueIn == 0) {
+        ladder.score = 45;
+        ladder.reasons.append(u"Oil change due today"_s);
+    } else if (dueIn && *dueIn <= 14) {
+        ladder.score = 45;
+        ladder.reasons.append(text(u"Oil change due in ", Plural{*dueIn, u"day"}));
+    } else if (dueIn && *dueIn <= 30) {
+        ladder.score = 28;
+        ladder.reasons.append(text(u"Oil change due in ", Number{*dueIn}, u" days"));
+    } else if (!dueIn && tags.contains(u"oil_change"_s) && lastVisit.isValid() && months >= 3) {
+        ladder.score = months <= 5 ? 30 : 40;
+        ladder.reasons.append(text(u"Last oil change about ", Number{months}, u" months ago (3–6 month interval)"));
+    } else {
+        ladder.score = 10;
+    }
+    // Every oil case with a reason offers the oil change and marks the customer due.
+    if (!ladder.reasons.isEmpty()) {
+        ladder.offer(oilService());
+        ladder.due = true;
+    }
+
+    if (lastVisit.isValid() && months >= 2) {
+        ladder.score += std::min<qint64>(months, 8);
+        ladder.reasons.append(text(u"Last visit ", Number{months}, u" months ago (", ShortDate{lastVisit}, u')'));
+    }
+
+    const QDate check = dayOf(customer.service_check_due);
+    if (check.isValid()) {
+        const qint64 gap = today.day.daysTo(check);
+        if (gap <= 30) {
+            ladder.offer(u"Service check"_s);
+            ladder.reasons.append(
+                text(gap < 0 ? u"Service check overdue since " : u"Service check due ", ShortDate{check}));
+            ladder.score += gap < 0 ? 15 : 10;
+            ladder.due = true;
+        }
+    }
+
+    // Odometer: the largest reading; a present "lastKm" stands even when it does not read as a number.
+    std::optional<qint64> odometer;
+    for (const ShopVehicle& each : vehicles) {
+        const std::optional<Loose>& reading = each.lastKm ? each.lastKm : each.last_km;
+        const std::optional<qint64> km = reading ? reading->integer() : std::nullopt;
+        if (km && (!odometer || *km > *odometer))
+            odometer = km;
+    }
+
+    // Distance driven since the last visit, at 20,000 km a year in steps of 500.
+    if (lastVisit.isValid() && months >= 1) {
+        const qint64 estimate = qint64(std::round(double(months) * 20000.0 / 12.0 / 500.0)) * 500;
+        if (estimate >= 5000) {
+            ladder.score += 10;
+            ladder.reasons.append(
+                odometer ? text(u"≈", Grouped{estimate}, u" km driven since last visit (est.) · last odometer ",
+                                Grouped{*odometer}, u" km")
+                         : text(u"≈", Grouped{estimate}, u" km driven since last visit (est.)"));
+            ladder.due = true;
+        }
+    }
+
+    if (odometer && *odometer >= 150000) {
+        ladder.score += 5;
+        ladder.reasons.append(text(u"High mileage: ", Grouped{*odometer}, u" km"));
+    }
+
+    if (modelYear && thisYear - *modelYear >= 10) {
+        ladder.score += 5;
+        ladder.reasons.append(text(Number{thisYear - *modelYear}, u"-year-old vehicle (", Number{*modelYear}, u')'));
+    }
+
+    const qint64 visits = customer.visit_count.value_or(0);
+    if (visits >= 3) {
+        ladder.score += 8;
+        ladder.reasons.append(text(u"Regular customer: ", Number{visits}, u" visits"));
+    } else if (visits == 2) {
+        ladder.score += 4;
+        ladder.reasons.append(u"Repeat customer: 2 visits"_s);
+    }
+
+    if (const auto advice = ProspectEngine::advice(detail)) {
+        ladder.score += 12;
+        ladder.offer(advice->text);
+        const QStringView kind = advice->declined ? u"Declined " : u"Recommended ";
+        ladder.reasons.append(advice->date ? text(kind, advice->text, u" in ",
+                                                  Month{ProspectEngine::shopDay(*advice->date), thisYear})
+                                           : text(kind, advice->text));
+        ladder.due = true;
+    }
+
+    // Tire season.
+    if (thisMonth >= 10 && !visitedSince(10)) {
+        const bool tireWork = std::any_of(tags.cbegin(), tags.cend(), [](const QString& tag) {
+            return containsFolded(tag, u"tire") || containsFolded(tag, u"tyre");
+        });
+        ladder.score += 8;
+        ladder.reasons.append(tireWork ? u"Winter tire season · had tire work here before"_s
+                                       : u"Winter tire changeover season"_s);
+        ladder.offer(u"Winter tire changeover"_s);
+    } else if (thisMonth >= 3 && thisMonth <= 5 && !visitedSince(3)) {
+        ladder.score += 8;
+        ladder.reasons.append(u"Spring tire changeover season"_s);
+        ladder.offer(u"Summer tire changeover"_s);
+    }
+
+    const bool winterPrepMonth = thisMonth >= 11 || thisMonth <= 2;
+    if (winterPrepMonth && modelYear && thisYear - *modelYear >= 5) {
+        ladder.score += 3;
+        ladder.reasons.append(u"Winter prep: battery and coolant check"_s);
+    }
+
+    if (vehicles.size() >= 2) {
+        ladder.score += 5;
+        ladder.reasons.append(text(Number{vehicles.size()}, u" vehicles on file"));
+    }
+
+    if (member) {
+        const QDate serviced = dayOf(member->last_visit);
+        if (serviced.isValid()) {
+            ladder.reasons.append(
+                text(u"Same household as ", member->name, u" (serviced ", Month{serviced, thisYear}, u')'));
+            if (serviced.daysTo(today.day) <= 120)
+                ladder.score += 6;
+        } else {
+            ladder.reasons.append(text(u"Same household as ", member->name));
+        }
+    }
+
+    if (!tags.isEmpty()) {
+        QString history = u"History: "_s;
+        for (qsizetype i = 0; i < std::min<qsizetype>(tags.size(), 4); ++i) {
+            if (i > 0)
+                history += u", ";
+            history += capitalized(QString(tags[i]).replace(u'_', u' '));
+        }
+        ladder.reasons.append(history);
+    }
+
+    // Contact rules: contacts recorded within the last 365 days, none in the future.
+    std::optional<QString> blocked;
+    qint64 recent = 0;
+    std::optional<Instant> latest;
+    if (contact) {
+        for (const Instant& date : contact->dates) {
+            const double before = today.now.secondsSince(date);
+            if (before >= 0 && before < secondsPerYear) {
+                ++recent;
+                if (!latest || date > *latest)
+                    latest = date;
+            }
+        }
+    }
+    const Number limit{rules.annualLimit};
+    if (recent >= rules.annualLimit) {
+        blocked = text(u"Contact limit reached (", Number{recent}, u" of ", limit, u" this year)");
+        ladder.score -= 30;
+    } else if (latest) {
+        const qint64 gap = ProspectEngine::shopDay(*latest).daysTo(today.day);
+        const Number wait{rules.minGapDays - gap};
+        if (gap < rules.minGapDays) {
+            blocked = gap == 0 ? text(u"Contacted today · next contact allowed in ", wait, u" days")
+                               : text(u"Contacted ", Plural{gap, u"day"}, u" ago · next contact allowed in ", wait, u" days");
+            ladder.score -= 20;
+        } else {
+            ladder.reasons.append(text(u"Contacted ", Number{recent}, u" of ", limit, u" times this year"));
+        }
+    }
+
+    if (ladder.score <= 44 && !ladder.due)
+        return std::nullopt;
+    Prospect prospect;
+    prospect.id = customer.id;
+    prospect.customer = customer;
+    prospect.vehicle = vehicle;
+    prospect.score = int(std::clamp<qint64>(ladder.score, 0, 100));
+    prospect.reasons = std::move(ladder.reasons);
+    prospect.service = ladder.service.isEmpty() ? u"Check-up visit"_s : ladder.service;
+    prospect.blocked = std::move(blocked);
+    return prospect;
+}
+
+} // namespace
+
+const QTimeZone& ProspectEngine::zone()
+{
+    static const QTimeZone shop = shopTimeZone();
+    return shop;
+}
+
+QDate ProspectEngine::shopDay(Instant moment)
+{
+    return moment.toDateTime().toTimeZone(zone()).date();
+}
+
+QList<Prospect> ProspectEngine::prospects(const QList<ShopCustomer>& customers,
+                                          const QMap<QString, ShopDetail>& details, const ContactLog& contacts,
+                                          const ProspectRules& rules, Instant now)
+{
+    // Each household once in the order step 13 reads it, so a customer's member is the first entry
+    // with another id: a walk over the household, never a copy of it per customer.
+    QHash<QString, QList<const ShopCustomer*>> households;
+    QList<QString> keys;
+    keys.reserve(customers.size());
+    for (const ShopCustomer& customer : customers) {
+        keys.append(digits(customer.phone));
+        if (!keys.last().isEmpty())
+            households[keys.last()].append(&customer);
+    }
+    for (QList<const ShopCustomer*>& members : households)
+        orderByLastVisit(members);
+
+    const Today today(now);
+    QList<Prospect> kept;
+    kept.reserve(customers.size());
+    for (qsizetype i = 0; i < customers.size(); ++i) {
+        const ShopCustomer& customer = customers[i];
+        const ShopCustomer* member = nullptr;
+        if (!keys[i].isEmpty()) {
+            for (const ShopCustomer* other : households.value(keys[i])) {
+                if (other->id != customer.id) {
+                    member = other;
+                    break;
+                }
+            }
+        }
+        const auto detail = details.constFind(customer.id);
+        const auto contact = contacts.constFind(customer.id);
+        if (auto prospect = evaluateOn(customer, member, detail == details.cend() ? nullptr : &*detail,
+                                       contact == contacts.cend() ? nullptr : &*contact, rules, today))
+            kept.append(std::move(*prospect));
+    }
+
+    // One sort key per prospect: comparing names through the collator on every step of the sort
+    // would cost several times the whole scoring.
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    QList<QCollatorSortKey> names;
+    names.reserve(kept.size());
+    for (const Prospect& prospect : kept)
+        names.append(collator.sortKey(prospect.customer.name));
+    QList<qsizetype> order(kept.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        if (kept[a].score != kept[b].score)
+            return kept[a].score > kept[b].score;
+        if (const int byName = names[a].compare(names[b]); byName != 0)
+            return byName < 0;
+        return kept[a].id < kept[b].id;
+    });
+    // Put each prospect in its place by following the cycles of the order, so the list is not built twice.
+    for (qsizetype start = 0; start < order.size(); ++start) {
+        if (order[start] < 0)
+            continue;
+        Prospect first = std::move(kept[start]);
+        qsizetype at = start;
+        while (order[at] != start) {
+            const qsizetype from = order[at];
+            kept[at] = std::move(kept[from]);
+            order[at] = -1;
+            at = from;
+        }
+        kept[at] = std::move(first);
+        order[at] = -1;
+    }
+    return kept;
+}
+
+std::optional<Prospect> ProspectEngine::evaluate(const ShopCustomer& customer, const QList<ShopCustomer>& household,
+                                                 const ShopDetail* detail, const ContactRecord* contact,
+                                                 const ProspectRules& rules, Instant now)
+{
+    QList<const ShopCustomer*> members;
+    for (const ShopCustomer& member : household)
+        members.append(&member);
+    orderByLastVisit(members);
+    return evaluateOn(customer, members.value(0), detail, contact, rules, Today(now));
+}
+
+std::optional<ProspectEngine::Advice> ProspectEngine::advice(const ShopDetail* detail)
+{
+    if (!detail)
+        return std::nullopt;
+    QList<const ShopDetail::Visit*> visits;
+    visits.reserve(detail->visits.size());
+    for (const ShopDetail::Visit& visit : detail->visits)
+        visits.append(&visit);
+    std::stable_sort(visits.begin(), visits.end(), [](const ShopDetail::Visit* a, const ShopDetail::Visit* b) {
+        return a->invoice_date > b->invoice_date;
+    });
+    for (const ShopDetail::Visit* visit : visits) {
+        for (const ShopDetail::Line& line : visit->lines) {
+            const QString lowered = line.description.toLower();
+            if (std::none_of(adviceKeywords.cbegin(), adviceKeywords.cend(),
+                             [&lowered](QStringView keyword) { return lowered.contains(keyword); }))
+                continue;
+            QString text = line.description;
+            for (QStringView prefix : advicePrefixes) {
+                if (text.startsWith(prefix, Qt::CaseInsensitive))
+                    text.remove(0, prefix.size());
+            }
+            text.remove(u"(declined)"_s, Qt::CaseInsensitive);
+            text.remove(u"(recommended)"_s, Qt::CaseInsensitive);
+            text = text.trimmed();
+            if (graphemes::count(text) > 60)
+                text = graphemes::prefix(text, 57) + u'…';
+            return Advice{text, lowered.contains(u"declin"), day(visit->invoice_date)};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Instant> ProspectEngine::day(const std::optional<QString>& text)
+{
+    const QDate date = dayOf(text);
+    if (!date.isValid())
+        return std::nullopt;
+    return Instant::fromDateTime(date.startOfDay(zone()));
+}
+
+QString ProspectEngine::digits(const std::optional<QString>& text)
+{
+    if (!text)
+        return {};
+    // The last ten, gathered from the end so the text is allocated once.
+    std::array<QChar, 10> last{};
+    size_t found = 0;
+    for (auto c = text->crbegin(); c != text->crend() && found < last.size(); ++c) {
+        if (c->isNumber())
+            last[last.size() - ++found] = *c;
+    }
+    return found < last.size() ? QString() : QString(last.data(), qsizetype(last.size()));
+}
+
+int ProspectEngine::days(Instant from, Instant to)
+{
+    return int(shopDay(from).daysTo(shopDay(to)));
+}
+
+QString ProspectEngine::grouped(qint64 n)
+{
+    return text(Grouped{n});
+}
+
+std::optional<int> ProspectEngine::vehicleYear(const QString& text)
+{
+    // Unicode properties make \b see letters of every script, so "é2014" holds no year.
+    static const QRegularExpression year(u"\\b(19[5-9][0-9]|20[0-4][0-9])\\b"_s,
+                                         QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpressionMatch match = year.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.capturedView(1).toInt();
+}
+
+QString ProspectEngine::monthName(Instant date, Instant now)
+{
+    return text(Month{shopDay(date), shopDay(now).year()});
+}
+
+bool ProspectEngine::isMonthName(QStringView text)
+{
+    if (text.size() != 3 && text.size() != 8)
+        return false;
+    if (std::find(monthAbbreviations.cbegin(), monthAbbreviations.cend(), text.first(3)) == monthAbbreviations.cend())
+        return false;
+    if (text.size() == 3)
+        return true;
+    return text[3] == u' ' && std::all_of(text.cbegin() + 4, text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+} // namespace quorvane
