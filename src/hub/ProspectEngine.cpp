@@ -5,6 +5,7 @@
 
 #include <QCollator>
 #include <QCollatorSortKey>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -29,8 +30,8 @@ constexpr std::array<QStringView, 6> advicePrefixes{u"declined:", u"declined -",
 
 constexpr double secondsPerYear = 365.0 * 86400.0;
 
-// Now, read once per pass: reading a moment's shop day goes through the zone's rules and costs more
-// than the rest of a customer's ladder.
+// Now, read once per pass: a moment's shop day goes through the zone's rules, too slow to repeat for
+// every customer.
 struct Today {
     Instant now;
     QDate day;
@@ -488,8 +489,8 @@ QList<Prospect> ProspectEngine::prospects(const QList<ShopCustomer>& customers,
             kept.append(std::move(*prospect));
     }
 
-    // One sort key per prospect: comparing names through the collator on every step of the sort
-    // would cost several times the whole scoring.
+    // One sort key per prospect, built once: the collator's own comparison would redo that work on
+    // every step of the sort.
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     QList<QCollatorSortKey> names;
