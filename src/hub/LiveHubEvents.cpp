@@ -47,6 +47,11 @@ void LiveHub::event(const QString& text, const QString& kind, const std::optiona
     line.date = now;
     line.link = link;
     line.kind = kind;
+    appendLine(line);
+}
+
+void LiveHub::appendLine(const ChatLine& line)
+{
     Chat chat = m_chat;
     chat.append(line);
     if (chat.size() > chatLimit)
