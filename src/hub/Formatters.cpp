@@ -130,4 +130,9 @@ QString phoneText(const std::optional<QString>& text)
     return QLatin1Char('(') + part(0, 3) + QStringLiteral(") ") + part(3, 3) + QLatin1Char('-') + part(6, 4);
 }
 
+QString plural(qsizetype count, const QString& noun)
+{
+    return QString::number(count) + u' ' + noun + (count == 1 ? QString() : QStringLiteral("s"));
+}
+
 } // namespace quorvane

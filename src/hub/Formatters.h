@@ -22,6 +22,9 @@ std::optional<Instant> dayDate(const std::optional<QString>& text);
 // spaces only, upper-cased; "?" when there are none.
 QString initials(const QString& name);
 
+// The count and the noun, with "s" unless the count is exactly 1: "1 new call", "2 new calls".
+QString plural(qsizetype count, const QString& noun);
+
 // "(416) 555-0199" for ten digits, or eleven beginning with 1; any other text unchanged.
 QString phoneText(const std::optional<QString>& text);
 

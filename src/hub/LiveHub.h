@@ -4,22 +4,30 @@
 #include "core/Instant.h"
 #include "core/Uuid.h"
 #include "core/json/RecordFields.h"
+#include "hub/Announcer.h"
 #include "hub/HubRecords.h"
 #include "core/Tint.h"
 
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
+
+#include <QCoroTask>
 
 #include <optional>
 
 namespace quorvane {
 
+class CRM;
 class Settings;
+class SoundPlayer;
+class Store;
 class Vault;
 struct CRMCall;
+struct CRMCallDetail;
 struct ClientData;
 
 // One line of the assistant chat.
@@ -124,10 +132,13 @@ public:
         std::optional<QString> detail; // detail-row kind attached to the reply line
     };
 
-    // The hub keeps the lead sources in `settings`, which outlives it: the application passes the
-    // user's standard suite (also in self-test runs, like the rest of the per-identity state), tests a
-    // suite of their own.
-    explicit LiveHub(Settings& settings, QObject* parent = nullptr);
+    // Earlier than any event: the date of a call or lead whose time cannot be read.
+    static constexpr Instant distantPast = Instant::fromReferenceSeconds(-63114076800.0); // 0001-01-01
+
+    // The hub keeps the lead sources in `settings` and plays its sounds through `sound`; both outlive
+    // it. The application passes the user's standard suite (also in self-test runs, like the rest of the
+    // per-identity state) and the system's sound player, tests a suite and a player of their own.
+    LiveHub(Settings& settings, SoundPlayer& sound, QObject* parent = nullptr);
 
     const Chat& chat() const { return m_chat; }
     void setChat(const Chat& value) { publish(m_chat, value, &LiveHub::chatChanged); }
@@ -183,9 +194,58 @@ public:
     // Stores the last 200 chat lines; errors are ignored and the chat in memory stays whole.
     void saveChat();
 
+    // Adds an event made here; it shows at once and stays until the identity changes.
+    void postLocal(const FeedEvent& event);
+
+    // Posts an automatic assistant line to the chat and saves it. Nothing is posted without an
+    // identity or for a local one, nor when the text repeats the last one within ten minutes.
+    void event(const QString& text, const QString& kind, const std::optional<QString>& link = std::nullopt);
+    // The possible customers in one line, for the daily briefing.
+    QString prospectLine() const;
+    // Posts what changed since the previous pass: the first counts, a changed number of shop customers
+    // or catalogue items, and refresh issues that appeared, changed or went away.
+    void syncEvents(const ClientData& crm);
+    // Stores the reminder queue; errors are ignored.
+    void saveQueue();
+
     // Who a call was with: the matching lead's name, else the matching shop customer's, else the
     // formatted number called, else "a caller".
     static QString callerName(const CRMCall& call, const ClientData& crm);
+
+    // The client's calls, leads and bookings as announceable items, in that order; calls placed from
+    // the account and records without a readable time are left out.
+    static QList<AnnounceItem> announceItems(const ClientData& crm);
+    // What happened on a call: "booked an appointment", "missed", "left a voicemail", "on the line now"
+    // or "answered by Tevo".
+    static QString callOutcome(const CRMCall& call);
+
+    // The pass run after every refresh while signed in: scores the possible customers, posts the daily
+    // briefing and the announcements, starts the caller quotes, posts the sync lines, starts the
+    // Telegram poll and the history fetches. Returns without waiting for what it started.
+    void autoRun(CRM& crm);
+    void recomputeProspects(const ClientData& crm);
+    // Errors are ignored; without a vault nothing is saved.
+    void saveAnnounced();
+    void saveContacts();
+    // Adds what the caller said to the chat line announcing the call with this server id, once.
+    void summarizeCall(const QString& id, CRM& crm);
+    // Fetches, one at a time, the histories of the best possible customers not yet asked for.
+    void enrich(CRM& crm);
+    // The long prospects briefing of the keyword answers; the greeting follows the shop's clock.
+    QString briefingText(const ClientData& crm, Instant now) const;
+    // One call with its transcript, read without touching the client's call drawer; nothing for an id
+    // that is not a UUID or a failed request.
+    static QCoro::Task<std::optional<CRMCallDetail>> peekCall(CRM& crm, QString id);
+
+    // Follows an in-app link: a page link shows its page; a record link is kept in pendingOpen for the
+    // page that shows it. Only the page and the hub's fields change, nothing outside the program.
+    void open(const QString& link, Store& store);
+    static QString linkTitle(const QString& link);
+    // Contact marks stay on this computer; they feed the yearly limit and hide snoozed customers.
+    void markContacted(const Prospect& prospect, const ClientData& crm);
+    void snooze(const Prospect& prospect, int days, const ClientData& crm);
+    // Server-made feed events later than activitySeen and not in the future.
+    int unseenActivity() const;
 
 Q_SIGNALS:
     void chatChanged();
@@ -217,9 +277,27 @@ private:
         field = value;
         Q_EMIT(this->*signal)();
     }
+    static constexpr qsizetype chatLimit = 200; // lines kept in the stored chat and by automatic lines
+
+    // Sets the feed from the local events and the given server-made ones, latest first.
+    void merge(Feed base);
+    // Appends an assistant line, keeps the last 200 and saves the chat.
+    void appendLine(const ChatLine& line);
+    void postBriefing(const ClientData& crm, Instant now);
+    // A local feed event for something the owner did here, dated now.
+    FeedEvent localEvent(const QString& icon, Tint tint, const QString& title, const QString& detail) const;
+    // The tasks started by summarizeCall() and enrich(); each stops as soon as the hub is gone or was
+    // activated for another identity since it started.
+    static QCoro::Task<> quoteCaller(QPointer<LiveHub> hub, QPointer<CRM> crm, QString id, quint64 activation);
+    static QCoro::Task<> fetchDetails(QPointer<LiveHub> hub, QPointer<CRM> crm, QList<QString> ids,
+                                      quint64 activation);
+
     // The record's stored value; `fallback` when there is no vault, no record, or it cannot be read.
     template <class T>
     T loadRecord(const QString& name, T fallback);
+    // Saves the value under the name; nothing without a vault, and a failed save is ignored.
+    template <class T>
+    void saveRecord(const T& value, const QString& name);
     Sources loadSources();
 
     Chat m_chat;
@@ -243,12 +321,14 @@ private:
     Expanded m_expanded;
 
     Settings& m_settings;
+    SoundPlayer& m_sound;
     Feed m_local;         // events made here, newest first
     QSet<QString> m_known; // ids of server-made events already seen by a rebuild
     QString m_identity;
     Vault* m_vault = nullptr;
     QString m_record; // the chat record's name
     quint64 m_replyGeneration = 0;
+    quint64 m_activation = 0; // counts identity switches; a task from before a switch changes nothing
     ProspectRules m_rules;
     AnnouncedState m_announced;
     QMap<QString, ShopDetail> m_details; // fetched histories by shop-customer id
