@@ -6,6 +6,7 @@
 #include "core/json/RecordFields.h"
 #include "hub/Announcer.h"
 #include "hub/HubRecords.h"
+#include "hub/UnifiedLead.h"
 #include "core/Tint.h"
 
 #include <QList>
@@ -17,6 +18,8 @@
 
 #include <QCoroTask>
 
+#include <chrono>
+#include <functional>
 #include <optional>
 
 namespace quorvane {
@@ -25,10 +28,13 @@ class CRM;
 class Settings;
 class SoundPlayer;
 class Store;
+class TenantStore;
 class Vault;
+struct AgentPreferences;
 struct CRMCall;
 struct CRMCallDetail;
 struct ClientData;
+struct TenantWorkspace;
 
 // One line of the assistant chat.
 struct ChatLine {
@@ -212,6 +218,27 @@ public:
     // formatted number called, else "a caller".
     static QString callerName(const CRMCall& call, const ClientData& crm);
 
+    // The website leads and shop customers as one list, scored 0 to 100, best first. Keeps nothing, so
+    // a view may call it on every redraw; `prefs` does not change the list, callers hand it along.
+    static QList<UnifiedLead> unified(const ClientData& crm, const AgentPreferences& prefs);
+
+    // The answer to a question by the keyword rules, from what the client and the account hold. Sends,
+    // starts and stores nothing; the customers-due and leads answers also set leadFilter.
+    Answer respond(const QString& text, const ClientData& crm, const TenantWorkspace& tenant);
+
+    // Takes the owner's question: keeps an interrupted reply's revealed part as a line, adds the owner's
+    // line, answers at once and then reveals the answer piece by piece before it becomes a line. A
+    // blank question changes nothing. Never changes the page: the answer's page becomes a link.
+    // `store` is not used.
+    void ask(const QString& text, CRM& crm, Store& store, TenantStore& tenant);
+    // The same over the client's data already read; `refresh` starts the refresh an answer asks for,
+    // without being awaited.
+    void ask(const QString& text, const ClientData& crm, std::function<void()> refresh, const TenantWorkspace& tenant);
+
+    // What the reveal waits with; tests step it by hand.
+    using Sleeper = std::function<QCoro::Task<>(std::chrono::milliseconds)>;
+    void setSleeper(Sleeper sleeper) { m_sleep = std::move(sleeper); }
+
     // The client's calls, leads and bookings as announceable items, in that order; calls placed from
     // the account and records without a readable time are left out.
     static QList<AnnounceItem> announceItems(const ClientData& crm);
@@ -279,6 +306,12 @@ private:
     }
     static constexpr qsizetype chatLimit = 200; // lines kept in the stored chat and by automatic lines
 
+    // Reveals one answer; stops as soon as the hub is gone or a later question or an identity switch
+    // moved the reply generation.
+    static QCoro::Task<> reveal(QPointer<LiveHub> hub, Answer answer, std::function<void()> refresh,
+                                QString question, quint64 generation);
+    QCoro::Task<> pause(std::chrono::milliseconds duration);
+
     // Sets the feed from the local events and the given server-made ones, latest first.
     void merge(Feed base);
     // Appends an assistant line, keeps the last 200 and saves the chat.
@@ -328,6 +361,7 @@ private:
     Vault* m_vault = nullptr;
     QString m_record; // the chat record's name
     quint64 m_replyGeneration = 0;
+    Sleeper m_sleep; // none: a timer
     quint64 m_activation = 0; // counts identity switches; a task from before a switch changes nothing
     ProspectRules m_rules;
     AnnouncedState m_announced;
