@@ -6,6 +6,7 @@
 #include "core/json/RecordFields.h"
 #include "hub/Announcer.h"
 #include "hub/HubRecords.h"
+#include "hub/ReminderQueue.h"
 #include "core/Tint.h"
 
 #include <QList>
@@ -194,6 +195,11 @@ public:
     // Stores the last 200 chat lines; errors are ignored and the chat in memory stays whole.
     void saveChat();
 
+    // What follows every refresh: the feed rebuilt from the client's lists, then the automation pass.
+    void rebuild(CRM& crm);
+    // Rebuilds the server-made part of the feed from the client's lists. New calls, leads and booking
+    // changes raise a toast and the "Tink" sound, except on the first rebuild after an identity change.
+    void rebuild(const ClientData& crm);
     // Adds an event made here; it shows at once and stays until the identity changes.
     void postLocal(const FeedEvent& event);
 
@@ -207,6 +213,9 @@ public:
     void syncEvents(const ClientData& crm);
     // Stores the reminder queue; errors are ignored.
     void saveQueue();
+    // Queues the drafts whose customer is not waiting already, saves the queue and tells the owner how
+    // many were queued; nothing is sent. Gives the customer ids it queued, in draft order.
+    QList<QString> enqueue(const QList<ReminderDraft>& drafts, ReminderTemplate kind);
 
     // Who a call was with: the matching lead's name, else the matching shop customer's, else the
     // formatted number called, else "a caller".

@@ -60,6 +60,12 @@ QString greeting(Instant now)
 
 } // namespace
 
+void LiveHub::rebuild(CRM& crm)
+{
+    rebuild(ClientData::of(crm));
+    autoRun(crm);
+}
+
 void LiveHub::autoRun(CRM& client)
 {
     const ClientData crm = ClientData::of(client);

@@ -123,4 +123,23 @@ void LiveHub::syncEvents(const ClientData& crm)
     m_lastIssues = issues;
 }
 
+QList<QString> LiveHub::enqueue(const QList<ReminderDraft>& drafts, ReminderTemplate kind)
+{
+    const Queue queue = ReminderQueue::enqueue(drafts, kind, m_queue, Instant::now());
+    // Drafts of customers already waiting are not queued again, and are not counted as queued.
+    const qsizetype queued = queue.size() - m_queue.size();
+    if (queued == 0)
+        return {};
+    QList<QString> ids;
+    for (const ReminderItem& item : queue.sliced(m_queue.size()))
+        ids.append(item.customerId);
+    setQueue(queue);
+    saveQueue();
+    event(QStringLiteral("Queued ") + plural(queued, QStringLiteral("reminder")) + QStringLiteral(" (")
+              + reminderTemplateText(kind) + QStringLiteral(") · waiting for messaging go-live, nothing was sent"),
+          QStringLiteral("queue"), QStringLiteral("page:Possible Customers"));
+    setToast(QStringLiteral("Added ") + QString::number(queued) + QStringLiteral(" to the reminder queue · nothing sent"));
+    return ids;
+}
+
 } // namespace quorvane
