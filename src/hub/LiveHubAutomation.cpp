@@ -103,6 +103,8 @@ void LiveHub::autoRun(CRM& client)
     }
 
     syncEvents(crm);
+    // Not waited for: the mirror's answer lands on its own, checked against the identity then.
+    pollTelegram(client);
     enrich(client);
 }
 

@@ -173,6 +173,21 @@ private Q_SLOTS:
         QCOMPARE(pass.hub().chat(), before);
     }
 
+    // The pass starts the mirror and goes on without waiting for its answer.
+    void thePassPollsTelegram()
+    {
+        Pass pass;
+        TelegramGroup group;
+        pass.hub().setTelegram(&group);
+        pass.hub().autoRun(*pass.crm);
+        const auto mirrored = [&] {
+            const LiveHub::Chat& chat = pass.hub().chat();
+            return std::count_if(chat.begin(), chat.end(), [](const ChatLine& line) { return line.kind == u"telegram"; });
+        };
+        QCOMPARE(mirrored(), 0);
+        QTRY_VERIFY(mirrored() > 0);
+    }
+
     void guards_data()
     {
         QTest::addColumn<QString>("situation");

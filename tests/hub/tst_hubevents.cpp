@@ -344,7 +344,7 @@ private Q_SLOTS:
         world.hub.saveQueue();
 
         test::FakeSoundPlayer sound;
-        LiveHub again(*world.settings, sound);
+        LiveHub again(*world.settings, sound, world.keychain);
         again.activate(clientIdentity, &world.vault);
         QCOMPARE(again.queue(), queue);
     }
