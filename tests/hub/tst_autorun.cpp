@@ -18,8 +18,7 @@ const QDate today(2026, 12, 15);
 
 std::chrono::system_clock::time_point torontoTime(QDate day, QTime time)
 {
-    const QDateTime at(day, time, QTimeZone("America/Toronto"));
-    return std::chrono::system_clock::time_point(std::chrono::milliseconds(at.toMSecsSinceEpoch()));
+    return test::ManualClock::at(QDateTime(day, time, QTimeZone("America/Toronto")));
 }
 
 mock::MockServer::Options fixedDay()

@@ -13,11 +13,7 @@ namespace {
 const QString identity = u"client:https://app.quorvane.com/api/v1/client/|owner@shop.test"_s;
 const QString customerId = u"5B0E8C1A-2F3D-4E5F-8A9B-0C1D2E3F4A5B"_s;
 
-std::chrono::system_clock::time_point at(double unixSeconds)
-{
-    return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
-        std::chrono::duration<double>(unixSeconds)));
-}
+const QDateTime start = QDateTime::fromSecsSinceEpoch(1797000000, QTimeZone::utc());
 
 Prospect prospect()
 {
@@ -105,7 +101,7 @@ private Q_SLOTS:
 
     void markingTwice()
     {
-        test::ManualClock clock(at(1797000000));
+        test::ManualClock clock(test::ManualClock::at(start));
         test::HubWorld world;
         world.hub.activate(identity, &world.vault);
         const ClientData crm;
@@ -136,7 +132,7 @@ private Q_SLOTS:
 
     void snoozing()
     {
-        test::ManualClock clock(at(1797000000));
+        test::ManualClock clock(test::ManualClock::at(start));
         test::HubWorld world;
         world.hub.activate(identity, &world.vault);
         const ClientData crm;
@@ -168,7 +164,7 @@ private Q_SLOTS:
         QFETCH(double, age);
         QFETCH(bool, local);
         QFETCH(int, unseen);
-        test::ManualClock clock(at(1797000000));
+        test::ManualClock clock(test::ManualClock::at(start));
         test::HubWorld world;
         world.hub.activate(identity, &world.vault);
         const Instant now = Instant::now();
