@@ -318,8 +318,9 @@ private:
 
     // Sets the feed from the local events and the given server-made ones, latest first.
     void merge(Feed base);
-    // Appends an assistant line, keeps the last 200 and saves the chat.
-    void appendLine(const ChatLine& line);
+    // Appends an assistant line dated now, keeps the last 200 and saves the chat.
+    void appendLine(const QString& text, const QString& kind, const std::optional<QString>& link,
+                    const std::optional<QString>& detail = std::nullopt);
     void postBriefing(const ClientData& crm, Instant now);
     // A local feed event for something the owner did here, dated now.
     FeedEvent localEvent(const QString& icon, Tint tint, const QString& title, const QString& detail) const;

@@ -91,12 +91,7 @@ void LiveHub::autoRun(CRM& client)
     saveAnnounced();
 
     for (const Announcement& post : plan.posts) {
-        ChatLine line;
-        line.role = QStringLiteral("Tevo");
-        line.text = post.text;
-        line.link = post.link;
-        line.kind = post.kind;
-        appendLine(line);
+        appendLine(post.text, post.kind, post.link);
         // Summaries get no quote.
         if (post.kind == u"call" && !post.itemIDs.isEmpty())
             summarizeCall(post.itemIDs.first().sliced(callPrefix.size()), client);
@@ -114,13 +109,8 @@ void LiveHub::postBriefing(const ClientData& crm, Instant now)
     // While shop customers fail to load there is nothing to brief on; a later pass of the day tries again.
     if (m_announced.briefingDay == today || crm.issues.contains(QStringLiteral("Shop customers")))
         return;
-    ChatLine line;
-    line.role = QStringLiteral("Tevo");
-    line.text = prospectLine();
-    line.link = QStringLiteral("page:Possible Customers");
-    line.kind = QStringLiteral("briefing");
-    line.detail = QStringLiteral("prospects");
-    appendLine(line);
+    appendLine(prospectLine(), QStringLiteral("briefing"), QStringLiteral("page:Possible Customers"),
+               QStringLiteral("prospects"));
     m_announced.briefingDay = today;
     postLocal(localEvent(QStringLiteral("sun.max.fill"), Tint::Yellow, QStringLiteral("Posted today's prospects briefing"),
                          QString::number(m_prospects.size()) + QStringLiteral(" existing customers likely to come in")));

@@ -399,15 +399,17 @@ private Q_SLOTS:
             if (prospect.id != u"not-a-uuid")
                 expected.append(prospect.id);
         }
-        pass.account.server.setDelay("GET", website + u"/api/crm/customers"_s, 150);
+        // The first answer is held back long enough to see that nothing else is asked meanwhile.
+        pass.account.server.setDelay("GET", website + u"/api/crm/customers"_s, 1000);
         pass.hub().setProspects(prospects);
         pass.account.startLogHere();
 
         pass.hub().enrich(*pass.crm);
         pass.hub().enrich(*pass.crm); // one run at a time
         QTRY_COMPARE(pass.account.server.requests().size(), 1);
-        QTest::qWait(10);
-        QCOMPARE(pass.account.newLog().size(), 1); // the next waits for the answer
+        QTest::qWait(50);
+        QCOMPARE(pass.account.newLog().size(), 1);
+        pass.account.server.clearDelays();
         QTRY_COMPARE(historyRequests(pass.account.server), expected);
         QCOMPARE(expected.size(), requested);
         // The run ends by scoring again with the histories.
@@ -426,8 +428,8 @@ private Q_SLOTS:
         const QString callId = pass.account.server.fixture().calls().first().id.toUpper();
         const LiveHub::Chat chatB{callLine(callId)};
         pass.world.vault.save(chatB, u"tevo5-chat-"_s + sha256Hex(identityB));
-        pass.account.server.setDelay("GET", website + u"/api/crm/customers"_s, 300);
-        pass.account.server.setDelay("GET", website + u"/api/v1/client/calls/"_s + callId, 300);
+        pass.account.server.setDelay("GET", website + u"/api/crm/customers"_s, 1000);
+        pass.account.server.setDelay("GET", website + u"/api/v1/client/calls/"_s + callId, 1000);
         const LiveHub::Prospects prospects = prospectsOf(pass.account.server.fixture(), 12);
         pass.hub().setChat({callLine(callId)});
         pass.hub().setProspects(prospects);
@@ -437,7 +439,7 @@ private Q_SLOTS:
         pass.hub().summarizeCall(callId, *pass.crm);
         QTRY_COMPARE(pass.account.server.requests().size(), 2);
         pass.hub().activate(identityB, &pass.world.vault);
-        QTest::qWait(600);
+        QTest::qWait(1300);
 
         QCOMPARE(pass.hub().chat(), chatB);
         QVERIFY(pass.hub().prospects().isEmpty());
