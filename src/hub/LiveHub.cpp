@@ -22,11 +22,12 @@ const QString unreadableSuffix = QStringLiteral(".unreadable");
 
 } // namespace
 
-LiveHub::LiveHub(Settings& settings, SoundPlayer& sound, QObject* parent)
+LiveHub::LiveHub(Settings& settings, SoundPlayer& sound, Keychain& keychain, QObject* parent)
     : QObject(parent)
     , m_activitySeen(Instant::now())
     , m_settings(settings)
     , m_sound(sound)
+    , m_keychain(keychain)
     , m_lastEventAt(distantPast)
 {
 }
@@ -63,6 +64,15 @@ LiveHub::Sources LiveHub::loadSources()
         if (!m_settings.contains(kept))
             m_settings.setValue(kept, data);
         return {};
+    }
+}
+
+void LiveHub::persistSources()
+{
+    try {
+        m_settings.setValue(sourcesPrefix + m_record, json::encode(m_sources));
+    } catch (const EncodeError&) {
+        // The stored list stays as it was; the list in memory is the one shown.
     }
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "account/KeychainItems.h"
 #include "account/ShopRecords.h"
 #include "core/Instant.h"
 #include "core/Uuid.h"
 #include "core/json/RecordFields.h"
 #include "hub/Announcer.h"
 #include "hub/HubRecords.h"
+#include "hub/ReminderQueue.h"
+#include "hub/TelegramGroup.h"
 #include "hub/UnifiedLead.h"
 #include "core/Tint.h"
 
@@ -138,13 +141,22 @@ public:
         std::optional<QString> detail; // detail-row kind attached to the reply line
     };
 
+    // A pasted search term that matched a word of the negative-keyword table.
+    struct NegativeMatch {
+        QString term; // trimmed and lower-cased
+        QString word;
+        QString reason;
+        bool operator==(const NegativeMatch&) const = default;
+    };
+
     // Earlier than any event: the date of a call or lead whose time cannot be read.
     static constexpr Instant distantPast = Instant::fromReferenceSeconds(-63114076800.0); // 0001-01-01
 
-    // The hub keeps the lead sources in `settings` and plays its sounds through `sound`; both outlive
-    // it. The application passes the user's standard suite (also in self-test runs, like the rest of the
-    // per-identity state) and the system's sound player, tests a suite and a player of their own.
-    LiveHub(Settings& settings, SoundPlayer& sound, QObject* parent = nullptr);
+    // The hub keeps the lead sources in `settings`, their passwords in `keychain`, and plays its sounds
+    // through `sound`; all three outlive it. The application passes the user's standard suite (also in
+    // self-test runs, like the rest of the per-identity state), the system keychain and the system's
+    // sound player, tests their own.
+    LiveHub(Settings& settings, SoundPlayer& sound, Keychain& keychain, QObject* parent = nullptr);
 
     const Chat& chat() const { return m_chat; }
     void setChat(const Chat& value) { publish(m_chat, value, &LiveHub::chatChanged); }
@@ -200,8 +212,26 @@ public:
     // Stores the last 200 chat lines; errors are ignored and the chat in memory stays whole.
     void saveChat();
 
+    // What follows every refresh: the feed rebuilt from the client's lists, then the automation pass.
+    void rebuild(CRM& crm);
+    // Rebuilds the server-made part of the feed from the client's lists. New calls, leads and booking
+    // changes raise a toast and the "Tink" sound, except on the first rebuild after an identity change.
+    void rebuild(const ClientData& crm);
     // Adds an event made here; it shows at once and stays until the identity changes.
     void postLocal(const FeedEvent& event);
+
+    // The window's Telegram link, which outlives the hub's use of it; held weakly.
+    TelegramGroup* telegram() const { return m_telegram; }
+    void setTelegram(TelegramGroup* telegram) { m_telegram = telegram; }
+    // One synchronisation of the Telegram mirror: new messages of the linked chats become chat lines,
+    // each mirrored once per identity; the linked group is announced once per name.
+    QCoro::Task<> pollTelegram(CRM& crm);
+
+    // Records a login of other shop software: the password goes to the keychain, the rest to the
+    // settings. Gives the sentence to show when the login is refused or its password cannot be kept.
+    QCoro::Task<std::optional<QString>> addSource(QString name, QString url, QString username, QString password);
+    // Forgets a login and its password.
+    QCoro::Task<> removeSource(SourceConnection source);
 
     // Posts an automatic assistant line to the chat and saves it. Nothing is posted without an
     // identity or for a local one, nor when the text repeats the last one within ten minutes.
@@ -213,6 +243,13 @@ public:
     void syncEvents(const ClientData& crm);
     // Stores the reminder queue; errors are ignored.
     void saveQueue();
+    // Queues the drafts whose customer is not waiting already, saves the queue and tells the owner how
+    // many were queued; nothing is sent. Gives the customer ids it queued, in draft order.
+    QList<QString> enqueue(const QList<ReminderDraft>& drafts, ReminderTemplate kind);
+
+    // The pasted search terms (one a line, the first tab-separated column) that hold a word of the
+    // negative-keyword table as a whole word or phrase, in line order; repeats are reported again.
+    static QList<NegativeMatch> negatives(const QString& text);
 
     // Who a call was with: the matching lead's name, else the matching shop customer's, else the
     // formatted number called, else "a caller".
@@ -314,8 +351,9 @@ private:
 
     // Sets the feed from the local events and the given server-made ones, latest first.
     void merge(Feed base);
-    // Appends an assistant line, keeps the last 200 and saves the chat.
-    void appendLine(const ChatLine& line);
+    // Appends an assistant line dated now, keeps the last 200 and saves the chat.
+    void appendLine(const QString& text, const QString& kind, const std::optional<QString>& link,
+                    const std::optional<QString>& detail = std::nullopt);
     void postBriefing(const ClientData& crm, Instant now);
     // A local feed event for something the owner did here, dated now.
     FeedEvent localEvent(const QString& icon, Tint tint, const QString& title, const QString& detail) const;
@@ -332,6 +370,7 @@ private:
     template <class T>
     void saveRecord(const T& value, const QString& name);
     Sources loadSources();
+    void persistSources();
 
     Chat m_chat;
     bool m_thinking = false;
@@ -355,6 +394,7 @@ private:
 
     Settings& m_settings;
     SoundPlayer& m_sound;
+    KeychainItems m_keychain;
     Feed m_local;         // events made here, newest first
     QSet<QString> m_known; // ids of server-made events already seen by a rebuild
     QString m_identity;
@@ -374,6 +414,7 @@ private:
     QString m_lastEventText;
     Instant m_lastEventAt;
     QString m_telegramAnnounced;
+    QPointer<TelegramGroup> m_telegram;
 };
 
 } // namespace quorvane

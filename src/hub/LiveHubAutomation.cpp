@@ -60,6 +60,12 @@ QString greeting(Instant now)
 
 } // namespace
 
+void LiveHub::rebuild(CRM& crm)
+{
+    rebuild(ClientData::of(crm));
+    autoRun(crm);
+}
+
 void LiveHub::autoRun(CRM& client)
 {
     const ClientData crm = ClientData::of(client);
@@ -85,18 +91,15 @@ void LiveHub::autoRun(CRM& client)
     saveAnnounced();
 
     for (const Announcement& post : plan.posts) {
-        ChatLine line;
-        line.role = QStringLiteral("Tevo");
-        line.text = post.text;
-        line.link = post.link;
-        line.kind = post.kind;
-        appendLine(line);
+        appendLine(post.text, post.kind, post.link);
         // Summaries get no quote.
         if (post.kind == u"call" && !post.itemIDs.isEmpty())
             summarizeCall(post.itemIDs.first().sliced(callPrefix.size()), client);
     }
 
     syncEvents(crm);
+    // Not waited for: the mirror's answer lands on its own, checked against the identity then.
+    pollTelegram(client);
     enrich(client);
 }
 
@@ -106,13 +109,8 @@ void LiveHub::postBriefing(const ClientData& crm, Instant now)
     // While shop customers fail to load there is nothing to brief on; a later pass of the day tries again.
     if (m_announced.briefingDay == today || crm.issues.contains(QStringLiteral("Shop customers")))
         return;
-    ChatLine line;
-    line.role = QStringLiteral("Tevo");
-    line.text = prospectLine();
-    line.link = QStringLiteral("page:Possible Customers");
-    line.kind = QStringLiteral("briefing");
-    line.detail = QStringLiteral("prospects");
-    appendLine(line);
+    appendLine(prospectLine(), QStringLiteral("briefing"), QStringLiteral("page:Possible Customers"),
+               QStringLiteral("prospects"));
     m_announced.briefingDay = today;
     postLocal(localEvent(QStringLiteral("sun.max.fill"), Tint::Yellow, QStringLiteral("Posted today's prospects briefing"),
                          QString::number(m_prospects.size()) + QStringLiteral(" existing customers likely to come in")));

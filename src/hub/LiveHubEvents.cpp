@@ -41,17 +41,18 @@ void LiveHub::event(const QString& text, const QString& kind, const std::optiona
     m_lastEventText = text;
     m_lastEventAt = now;
 
+    appendLine(text, kind, link);
+}
+
+void LiveHub::appendLine(const QString& text, const QString& kind, const std::optional<QString>& link,
+                         const std::optional<QString>& detail)
+{
     ChatLine line;
     line.role = QStringLiteral("Tevo");
     line.text = text;
-    line.date = now;
     line.link = link;
     line.kind = kind;
-    appendLine(line);
-}
-
-void LiveHub::appendLine(const ChatLine& line)
-{
+    line.detail = detail;
     Chat chat = m_chat;
     chat.append(line);
     if (chat.size() > chatLimit)
@@ -121,6 +122,25 @@ void LiveHub::syncEvents(const ClientData& crm)
             event(key + QStringLiteral(" is syncing again."), QStringLiteral("sync"));
     }
     m_lastIssues = issues;
+}
+
+QList<QString> LiveHub::enqueue(const QList<ReminderDraft>& drafts, ReminderTemplate kind)
+{
+    const Queue queue = ReminderQueue::enqueue(drafts, kind, m_queue, Instant::now());
+    // Drafts of customers already waiting are not queued again, and are not counted as queued.
+    const qsizetype queued = queue.size() - m_queue.size();
+    if (queued == 0)
+        return {};
+    QList<QString> ids;
+    for (const ReminderItem& item : queue.sliced(m_queue.size()))
+        ids.append(item.customerId);
+    setQueue(queue);
+    saveQueue();
+    event(QStringLiteral("Queued ") + plural(queued, QStringLiteral("reminder")) + QStringLiteral(" (")
+              + reminderTemplateText(kind) + QStringLiteral(") · waiting for messaging go-live, nothing was sent"),
+          QStringLiteral("queue"), QStringLiteral("page:Possible Customers"));
+    setToast(QStringLiteral("Added ") + QString::number(queued) + QStringLiteral(" to the reminder queue · nothing sent"));
+    return ids;
 }
 
 } // namespace quorvane

@@ -105,12 +105,12 @@ void LiveHub::snooze(const Prospect& prospect, int days, const ClientData& crm)
     saveContacts();
     recomputeProspects(crm);
 
-    const QString forDays = QStringLiteral(" for ") + QString::number(days) + QStringLiteral(" days");
+    const QString count = QString::number(days);
     postLocal(localEvent(QStringLiteral("moon.zzz.fill"), Tint::Purple, QStringLiteral("Snoozed ") + name,
-                         QStringLiteral("Hidden") + forDays));
-    setToast(QStringLiteral("Snoozed ") + name + forDays);
-    event(QStringLiteral("Snoozed ") + name + forDays, QStringLiteral("event"),
-          QStringLiteral("page:Possible Customers"));
+                         QStringLiteral("Hidden for ") + count + QStringLiteral(" days")));
+    const QString snoozed = QStringLiteral("Snoozed ") + name + QStringLiteral(" for ") + count + QStringLiteral(" days");
+    setToast(snoozed);
+    event(snoozed, QStringLiteral("event"), QStringLiteral("page:Possible Customers"));
 }
 
 int LiveHub::unseenActivity() const

@@ -67,12 +67,6 @@ QStringList shown(const QList<Announcement>& posts)
     return lines;
 }
 
-std::chrono::system_clock::time_point timePoint(Instant moment)
-{
-    return std::chrono::system_clock::time_point(
-        std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(moment.unixSeconds())));
-}
-
 QString stamp(Instant moment)
 {
     return moment.toDateTime().toUTC().toString(Qt::ISODateWithMs);
@@ -239,7 +233,7 @@ private Q_SLOTS:
 
     void callItems()
     {
-        test::ManualClock clock(timePoint(now));
+        test::ManualClock clock(test::ManualClock::at(now.toDateTime()));
         ClientData crm;
         CRMCall call;
         call.id = QStringLiteral("C1");
@@ -290,7 +284,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, message);
         QFETCH(QString, detail);
-        test::ManualClock clock(timePoint(now));
+        test::ManualClock clock(test::ManualClock::at(now.toDateTime()));
         CRMCustomer lead;
         lead.id = QStringLiteral("L1");
         lead.created_at = stamp(now);
@@ -302,7 +296,7 @@ private Q_SLOTS:
 
     void leadItem()
     {
-        test::ManualClock clock(timePoint(now));
+        test::ManualClock clock(test::ManualClock::at(now.toDateTime()));
         CRMCustomer lead;
         lead.id = QStringLiteral("L1");
         lead.name = QStringLiteral("Dana Reyes");
@@ -336,7 +330,7 @@ private Q_SLOTS:
     {
         QFETCH(Instant, at);
         QFETCH(QStringList, items);
-        test::ManualClock clock(timePoint(at));
+        test::ManualClock clock(test::ManualClock::at(at.toDateTime()));
         ClientData crm;
         crm.bookings = {booking(u"B1"_s, Instant::fromDateTime(QDateTime(QDate(2027, 1, 10), QTime(14, 30), QTimeZone::utc()))),
                         booking(u"B2"_s, now.advanced(-25 * 3600)), booking(u"B3"_s, now.advanced(-23 * 3600))};
@@ -345,7 +339,7 @@ private Q_SLOTS:
 
     void bookingItem()
     {
-        test::ManualClock clock(timePoint(now));
+        test::ManualClock clock(test::ManualClock::at(now.toDateTime()));
         CRMBooking made = booking(u"B1"_s, now.advanced(5.5 * 3600));
         made.status = QStringLiteral("CONFIRMED by phone");
         made.service = QString();

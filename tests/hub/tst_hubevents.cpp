@@ -79,6 +79,17 @@ Prospect prospect(int score, bool blocked)
     return made;
 }
 
+ReminderDraft draft(const QString& id)
+{
+    return {id, QStringLiteral("Ana Lima"), 70, QStringLiteral("Hi Ana, your car is due for service.")};
+}
+
+ReminderItem waiting(const QString& customerId)
+{
+    return {Uuid::create(), customerId, QStringLiteral("Ana Lima"), QStringLiteral("Service reminder"),
+            QStringLiteral("Hi Ana"), Instant::fromReferenceSeconds(788918400.25), ReminderQueue::waitingStatus()};
+}
+
 // A hub active for a signed-in account, at a clock the test moves.
 struct EventsWorld : test::HubWorld {
     EventsWorld() { hub.activate(clientIdentity, &vault); }
@@ -264,6 +275,64 @@ private Q_SLOTS:
         QCOMPARE(world.hub.prospectLine(), expected);
     }
 
+    void queuesDrafts_data()
+    {
+        QTest::addColumn<QList<ReminderDraft>>("drafts");
+        QTest::addColumn<ReminderTemplate>("kind");
+        QTest::addColumn<QStringList>("queued");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("one winter draft")
+            << QList<ReminderDraft>{draft(QStringLiteral("shop-1"))} << ReminderTemplate::winter
+            << QStringList{QStringLiteral("shop-1")}
+            << QStringLiteral("Queued 1 reminder (Winter prep) · waiting for messaging go-live, nothing was sent")
+            << QStringLiteral("Added 1 to the reminder queue · nothing sent");
+        QTest::newRow("one of two already waiting")
+            << QList<ReminderDraft>{draft(QStringLiteral("shop-waiting")), draft(QStringLiteral("shop-2"))}
+            << ReminderTemplate::declined << QStringList{QStringLiteral("shop-2")}
+            << QStringLiteral("Queued 1 reminder (Declined-work follow-up) · waiting for messaging go-live, nothing "
+                              "was sent")
+            << QStringLiteral("Added 1 to the reminder queue · nothing sent");
+        QTest::newRow("two service reminders")
+            << QList<ReminderDraft>{draft(QStringLiteral("shop-2")), draft(QStringLiteral("shop-3"))}
+            << ReminderTemplate::service << QStringList{QStringLiteral("shop-2"), QStringLiteral("shop-3")}
+            << QStringLiteral("Queued 2 reminders (Service reminder) · waiting for messaging go-live, nothing was sent")
+            << QStringLiteral("Added 2 to the reminder queue · nothing sent");
+        QTest::newRow("only waiting customers") << QList<ReminderDraft>{draft(QStringLiteral("shop-waiting"))}
+                                                << ReminderTemplate::service << QStringList{} << QString() << QString();
+        QTest::newRow("no drafts") << QList<ReminderDraft>{} << ReminderTemplate::winter << QStringList{} << QString()
+                                   << QString();
+    }
+
+    // Only what was really appended is counted, saved, posted and reported back; without it nothing
+    // changes at all.
+    void queuesDrafts()
+    {
+        QFETCH(QList<ReminderDraft>, drafts);
+        QFETCH(ReminderTemplate, kind);
+        QFETCH(QStringList, queued);
+        QFETCH(QString, line);
+        QFETCH(QString, toast);
+        EventsWorld world;
+        const LiveHub::Queue before{waiting(QStringLiteral("shop-waiting"))};
+        world.hub.setQueue(before);
+
+        QCOMPARE(world.hub.enqueue(drafts, kind), queued);
+        const LiveHub::Queue queue = world.hub.queue();
+        QCOMPARE(queue.first(before.size()), before);
+        QCOMPARE(queue.size(), before.size() + queued.size());
+        for (qsizetype i = 0; i < queued.size(); ++i) {
+            const ReminderItem& item = queue.at(before.size() + i);
+            QCOMPARE(item.customerId, queued.at(i));
+            QCOMPARE(item.templateName, reminderTemplateText(kind));
+        }
+        const auto stored = world.vault.load<LiveHub::Queue>(QStringLiteral("tevo7-queue-") + sha256Hex(clientIdentity));
+        QCOMPARE(stored, queued.isEmpty() ? std::nullopt : std::optional(queue));
+        const QList<Posted> expected{{line, QStringLiteral("queue"), QStringLiteral("page:Possible Customers")}};
+        QCOMPARE(posted(world.hub.chat()), line.isEmpty() ? QList<Posted>{} : expected);
+        QCOMPARE(world.hub.toast(), toast.isEmpty() ? std::nullopt : std::optional(toast));
+    }
+
     // The identity's queue as saved is the queue it finds when it comes back.
     void savesTheQueue()
     {
@@ -275,7 +344,7 @@ private Q_SLOTS:
         world.hub.saveQueue();
 
         test::FakeSoundPlayer sound;
-        LiveHub again(*world.settings, sound);
+        LiveHub again(*world.settings, sound, world.keychain);
         again.activate(clientIdentity, &world.vault);
         QCOMPARE(again.queue(), queue);
     }

@@ -13,11 +13,7 @@ namespace {
 const QString identity = u"client:https://app.quorvane.com/api/v1/client/|owner@shop.test"_s;
 const QString customerId = u"5B0E8C1A-2F3D-4E5F-8A9B-0C1D2E3F4A5B"_s;
 
-std::chrono::system_clock::time_point at(double unixSeconds)
-{
-    return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
-        std::chrono::duration<double>(unixSeconds)));
-}
+const QDateTime start = QDateTime::fromSecsSinceEpoch(1797000000, QTimeZone::utc());
 
 Prospect prospect()
 {
@@ -105,7 +101,7 @@ private Q_SLOTS:
 
     void markingTwice()
     {
-        test::ManualClock clock(at(1797000000));
+        test::ManualClock clock(test::ManualClock::at(start));
         test::HubWorld world;
         world.hub.activate(identity, &world.vault);
         const ClientData crm;
@@ -136,7 +132,7 @@ private Q_SLOTS:
 
     void snoozing()
     {
-        test::ManualClock clock(at(1797000000));
+        test::ManualClock clock(test::ManualClock::at(start));
         test::HubWorld world;
         world.hub.activate(identity, &world.vault);
         const ClientData crm;
@@ -150,6 +146,48 @@ private Q_SLOTS:
         QCOMPARE(world.hub.toast(), std::optional<QString>(u"Snoozed Pat Singh for 7 days"_s));
         QCOMPARE(world.hub.chat().last().text, u"Snoozed Pat Singh for 7 days"_s);
         QCOMPARE(world.hub.chat().last().link, std::optional<QString>(u"page:Possible Customers"_s));
+    }
+
+    void unseen_data()
+    {
+        QTest::addColumn<double>("age"); // seconds before now; activitySeen is 100 seconds before now
+        QTest::addColumn<bool>("local");
+        QTest::addColumn<int>("unseen");
+        QTest::newRow("exactly when the feed was last seen") << 100.0 << false << 0;
+        QTest::newRow("just after it") << 99.5 << false << 1;
+        QTest::newRow("now") << 0.0 << false << 1;
+        QTest::newRow("in the future") << -60.0 << false << 0;
+        QTest::newRow("made on this computer") << 50.0 << true << 0;
+    }
+    void unseen()
+    {
+        QFETCH(double, age);
+        QFETCH(bool, local);
+        QFETCH(int, unseen);
+        test::ManualClock clock(test::ManualClock::at(start));
+        test::HubWorld world;
+        world.hub.activate(identity, &world.vault);
+        const Instant now = Instant::now();
+        world.hub.setActivitySeen(now.advanced(-100));
+        CRMCustomer old;
+        old.id = u"L0"_s;
+        old.created_at = now.advanced(-500).toDateTime().toUTC().toString(Qt::ISODateWithMs);
+        ClientData crm;
+        crm.customers = {old};
+        if (local) {
+            FeedEvent event;
+            event.id = u"local-1"_s;
+            event.date = now.advanced(-age);
+            world.hub.postLocal(event);
+        } else {
+            CRMCustomer lead = old;
+            lead.id = u"L1"_s;
+            lead.created_at = now.advanced(-age).toDateTime().toUTC().toString(Qt::ISODateWithMs);
+            crm.customers.append(lead);
+        }
+        world.hub.rebuild(crm);
+        QCOMPARE(world.hub.feed().size(), 2);
+        QCOMPARE(world.hub.unseenActivity(), unseen);
     }
 };
 
