@@ -161,47 +161,53 @@ LiveHub::Answer calls(const ClientData& crm, QDate today)
             page, false, QStringLiteral("Checked calls"), QStringLiteral("calls")};
 }
 
-enum class Period { today, tomorrow, week };
+// The days a bookings question asks about, by the first period word it holds.
+struct Period {
+    enum Kind { today, tomorrow, week } kind;
+    QString label;
+    QString detail;
 
-bool inPeriod(QDate day, Period period, QDate today)
-{
-    switch (period) {
-    case Period::tomorrow:
-        return day == today.addDays(1);
-    case Period::week:
-        return weekStart(day) == weekStart(today);
-    case Period::today:
-        break;
+    static Period of(const QString& t)
+    {
+        if (t.contains(u"tomorrow"))
+            return {tomorrow, QStringLiteral("tomorrow"), QStringLiteral("bookings-tomorrow")};
+        if (t.contains(u"week"))
+            return {week, QStringLiteral("this week"), QStringLiteral("bookings-week")};
+        return {today, QStringLiteral("today"), QStringLiteral("bookings-today")};
     }
-    return day == today;
-}
+    bool holds(QDate day, QDate current) const
+    {
+        switch (kind) {
+        case tomorrow:
+            return day == current.addDays(1);
+        case week:
+            return weekStart(day) == weekStart(current);
+        case today:
+            break;
+        }
+        return day == current;
+    }
+};
 
 LiveHub::Answer bookings(const QString& t, const ClientData& crm, Instant now, QDate today)
 {
-    const Period period = t.contains(u"tomorrow") ? Period::tomorrow
-        : t.contains(u"week")                     ? Period::week
-                                                  : Period::today;
-    const QString label = period == Period::week ? QStringLiteral("this week")
-        : period == Period::tomorrow             ? QStringLiteral("tomorrow")
-                                                 : QStringLiteral("today");
-    const QString kind = period == Period::week ? QStringLiteral("week") : label;
-
+    const Period period = Period::of(t);
     const qsizetype inRange = std::count_if(crm.bookings.begin(), crm.bookings.end(), [&](const CRMBooking& booking) {
         const std::optional<Instant> start = serverTime(booking.starts_at);
-        return start && inPeriod(userDay(*start), period, today) && !isCancelled(booking);
+        return start && period.holds(userDay(*start), today) && !isCancelled(booking);
     });
     const QString page = QStringLiteral("Calendar");
     if (inRange >= 1) {
         return {QString::number(inRange) + QStringLiteral(" booking") + (inRange == 1 ? QString() : QStringLiteral("s"))
-                    + u' ' + label + u'.',
-                page, false, QStringLiteral("Checked bookings"), QStringLiteral("bookings-") + kind};
+                    + u' ' + period.label + u'.',
+                page, false, QStringLiteral("Checked bookings"), period.detail};
     }
     const QList<const CRMBooking*> upcoming = upcomingBookings(crm, now);
     const QString next = upcoming.isEmpty()
         ? QStringLiteral(".")
         : QStringLiteral(" — next is ") + upcoming.first()->name.value_or(QStringLiteral("a customer"))
             + QStringLiteral(" on ") + crmDateText(upcoming.first()->starts_at) + u'.';
-    return {QStringLiteral("No bookings ") + label + QStringLiteral(". ") + QString::number(upcoming.size())
+    return {QStringLiteral("No bookings ") + period.label + QStringLiteral(". ") + QString::number(upcoming.size())
                 + QStringLiteral(" upcoming in total") + next,
             page, false, {}, QStringLiteral("bookings-upcoming")};
 }
