@@ -140,4 +140,16 @@ QString plural(qsizetype count, const QString& noun)
     return QString::number(count) + u' ' + noun + (count == 1 ? QString() : QStringLiteral("s"));
 }
 
+QStringView trimmedHorizontally(QStringView text, bool quotes)
+{
+    const auto cut = [quotes](QChar c) {
+        return c == u'\t' || c.category() == QChar::Separator_Space || (quotes && c == u'"');
+    };
+    while (!text.isEmpty() && cut(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && cut(text.back()))
+        text.chop(1);
+    return text;
+}
+
 } // namespace quorvane

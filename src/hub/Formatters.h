@@ -3,6 +3,7 @@
 #include "core/Instant.h"
 
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -27,6 +28,10 @@ QString initials(const QString& name);
 
 // The count and the noun, with "s" unless the count is exactly 1: "1 new call", "2 new calls".
 QString plural(qsizetype count, const QString& noun);
+
+// `text` without horizontal white space (spaces, tabs, other space separators) at either end; with
+// `quotes`, without straight double quotes there either.
+QStringView trimmedHorizontally(QStringView text, bool quotes = false);
 
 // "(416) 555-0199" for ten digits, or eleven beginning with 1; any other text unchanged.
 QString phoneText(const std::optional<QString>& text);

@@ -73,6 +73,7 @@ struct FeedEvent {
     QString page; // the page-table name the event opens
     bool isNew = false;
 
+    bool isLocal() const { return id.startsWith(u"local-"); }
     bool operator==(const FeedEvent&) const = default;
 };
 
@@ -355,8 +356,9 @@ private:
     void appendLine(const QString& text, const QString& kind, const std::optional<QString>& link,
                     const std::optional<QString>& detail = std::nullopt);
     void postBriefing(const ClientData& crm, Instant now);
-    // A local feed event for something the owner did here, dated now.
-    FeedEvent localEvent(const QString& icon, Tint tint, const QString& title, const QString& detail) const;
+    // A feed event for something the owner did here, dated now.
+    static FeedEvent localEvent(const QString& icon, Tint tint, const QString& title, const QString& detail,
+                                const QString& page);
     // The tasks started by summarizeCall() and enrich(); each stops as soon as the hub is gone or was
     // activated for another identity since it started.
     static QCoro::Task<> quoteCaller(QPointer<LiveHub> hub, QPointer<CRM> crm, QString id, quint64 activation);

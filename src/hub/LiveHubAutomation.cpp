@@ -113,7 +113,8 @@ void LiveHub::postBriefing(const ClientData& crm, Instant now)
                QStringLiteral("prospects"));
     m_announced.briefingDay = today;
     postLocal(localEvent(QStringLiteral("sun.max.fill"), Tint::Yellow, QStringLiteral("Posted today's prospects briefing"),
-                         QString::number(m_prospects.size()) + QStringLiteral(" existing customers likely to come in")));
+                         QString::number(m_prospects.size()) + QStringLiteral(" existing customers likely to come in"),
+                         QStringLiteral("Tevo")));
 }
 
 void LiveHub::recomputeProspects(const ClientData& crm)

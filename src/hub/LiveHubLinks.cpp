@@ -37,7 +37,6 @@ constexpr std::array<PageTitle, 7> pageTitles{PageTitle{u"page:Possible Customer
                                               PageTitle{u"page:Tevo", u"See prospects"}};
 
 const QString pagePrefix = QStringLiteral("page:");
-const QString localPrefix = QStringLiteral("local-");
 constexpr double secondsPerDay = 86400;
 
 } // namespace
@@ -72,10 +71,10 @@ QString LiveHub::linkTitle(const QString& link)
     return QStringLiteral("Open");
 }
 
-FeedEvent LiveHub::localEvent(const QString& icon, Tint tint, const QString& title, const QString& detail) const
+FeedEvent LiveHub::localEvent(const QString& icon, Tint tint, const QString& title, const QString& detail,
+                              const QString& page)
 {
-    return FeedEvent{localPrefix + Uuid::create().text(), icon, tint, title, detail, Instant::now(),
-                     QStringLiteral("Tevo"), false};
+    return FeedEvent{QStringLiteral("local-") + Uuid::create().text(), icon, tint, title, detail, Instant::now(), page, false};
 }
 
 void LiveHub::markContacted(const Prospect& prospect, const ClientData& crm)
@@ -89,7 +88,8 @@ void LiveHub::markContacted(const Prospect& prospect, const ClientData& crm)
 
     const QString marked = QStringLiteral("Marked ") + name + QStringLiteral(" as contacted");
     postLocal(localEvent(QStringLiteral("checkmark.circle.fill"), Tint::Green, marked,
-                         QStringLiteral("Saved on this computer only · counts toward the yearly limit")));
+                         QStringLiteral("Saved on this computer only · counts toward the yearly limit"),
+                         QStringLiteral("Tevo")));
     setToast(marked);
     event(marked + QStringLiteral(" (recorded on this computer)"), QStringLiteral("event"),
           QStringLiteral("shop:") + prospect.id);
@@ -107,7 +107,7 @@ void LiveHub::snooze(const Prospect& prospect, int days, const ClientData& crm)
 
     const QString count = QString::number(days);
     postLocal(localEvent(QStringLiteral("moon.zzz.fill"), Tint::Purple, QStringLiteral("Snoozed ") + name,
-                         QStringLiteral("Hidden for ") + count + QStringLiteral(" days")));
+                         QStringLiteral("Hidden for ") + count + QStringLiteral(" days"), QStringLiteral("Tevo")));
     const QString snoozed = QStringLiteral("Snoozed ") + name + QStringLiteral(" for ") + count + QStringLiteral(" days");
     setToast(snoozed);
     event(snoozed, QStringLiteral("event"), QStringLiteral("page:Possible Customers"));
@@ -118,7 +118,7 @@ int LiveHub::unseenActivity() const
     const Instant now = Instant::now();
     // What the owner did here never counts.
     return int(std::count_if(m_feed.begin(), m_feed.end(), [&](const FeedEvent& event) {
-        return event.date > m_activitySeen && event.date <= now && !event.id.startsWith(localPrefix);
+        return event.date > m_activitySeen && event.date <= now && !event.isLocal();
     }));
 }
 

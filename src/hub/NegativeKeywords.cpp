@@ -1,5 +1,6 @@
 #include "hub/NegativeKeywords.h"
 
+#include "hub/Formatters.h"
 #include "hub/LiveHub.h"
 
 #include <algorithm>
@@ -44,11 +45,6 @@ bool isLineBreak(char16_t c)
     return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == u'\u0085' || c == u'\u2028' || c == u'\u2029';
 }
 
-bool isHorizontalSpace(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
 // The whole field as a number, or nothing: no white space, no trailing text.
 template <class T>
 std::optional<T> wholeNumber(QStringView field)
@@ -56,9 +52,8 @@ std::optional<T> wholeNumber(QStringView field)
     // from_chars takes no leading "+"; a second sign after it is still refused.
     if (field.startsWith(u'+') && !field.sliced(1).startsWith(u'-'))
         field = field.sliced(1);
+    // Any character outside Latin-1 becomes "?", which no number holds.
     const QByteArray bytes = field.toLatin1();
-    if (bytes.isEmpty() || field.size() != bytes.size())
-        return std::nullopt;
     T value{};
     const char* end = bytes.constData() + bytes.size();
     const auto [stop, error] = std::from_chars(bytes.constData(), end, value);
@@ -67,31 +62,21 @@ std::optional<T> wholeNumber(QStringView field)
     return value;
 }
 
-} // namespace
-
-QList<QStringView> NegativeKeywords::lines(QStringView text)
+// The non-empty lines of pasted text, cut at every kind of line break.
+QList<QStringView> lines(QStringView text)
 {
-    QList<QStringView> lines;
+    QList<QStringView> found;
     qsizetype start = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
         if (i < text.size() && !isLineBreak(text[i].unicode()))
             continue;
         if (i > start)
-            lines.append(text.sliced(start, i - start));
+            found.append(text.sliced(start, i - start));
         start = i + 1;
     }
-    return lines;
+    return found;
 }
-
-QStringView NegativeKeywords::trimmed(QStringView text, bool quotes)
-{
-    const auto trims = [quotes](QChar c) { return isHorizontalSpace(c) || (quotes && c == u'"'); };
-    while (!text.isEmpty() && trims(text.front()))
-        text = text.sliced(1);
-    while (!text.isEmpty() && trims(text.back()))
-        text.chop(1);
-    return text;
-}
+} // namespace
 
 QList<NegativeKeywordFinding> NegativeKeywords::analyse(const QString& report, double minCost)
 {
@@ -99,7 +84,7 @@ QList<NegativeKeywordFinding> NegativeKeywords::analyse(const QString& report, d
     for (QStringView line : lines(report)) {
         QList<QStringView> fields;
         for (QStringView field : line.split(u','))
-            fields.append(trimmed(field, true));
+            fields.append(trimmedHorizontally(field, true));
         const QStringView term = fields[0];
         const QString lower = term.toString().toLower();
         if (term.isEmpty() || lower == u"search term")
@@ -134,13 +119,13 @@ QList<NegativeKeywordFinding> NegativeKeywords::analyse(const QString& report, d
 QList<LiveHub::NegativeMatch> LiveHub::negatives(const QString& text)
 {
     QList<NegativeMatch> matches;
-    for (QStringView line : NegativeKeywords::lines(text)) {
+    for (QStringView line : lines(text)) {
         QStringView first;
         for (QStringView piece : line.split(u'\t', Qt::SkipEmptyParts)) {
             first = piece;
             break;
         }
-        const QString term = NegativeKeywords::trimmed(first).toString().toLower();
+        const QString term = trimmedHorizontally(first).toString().toLower();
         if (term.isEmpty())
             continue;
         const QString padded = QLatin1Char(' ') + term + QLatin1Char(' ');

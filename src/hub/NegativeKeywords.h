@@ -4,7 +4,6 @@
 
 #include <QList>
 #include <QString>
-#include <QStringView>
 
 namespace quorvane {
 
@@ -26,11 +25,6 @@ public:
     // Research-intent terms whatever they cost, and terms that spent at least `minCost` without
     // converting; highest cost first, equal costs in line order.
     static QList<NegativeKeywordFinding> analyse(const QString& report, double minCost);
-
-    // The non-empty lines of pasted text, cut at every kind of line break.
-    static QList<QStringView> lines(QStringView text);
-    // `text` without horizontal white space (and, when asked, straight double quotes) at either end.
-    static QStringView trimmed(QStringView text, bool quotes = false);
 };
 
 } // namespace quorvane

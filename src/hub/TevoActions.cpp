@@ -3,7 +3,7 @@
 #include "account/CRM.h"
 #include "core/Rfc3339.h"
 #include "core/workspace/Store.h"
-#include "hub/NegativeKeywords.h"
+#include "hub/Formatters.h"
 
 
 #include <algorithm>
@@ -40,7 +40,7 @@ QString callsReport(Store& store, CRM& crm)
 
 QString customerLookup(const QString& lower, Store& store, CRM& crm)
 {
-    const QString sought = NegativeKeywords::trimmed(QStringView(lower).sliced(5)).toString();
+    const QString sought = trimmedHorizontally(QStringView(lower).sliced(5)).toString();
     store.setPage(QStringLiteral("Customers"));
     for (const CRMCustomer& customer : crm.customers()) {
         if (!customer.name.value_or(QString()).toLower().contains(sought))
