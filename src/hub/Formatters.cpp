@@ -83,6 +83,11 @@ QString relative(const std::optional<Instant>& date)
     return phrase(whole / 60, {"min.", "min."}, future);
 }
 
+std::optional<Instant> serverTime(const std::optional<QString>& text)
+{
+    return text ? parseRfc3339(*text) : std::nullopt;
+}
+
 std::optional<Instant> dayDate(const std::optional<QString>& text)
 {
     if (!text)

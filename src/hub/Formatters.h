@@ -19,6 +19,9 @@ QString relative(const std::optional<Instant>& date);
 // shop's time zone; no date for a shorter text.
 std::optional<Instant> dayDate(const std::optional<QString>& text);
 
+// A server time text as an RFC 3339 date-time; no date when absent or when it does not read.
+std::optional<Instant> serverTime(const std::optional<QString>& text);
+
 // The avatar letters: the first character of each of the first two words, words split at plain
 // spaces only, upper-cased; "?" when there are none.
 QString initials(const QString& name);

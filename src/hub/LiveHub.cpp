@@ -81,6 +81,7 @@ void LiveHub::activate(const QString& identity, Vault* vault)
     if (identity == m_identity)
         return;
     ++m_replyGeneration;
+    ++m_activation;
     setThinking(false);
     setTyping(QString());
 
@@ -110,26 +111,37 @@ void LiveHub::activate(const QString& identity, Vault* vault)
     m_telegramAnnounced.clear();
 }
 
-void LiveHub::saveChat()
+template <class T>
+void LiveHub::saveRecord(const T& value, const QString& name)
 {
     if (!m_vault)
         return;
     try {
-        m_vault->save(m_chat.size() <= chatLimit ? m_chat : m_chat.last(chatLimit), m_record);
+        m_vault->save(value, name);
     } catch (const std::exception&) {
-        // A failed save leaves the chat in memory whole; the next change saves again.
+        // What is in memory stays as it is; the next change saves again.
     }
+}
+
+void LiveHub::saveChat()
+{
+    // The chat in memory stays whole.
+    saveRecord(m_chat.size() <= chatLimit ? m_chat : m_chat.last(chatLimit), m_record);
 }
 
 void LiveHub::saveQueue()
 {
-    if (!m_vault)
-        return;
-    try {
-        m_vault->save(m_queue, queuePrefix + m_recordHash);
-    } catch (const std::exception&) {
-        // The queue in memory stays as it is; the next change saves again.
-    }
+    saveRecord(m_queue, queuePrefix + m_recordHash);
+}
+
+void LiveHub::saveAnnounced()
+{
+    saveRecord(m_announced, announcedPrefix + m_recordHash);
+}
+
+void LiveHub::saveContacts()
+{
+    saveRecord(m_contacts, contactsPrefix + m_recordHash);
 }
 
 QString LiveHub::callerName(const CRMCall& call, const ClientData& crm)

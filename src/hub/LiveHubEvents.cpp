@@ -41,12 +41,18 @@ void LiveHub::event(const QString& text, const QString& kind, const std::optiona
     m_lastEventText = text;
     m_lastEventAt = now;
 
+    appendLine(text, kind, link);
+}
+
+void LiveHub::appendLine(const QString& text, const QString& kind, const std::optional<QString>& link,
+                         const std::optional<QString>& detail)
+{
     ChatLine line;
     line.role = QStringLiteral("Tevo");
     line.text = text;
-    line.date = now;
     line.link = link;
     line.kind = kind;
+    line.detail = detail;
     Chat chat = m_chat;
     chat.append(line);
     if (chat.size() > chatLimit)

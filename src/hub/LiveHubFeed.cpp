@@ -18,7 +18,6 @@ namespace {
 
 constexpr qsizetype feedLimit = 80;
 constexpr qsizetype localLimit = 40;
-const QString localPrefix = QStringLiteral("local-");
 
 constexpr double day = 86400;
 constexpr double bookingLookAhead = day;          // upcoming bookings within the next 24 hours
@@ -184,12 +183,6 @@ void LiveHub::rebuild(const ClientData& crm)
     }
     m_known.unite(ids);
     merge(std::move(events));
-    autoRun(crm);
-}
-
-void LiveHub::autoRun(const ClientData&)
-{
-    // No automatic work yet beyond the feed itself.
 }
 
 void LiveHub::merge(Feed base)
@@ -209,7 +202,7 @@ void LiveHub::postLocal(const FeedEvent& event)
     if (m_local.size() > localLimit)
         m_local.resize(localLimit);
     Feed base = m_feed;
-    base.removeIf([](const FeedEvent& shown) { return shown.id.startsWith(localPrefix); });
+    base.removeIf([](const FeedEvent& shown) { return shown.isLocal(); });
     merge(std::move(base));
 }
 

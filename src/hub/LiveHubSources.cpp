@@ -42,9 +42,8 @@ QCoro::Task<std::optional<QString>> LiveHub::addSource(QString name, QString url
     sources.append(source);
     publish(m_sources, sources, &LiveHub::sourcesChanged);
     persistSources();
-    postLocal({QStringLiteral("local-") + Uuid::create().text(), QStringLiteral("link"), Tint::Blue,
-               QStringLiteral("Connected ") + source.name, QStringLiteral("Password saved in system keychain"),
-               Instant::now(), QStringLiteral("Lead Sources"), false});
+    postLocal(localEvent(QStringLiteral("link"), Tint::Blue, QStringLiteral("Connected ") + source.name,
+                         QStringLiteral("Password saved in system keychain"), QStringLiteral("Lead Sources")));
     setToast(QStringLiteral("Saved ") + source.name);
     co_return std::nullopt;
 }
