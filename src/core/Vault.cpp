@@ -229,7 +229,7 @@ void Vault::keepUnreadableCopy(const QString& name)
     const QString copy = path + QStringLiteral(".unreadable");
     if (!QFileInfo::exists(path) || QFileInfo::exists(copy))
         return;
-    writeFileAtomically(copy, readWhole(path));
+    writeFileAtomically(copy, readAtMost(path, maximumSealedSize, refuseSealedSize));
 }
 
 } // namespace quorvane
