@@ -3,10 +3,51 @@
 #include "core/Error.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace quorvane::json {
+
+namespace {
+
+// Bytes that a JSON string cannot hold as they are, "/" included: written escaped.
+constexpr auto escapedBytes = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 0x20; ++c)
+        table[size_t(c)] = true;
+    table['"'] = table['\\'] = table['/'] = true;
+    return table;
+}();
+
+// The most bytes one UTF-16 unit or one UTF-8 byte becomes: "\u00XX".
+constexpr qsizetype widestEscape = 6;
+
+char* writeEscape(char* out, unsigned char c)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    *out++ = '\\';
+    switch (c) {
+    case '"': *out++ = '"'; break;
+    case '\\': *out++ = '\\'; break;
+    case '/': *out++ = '/'; break;
+    case '\b': *out++ = 'b'; break;
+    case '\f': *out++ = 'f'; break;
+    case '\n': *out++ = 'n'; break;
+    case '\r': *out++ = 'r'; break;
+    case '\t': *out++ = 't'; break;
+    default:
+        *out++ = 'u';
+        *out++ = '0';
+        *out++ = '0';
+        *out++ = hex[c >> 4];
+        *out++ = hex[c & 0xF];
+    }
+    return out;
+}
+
+} // namespace
 
 Writer::Writer()
     : Writer(Options{})
@@ -16,6 +57,18 @@ Writer::Writer()
 Writer::Writer(Options options)
     : m_options(options)
 {
+}
+
+char* Writer::grow(qsizetype most)
+{
+    const qsizetype size = m_out.size();
+    m_out.resize(size + most);
+    return m_out.data() + size;
+}
+
+void Writer::shrinkTo(const char* end)
+{
+    m_out.resize(end - m_out.constData());
 }
 
 void Writer::beforeValue()
@@ -99,19 +152,24 @@ void Writer::endArray()
 void Writer::writeNull()
 {
     beforeValue();
-    m_out.append("null");
+    m_out.append("null", 4);
 }
 
 void Writer::writeBool(bool value)
 {
     beforeValue();
-    m_out.append(value ? "true" : "false");
+    if (value)
+        m_out.append("true", 4);
+    else
+        m_out.append("false", 5);
 }
 
 void Writer::writeInteger(qint64 value)
 {
     beforeValue();
-    m_out.append(QByteArray::number(value));
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    m_out.append(buffer, result.ptr - buffer);
 }
 
 void Writer::writeDouble(double value)
@@ -127,8 +185,41 @@ void Writer::writeDouble(double value)
 
 void Writer::writeString(QStringView value)
 {
-    const QByteArray utf8 = value.toUtf8();
-    writeUtf8(std::string_view(utf8.constData(), size_t(utf8.size())));
+    beforeValue();
+    // Straight from UTF-16 into the text: ASCII as it is unless escaped, other characters as UTF-8;
+    // an unpaired surrogate becomes "?", as QString::toUtf8() has always made it.
+    char* out = grow(value.size() * widestEscape + 2);
+    *out++ = '"';
+    const char16_t* at = value.utf16();
+    const char16_t* const end = at + value.size();
+    while (at < end) {
+        const char16_t c = *at++;
+        if (c < 0x80) {
+            if (escapedBytes[c])
+                out = writeEscape(out, static_cast<unsigned char>(c));
+            else
+                *out++ = char(c);
+        } else if (c < 0x800) {
+            *out++ = char(0xC0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3F));
+        } else if (QChar::isSurrogate(c)) {
+            if (QChar::isHighSurrogate(c) && at < end && QChar::isLowSurrogate(*at)) {
+                const char32_t code = QChar::surrogateToUcs4(c, *at++);
+                *out++ = char(0xF0 | (code >> 18));
+                *out++ = char(0x80 | ((code >> 12) & 0x3F));
+                *out++ = char(0x80 | ((code >> 6) & 0x3F));
+                *out++ = char(0x80 | (code & 0x3F));
+            } else {
+                *out++ = '?';
+            }
+        } else {
+            *out++ = char(0xE0 | (c >> 12));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+            *out++ = char(0x80 | (c & 0x3F));
+        }
+    }
+    *out++ = '"';
+    shrinkTo(out);
 }
 
 void Writer::writeUtf8(std::string_view value)
@@ -139,29 +230,22 @@ void Writer::writeUtf8(std::string_view value)
 
 void Writer::appendEscaped(std::string_view utf8)
 {
-    static constexpr char hex[] = "0123456789abcdef";
-    m_out.append('"');
-    for (const char ch : utf8) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-        case '"': m_out.append("\\\""); break;
-        case '\\': m_out.append("\\\\"); break;
-        case '/': m_out.append("\\/"); break;
-        case '\b': m_out.append("\\b"); break;
-        case '\f': m_out.append("\\f"); break;
-        case '\n': m_out.append("\\n"); break;
-        case '\r': m_out.append("\\r"); break;
-        case '\t': m_out.append("\\t"); break;
-        default:
-            if (c < 0x20) {
-                const char escape[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
-                m_out.append(escape, sizeof escape);
-            } else {
-                m_out.append(ch);
-            }
-        }
+    char* out = grow(qsizetype(utf8.size()) * widestEscape + 2);
+    *out++ = '"';
+    const char* at = utf8.data();
+    const char* const end = at + utf8.size();
+    while (at < end) {
+        // The bytes up to the next one to escape go in as one run.
+        const char* run = at;
+        while (at < end && !escapedBytes[static_cast<unsigned char>(*at)])
+            ++at;
+        std::memcpy(out, run, size_t(at - run));
+        out += at - run;
+        if (at < end)
+            out = writeEscape(out, static_cast<unsigned char>(*at++));
     }
-    m_out.append('"');
+    *out++ = '"';
+    shrinkTo(out);
 }
 
 QByteArray Writer::take()

@@ -69,6 +69,9 @@ private:
         qsizetype valueStart = 0;
     };
     void beforeValue();
+    // Room for `most` more bytes at the end, then the text cut back to what was written.
+    char* grow(qsizetype most);
+    void shrinkTo(const char* end);
     void appendEscaped(std::string_view utf8);
     void finishPendingMember(Frame& frame);
 
