@@ -2,10 +2,81 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace quorvane::json {
+
+namespace {
+
+// Strings recently read from one document, by their UTF-8 text: a small direct-mapped cache, so that
+// the texts a list repeats (kinds, tags, dates) are built once and shared, while a unique text costs
+// one comparison. Only short texts are kept; long ones rarely repeat.
+class TextTable {
+public:
+    QString text(std::string_view utf8)
+    {
+        if (utf8.size() > maxKept)
+            return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        Slot& slot = m_slots[hashOf(utf8) & (slots - 1)];
+        if (slot.size == utf8.size() && std::memcmp(slot.bytes, utf8.data(), utf8.size()) == 0 && !slot.text.isNull())
+            return slot.text;
+        slot.size = quint8(utf8.size());
+        std::memcpy(slot.bytes, utf8.data(), utf8.size());
+        slot.text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        return slot.text;
+    }
+
+    void clear()
+    {
+        for (Slot& slot : m_slots)
+            slot.text = QString();
+    }
+
+private:
+    static constexpr size_t maxKept = 23;
+    static constexpr size_t slots = 2048;
+    struct Slot {
+        quint8 size = 0;
+        char bytes[maxKept] = {};
+        QString text;
+    };
+
+    static quint64 hashOf(std::string_view text)
+    {
+        constexpr quint64 factor = 0x9E3779B97F4A7C15ull;
+        quint64 hash = text.size() * factor;
+        const char* at = text.data();
+        size_t left = text.size();
+        for (; left >= 8; at += 8, left -= 8) {
+            quint64 word;
+            std::memcpy(&word, at, 8);
+            hash = (hash ^ word) * factor;
+        }
+        if (left > 0) {
+            quint64 word = 0;
+            std::memcpy(&word, at, left);
+            hash = (hash ^ word) * factor;
+        }
+        return hash >> 40;
+    }
+
+    std::array<Slot, slots> m_slots;
+};
+
+} // namespace
+
+// The parser, and the strings read from its current document.
+struct Parsed {
+    simdjson::dom::parser dom;
+    mutable TextTable texts;
+    // For the thread's parser: a document holds it. Otherwise the parser was made for one document.
+    bool lent = false;
+    bool own = false;
+};
 
 namespace {
 
@@ -13,23 +84,23 @@ using simdjson::internal::tape_ref;
 using simdjson::internal::tape_type;
 
 // Values, objects and arrays are positions on the parsed document's tape.
-tape_ref at(const void* document, size_t index)
+tape_ref at(const Parsed* document, size_t index)
 {
-    return tape_ref(static_cast<const simdjson::dom::document*>(document), index);
+    return tape_ref(&document->dom.doc, index);
 }
 
-tape_type typeAt(const void* document, size_t index)
+tape_type typeAt(const Parsed* document, size_t index)
 {
     return at(document, index).tape_ref_type();
 }
 
 // The position right after the value that starts at `index`.
-size_t after(const void* document, size_t index)
+size_t after(const Parsed* document, size_t index)
 {
     return at(document, index).after_element();
 }
 
-bool keyIs(const void* document, size_t index, std::string_view key)
+bool keyIs(const Parsed* document, size_t index, std::string_view key)
 {
     const tape_ref tape = at(document, index);
     return tape.get_string_length() == key.size() && std::memcmp(tape.get_c_str(), key.data(), key.size()) == 0;
@@ -144,9 +215,7 @@ std::string_view Value::utf8() const
 
 QString Value::string() const
 {
-    // Straight from the parser's buffer into the string's own.
-    const std::string_view text = utf8();
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    return m_document->texts.text(utf8());
 }
 
 bool Value::boolean() const
@@ -195,7 +264,7 @@ double Value::number() const
     }
 }
 
-Object::Object(const void* document, size_t index)
+Object::Object(const Parsed* document, size_t index)
     : m_document(document)
     , m_index(index)
     , m_end(at(document, index).matching_brace_index() - 1)
@@ -247,7 +316,7 @@ DecodeError Object::missing(std::string_view key)
     return error;
 }
 
-Array::Array(const void* document, size_t index)
+Array::Array(const Parsed* document, size_t index)
     : m_document(document)
     , m_index(index)
     , m_end(at(document, index).matching_brace_index() - 1)
@@ -265,38 +334,26 @@ Array::Iterator& Array::Iterator::operator++()
     return *this;
 }
 
-struct Document::Parser {
-    simdjson::dom::parser dom;
-    // For the thread's parser: a document holds it. Otherwise the parser was made for one document.
-    bool lent = false;
-    bool own = false;
-};
-
-Document::Parser* Document::acquire()
-{
-    thread_local Parser threadParser;
-    if (!threadParser.lent) {
-        threadParser.lent = true;
-        return &threadParser;
-    }
-    auto* parser = new Parser;
-    parser->own = true;
-    return parser;
-}
-
 Document Document::parse(QByteArrayView text)
 {
     // An empty text is no JSON; its null data pointer must not reach the parser's copy.
     if (text.isEmpty())
         throw DecodeError(DecodeError::Reason::Syntax);
-    Document document(acquire());
-    if (document.m_parser->dom.parse(text.data(), size_t(text.size())).error() != simdjson::SUCCESS)
+    thread_local Parsed threadParser;
+    Parsed* parsed = &threadParser;
+    if (threadParser.lent) {
+        parsed = new Parsed;
+        parsed->own = true;
+    }
+    parsed->lent = true;
+    Document document(parsed);
+    if (parsed->dom.parse(text.data(), size_t(text.size())).error() != simdjson::SUCCESS)
         throw DecodeError(DecodeError::Reason::Syntax);
     return document;
 }
 
 Document::Document(Document&& other) noexcept
-    : m_parser(std::exchange(other.m_parser, nullptr))
+    : m_parsed(std::exchange(other.m_parsed, nullptr))
 {
 }
 
@@ -304,7 +361,7 @@ Document& Document::operator=(Document&& other) noexcept
 {
     if (this != &other) {
         release();
-        m_parser = std::exchange(other.m_parser, nullptr);
+        m_parsed = std::exchange(other.m_parsed, nullptr);
     }
     return *this;
 }
@@ -316,19 +373,21 @@ Document::~Document()
 
 void Document::release()
 {
-    if (!m_parser)
+    if (!m_parsed)
         return;
-    if (m_parser->own)
-        delete m_parser;
+    // The records read keep their strings; the table lets go of them with the text it points into.
+    m_parsed->texts.clear();
+    if (m_parsed->own)
+        delete m_parsed;
     else
-        m_parser->lent = false;
-    m_parser = nullptr;
+        m_parsed->lent = false;
+    m_parsed = nullptr;
 }
 
 Value Document::root() const
 {
     // The tape starts with the root marker; the document's value follows it.
-    return Value(&m_parser->dom.doc, 1);
+    return Value(m_parsed, 1);
 }
 
 } // namespace quorvane::json

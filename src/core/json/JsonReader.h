@@ -35,6 +35,8 @@ private:
 class Object;
 class Array;
 class Writer;
+// A parsed text and what its values share (the reader's source defines it).
+struct Parsed;
 
 // How a type reads itself from a JSON value and writes itself. The default asks the type: a static
 // `T read(const json::Object&)` (or `T read(const json::Value&)`) and a member `void write(json::Writer&) const`.
@@ -77,12 +79,12 @@ private:
     friend class Object;
     friend class Array;
     friend class Document;
-    Value(const void* document, size_t index)
+    Value(const Parsed* document, size_t index)
         : m_document(document)
         , m_index(index)
     {
     }
-    const void* m_document;
+    const Parsed* m_document;
     size_t m_index;
 };
 
@@ -131,12 +133,12 @@ public:
 
     private:
         friend class Object;
-        Iterator(const void* document, size_t index)
+        Iterator(const Parsed* document, size_t index)
             : m_document(document)
             , m_index(index)
         {
         }
-        const void* m_document;
+        const Parsed* m_document;
         size_t m_index;
     };
     Iterator begin() const { return Iterator(m_document, m_index + 1); }
@@ -144,7 +146,7 @@ public:
 
 private:
     friend class Value;
-    Object(const void* document, size_t index);
+    Object(const Parsed* document, size_t index);
 
     template <class T>
     static T requiredValue(std::string_view key, const std::optional<Value>& value)
@@ -172,7 +174,7 @@ private:
     }
     static DecodeError missing(std::string_view key);
 
-    const void* m_document;
+    const Parsed* m_document;
     size_t m_index;
     size_t m_end;          // where the members end
     mutable size_t m_next; // the member findNext() compares first
@@ -190,12 +192,12 @@ public:
 
     private:
         friend class Array;
-        Iterator(const void* document, size_t index)
+        Iterator(const Parsed* document, size_t index)
             : m_document(document)
             , m_index(index)
         {
         }
-        const void* m_document;
+        const Parsed* m_document;
         size_t m_index;
     };
     Iterator begin() const { return Iterator(m_document, m_index + 1); }
@@ -222,16 +224,17 @@ public:
 
 private:
     friend class Value;
-    Array(const void* document, size_t index);
+    Array(const Parsed* document, size_t index);
 
-    const void* m_document;
+    const Parsed* m_document;
     size_t m_index;
     size_t m_end;
 };
 
 // A parsed JSON text. Values point into it, so it must outlive them. Each thread keeps one parser and
 // its buffers for the documents it reads one after another; a document parsed while another of the
-// same thread is still alive gets a parser of its own.
+// same thread is still alive gets a parser of its own. Equal strings of one document are read as one
+// shared QString: a list of records repeats its dates, kinds and tags thousands of times.
 class Document {
 public:
     // Throws DecodeError (Syntax) for text that is not JSON.
@@ -245,15 +248,12 @@ public:
     Value root() const;
 
 private:
-    struct Parser;
-    explicit Document(Parser* parser)
-        : m_parser(parser)
+    explicit Document(Parsed* parsed)
+        : m_parsed(parsed)
     {
     }
-    // The thread's parser when it is free, else a new one.
-    static Parser* acquire();
     void release();
-    Parser* m_parser;
+    Parsed* m_parsed;
 };
 
 // Reads a whole JSON text as T.
