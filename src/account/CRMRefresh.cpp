@@ -4,7 +4,7 @@
 
 #include <QCoroFuture>
 #include <QHash>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QFuture>
 
 #include <algorithm>
 
@@ -32,31 +32,6 @@ QCoro::Task<Outcome<T>> capture(QCoro::Task<T> task)
         outcome.error = std::current_exception();
     }
     co_return outcome;
-}
-
-template <class T>
-Outcome<T> decodeOutcome(const QByteArray& body)
-{
-    Outcome<T> result;
-    try {
-        result.value.emplace(json::decode<T>(body));
-    } catch (...) {
-        result.error = std::current_exception();
-    }
-    return result;
-}
-
-// Decodes on a worker thread: the body is a copy and the result a value, so nothing is shared.
-// (The future is made outside the co_await expression: g++ 12 destroys temporaries of a co_await
-// operand twice.)
-template <class T>
-QCoro::Task<T> decodeAway(QByteArray body)
-{
-    QFuture<Outcome<T>> future = QtConcurrent::run(&decodeOutcome<T>, std::move(body));
-    Outcome<T> decoded = co_await future;
-    if (decoded.error)
-        std::rethrow_exception(decoded.error);
-    co_return std::move(*decoded.value);
 }
 
 // The text a failed source leaves in issues: the whole sentence (client-interface session) or the
@@ -112,12 +87,15 @@ QCoro::Task<> CRM::refresh()
         co_return;
     setRefreshing(true);
     if (m_token->startsWith(u"web:")) {
-        co_await refreshWebsite();
+        QFuture<void> sealing = co_await refreshWebsite();
         setRefreshing(false);
+        // The refresh ends once its snapshot is sealed; the window is free meanwhile.
+        co_await sealing;
         co_return;
     }
 
     const OptionalText started = m_token;
+    QFuture<void> sealing = QtFuture::makeReadyFuture();
     Issues issues;
     const auto customers = co_await capture(get<QList<CRMCustomer>>(QStringLiteral("/customers")));
     const auto calls = co_await capture(get<QList<CRMCall>>(QStringLiteral("/calls")));
@@ -137,9 +115,10 @@ QCoro::Task<> CRM::refresh()
             issues.insert(QStringLiteral("bookings"), failureText(bookings.error, &sentenceOf));
         publish(m_issues, std::move(issues), &CRM::issuesChanged);
         publish(m_lastRefresh, OptionalInstant(Instant::now()), &CRM::lastRefreshChanged);
-        saveCache();
+        sealing = saveCache();
     }
     setRefreshing(false);
+    co_await sealing;
 }
 
 QCoro::Task<CRM::LeadPages> CRM::loadAllLeads(OptionalText token)
@@ -150,7 +129,7 @@ QCoro::Task<CRM::LeadPages> CRM::loadAllLeads(OptionalText token)
             co_return gathered;
         const QString path = CRMRequests::path({QStringLiteral("workspace")}, QUrlQuery{{QStringLiteral("page"), QString::number(page)}});
         const Answer answer = co_await websiteRequest(QStringLiteral("GET"), path);
-        WebsiteWorkspace workspace = json::decode<WebsiteWorkspace>(answer.body);
+        WebsiteWorkspace workspace = co_await decodeAway<WebsiteWorkspace>(answer.body);
         gathered.company = std::move(workspace.company.name);
         gathered.total = workspace.total;
         const bool empty = workspace.leads.isEmpty();
@@ -160,10 +139,10 @@ QCoro::Task<CRM::LeadPages> CRM::loadAllLeads(OptionalText token)
     }
 }
 
-QCoro::Task<> CRM::refreshWebsite()
+QCoro::Task<QFuture<void>> CRM::refreshWebsite()
 {
     if (!m_token || !m_token->startsWith(u"web:"))
-        co_return;
+        co_return QtFuture::makeReadyFuture();
     const OptionalText started = m_token;
     const QString month = m_bookingMonth;
 
@@ -186,7 +165,7 @@ QCoro::Task<> CRM::refreshWebsite()
 
     // Another session began meanwhile (or this one ended): these answers belong to nobody now.
     if (m_token != started)
-        co_return;
+        co_return QtFuture::makeReadyFuture();
 
     Issues issues;
     if (leads.value) {
@@ -229,7 +208,7 @@ QCoro::Task<> CRM::refreshWebsite()
     }
     publish(m_issues, std::move(issues), &CRM::issuesChanged);
     publish(m_lastRefresh, OptionalInstant(Instant::now()), &CRM::lastRefreshChanged);
-    saveCache();
+    co_return saveCache();
 }
 
 } // namespace quorvane
