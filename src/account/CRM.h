@@ -248,7 +248,7 @@ private:
     struct LeadPages {
         QString company;
         qint64 total = 0;
-        QList<WebsiteLead> leads;
+        QList<CRMCustomer> leads; // mapped as the client shows them
     };
 
     QCoro::Task<> startUp();
@@ -352,7 +352,8 @@ QCoro::Task<T> CRM::get(QString path)
     const Answer answer = co_await send(QStringLiteral("GET"), std::move(path));
     std::optional<T> data;
     try {
-        CRMEnvelope<T> envelope = co_await decodeAway<CRMEnvelope<T>>(answer.body);
+        auto decoding = decodeAway<CRMEnvelope<T>>(answer.body);
+        CRMEnvelope<T> envelope = co_await std::move(decoding);
         data.emplace(std::move(envelope.data));
     } catch (const json::DecodeError&) {
         throw CRMError::server(200, QStringLiteral("Unexpected response format"));

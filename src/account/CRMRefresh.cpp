@@ -47,13 +47,31 @@ QString failureText(const std::exception_ptr& error, QString (*text)(const std::
     }
 }
 
+// One page of website leads, mapped to the client's records on the worker that decodes it.
+struct LeadPage {
+    QString company;
+    qint64 total = 0;
+    QList<CRMCustomer> customers;
+};
+
+LeadPage leadPage(const QByteArray& body)
+{
+    WebsiteWorkspace workspace = json::decode<WebsiteWorkspace>(body);
+    LeadPage page{std::move(workspace.company.name), workspace.total, {}};
+    page.customers.reserve(workspace.leads.size());
+    for (const WebsiteLead& lead : std::as_const(workspace.leads))
+        page.customers.append(lead.customer());
+    return page;
+}
+
 } // namespace
 
 template <class T>
 QCoro::Task<T> CRM::websiteRecord(QString path)
 {
     const Answer answer = co_await websiteRequest(QStringLiteral("GET"), std::move(path));
-    co_return co_await decodeAway<T>(answer.body);
+    auto decoding = decodeAway<T>(answer.body);
+    co_return co_await std::move(decoding);
 }
 
 QList<CRMBooking> CRM::mergedBookings(const QList<CRMBooking>& first, const QList<CRMBooking>& second)
@@ -129,11 +147,13 @@ QCoro::Task<CRM::LeadPages> CRM::loadAllLeads(OptionalText token)
             co_return gathered;
         const QString path = CRMRequests::path({QStringLiteral("workspace")}, QUrlQuery{{QStringLiteral("page"), QString::number(page)}});
         const Answer answer = co_await websiteRequest(QStringLiteral("GET"), path);
-        WebsiteWorkspace workspace = co_await decodeAway<WebsiteWorkspace>(answer.body);
-        gathered.company = std::move(workspace.company.name);
-        gathered.total = workspace.total;
-        const bool empty = workspace.leads.isEmpty();
-        gathered.leads.append(std::move(workspace.leads));
+        // The task is made outside the co_await expression (see runAway()).
+        auto decoding = runAway([body = answer.body] { return leadPage(body); });
+        LeadPage leads = co_await std::move(decoding);
+        gathered.company = std::move(leads.company);
+        gathered.total = leads.total;
+        const bool empty = leads.customers.isEmpty();
+        gathered.leads.append(std::move(leads.customers));
         if (gathered.leads.size() >= gathered.total || empty || page == maxLeadPages)
             co_return gathered;
     }
@@ -163,30 +183,33 @@ QCoro::Task<QFuture<void>> CRM::refreshWebsite()
     const auto catalog = co_await std::move(catalogTask);
     const auto settings = co_await std::move(settingsTask);
 
+    // The bookings are merged on a worker before anything is shown, so the window never sees half a
+    // refresh.
+    std::optional<QList<CRMBooking>> merged;
+    if (bookings.value || calendar.value) {
+        auto merging = runAway([first = bookings.value.value_or(QList<CRMBooking>()),
+                                second = calendar.value ? calendar.value->appointments : QList<CRMBooking>()] {
+            return mergedBookings(first, second);
+        });
+        merged = co_await std::move(merging);
+    }
+
     // Another session began meanwhile (or this one ended): these answers belong to nobody now.
     if (m_token != started)
         co_return QtFuture::makeReadyFuture();
 
     Issues issues;
     if (leads.value) {
-        QList<CRMCustomer> customers;
-        customers.reserve(leads.value->leads.size());
-        for (const WebsiteLead& lead : leads.value->leads)
-            customers.append(lead.customer());
-        publish(m_customers, std::move(customers), &CRM::customersChanged);
+        publish(m_customers, leads.value->leads, &CRM::customersChanged);
         publish(m_leadTotal, leads.value->total, &CRM::leadTotalChanged);
         publish(m_companyName, leads.value->company, &CRM::companyNameChanged);
     } else {
         issues.insert(QStringLiteral("Leads"), failureText(leads.error, &CRM::friendly));
     }
-    if (bookings.value || calendar.value) {
-        publish(m_bookings,
-                mergedBookings(bookings.value.value_or(QList<CRMBooking>()),
-                               calendar.value ? calendar.value->appointments : QList<CRMBooking>()),
-                &CRM::bookingsChanged);
-    } else {
+    if (merged)
+        publish(m_bookings, std::move(*merged), &CRM::bookingsChanged);
+    else
         issues.insert(QStringLiteral("Bookings"), failureText(bookings.error, &CRM::friendly));
-    }
     if (calls.value)
         publish(m_calls, *calls.value, &CRM::callsChanged);
     else

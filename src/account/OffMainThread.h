@@ -12,44 +12,50 @@
 
 #include <exception>
 #include <optional>
+#include <type_traits>
 
-// The two pieces of a refresh that cost the main thread most when done there: decoding an answer, and
+// What a refresh does away from the main thread: decoding answers, building lists from them, and
 // freeing the lists it replaces.
 namespace quorvane {
 
 namespace detail {
 
 template <class T>
-struct Decoded {
+struct Outcome {
     std::optional<T> value;
     std::exception_ptr error;
 };
 
-template <class T>
-Decoded<T> decodeHere(const QByteArray& body)
-{
-    Decoded<T> result;
-    try {
-        result.value.emplace(json::decode<T>(body));
-    } catch (...) {
-        result.error = std::current_exception();
-    }
-    return result;
-}
-
 } // namespace detail
 
-// Decodes on a worker thread: the body is a copy and the result a value, so nothing is shared. A
-// failure (json::DecodeError) is thrown to the awaiting task. (The future is made outside the
-// co_await expression: g++ 12 destroys temporaries of a co_await operand twice.)
+// Runs `work` on a worker thread and gives its result, or throws its failure, to the awaiting task.
+// The work must own what it reads (values, copies of shared lists) and touch no shared state.
+// g++ 12 destroys temporaries of a co_await operand twice: callers make the task first and then await
+// it, and the future here is made outside the co_await expression too.
+template <class Function>
+auto runAway(Function work) -> QCoro::Task<std::invoke_result_t<Function&>>
+{
+    using T = std::invoke_result_t<Function&>;
+    QFuture<detail::Outcome<T>> future = QtConcurrent::run([work = std::move(work)]() mutable {
+        detail::Outcome<T> outcome;
+        try {
+            outcome.value.emplace(work());
+        } catch (...) {
+            outcome.error = std::current_exception();
+        }
+        return outcome;
+    });
+    detail::Outcome<T> done = co_await future;
+    if (done.error)
+        std::rethrow_exception(done.error);
+    co_return std::move(*done.value);
+}
+
+// Decodes on a worker thread; a failure is the json::DecodeError.
 template <class T>
 QCoro::Task<T> decodeAway(QByteArray body)
 {
-    QFuture<detail::Decoded<T>> future = QtConcurrent::run(&detail::decodeHere<T>, std::move(body));
-    detail::Decoded<T> decoded = co_await future;
-    if (decoded.error)
-        std::rethrow_exception(decoded.error);
-    co_return std::move(*decoded.value);
+    return runAway([body = std::move(body)] { return json::decode<T>(body); });
 }
 
 // Drops a value on a worker thread. When it held the last reference to a list, its records and their
