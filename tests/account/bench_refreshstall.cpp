@@ -24,10 +24,12 @@ class RefreshStallBenchmark : public QObject {
     Q_OBJECT
 
     test::ThreadedMock m_mock{{10000, {}, 200}};
-    test::ClientWorld m_world;
     QTemporaryDir m_folder;
     std::unique_ptr<Vault> m_vault;
-    // By scenario prefix: one signed-in client per interface.
+    // By scenario prefix: one signed-in client per interface, each with a keychain and settings of its
+    // own (both logins are the same account, so a shared keychain would start one with the other's
+    // session).
+    std::map<QString, std::unique_ptr<test::ClientWorld>> m_worlds;
     std::map<QString, std::unique_ptr<CRM>> m_clients;
 
 private Q_SLOTS:
@@ -35,10 +37,11 @@ private Q_SLOTS:
     {
         m_vault = std::make_unique<Vault>(m_folder.filePath(QStringLiteral("store")));
         for (const QString& prefix : {QStringLiteral("/website-login"), QString()}) {
-            auto settings = m_world.standardSettings();
+            auto& world = m_worlds[prefix] = std::make_unique<test::ClientWorld>();
+            auto settings = world->standardSettings();
             settings->setValue(QStringLiteral("crm.baseURL"), m_mock.base(prefix));
             settings->setValue(QStringLiteral("crm.email"), MockLogin::email());
-            auto crm = m_world.client(); // no keychain entry for this address yet: nothing starts by itself
+            auto crm = world->client(); // an empty keychain: nothing starts by itself
             crm->setCacheVault(m_vault.get());
             // The sign-in's own refresh fills the lists, so every measured refresh replaces full ones.
             await(crm->signIn(MockLogin::password()));
