@@ -39,7 +39,7 @@ private Q_SLOTS:
     {
         const Snapshot& snapshot = *m_snapshot;
 
-        constexpr int rounds = 10;
+        constexpr int rounds = 20;
         qint64 best = std::numeric_limits<qint64>::max();
         qsizetype bytes = 0;
         QBENCHMARK_ONCE {

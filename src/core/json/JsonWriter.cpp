@@ -61,14 +61,28 @@ Writer::Writer(Options options)
 
 char* Writer::grow(qsizetype most)
 {
-    const qsizetype size = m_out.size();
-    m_out.resize(size + most);
-    return m_out.data() + size;
+    if (m_used + most > m_out.size()) {
+        m_out.resize(std::max({m_out.size() * 2, m_used + most, qsizetype(1024)}));
+        m_buffer = m_out.data();
+    }
+    return m_buffer + m_used;
 }
 
 void Writer::shrinkTo(const char* end)
 {
-    m_out.resize(end - m_out.constData());
+    m_used = end - m_buffer;
+}
+
+void Writer::put(char c)
+{
+    *grow(1) = c;
+    ++m_used;
+}
+
+void Writer::put(const char* text, qsizetype size)
+{
+    std::memcpy(grow(size), text, size_t(size));
+    m_used += size;
 }
 
 void Writer::beforeValue()
@@ -79,7 +93,7 @@ void Writer::beforeValue()
     if (frame.object)
         return; // the key already placed the separator
     if (!frame.first)
-        m_out.append(',');
+        put(',');
     frame.first = false;
 }
 
@@ -89,29 +103,29 @@ void Writer::key(std::string_view name)
     if (m_options.sortedKeys) {
         finishPendingMember(frame);
         frame.pendingKey = QByteArray(name.data(), qsizetype(name.size()));
-        frame.valueStart = m_out.size();
+        frame.valueStart = m_used;
         return;
     }
     if (!frame.first)
-        m_out.append(',');
+        put(',');
     frame.first = false;
     appendEscaped(name);
-    m_out.append(':');
+    put(':');
 }
 
 void Writer::finishPendingMember(Frame& frame)
 {
     if (frame.pendingKey.isNull())
         return;
-    frame.members.emplace_back(frame.pendingKey, m_out.sliced(frame.valueStart));
-    m_out.truncate(frame.valueStart);
+    frame.members.emplace_back(frame.pendingKey, QByteArray(m_buffer + frame.valueStart, m_used - frame.valueStart));
+    m_used = frame.valueStart;
     frame.pendingKey = QByteArray();
 }
 
 void Writer::beginObject()
 {
     beforeValue();
-    m_out.append('{');
+    put('{');
     m_stack.emplace_back().object = true;
 }
 
@@ -126,42 +140,42 @@ void Writer::endObject()
         bool first = true;
         for (const auto& [name, text] : frame.members) {
             if (!first)
-                m_out.append(',');
+                put(',');
             first = false;
             appendEscaped(std::string_view(name.constData(), size_t(name.size())));
-            m_out.append(':');
-            m_out.append(text);
+            put(':');
+            put(text.constData(), text.size());
         }
     }
-    m_out.append('}');
+    put('}');
 }
 
 void Writer::beginArray()
 {
     beforeValue();
-    m_out.append('[');
+    put('[');
     m_stack.emplace_back();
 }
 
 void Writer::endArray()
 {
     m_stack.pop_back();
-    m_out.append(']');
+    put(']');
 }
 
 void Writer::writeNull()
 {
     beforeValue();
-    m_out.append("null", 4);
+    put("null", 4);
 }
 
 void Writer::writeBool(bool value)
 {
     beforeValue();
     if (value)
-        m_out.append("true", 4);
+        put("true", 4);
     else
-        m_out.append("false", 5);
+        put("false", 5);
 }
 
 void Writer::writeInteger(qint64 value)
@@ -169,7 +183,7 @@ void Writer::writeInteger(qint64 value)
     beforeValue();
     char buffer[24];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    m_out.append(buffer, result.ptr - buffer);
+    put(buffer, result.ptr - buffer);
 }
 
 void Writer::writeDouble(double value)
@@ -180,7 +194,7 @@ void Writer::writeDouble(double value)
     // Shortest text that reads back as the same double.
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    m_out.append(buffer, result.ptr - buffer);
+    put(buffer, result.ptr - buffer);
 }
 
 void Writer::writeString(QStringView value)
@@ -251,6 +265,9 @@ void Writer::appendEscaped(std::string_view utf8)
 QByteArray Writer::take()
 {
     m_stack.clear();
+    m_out.truncate(m_used);
+    m_used = 0;
+    m_buffer = nullptr;
     return std::exchange(m_out, QByteArray());
 }
 
