@@ -1,6 +1,8 @@
 #pragma once
 
 #include "account/CRMError.h"
+#include "account/CacheQueue.h"
+#include "account/OffMainThread.h"
 #include "account/CRMRecords.h"
 #include "account/CRMRequests.h"
 #include "account/CRMSettings.h"
@@ -251,7 +253,7 @@ private:
     struct LeadPages {
         QString company;
         qint64 total = 0;
-        QList<WebsiteLead> leads;
+        QList<CRMCustomer> leads; // mapped as the client shows them
     };
 
     QCoro::Task<> startUp();
@@ -263,15 +265,19 @@ private:
     void expire();
     QCoro::Task<> reloginAfterExpiry();
 
-    QCoro::Task<> refreshWebsite();
+    // Both give the sealing of the snapshot they applied, when they applied one.
+    QCoro::Task<QFuture<void>> refreshWebsite();
     QCoro::Task<LeadPages> loadAllLeads(OptionalText token);
     template <class T>
     QCoro::Task<T> websiteRecord(QString path);
     // Bookings by id, later copies replacing earlier ones, in ascending order of their start text.
     static QList<CRMBooking> mergedBookings(const QList<CRMBooking>& first, const QList<CRMBooking>& second);
 
-    void restoreCache();
-    void saveCache();
+    // Shows the newest snapshot of this login, once every save queued before it has landed; nothing
+    // when the session or the lists changed meanwhile.
+    QCoro::Task<> restoreCache();
+    // Hands the shown lists to the cache queue; the future ends when they are sealed (or not, silently).
+    QFuture<void> saveCache();
 
     AudioPlayer& player();
     bool customerStillOpen(const OptionalText& token, const QString& id) const;
@@ -281,6 +287,14 @@ private:
     {
         field = std::move(value);
         Q_EMIT(this->*signal)();
+    }
+    // A list replaced is freed away from the main thread.
+    template <class T, class Signal>
+    void publish(QList<T>& field, QList<T> value, Signal signal)
+    {
+        QList<T> previous = std::exchange(field, std::move(value));
+        Q_EMIT(this->*signal)();
+        releaseAway(std::move(previous));
     }
     void setPhase(Phase value) { publish(m_phase, value, &CRM::phaseChanged); }
     void setMessage(QString value) { publish(m_message, std::move(value), &CRM::messageChanged); }
@@ -333,17 +347,23 @@ private:
     QString m_keychainService;
     CRMRequests m_requests;
     Vault* m_cacheVault = nullptr;
+    // Last, so that it is the first to go: its destructor waits for the snapshots still being sealed.
+    CacheQueue m_cacheQueue;
 };
 
 template <class T>
 QCoro::Task<T> CRM::get(QString path)
 {
     const Answer answer = co_await send(QStringLiteral("GET"), std::move(path));
+    std::optional<T> data;
     try {
-        co_return json::decode<CRMEnvelope<T>>(answer.body).data;
+        auto decoding = decodeAway<CRMEnvelope<T>>(answer.body);
+        CRMEnvelope<T> envelope = co_await std::move(decoding);
+        data.emplace(std::move(envelope.data));
     } catch (const json::DecodeError&) {
         throw CRMError::server(200, QStringLiteral("Unexpected response format"));
     }
+    co_return std::move(*data);
 }
 
 } // namespace quorvane

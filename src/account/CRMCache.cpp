@@ -4,6 +4,9 @@
 #include "core/Digest.h"
 #include "core/Vault.h"
 
+#include <QCoroFuture>
+#include <QFuture>
+
 namespace quorvane {
 
 namespace {
@@ -15,19 +18,18 @@ QString CRM::cacheRecord() const
     return QStringLiteral("crm-cache-") + sha256Hex(m_baseURL + u'|' + account());
 }
 
-void CRM::restoreCache()
+QCoro::Task<> CRM::restoreCache()
 {
     if (!m_cacheVault)
-        return;
-    std::optional<Snapshot> snapshot;
-    try {
-        snapshot = m_cacheVault->load<Snapshot>(cacheRecord());
-    } catch (const std::exception&) {
-        // A damaged, foreign or outdated record is simply not used.
-        return;
-    }
-    if (!snapshot)
-        return;
+        co_return;
+    const OptionalText token = m_token;
+    const OptionalInstant shownRefresh = m_lastRefresh;
+    // Read and decoded on the cache's thread, behind every save handed over before.
+    QFuture<std::optional<Snapshot>> loading = m_cacheQueue.load(*m_cacheVault, cacheRecord());
+    std::optional<Snapshot> snapshot = co_await loading;
+    // Another session, or a refresh applied meanwhile: the restored lists would be older than those.
+    if (!snapshot || m_token != token || m_lastRefresh != shownRefresh)
+        co_return;
     publish(m_customers, std::move(snapshot->customers), &CRM::customersChanged);
     publish(m_bookings, std::move(snapshot->bookings), &CRM::bookingsChanged);
     publish(m_shopCustomers, std::move(snapshot->shop), &CRM::shopCustomersChanged);
@@ -41,16 +43,14 @@ void CRM::restoreCache()
     publish(m_issues, std::move(issues), &CRM::issuesChanged);
 }
 
-void CRM::saveCache()
+QFuture<void> CRM::saveCache()
 {
     if (!m_cacheVault)
-        return;
-    const Snapshot snapshot{m_customers, m_bookings, m_shopCustomers, m_liveCatalog, m_companyName, m_leadTotal, m_lastRefresh};
-    try {
-        m_cacheVault->save(snapshot, cacheRecord());
-    } catch (const std::exception&) {
-        // The sealed store replaces files atomically: the previous record stays whole.
-    }
+        return QtFuture::makeReadyFuture();
+    // The lists are shared with the snapshot, not copied; it is encoded and sealed on the cache's thread.
+    return m_cacheQueue.save(*m_cacheVault, cacheRecord(),
+                             Snapshot{m_customers, m_bookings, m_shopCustomers, m_liveCatalog, m_companyName,
+                                      m_leadTotal, m_lastRefresh});
 }
 
 } // namespace quorvane

@@ -97,7 +97,8 @@ QCoro::Task<ShopDetail> CRM::shopDetail(QString id)
     const QString path = CRMRequests::path({QStringLiteral("crm"), QStringLiteral("customers")},
                                            QUrlQuery{{QStringLiteral("portal"), QStringLiteral("client")}, {QStringLiteral("id"), id}});
     const Answer answer = co_await websiteRequest(QStringLiteral("GET"), path);
-    co_return json::decode<ShopDetail>(answer.body);
+    auto decoding = decodeAway<ShopDetail>(answer.body);
+    co_return co_await std::move(decoding);
 }
 
 QCoro::Task<> CRM::loadMonth(QString month)
@@ -109,7 +110,8 @@ QCoro::Task<> CRM::loadMonth(QString month)
     WebsiteCalendar calendar;
     try {
         const Answer answer = co_await websiteRequest(QStringLiteral("GET"), path);
-        calendar = json::decode<WebsiteCalendar>(answer.body);
+        auto decoding = decodeAway<WebsiteCalendar>(answer.body);
+        calendar = co_await std::move(decoding);
     } catch (const std::exception&) {
         co_return;
     }

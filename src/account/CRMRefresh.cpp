@@ -4,7 +4,7 @@
 
 #include <QCoroFuture>
 #include <QHash>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QFuture>
 
 #include <algorithm>
 
@@ -34,31 +34,6 @@ QCoro::Task<Outcome<T>> capture(QCoro::Task<T> task)
     co_return outcome;
 }
 
-template <class T>
-Outcome<T> decodeOutcome(const QByteArray& body)
-{
-    Outcome<T> result;
-    try {
-        result.value.emplace(json::decode<T>(body));
-    } catch (...) {
-        result.error = std::current_exception();
-    }
-    return result;
-}
-
-// Decodes on a worker thread: the body is a copy and the result a value, so nothing is shared.
-// (The future is made outside the co_await expression: g++ 12 destroys temporaries of a co_await
-// operand twice.)
-template <class T>
-QCoro::Task<T> decodeAway(QByteArray body)
-{
-    QFuture<Outcome<T>> future = QtConcurrent::run(&decodeOutcome<T>, std::move(body));
-    Outcome<T> decoded = co_await future;
-    if (decoded.error)
-        std::rethrow_exception(decoded.error);
-    co_return std::move(*decoded.value);
-}
-
 // The text a failed source leaves in issues: the whole sentence (client-interface session) or the
 // short friendly text (website session).
 QString failureText(const std::exception_ptr& error, QString (*text)(const std::exception&))
@@ -72,13 +47,31 @@ QString failureText(const std::exception_ptr& error, QString (*text)(const std::
     }
 }
 
+// One page of website leads, mapped to the client's records on the worker that decodes it.
+struct LeadPage {
+    QString company;
+    qint64 total = 0;
+    QList<CRMCustomer> customers;
+};
+
+LeadPage leadPage(const QByteArray& body)
+{
+    WebsiteWorkspace workspace = json::decode<WebsiteWorkspace>(body);
+    LeadPage page{std::move(workspace.company.name), workspace.total, {}};
+    page.customers.reserve(workspace.leads.size());
+    for (const WebsiteLead& lead : std::as_const(workspace.leads))
+        page.customers.append(lead.customer());
+    return page;
+}
+
 } // namespace
 
 template <class T>
 QCoro::Task<T> CRM::websiteRecord(QString path)
 {
     const Answer answer = co_await websiteRequest(QStringLiteral("GET"), std::move(path));
-    co_return co_await decodeAway<T>(answer.body);
+    auto decoding = decodeAway<T>(answer.body);
+    co_return co_await std::move(decoding);
 }
 
 QList<CRMBooking> CRM::mergedBookings(const QList<CRMBooking>& first, const QList<CRMBooking>& second)
@@ -112,12 +105,15 @@ QCoro::Task<> CRM::refresh()
         co_return;
     setRefreshing(true);
     if (m_token->startsWith(u"web:")) {
-        co_await refreshWebsite();
+        QFuture<void> sealing = co_await refreshWebsite();
         setRefreshing(false);
+        // The refresh ends once its snapshot is sealed; the window is free meanwhile.
+        co_await sealing;
         co_return;
     }
 
     const OptionalText started = m_token;
+    QFuture<void> sealing = QtFuture::makeReadyFuture();
     Issues issues;
     const auto customers = co_await capture(get<QList<CRMCustomer>>(QStringLiteral("/customers")));
     const auto calls = co_await capture(get<QList<CRMCall>>(QStringLiteral("/calls")));
@@ -137,9 +133,10 @@ QCoro::Task<> CRM::refresh()
             issues.insert(QStringLiteral("bookings"), failureText(bookings.error, &sentenceOf));
         publish(m_issues, std::move(issues), &CRM::issuesChanged);
         publish(m_lastRefresh, OptionalInstant(Instant::now()), &CRM::lastRefreshChanged);
-        saveCache();
+        sealing = saveCache();
     }
     setRefreshing(false);
+    co_await sealing;
 }
 
 QCoro::Task<CRM::LeadPages> CRM::loadAllLeads(OptionalText token)
@@ -150,20 +147,22 @@ QCoro::Task<CRM::LeadPages> CRM::loadAllLeads(OptionalText token)
             co_return gathered;
         const QString path = CRMRequests::path({QStringLiteral("workspace")}, QUrlQuery{{QStringLiteral("page"), QString::number(page)}});
         const Answer answer = co_await websiteRequest(QStringLiteral("GET"), path);
-        WebsiteWorkspace workspace = json::decode<WebsiteWorkspace>(answer.body);
-        gathered.company = std::move(workspace.company.name);
-        gathered.total = workspace.total;
-        const bool empty = workspace.leads.isEmpty();
-        gathered.leads.append(std::move(workspace.leads));
+        // The task is made outside the co_await expression (see runAway()).
+        auto decoding = runAway([body = answer.body] { return leadPage(body); });
+        LeadPage leads = co_await std::move(decoding);
+        gathered.company = std::move(leads.company);
+        gathered.total = leads.total;
+        const bool empty = leads.customers.isEmpty();
+        gathered.leads.append(std::move(leads.customers));
         if (gathered.leads.size() >= gathered.total || empty || page == maxLeadPages)
             co_return gathered;
     }
 }
 
-QCoro::Task<> CRM::refreshWebsite()
+QCoro::Task<QFuture<void>> CRM::refreshWebsite()
 {
     if (!m_token || !m_token->startsWith(u"web:"))
-        co_return;
+        co_return QtFuture::makeReadyFuture();
     const OptionalText started = m_token;
     const QString month = m_bookingMonth;
 
@@ -184,30 +183,33 @@ QCoro::Task<> CRM::refreshWebsite()
     const auto catalog = co_await std::move(catalogTask);
     const auto settings = co_await std::move(settingsTask);
 
+    // The bookings are merged on a worker before anything is shown, so the window never sees half a
+    // refresh.
+    std::optional<QList<CRMBooking>> merged;
+    if (bookings.value || calendar.value) {
+        auto merging = runAway([first = bookings.value.value_or(QList<CRMBooking>()),
+                                second = calendar.value ? calendar.value->appointments : QList<CRMBooking>()] {
+            return mergedBookings(first, second);
+        });
+        merged = co_await std::move(merging);
+    }
+
     // Another session began meanwhile (or this one ended): these answers belong to nobody now.
     if (m_token != started)
-        co_return;
+        co_return QtFuture::makeReadyFuture();
 
     Issues issues;
     if (leads.value) {
-        QList<CRMCustomer> customers;
-        customers.reserve(leads.value->leads.size());
-        for (const WebsiteLead& lead : leads.value->leads)
-            customers.append(lead.customer());
-        publish(m_customers, std::move(customers), &CRM::customersChanged);
+        publish(m_customers, leads.value->leads, &CRM::customersChanged);
         publish(m_leadTotal, leads.value->total, &CRM::leadTotalChanged);
         publish(m_companyName, leads.value->company, &CRM::companyNameChanged);
     } else {
         issues.insert(QStringLiteral("Leads"), failureText(leads.error, &CRM::friendly));
     }
-    if (bookings.value || calendar.value) {
-        publish(m_bookings,
-                mergedBookings(bookings.value.value_or(QList<CRMBooking>()),
-                               calendar.value ? calendar.value->appointments : QList<CRMBooking>()),
-                &CRM::bookingsChanged);
-    } else {
+    if (merged)
+        publish(m_bookings, std::move(*merged), &CRM::bookingsChanged);
+    else
         issues.insert(QStringLiteral("Bookings"), failureText(bookings.error, &CRM::friendly));
-    }
     if (calls.value)
         publish(m_calls, *calls.value, &CRM::callsChanged);
     else
@@ -229,7 +231,7 @@ QCoro::Task<> CRM::refreshWebsite()
     }
     publish(m_issues, std::move(issues), &CRM::issuesChanged);
     publish(m_lastRefresh, OptionalInstant(Instant::now()), &CRM::lastRefreshChanged);
-    saveCache();
+    co_return saveCache();
 }
 
 } // namespace quorvane

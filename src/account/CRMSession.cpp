@@ -102,7 +102,10 @@ QCoro::Task<> CRM::signInNative(QString password)
         co_await m_keychain.save(session.access_token, m_keychainService, account());
     m_token = session.access_token;
     loadReception();
-    restoreCache();
+    co_await restoreCache();
+    // Signed out, or in again, while the snapshot was read: that choice stands.
+    if (m_token != session.access_token)
+        co_return;
     setPhase(Phase::signedIn);
     setMessage(QStringLiteral("Signed in to ") + host() + u'.');
     co_await refresh();
@@ -130,7 +133,9 @@ QCoro::Task<> CRM::signInWebsite(QString password)
     }
     m_token = token;
     loadReception();
-    restoreCache();
+    co_await restoreCache();
+    if (m_token != token)
+        co_return;
     setPhase(Phase::signedIn);
     setMessage(QStringLiteral("Connected to your CRM. Leads and bookings are read-only. Open Calls to check the separate calling backend."));
     co_await refresh();
@@ -169,10 +174,15 @@ QCoro::Task<bool> CRM::silentRelogin()
         setRelogging(false);
         co_return false;
     }
-    m_token = QStringLiteral("web:") + *cookie;
+    const QString renewed = QStringLiteral("web:") + *cookie;
+    m_token = renewed;
     if (m_phase != Phase::signedIn) {
         loadReception();
-        restoreCache();
+        co_await restoreCache();
+        if (m_token != renewed) {
+            setRelogging(false);
+            co_return false;
+        }
     }
     setPhase(Phase::signedIn);
     setMessage({});
@@ -264,7 +274,9 @@ QCoro::Task<> CRM::startUp()
     const std::optional<QString> stored = co_await m_keychain.load(m_keychainService, account());
     if (stored) {
         m_token = stored;
-        restoreCache();
+        co_await restoreCache();
+        if (m_token != stored)
+            co_return;
         setPhase(Phase::signedIn);
         co_await refresh();
         co_return;

@@ -79,26 +79,25 @@ std::optional<qint64> Loose::integer() const
 
 Loose Loose::read(const json::Value& value)
 {
-    const simdjson::dom::element element = value.raw();
-    switch (element.type()) {
-    case simdjson::dom::element_type::NULL_VALUE:
-    case simdjson::dom::element_type::ARRAY:
-    case simdjson::dom::element_type::OBJECT:
+    switch (value.kind()) {
+    case json::Value::Kind::Null:
+    case json::Value::Kind::Array:
+    case json::Value::Kind::Object:
         return Loose();
-    case simdjson::dom::element_type::INT64:
-        return Loose(QString::number(element.get_int64().value_unsafe()));
-    case simdjson::dom::element_type::UINT64:
+    case json::Value::Kind::Integer:
+        return Loose(QString::number(value.integer()));
+    case json::Value::Kind::Unsigned:
         // Only values above the signed range arrive as unsigned; they are written as doubles.
-        return Loose(shortestDouble(double(element.get_uint64().value_unsafe())));
-    case simdjson::dom::element_type::DOUBLE: {
-        const double number = element.get_double().value_unsafe();
+        return Loose(shortestDouble(value.number()));
+    case json::Value::Kind::Double: {
+        const double number = value.number();
         if (std::trunc(number) == number && inInt64Range(number))
             return Loose(QString::number(qint64(number)));
         return Loose(shortestDouble(number));
     }
-    case simdjson::dom::element_type::BOOL:
-        return Loose(element.get_bool().value_unsafe() ? QStringLiteral("true") : QStringLiteral("false"));
-    case simdjson::dom::element_type::STRING:
+    case json::Value::Kind::Boolean:
+        return Loose(value.boolean() ? QStringLiteral("true") : QStringLiteral("false"));
+    case json::Value::Kind::String:
         return Loose(value.string());
     }
     return Loose();

@@ -7,7 +7,10 @@
 #include "MockAccount.h"
 
 #include <QFile>
+#include <QSemaphore>
 #include <QTemporaryDir>
+
+#include <atomic>
 
 using namespace quorvane;
 using test::await;
@@ -30,6 +33,43 @@ Snapshot shown(const CRM& crm)
     return {crm.customers(), crm.bookings(), crm.shopCustomers(), crm.liveCatalog(), crm.companyName(), crm.leadTotal(), crm.lastRefresh()};
 }
 
+// The vault's random bytes, able to hold the next save back at its nonce: a snapshot caught while it
+// is being sealed.
+class SealGate {
+public:
+    RandomSource source()
+    {
+        return [this](unsigned char* buffer, size_t size) {
+            if (m_armed.exchange(false)) {
+                m_holding = true;
+                m_opened.tryAcquire(1, 10000);
+                m_holding = false;
+            }
+            return systemRandom()(buffer, size);
+        };
+    }
+    void holdNextSeal() { m_armed = true; }
+    // True while the held save waits at its nonce.
+    bool holding() const { return m_holding; }
+    void open()
+    {
+        if (m_holding)
+            m_opened.release();
+    }
+
+private:
+    std::atomic<bool> m_armed{false};
+    std::atomic<bool> m_holding{false};
+    QSemaphore m_opened;
+};
+
+// A catalogue of one item, to tell one refresh's answers from another's.
+MockAccount::Canned catalogNamed(const char* name)
+{
+    return MockAccount::canned(200, "application/json",
+                               QByteArray(R"([{"id":"5B0E2A8C-7D3F-4E1A-9C6B-2F8D1E4A7B30","name":")") + name + R"("}])");
+}
+
 } // namespace
 
 // The sealed response cache: written by every applied refresh, read back at sign-in and start-up.
@@ -39,6 +79,7 @@ class CRMCacheTest : public QObject {
     std::unique_ptr<MockAccount> m_mock;
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<Vault> m_vault;
+    SealGate m_gate;
 
     MockAccount& mock() { return *m_mock; }
 
@@ -52,13 +93,14 @@ private Q_SLOTS:
     void init()
     {
         m_folder = std::make_unique<QTemporaryDir>();
-        m_vault = std::make_unique<Vault>(m_folder->filePath(QStringLiteral("store")));
+        m_vault = std::make_unique<Vault>(m_folder->filePath(QStringLiteral("store")), m_gate.source());
         m_mock = std::make_unique<MockAccount>();
         mock().cacheVault = m_vault.get();
     }
 
     void cleanup()
     {
+        m_gate.open();
         m_mock.reset();
         m_vault.reset();
         m_folder.reset();
@@ -156,6 +198,55 @@ private Q_SLOTS:
         await(std::move(older));
         QCOMPARE(crm.issues(), (CRM::Issues{{QStringLiteral("cache"), cacheNotice}}));
         QCOMPARE(shown(crm), saved);
+    }
+
+    // Snapshots land in the order their refreshes were applied, whichever finishes sealing first.
+    void newerSnapshotWinsOverASaveStillRunning()
+    {
+        CRM& crm = mock().signedIn(prefix);
+        const QString catalog = prefix + QStringLiteral("/api/crm/catalog?portal=client");
+        mock().server.setOverride("GET", catalog, catalogNamed("older"));
+        m_gate.holdNextSeal();
+        auto older = crm.refresh();
+        QTRY_VERIFY(m_gate.holding());
+        QTRY_VERIFY(!crm.refreshing());
+
+        mock().server.setOverride("GET", catalog, catalogNamed("newer"));
+        auto newer = crm.refresh();
+        QTRY_COMPARE(crm.liveCatalog().value(0).name, QStringLiteral("newer"));
+        QVERIFY(!crm.refreshing());
+        m_gate.open();
+        await(std::move(older));
+        await(std::move(newer));
+        QVERIFY(m_vault->load<Snapshot>(crm.cacheRecord()) == shown(crm));
+    }
+
+    // Signing out does not stop a snapshot being sealed: it lands whole under that login's record, and
+    // signing in again shows it, not the one before.
+    void signOutWhileASnapshotIsSealed()
+    {
+        CRM& crm = mock().signedIn(prefix);
+        mock().server.setOverride("GET", prefix + QStringLiteral("/api/crm/catalog?portal=client"), catalogNamed("sealed late"));
+        m_gate.holdNextSeal();
+        auto refreshing = crm.refresh();
+        QTRY_VERIFY(m_gate.holding());
+        QTRY_VERIFY(!crm.refreshing());
+        const Snapshot sealed = shown(crm);
+        await(crm.signOut());
+        QVERIFY(crm.liveCatalog().isEmpty());
+
+        holdSourcesBack(300);
+        auto signingIn = crm.signIn(MockLogin::password());
+        // The restore waits behind the save still held.
+        QTest::qWait(100);
+        QCOMPARE(crm.phase(), CRM::Phase::working);
+        m_gate.open();
+        QTRY_COMPARE(crm.phase(), CRM::Phase::signedIn);
+        QCOMPARE(shown(crm), sealed);
+        QCOMPARE(crm.issues(), (CRM::Issues{{QStringLiteral("cache"), cacheNotice}}));
+        QVERIFY(m_vault->load<Snapshot>(crm.cacheRecord()) == sealed);
+        await(std::move(refreshing));
+        await(std::move(signingIn));
     }
 
     void silentReloginWhileSignedInKeepsTheLiveData()

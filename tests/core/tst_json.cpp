@@ -42,6 +42,14 @@ struct Sample {
 const QByteArray validSample = "{\"id\":\"6f1c2a4e-8b3d-4c5a-9e7f-0a1b2c3d4e5f\",\"name\":\"Oil change\",\"cents\":8500,"
                                "\"approved\":true,\"created\":788918400.125,\"tags\":[]}";
 
+
+// A text of exactly these UTF-16 units, unpaired surrogates and NULs included.
+template <size_t N>
+QString units(const char16_t (&text)[N])
+{
+    return QString(reinterpret_cast<const QChar*>(text), qsizetype(N - 1));
+}
+
 } // namespace
 
 class JsonTest : public QObject {
@@ -123,6 +131,55 @@ private Q_SLOTS:
         const QByteArray encoded = json::encode(text);
         QCOMPARE(encoded, QByteArray("\"tab\\t nul\\u0000 \\u0001 back\\\\ slash\\/ \\\"é\\\" 😀\""));
         QCOMPARE(json::decode<QString>(encoded), text);
+    }
+
+    // Every string form the writer has ever produced stays byte for byte the same: sealed records
+    // written earlier are compared and hashed as text.
+    void stringsAsWrittenBefore_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("empty") << QString() << QByteArray("\"\"");
+        QTest::newRow("plain") << QStringLiteral("Oil change, 2 litres") << QByteArray("\"Oil change, 2 litres\"");
+        QTest::newRow("quotes and backslashes") << QStringLiteral("say \"hi\" \\ back\\slash \\\"")
+                                                << QByteArray("\"say \\\"hi\\\" \\\\ back\\\\slash \\\\\\\"\"");
+        QTest::newRow("slashes") << QStringLiteral("https://app.quorvane.com/api/v1/ </script>")
+                                 << QByteArray("\"https:\\/\\/app.quorvane.com\\/api\\/v1\\/ <\\/script>\"");
+        QTest::newRow("control characters") << units(u"a\b\f\n\r\tz\u0001\u001f\u0000\u007f\u0080\u009f!")
+                                            << QByteArray("\"a\\b\\f\\n\\r\\tz\\u0001\\u001f\\u0000\x7f\xc2\x80\xc2\x9f!\"");
+        QTest::newRow("two- and three-byte")
+            << QStringLiteral("Café · — … ’ “ ” ñ 日本 € ÿ")
+            << QByteArray("\"Caf\xc3\xa9 \xc2\xb7 \xe2\x80\x94 \xe2\x80\xa6 \xe2\x80\x99 \xe2\x80\x9c \xe2\x80\x9d \xc3\xb1 "
+                          "\xe6\x97\xa5\xe6\x9c\xac \xe2\x82\xac \xc3\xbf\"");
+        QTest::newRow("four-byte pairs") << QStringLiteral("tyre 🚗 done 👍🏽")
+                                         << QByteArray("\"tyre \xf0\x9f\x9a\x97 done \xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd\"");
+        QTest::newRow("lone high surrogate") << units(u"a\xD83D" u"b") << QByteArray("\"a?b\"");
+        QTest::newRow("lone low surrogate") << units(u"a\xDE97" u"b") << QByteArray("\"a?b\"");
+        QTest::newRow("high surrogate at the end") << units(u"end\xD83D") << QByteArray("\"end?\"");
+        QTest::newRow("low before high") << units(u"\xDE97\xD83D" u"x") << QByteArray("\"??x\"");
+        QTest::newRow("line separators") << units(u"line\u2028sep\u2029")
+                                         << QByteArray("\"line\xe2\x80\xa8sep\xe2\x80\xa9\"");
+        QTest::newRow("byte order mark and noncharacters") << units(u"\uFEFFx\uFFFF\uFFFE")
+                                                           << QByteArray("\"\xef\xbb\xbfx\xef\xbf\xbf\xef\xbf\xbe\"");
+        QTest::newRow("long plain run") << QString(70000, u'k') + u'/'
+                                        << "\"" + QByteArray(70000, 'k') + "\\/\"";
+        QTest::newRow("long mixed run")
+            << QStringLiteral("ab/\"é\n日🚗\\\x01").repeated(4000)
+            << "\"" + QByteArray("ab\\/\\\"\xc3\xa9\\n\xe6\x97\xa5\xf0\x9f\x9a\x97\\\\\\u0001").repeated(4000) + "\"";
+    }
+    void stringsAsWrittenBefore()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, expected);
+        QCOMPARE(json::encode(text), expected);
+        // The same text handed over as UTF-8 (unpaired surrogates already replaced) and as an object key.
+        json::Writer writer;
+        writer.beginObject();
+        const QByteArray utf8 = text.toUtf8();
+        writer.key(std::string_view(utf8.constData(), size_t(utf8.size())));
+        writer.writeUtf8(std::string_view(utf8.constData(), size_t(utf8.size())));
+        writer.endObject();
+        QCOMPARE(writer.take(), "{" + expected + ":" + expected + "}");
     }
 
     void sortedKeysReachNestedObjects()

@@ -1,10 +1,117 @@
 #include "core/json/JsonReader.h"
 
+#include <simdjson.h>
+
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace quorvane::json {
 
 namespace {
+
+// Strings recently read from one document, by their UTF-8 text: a small direct-mapped cache, so that
+// the texts a list repeats (kinds, tags, dates) are built once and shared, while a unique text costs
+// one comparison. Only short texts are kept; long ones rarely repeat.
+class TextTable {
+public:
+    QString text(std::string_view utf8)
+    {
+        if (utf8.size() > maxKept)
+            return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        Slot& slot = m_slots[hashOf(utf8) & (slots - 1)];
+        if (slot.size == utf8.size() && std::memcmp(slot.bytes, utf8.data(), utf8.size()) == 0 && !slot.text.isNull())
+            return slot.text;
+        slot.size = quint8(utf8.size());
+        std::memcpy(slot.bytes, utf8.data(), utf8.size());
+        slot.text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        return slot.text;
+    }
+
+    void clear()
+    {
+        for (Slot& slot : m_slots)
+            slot.text = QString();
+    }
+
+private:
+    static constexpr size_t maxKept = 23;
+    static constexpr size_t slots = 2048;
+    struct Slot {
+        quint8 size = 0;
+        char bytes[maxKept] = {};
+        QString text;
+    };
+
+    static quint64 hashOf(std::string_view text)
+    {
+        constexpr quint64 factor = 0x9E3779B97F4A7C15ull;
+        quint64 hash = text.size() * factor;
+        const char* at = text.data();
+        size_t left = text.size();
+        for (; left >= 8; at += 8, left -= 8) {
+            quint64 word;
+            std::memcpy(&word, at, 8);
+            hash = (hash ^ word) * factor;
+        }
+        if (left > 0) {
+            quint64 word = 0;
+            std::memcpy(&word, at, left);
+            hash = (hash ^ word) * factor;
+        }
+        return hash >> 40;
+    }
+
+    std::array<Slot, slots> m_slots;
+};
+
+} // namespace
+
+// The parser, and the strings read from its current document.
+struct Parsed {
+    simdjson::dom::parser dom;
+    mutable TextTable texts;
+    // For the thread's parser: a document holds it. Otherwise the parser was made for one document.
+    bool lent = false;
+    bool own = false;
+};
+
+namespace {
+
+using simdjson::internal::tape_ref;
+using simdjson::internal::tape_type;
+
+// Values, objects and arrays are positions on the parsed document's tape.
+tape_ref at(const Parsed* document, size_t index)
+{
+    return tape_ref(&document->dom.doc, index);
+}
+
+tape_type typeAt(const Parsed* document, size_t index)
+{
+    return at(document, index).tape_ref_type();
+}
+
+// The position right after the value that starts at `index`.
+size_t after(const Parsed* document, size_t index)
+{
+    return at(document, index).after_element();
+}
+
+bool keyIs(const Parsed* document, size_t index, std::string_view key)
+{
+    const tape_ref tape = at(document, index);
+    return tape.get_string_length() == key.size() && std::memcmp(tape.get_c_str(), key.data(), key.size()) == 0;
+}
+
+std::optional<Value> valueUnlessNull(std::optional<Value> value)
+{
+    if (value && value->isNull())
+        return std::nullopt;
+    return value;
+}
 
 DecodeError mismatch(const char* expected)
 {
@@ -55,51 +162,82 @@ void DecodeError::describe()
     }
 }
 
+Value::Kind Value::kind() const
+{
+    switch (typeAt(m_document, m_index)) {
+    case tape_type::TRUE_VALUE:
+    case tape_type::FALSE_VALUE:
+        return Kind::Boolean;
+    case tape_type::INT64:
+        return Kind::Integer;
+    case tape_type::UINT64:
+        return Kind::Unsigned;
+    case tape_type::DOUBLE:
+        return Kind::Double;
+    case tape_type::STRING:
+        return Kind::String;
+    case tape_type::START_ARRAY:
+        return Kind::Array;
+    case tape_type::START_OBJECT:
+        return Kind::Object;
+    default:
+        return Kind::Null;
+    }
+}
+
+bool Value::isNumber() const
+{
+    const Kind is = kind();
+    return is == Kind::Integer || is == Kind::Unsigned || is == Kind::Double;
+}
+
 Object Value::object() const
 {
-    simdjson::dom::object object;
-    if (m_element.get_object().get(object) != simdjson::SUCCESS)
+    if (typeAt(m_document, m_index) != tape_type::START_OBJECT)
         throw mismatch("an object");
-    return Object(object);
+    return Object(m_document, m_index);
 }
 
 Array Value::array() const
 {
-    simdjson::dom::array array;
-    if (m_element.get_array().get(array) != simdjson::SUCCESS)
+    if (typeAt(m_document, m_index) != tape_type::START_ARRAY)
         throw mismatch("an array");
-    return Array(array);
+    return Array(m_document, m_index);
 }
 
 std::string_view Value::utf8() const
 {
-    std::string_view text;
-    if (m_element.get_string().get(text) != simdjson::SUCCESS)
+    const tape_ref tape = at(m_document, m_index);
+    if (tape.tape_ref_type() != tape_type::STRING)
         throw mismatch("a string");
-    return text;
+    return tape.get_string_view();
 }
 
 QString Value::string() const
 {
-    const std::string_view text = utf8();
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    return m_document->texts.text(utf8());
 }
 
 bool Value::boolean() const
 {
-    bool flag;
-    if (m_element.get_bool().get(flag) != simdjson::SUCCESS)
+    switch (typeAt(m_document, m_index)) {
+    case tape_type::TRUE_VALUE:
+        return true;
+    case tape_type::FALSE_VALUE:
+        return false;
+    default:
         throw mismatch("a boolean");
-    return flag;
+    }
 }
 
 qint64 Value::integer() const
 {
-    switch (m_element.type()) {
-    case simdjson::dom::element_type::INT64:
-        return m_element.get_int64().value_unsafe();
-    case simdjson::dom::element_type::DOUBLE: {
-        const double value = m_element.get_double().value_unsafe();
+    const tape_ref tape = at(m_document, m_index);
+    switch (tape.tape_ref_type()) {
+    case tape_type::INT64:
+        return tape.next_tape_value<int64_t>();
+    case tape_type::DOUBLE: {
+        const double value = tape.next_tape_value<double>();
         // Whole values only, strictly inside [-2^63, 2^63).
         if (std::isfinite(value) && std::trunc(value) == value && value >= -9223372036854775808.0
             && value < 9223372036854775808.0)
@@ -113,18 +251,62 @@ qint64 Value::integer() const
 
 double Value::number() const
 {
-    double value;
-    if (m_element.get_double().get(value) != simdjson::SUCCESS)
+    const tape_ref tape = at(m_document, m_index);
+    switch (tape.tape_ref_type()) {
+    case tape_type::DOUBLE:
+        return tape.next_tape_value<double>();
+    case tape_type::INT64:
+        return double(tape.next_tape_value<int64_t>());
+    case tape_type::UINT64:
+        return double(tape.next_tape_value<uint64_t>());
+    default:
         throw mismatch("a number");
-    return value;
+    }
+}
+
+Object::Object(const Parsed* document, size_t index)
+    : m_document(document)
+    , m_index(index)
+    , m_end(at(document, index).matching_brace_index() - 1)
+    , m_next(index + 1)
+{
+}
+
+size_t Object::size() const
+{
+    return at(m_document, m_index).scope_count();
 }
 
 std::optional<Value> Object::find(std::string_view key) const
 {
-    simdjson::dom::element element;
-    if (m_object.at_key(key).get(element) != simdjson::SUCCESS || element.is_null())
-        return std::nullopt;
-    return Value(element);
+    for (size_t member = m_index + 1; member < m_end; member = after(m_document, member + 1)) {
+        if (keyIs(m_document, member, key))
+            return valueUnlessNull(Value(m_document, member + 1));
+    }
+    return std::nullopt;
+}
+
+std::optional<Value> Object::findNext(std::string_view key) const
+{
+    // Every member before m_next was found here under another key, so a match at m_next is the first
+    // member of that name, as find() would give.
+    if (m_next < m_end && keyIs(m_document, m_next, key)) {
+        const size_t value = m_next + 1;
+        m_next = after(m_document, value);
+        return valueUnlessNull(Value(m_document, value));
+    }
+    return find(key);
+}
+
+std::pair<std::string_view, Value> Object::Iterator::operator*() const
+{
+    return {at(m_document, m_index).get_string_view(), Value(m_document, m_index + 1)};
+}
+
+Object::Iterator& Object::Iterator::operator++()
+{
+    m_index = after(m_document, m_index + 1);
+    return *this;
 }
 
 DecodeError Object::missing(std::string_view key)
@@ -134,16 +316,78 @@ DecodeError Object::missing(std::string_view key)
     return error;
 }
 
+Array::Array(const Parsed* document, size_t index)
+    : m_document(document)
+    , m_index(index)
+    , m_end(at(document, index).matching_brace_index() - 1)
+{
+}
+
+size_t Array::size() const
+{
+    return at(m_document, m_index).scope_count();
+}
+
+Array::Iterator& Array::Iterator::operator++()
+{
+    m_index = after(m_document, m_index);
+    return *this;
+}
+
 Document Document::parse(QByteArrayView text)
 {
     // An empty text is no JSON; its null data pointer must not reach the parser's copy.
     if (text.isEmpty())
         throw DecodeError(DecodeError::Reason::Syntax);
-    Document document;
-    document.m_parser = std::make_unique<simdjson::dom::parser>();
-    if (document.m_parser->parse(text.data(), size_t(text.size())).get(document.m_root) != simdjson::SUCCESS)
+    thread_local Parsed threadParser;
+    Parsed* parsed = &threadParser;
+    if (threadParser.lent) {
+        parsed = new Parsed;
+        parsed->own = true;
+    }
+    parsed->lent = true;
+    Document document(parsed);
+    if (parsed->dom.parse(text.data(), size_t(text.size())).error() != simdjson::SUCCESS)
         throw DecodeError(DecodeError::Reason::Syntax);
     return document;
+}
+
+Document::Document(Document&& other) noexcept
+    : m_parsed(std::exchange(other.m_parsed, nullptr))
+{
+}
+
+Document& Document::operator=(Document&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_parsed = std::exchange(other.m_parsed, nullptr);
+    }
+    return *this;
+}
+
+Document::~Document()
+{
+    release();
+}
+
+void Document::release()
+{
+    if (!m_parsed)
+        return;
+    // The records read keep their strings; the table lets go of them with the text it points into.
+    m_parsed->texts.clear();
+    if (m_parsed->own)
+        delete m_parsed;
+    else
+        m_parsed->lent = false;
+    m_parsed = nullptr;
+}
+
+Value Document::root() const
+{
+    // The tape starts with the root marker; the document's value follows it.
+    return Value(m_parsed, 1);
 }
 
 } // namespace quorvane::json

@@ -5,12 +5,10 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include <simdjson.h>
-
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace quorvane::json {
 
@@ -37,26 +35,29 @@ private:
 class Object;
 class Array;
 class Writer;
+// A parsed text and what its values share (the reader's source defines it).
+struct Parsed;
 
 // How a type reads itself from a JSON value and writes itself. The default asks the type: a static
 // `T read(const json::Object&)` (or `T read(const json::Value&)`) and a member `void write(json::Writer&) const`.
 template <class T, class Enable = void>
 struct Codec;
 
-// A JSON value inside a parsed document; valid while its Document lives.
+// A JSON value inside a parsed document; valid while its Document lives. The parser's own types stay
+// in the reader's source, so a file reading records does not compile them.
 class Value {
 public:
-    explicit Value(simdjson::dom::element element)
-        : m_element(element)
-    {
-    }
+    // Integer: a whole number in the signed 64-bit range, written without fraction or exponent;
+    // Unsigned: such a number above that range.
+    enum class Kind { Null, Boolean, Integer, Unsigned, Double, String, Array, Object };
+    Kind kind() const;
 
-    bool isNull() const { return m_element.is_null(); }
-    bool isObject() const { return m_element.is_object(); }
-    bool isArray() const { return m_element.is_array(); }
-    bool isString() const { return m_element.is_string(); }
-    bool isBool() const { return m_element.is_bool(); }
-    bool isNumber() const { return m_element.is_number(); }
+    bool isNull() const { return kind() == Kind::Null; }
+    bool isObject() const { return kind() == Kind::Object; }
+    bool isArray() const { return kind() == Kind::Array; }
+    bool isString() const { return kind() == Kind::String; }
+    bool isBool() const { return kind() == Kind::Boolean; }
+    bool isNumber() const;
 
     // Each of these throws DecodeError when the value is of another JSON kind.
     Object object() const;
@@ -74,28 +75,82 @@ public:
         return Codec<T>::read(*this);
     }
 
-    simdjson::dom::element raw() const { return m_element; }
-
 private:
-    simdjson::dom::element m_element;
+    friend class Object;
+    friend class Array;
+    friend class Document;
+    Value(const Parsed* document, size_t index)
+        : m_document(document)
+        , m_index(index)
+    {
+    }
+    const Parsed* m_document;
+    size_t m_index;
 };
 
 class Object {
 public:
-    explicit Object(simdjson::dom::object object)
-        : m_object(object)
-    {
-    }
-
-    // The value under `key`; nothing when the key is missing or null.
+    // The value under `key`; nothing when the key is missing or null. Of several members with that
+    // name, the first.
     std::optional<Value> find(std::string_view key) const;
     bool has(std::string_view key) const { return find(key).has_value(); }
+    // As find(), for a reader that asks for each of its keys once, in a fixed order: the member after
+    // the last one found this way is compared first, so members written in that order cost one
+    // comparison each. Any other order still finds the same value.
+    std::optional<Value> findNext(std::string_view key) const;
 
     // A required key: missing, null or mistyped fails the whole record.
     template <class T>
     T required(std::string_view key) const
     {
-        const auto value = find(key);
+        return requiredValue<T>(key, find(key));
+    }
+    // An optional key: missing or null gives nothing, a mistyped value still fails.
+    template <class T>
+    std::optional<T> optional(std::string_view key) const
+    {
+        return optionalValue<T>(key, find(key));
+    }
+    // The same through findNext().
+    template <class T>
+    T requiredNext(std::string_view key) const
+    {
+        return requiredValue<T>(key, findNext(key));
+    }
+    template <class T>
+    std::optional<T> optionalNext(std::string_view key) const
+    {
+        return optionalValue<T>(key, findNext(key));
+    }
+
+    size_t size() const;
+
+    class Iterator {
+    public:
+        std::pair<std::string_view, Value> operator*() const;
+        Iterator& operator++();
+        bool operator!=(const Iterator& other) const { return m_index != other.m_index; }
+
+    private:
+        friend class Object;
+        Iterator(const Parsed* document, size_t index)
+            : m_document(document)
+            , m_index(index)
+        {
+        }
+        const Parsed* m_document;
+        size_t m_index;
+    };
+    Iterator begin() const { return Iterator(m_document, m_index + 1); }
+    Iterator end() const { return Iterator(m_document, m_end); }
+
+private:
+    friend class Value;
+    Object(const Parsed* document, size_t index);
+
+    template <class T>
+    static T requiredValue(std::string_view key, const std::optional<Value>& value)
+    {
         if (!value)
             throw missing(key);
         try {
@@ -105,12 +160,9 @@ public:
             throw;
         }
     }
-
-    // An optional key: missing or null gives nothing, a mistyped value still fails.
     template <class T>
-    std::optional<T> optional(std::string_view key) const
+    static std::optional<T> optionalValue(std::string_view key, const std::optional<Value>& value)
     {
-        const auto value = find(key);
         if (!value)
             return std::nullopt;
         try {
@@ -120,62 +172,36 @@ public:
             throw;
         }
     }
-
-    size_t size() const { return m_object.size(); }
-
-    class Iterator {
-    public:
-        explicit Iterator(simdjson::dom::object::iterator at)
-            : m_at(at)
-        {
-        }
-        std::pair<std::string_view, Value> operator*() const { return {m_at.key(), Value(m_at.value())}; }
-        Iterator& operator++()
-        {
-            ++m_at;
-            return *this;
-        }
-        bool operator!=(const Iterator& other) const { return m_at != other.m_at; }
-
-    private:
-        simdjson::dom::object::iterator m_at;
-    };
-    Iterator begin() const { return Iterator(m_object.begin()); }
-    Iterator end() const { return Iterator(m_object.end()); }
-
-private:
     static DecodeError missing(std::string_view key);
-    simdjson::dom::object m_object;
+
+    const Parsed* m_document;
+    size_t m_index;
+    size_t m_end;          // where the members end
+    mutable size_t m_next; // the member findNext() compares first
 };
 
 class Array {
 public:
-    explicit Array(simdjson::dom::array array)
-        : m_array(array)
-    {
-    }
-
-    size_t size() const { return m_array.size(); }
+    size_t size() const;
 
     class Iterator {
     public:
-        explicit Iterator(simdjson::dom::array::iterator at)
-            : m_at(at)
-        {
-        }
-        Value operator*() const { return Value(*m_at); }
-        Iterator& operator++()
-        {
-            ++m_at;
-            return *this;
-        }
-        bool operator!=(const Iterator& other) const { return m_at != other.m_at; }
+        Value operator*() const { return Value(m_document, m_index); }
+        Iterator& operator++();
+        bool operator!=(const Iterator& other) const { return m_index != other.m_index; }
 
     private:
-        simdjson::dom::array::iterator m_at;
+        friend class Array;
+        Iterator(const Parsed* document, size_t index)
+            : m_document(document)
+            , m_index(index)
+        {
+        }
+        const Parsed* m_document;
+        size_t m_index;
     };
-    Iterator begin() const { return Iterator(m_array.begin()); }
-    Iterator end() const { return Iterator(m_array.end()); }
+    Iterator begin() const { return Iterator(m_document, m_index + 1); }
+    Iterator end() const { return Iterator(m_document, m_end); }
 
     // Every element read as T; a failing element fails the whole list and names its index.
     template <class T, class List>
@@ -186,7 +212,7 @@ public:
         size_t index = 0;
         for (const Value element : *this) {
             try {
-                list.push_back(Codec<T>::read(element));
+                list.emplace_back(Codec<T>::read(element));
             } catch (DecodeError& error) {
                 error.enterIndex(index);
                 throw;
@@ -197,20 +223,37 @@ public:
     }
 
 private:
-    simdjson::dom::array m_array;
+    friend class Value;
+    Array(const Parsed* document, size_t index);
+
+    const Parsed* m_document;
+    size_t m_index;
+    size_t m_end;
 };
 
-// A parsed JSON text. Values point into it, so it must outlive them.
+// A parsed JSON text. Values point into it, so it must outlive them. Each thread keeps one parser and
+// its buffers for the documents it reads one after another; a document parsed while another of the
+// same thread is still alive gets a parser of its own. Equal strings of one document are read as one
+// shared QString: a list of records repeats its dates, kinds and tags thousands of times.
 class Document {
 public:
     // Throws DecodeError (Syntax) for text that is not JSON.
     static Document parse(QByteArrayView text);
-    Value root() const { return Value(m_root); }
+    Document(Document&& other) noexcept;
+    Document& operator=(Document&& other) noexcept;
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+    ~Document();
+
+    Value root() const;
 
 private:
-    Document() = default;
-    std::unique_ptr<simdjson::dom::parser> m_parser;
-    simdjson::dom::element m_root;
+    explicit Document(Parsed* parsed)
+        : m_parsed(parsed)
+    {
+    }
+    void release();
+    Parsed* m_parsed;
 };
 
 // Reads a whole JSON text as T.

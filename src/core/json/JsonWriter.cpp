@@ -3,10 +3,51 @@
 #include "core/Error.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace quorvane::json {
+
+namespace {
+
+// Bytes that a JSON string cannot hold as they are, "/" included: written escaped.
+constexpr auto escapedBytes = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 0x20; ++c)
+        table[size_t(c)] = true;
+    table['"'] = table['\\'] = table['/'] = true;
+    return table;
+}();
+
+// The most bytes one UTF-16 unit or one UTF-8 byte becomes: "\u00XX".
+constexpr qsizetype widestEscape = 6;
+
+char* writeEscape(char* out, unsigned char c)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    *out++ = '\\';
+    switch (c) {
+    case '"': *out++ = '"'; break;
+    case '\\': *out++ = '\\'; break;
+    case '/': *out++ = '/'; break;
+    case '\b': *out++ = 'b'; break;
+    case '\f': *out++ = 'f'; break;
+    case '\n': *out++ = 'n'; break;
+    case '\r': *out++ = 'r'; break;
+    case '\t': *out++ = 't'; break;
+    default:
+        *out++ = 'u';
+        *out++ = '0';
+        *out++ = '0';
+        *out++ = hex[c >> 4];
+        *out++ = hex[c & 0xF];
+    }
+    return out;
+}
+
+} // namespace
 
 Writer::Writer()
     : Writer(Options{})
@@ -18,6 +59,32 @@ Writer::Writer(Options options)
 {
 }
 
+char* Writer::grow(qsizetype most)
+{
+    if (m_used + most > m_out.size()) {
+        m_out.resize(std::max({m_out.size() * 2, m_used + most, qsizetype(1024)}));
+        m_buffer = m_out.data();
+    }
+    return m_buffer + m_used;
+}
+
+void Writer::shrinkTo(const char* end)
+{
+    m_used = end - m_buffer;
+}
+
+void Writer::put(char c)
+{
+    *grow(1) = c;
+    ++m_used;
+}
+
+void Writer::put(const char* text, qsizetype size)
+{
+    std::memcpy(grow(size), text, size_t(size));
+    m_used += size;
+}
+
 void Writer::beforeValue()
 {
     if (m_stack.empty())
@@ -26,7 +93,7 @@ void Writer::beforeValue()
     if (frame.object)
         return; // the key already placed the separator
     if (!frame.first)
-        m_out.append(',');
+        put(',');
     frame.first = false;
 }
 
@@ -36,29 +103,29 @@ void Writer::key(std::string_view name)
     if (m_options.sortedKeys) {
         finishPendingMember(frame);
         frame.pendingKey = QByteArray(name.data(), qsizetype(name.size()));
-        frame.valueStart = m_out.size();
+        frame.valueStart = m_used;
         return;
     }
     if (!frame.first)
-        m_out.append(',');
+        put(',');
     frame.first = false;
     appendEscaped(name);
-    m_out.append(':');
+    put(':');
 }
 
 void Writer::finishPendingMember(Frame& frame)
 {
     if (frame.pendingKey.isNull())
         return;
-    frame.members.emplace_back(frame.pendingKey, m_out.sliced(frame.valueStart));
-    m_out.truncate(frame.valueStart);
+    frame.members.emplace_back(frame.pendingKey, QByteArray(m_buffer + frame.valueStart, m_used - frame.valueStart));
+    m_used = frame.valueStart;
     frame.pendingKey = QByteArray();
 }
 
 void Writer::beginObject()
 {
     beforeValue();
-    m_out.append('{');
+    put('{');
     m_stack.emplace_back().object = true;
 }
 
@@ -73,45 +140,50 @@ void Writer::endObject()
         bool first = true;
         for (const auto& [name, text] : frame.members) {
             if (!first)
-                m_out.append(',');
+                put(',');
             first = false;
             appendEscaped(std::string_view(name.constData(), size_t(name.size())));
-            m_out.append(':');
-            m_out.append(text);
+            put(':');
+            put(text.constData(), text.size());
         }
     }
-    m_out.append('}');
+    put('}');
 }
 
 void Writer::beginArray()
 {
     beforeValue();
-    m_out.append('[');
+    put('[');
     m_stack.emplace_back();
 }
 
 void Writer::endArray()
 {
     m_stack.pop_back();
-    m_out.append(']');
+    put(']');
 }
 
 void Writer::writeNull()
 {
     beforeValue();
-    m_out.append("null");
+    put("null", 4);
 }
 
 void Writer::writeBool(bool value)
 {
     beforeValue();
-    m_out.append(value ? "true" : "false");
+    if (value)
+        put("true", 4);
+    else
+        put("false", 5);
 }
 
 void Writer::writeInteger(qint64 value)
 {
     beforeValue();
-    m_out.append(QByteArray::number(value));
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    put(buffer, result.ptr - buffer);
 }
 
 void Writer::writeDouble(double value)
@@ -122,13 +194,46 @@ void Writer::writeDouble(double value)
     // Shortest text that reads back as the same double.
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    m_out.append(buffer, result.ptr - buffer);
+    put(buffer, result.ptr - buffer);
 }
 
 void Writer::writeString(QStringView value)
 {
-    const QByteArray utf8 = value.toUtf8();
-    writeUtf8(std::string_view(utf8.constData(), size_t(utf8.size())));
+    beforeValue();
+    // Straight from UTF-16 into the text: ASCII as it is unless escaped, other characters as UTF-8;
+    // an unpaired surrogate becomes "?", as QString::toUtf8() has always made it.
+    char* out = grow(value.size() * widestEscape + 2);
+    *out++ = '"';
+    const char16_t* at = value.utf16();
+    const char16_t* const end = at + value.size();
+    while (at < end) {
+        const char16_t c = *at++;
+        if (c < 0x80) {
+            if (escapedBytes[c])
+                out = writeEscape(out, static_cast<unsigned char>(c));
+            else
+                *out++ = char(c);
+        } else if (c < 0x800) {
+            *out++ = char(0xC0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3F));
+        } else if (QChar::isSurrogate(c)) {
+            if (QChar::isHighSurrogate(c) && at < end && QChar::isLowSurrogate(*at)) {
+                const char32_t code = QChar::surrogateToUcs4(c, *at++);
+                *out++ = char(0xF0 | (code >> 18));
+                *out++ = char(0x80 | ((code >> 12) & 0x3F));
+                *out++ = char(0x80 | ((code >> 6) & 0x3F));
+                *out++ = char(0x80 | (code & 0x3F));
+            } else {
+                *out++ = '?';
+            }
+        } else {
+            *out++ = char(0xE0 | (c >> 12));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+            *out++ = char(0x80 | (c & 0x3F));
+        }
+    }
+    *out++ = '"';
+    shrinkTo(out);
 }
 
 void Writer::writeUtf8(std::string_view value)
@@ -139,34 +244,30 @@ void Writer::writeUtf8(std::string_view value)
 
 void Writer::appendEscaped(std::string_view utf8)
 {
-    static constexpr char hex[] = "0123456789abcdef";
-    m_out.append('"');
-    for (const char ch : utf8) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-        case '"': m_out.append("\\\""); break;
-        case '\\': m_out.append("\\\\"); break;
-        case '/': m_out.append("\\/"); break;
-        case '\b': m_out.append("\\b"); break;
-        case '\f': m_out.append("\\f"); break;
-        case '\n': m_out.append("\\n"); break;
-        case '\r': m_out.append("\\r"); break;
-        case '\t': m_out.append("\\t"); break;
-        default:
-            if (c < 0x20) {
-                const char escape[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
-                m_out.append(escape, sizeof escape);
-            } else {
-                m_out.append(ch);
-            }
-        }
+    char* out = grow(qsizetype(utf8.size()) * widestEscape + 2);
+    *out++ = '"';
+    const char* at = utf8.data();
+    const char* const end = at + utf8.size();
+    while (at < end) {
+        // The bytes up to the next one to escape go in as one run.
+        const char* run = at;
+        while (at < end && !escapedBytes[static_cast<unsigned char>(*at)])
+            ++at;
+        std::memcpy(out, run, size_t(at - run));
+        out += at - run;
+        if (at < end)
+            out = writeEscape(out, static_cast<unsigned char>(*at++));
     }
-    m_out.append('"');
+    *out++ = '"';
+    shrinkTo(out);
 }
 
 QByteArray Writer::take()
 {
     m_stack.clear();
+    m_out.truncate(m_used);
+    m_used = 0;
+    m_buffer = nullptr;
     return std::exchange(m_out, QByteArray());
 }
 

@@ -24,6 +24,8 @@ public:
 
     Writer();
     explicit Writer(Options options);
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
 
     void beginObject();
     void endObject();
@@ -69,11 +71,19 @@ private:
         qsizetype valueStart = 0;
     };
     void beforeValue();
+    // The text is written into m_out ahead of its size: room for `most` more bytes at the end, then
+    // the end moved to what was written.
+    char* grow(qsizetype most);
+    void shrinkTo(const char* end);
+    void put(char c);
+    void put(const char* text, qsizetype size);
     void appendEscaped(std::string_view utf8);
     void finishPendingMember(Frame& frame);
 
     Options m_options;
     QByteArray m_out;
+    char* m_buffer = nullptr; // m_out's bytes
+    qsizetype m_used = 0;     // how many of them are the text
     std::vector<Frame> m_stack;
 };
 

@@ -42,7 +42,8 @@ void forEachField(Visit&& visit)
     std::apply([&](const auto&... each) { (visit(each), ...); }, Record::fields());
 }
 
-// Reading builds the record first and then assigns each field. A record whose public constructors make
+// Reading builds the record first and then assigns each field, asking for the keys in table order
+// (the order records are written in). A record whose public constructors make
 // a new value (a fresh id, the current time) gives the reader an empty one instead: a private
 // `explicit Record(json::Blank)` (or a private default constructor) and `friend struct json::Blank;`.
 struct Blank {
@@ -63,9 +64,9 @@ Record readFields(const Object& object)
     forEachField<Record>([&](const auto& f) {
         using Member = std::remove_cvref_t<decltype(record.*(f.member))>;
         if constexpr (IsOptional<Member>::value)
-            record.*(f.member) = object.optional<typename Member::value_type>(f.key);
+            record.*(f.member) = object.optionalNext<typename Member::value_type>(f.key);
         else
-            record.*(f.member) = object.required<Member>(f.key);
+            record.*(f.member) = object.requiredNext<Member>(f.key);
     });
     return record;
 }
