@@ -249,6 +249,14 @@ qint64 Value::integer() const
     }
 }
 
+quint64 Value::unsignedInteger() const
+{
+    const tape_ref tape = at(m_document, m_index);
+    if (tape.tape_ref_type() != tape_type::UINT64)
+        throw mismatch("an unsigned number");
+    return tape.next_tape_value<uint64_t>();
+}
+
 double Value::number() const
 {
     const tape_ref tape = at(m_document, m_index);

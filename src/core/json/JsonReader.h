@@ -67,6 +67,8 @@ public:
     bool boolean() const;
     // A JSON number with a whole value in the signed 64-bit range (42 and 42.0; not 12.5 or 2^63).
     qint64 integer() const;
+    // A JSON number above the signed 64-bit range (Kind::Unsigned).
+    quint64 unsignedInteger() const;
     double number() const;
 
     template <class T>

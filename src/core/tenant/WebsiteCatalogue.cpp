@@ -196,13 +196,15 @@ private:
 
 QString numberText(const json::Value& value)
 {
-    const simdjson::dom::element element = value.raw();
-    if (element.is_int64())
-        return QString::number(qint64(element.get_int64().value_unsafe()));
-    if (element.is_uint64())
-        return QString::number(quint64(element.get_uint64().value_unsafe()));
-    // Plain shortest decimals: 85.5 stays 85.5 and 1e6 reads 1000000, as a person would write them.
-    return QString::number(element.get_double().value_unsafe(), 'f', QLocale::FloatingPointShortest);
+    switch (value.kind()) {
+    case json::Value::Kind::Integer:
+        return QString::number(value.integer());
+    case json::Value::Kind::Unsigned:
+        return QString::number(value.unsignedInteger());
+    default:
+        // Plain shortest decimals: 85.5 stays 85.5 and 1e6 reads 1000000, as a person would write them.
+        return QString::number(value.number(), 'f', QLocale::FloatingPointShortest);
+    }
 }
 
 bool hasCatalogueType(const json::Object& object)
