@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Publish.h"
+
 #include "account/KeychainItems.h"
 #include "account/ShopRecords.h"
 #include "core/Instant.h"
@@ -334,13 +336,10 @@ Q_SIGNALS:
     void expandedChanged();
 
 private:
-    template <class T, class Signal>
-    void publish(T& field, const T& value, Signal signal)
+    template <class T>
+    void publish(T& field, const T& value, void (LiveHub::*changed)())
     {
-        if (field == value)
-            return;
-        field = value;
-        Q_EMIT(this->*signal)();
+        quorvane::publish(this, field, value, changed);
     }
     static constexpr qsizetype chatLimit = 200; // lines kept in the stored chat and by automatic lines
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Publish.h"
+
 #include "core/Instant.h"
 #include "core/json/RecordFields.h"
 
@@ -170,13 +172,10 @@ Q_SIGNALS:
     void busyChanged();
 
 private:
-    template <class T, class Signal>
-    void publish(T& field, const T& value, Signal signal)
+    template <class T>
+    void publish(T& field, const T& value, void (TelegramGroup::*changed)())
     {
-        if (field == value)
-            return;
-        field = value;
-        Q_EMIT(this->*signal)();
+        quorvane::publish(this, field, value, changed);
     }
     void setPhase(const Phase& value) { publish(m_phase, value, &TelegramGroup::phaseChanged); }
     void setBusy(bool value) { publish(m_busy, value, &TelegramGroup::busyChanged); }

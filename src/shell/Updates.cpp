@@ -1,6 +1,6 @@
 #include "shell/Updates.h"
 
-#include "shell/Publish.h"
+#include "platform/Publish.h"
 
 namespace quorvane {
 

@@ -1,6 +1,6 @@
 #include "shell/Voice.h"
 
-#include "shell/Publish.h"
+#include "platform/Publish.h"
 
 #include <QMetaObject>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QObject>
+
 namespace quorvane {
 
 // Sets a published field and emits its change signal, only when the value really changes.
