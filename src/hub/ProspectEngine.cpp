@@ -6,7 +6,6 @@
 #include <QCollator>
 #include <QCollatorSortKey>
 #include <QHash>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
@@ -193,6 +192,37 @@ bool containsFolded(QStringView text, QStringView word)
             return true;
     }
     return false;
+}
+
+// Whether every surrogate in `text` is half of a pair.
+bool isValidUtf16(QStringView text)
+{
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (!text[at].isSurrogate())
+            continue;
+        if (!text[at].isHighSurrogate() || at + 1 == text.size() || !text[at + 1].isLowSurrogate())
+            return false;
+        ++at;
+    }
+    return true;
+}
+
+// The code point of valid UTF-16 `text` that ends just before `end`, and the one that starts at `at`.
+char32_t codePointBefore(QStringView text, qsizetype end)
+{
+    const QChar last = text[end - 1];
+    return last.isLowSurrogate() ? QChar::surrogateToUcs4(text[end - 2], last) : last.unicode();
+}
+char32_t codePointAt(QStringView text, qsizetype at)
+{
+    const QChar first = text[at];
+    return first.isHighSurrogate() ? QChar::surrogateToUcs4(first, text[at + 1]) : first.unicode();
+}
+
+// A character a regular expression's \b counts as part of a word under Unicode properties.
+bool isWordCharacter(char32_t c)
+{
+    return c == U'_' || QChar::isLetterOrNumber(c);
 }
 
 // The running state of one customer's ladder.
@@ -602,13 +632,26 @@ QString ProspectEngine::grouped(qint64 n)
 
 std::optional<int> ProspectEngine::vehicleYear(const QString& text)
 {
-    // Unicode properties make \b see letters of every script, so "é2014" holds no year.
-    static const QRegularExpression year(u"\\b(19[5-9][0-9]|20[0-4][0-9])\\b"_s,
-                                         QRegularExpression::UseUnicodePropertiesOption);
-    const QRegularExpressionMatch match = year.match(text);
-    if (!match.hasMatch())
+    // The year pattern \b(19[5-9][0-9]|20[0-4][0-9])\b under Unicode properties, matched by hand: a
+    // pattern match costs more than the rest of a customer's ladder. \b sees letters and numbers of every
+    // script, so "é2014" holds no year; a text that is not valid UTF-16 matches nothing, as the pattern's
+    // subject check refuses it.
+    const QStringView view(text);
+    if (!isValidUtf16(view))
         return std::nullopt;
-    return match.capturedView(1).toInt();
+    const auto digit = [&view](qsizetype at) { return int(view[at].unicode()) - '0'; };
+    const auto isDigit = [&digit](qsizetype at) { return digit(at) >= 0 && digit(at) <= 9; };
+    for (qsizetype at = 0; at + 4 <= view.size(); ++at) {
+        if (!isDigit(at) || !isDigit(at + 1) || !isDigit(at + 2) || !isDigit(at + 3))
+            continue;
+        const int year = digit(at) * 1000 + digit(at + 1) * 100 + digit(at + 2) * 10 + digit(at + 3);
+        if (year < 1950 || year > 2049)
+            continue;
+        if ((at == 0 || !isWordCharacter(codePointBefore(view, at)))
+            && (at + 4 == view.size() || !isWordCharacter(codePointAt(view, at + 4))))
+            return year;
+    }
+    return std::nullopt;
 }
 
 QString ProspectEngine::monthName(Instant date, Instant now)
