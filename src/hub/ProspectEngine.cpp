@@ -272,7 +272,12 @@ std::optional<Prospect> evaluateOn(const ShopCustomer& customer, const ShopCusto
     const std::optional<qint64> dueIn = oilDue.isValid() ? std::optional(today.day.daysTo(oilDue)) : customer.daysUntilDue;
     const auto oilService = [&customer] {
         const QStringView type = customer.oil_type ? trimmedOfBlanks(*customer.oil_type) : QStringView();
-        return type.isEmpty() ? u"Oil change"_s : text(u"Oil change (", type.toString().toLower(), u')');
+        if (type.isEmpty())
+            return u"Oil change"_s;
+        // A text already lower-cased comes back shared, not copied.
+        return text(u"Oil change (",
+                    type.size() == customer.oil_type->size() ? customer.oil_type->toLower() : type.toString().toLower(),
+                    u')');
     };
     const auto visitedSince = [&](int month) {
         return lastVisit.isValid() && lastVisit.year() == thisYear && lastVisit.month() >= month;
@@ -416,13 +421,19 @@ std::optional<Prospect> evaluateOn(const ShopCustomer& customer, const ShopCusto
     }
 
     if (!tags.isEmpty()) {
-        QString history = u"History: "_s;
-        for (qsizetype i = 0; i < std::min<qsizetype>(tags.size(), 4); ++i) {
+        // Capitalized whole rather than tag by tag: each tag follows a space, as it would start a text of
+        // its own, and the prefix and separators read the same capitalized.
+        const qsizetype shown = std::min<qsizetype>(tags.size(), 4);
+        QString history;
+        history.reserve(std::accumulate(tags.cbegin(), tags.cbegin() + shown, qsizetype(9 + 2 * (shown - 1)),
+                                        [](qsizetype sum, const QString& tag) { return sum + tag.size(); }));
+        history += u"History: ";
+        for (qsizetype i = 0; i < shown; ++i) {
             if (i > 0)
                 history += u", ";
-            history += capitalized(QString(tags[i]).replace(u'_', u' '));
+            history += tags[i];
         }
-        ladder.reasons.append(history);
+        ladder.reasons.append(capitalized(std::move(history.replace(u'_', u' '))));
     }
 
     // Contact rules: contacts recorded within the last 365 days, none in the future.
@@ -519,21 +530,44 @@ QList<Prospect> ProspectEngine::prospects(const QList<ShopCustomer>& customers,
             kept.append(std::move(*prospect));
     }
 
-    // One sort key per prospect, built once: the collator's own comparison would redo that work on
-    // every step of the sort.
+    // Each distinct name ranked once through its sort key: the collator's own comparison would redo
+    // that work on every step of the sort, and names repeat across customers. Names the collator holds
+    // equal share a rank.
+    QHash<QString, qsizetype> nameIndex;
+    nameIndex.reserve(kept.size());
+    QList<QString> names;
+    QList<qsizetype> nameOf;
+    nameOf.reserve(kept.size());
+    for (const Prospect& prospect : kept) {
+        auto found = nameIndex.constFind(prospect.customer.name);
+        if (found == nameIndex.cend()) {
+            found = nameIndex.insert(prospect.customer.name, names.size());
+            names.append(prospect.customer.name);
+        }
+        nameOf.append(found.value());
+    }
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    QList<QCollatorSortKey> names;
-    names.reserve(kept.size());
-    for (const Prospect& prospect : kept)
-        names.append(collator.sortKey(prospect.customer.name));
+    QList<QCollatorSortKey> sortKeys;
+    sortKeys.reserve(names.size());
+    for (const QString& name : std::as_const(names))
+        sortKeys.append(collator.sortKey(name));
+    QList<qsizetype> byKey(names.size());
+    std::iota(byKey.begin(), byKey.end(), 0);
+    std::sort(byKey.begin(), byKey.end(),
+              [&sortKeys](qsizetype a, qsizetype b) { return sortKeys[a].compare(sortKeys[b]) < 0; });
+    QList<qsizetype> rank(names.size());
+    for (qsizetype i = 0; i < byKey.size(); ++i) {
+        const bool sameAsBefore = i > 0 && sortKeys[byKey[i]].compare(sortKeys[byKey[i - 1]]) == 0;
+        rank[byKey[i]] = sameAsBefore ? rank[byKey[i - 1]] : i;
+    }
     QList<qsizetype> order(kept.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
         if (kept[a].score != kept[b].score)
             return kept[a].score > kept[b].score;
-        if (const int byName = names[a].compare(names[b]); byName != 0)
-            return byName < 0;
+        if (const qsizetype nameA = rank[nameOf[a]], nameB = rank[nameOf[b]]; nameA != nameB)
+            return nameA < nameB;
         return kept[a].id < kept[b].id;
     });
     // Put each prospect in its place by following the cycles of the order, so the list is not built twice.
