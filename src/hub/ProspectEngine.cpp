@@ -69,6 +69,14 @@ struct Month { // "MMM" within this year, else "MMM yyyy"
     QDate day;
     int thisYear;
 };
+QChar asciiLower(QChar c)
+{
+    return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c;
+}
+
+struct AsciiLowered { // an ASCII text lower-cased, as QString::toLower() would
+    QStringView text;
+};
 struct Plural { // "1 day", "3 days"
     qint64 count;
     QStringView unit;
@@ -97,6 +105,7 @@ qsizetype length(Grouped piece)
 }
 qsizetype length(ShortDate piece) { return piece.day.day() >= 10 ? 6 : 5; }
 qsizetype length(Month piece) { return piece.day.year() == piece.thisYear ? 3 : 4 + length(Number{piece.day.year()}); }
+qsizetype length(AsciiLowered piece) { return piece.text.size(); }
 qsizetype length(Plural piece) { return length(Number{piece.count}) + 1 + piece.unit.size() + (piece.count != 1 ? 1 : 0); }
 
 // Each write() puts a piece at `at`, which has room for length(piece), and gives the end of it.
@@ -149,6 +158,10 @@ QChar* write(QChar* at, Month piece)
     *at++ = u' ';
     return write(at, Number{piece.day.year()});
 }
+QChar* write(QChar* at, AsciiLowered piece)
+{
+    return std::transform(piece.text.cbegin(), piece.text.cend(), at, asciiLower);
+}
 QChar* write(QChar* at, Plural piece)
 {
     at = write(at, Number{piece.count});
@@ -183,10 +196,9 @@ QStringView trimmedOfBlanks(QStringView text)
 // lower-cases to a lone t, i, r, e or y, so folding ASCII alone answers it without a lower-cased copy.
 bool containsFolded(QStringView text, QStringView word)
 {
-    const auto folded = [](QChar c) { return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c; };
     for (qsizetype start = 0; start + word.size() <= text.size(); ++start) {
         qsizetype i = 0;
-        while (i < word.size() && folded(text[start + i]) == word[i])
+        while (i < word.size() && asciiLower(text[start + i]) == word[i])
             ++i;
         if (i == word.size())
             return true;
@@ -274,10 +286,9 @@ std::optional<Prospect> evaluateOn(const ShopCustomer& customer, const ShopCusto
         const QStringView type = customer.oil_type ? trimmedOfBlanks(*customer.oil_type) : QStringView();
         if (type.isEmpty())
             return u"Oil change"_s;
-        // A text already lower-cased comes back shared, not copied.
-        return text(u"Oil change (",
-                    type.size() == customer.oil_type->size() ? customer.oil_type->toLower() : type.toString().toLower(),
-                    u')');
+        const bool ascii = std::all_of(type.cbegin(), type.cend(), [](QChar c) { return c.unicode() < 0x80; });
+        return ascii ? text(u"Oil change (", AsciiLowered{type}, u')')
+                     : text(u"Oil change (", type.toString().toLower(), u')');
     };
     const auto visitedSince = [&](int month) {
         return lastVisit.isValid() && lastVisit.year() == thisYear && lastVisit.month() >= month;
