@@ -96,6 +96,12 @@ qsizetype digitCount(quint64 n)
 }
 
 qsizetype length(QStringView piece) { return piece.size(); }
+// A literal's size is known: read as a view it would be measured character by character each time.
+template <size_t N>
+qsizetype length(const char16_t (&)[N])
+{
+    return qsizetype(N - 1);
+}
 qsizetype length(QChar) { return 1; }
 qsizetype length(Number piece) { return digitCount(magnitude(piece.value)) + (piece.value < 0 ? 1 : 0); }
 qsizetype length(Grouped piece)
@@ -112,6 +118,11 @@ qsizetype length(Plural piece) { return length(Number{piece.count}) + 1 + piece.
 QChar* write(QChar* at, QStringView piece)
 {
     return std::copy(piece.cbegin(), piece.cend(), at);
+}
+template <size_t N>
+QChar* write(QChar* at, const char16_t (&piece)[N])
+{
+    return std::copy(piece, piece + N - 1, at);
 }
 QChar* write(QChar* at, QChar piece)
 {
