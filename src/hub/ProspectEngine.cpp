@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 
 using namespace Qt::StringLiterals;
@@ -122,7 +123,8 @@ QChar* write(QChar* at, QStringView piece)
 template <size_t N>
 QChar* write(QChar* at, const char16_t (&piece)[N])
 {
-    return std::copy(piece, piece + N - 1, at);
+    std::memcpy(static_cast<void*>(at), piece, (N - 1) * sizeof(char16_t));
+    return at + N - 1;
 }
 QChar* write(QChar* at, QChar piece)
 {
@@ -301,8 +303,11 @@ std::optional<Prospect> evaluateOn(const ShopCustomer& customer, const ShopCusto
         return ascii ? text(u"Oil change (", AsciiLowered{type}, u')')
                      : text(u"Oil change (", type.toString().toLower(), u')');
     };
+    int visitYear = 0;
+    int visitMonth = 0;
+    lastVisit.getDate(&visitYear, &visitMonth, nullptr);
     const auto visitedSince = [&](int month) {
-        return lastVisit.isValid() && lastVisit.year() == thisYear && lastVisit.month() >= month;
+        return lastVisit.isValid() && visitYear == thisYear && visitMonth >= month;
     };
 
     Ladder ladder;
