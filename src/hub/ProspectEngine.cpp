@@ -55,6 +55,11 @@ QDate dayOf(const std::optional<QString>& text)
     return parseDay(QStringView(*text).first(10));
 }
 
+QChar asciiLower(QChar c)
+{
+    return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c;
+}
+
 // The pieces of a reason text. A pass builds several texts for each of thousands of customers, so
 // text() joins them in one allocation, numbers and dates included, instead of one per piece.
 struct Number {
@@ -70,11 +75,6 @@ struct Month { // "MMM" within this year, else "MMM yyyy"
     QDate day;
     int thisYear;
 };
-QChar asciiLower(QChar c)
-{
-    return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c;
-}
-
 struct AsciiLowered { // an ASCII text lower-cased, as QString::toLower() would
     QStringView text;
 };
