@@ -1,5 +1,7 @@
 #include "account/Loose.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -64,8 +66,18 @@ std::optional<qint64> Loose::integer() const
 {
     if (!text || text->isEmpty())
         return std::nullopt;
-    const QByteArray utf8 = text->toUtf8();
-    const std::string_view view(utf8.constData(), size_t(utf8.size()));
+    // Readings are short ASCII texts, read from the stack: a UTF-8 copy would cost an allocation each.
+    std::array<char, 32> ascii{};
+    QByteArray utf8;
+    std::string_view view;
+    if (text->size() <= qsizetype(ascii.size())
+        && std::all_of(text->cbegin(), text->cend(), [](QChar c) { return c.unicode() < 0x80; })) {
+        std::transform(text->cbegin(), text->cend(), ascii.begin(), [](QChar c) { return char(c.unicode()); });
+        view = std::string_view(ascii.data(), size_t(text->size()));
+    } else {
+        utf8 = text->toUtf8();
+        view = std::string_view(utf8.constData(), size_t(utf8.size()));
+    }
     if (const auto whole = wholeDecimal(view))
         return whole;
     const auto number = wholeFloat(view);

@@ -2,6 +2,19 @@
 
 namespace quorvane {
 
+namespace {
+
+char16_t asciiUpper(char16_t c)
+{
+    return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+}
+char16_t asciiLower(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+}
+
+} // namespace
+
 QString capitalized(QString text)
 {
     // One character at a time, in place: a change of length (such as "ß" to "SS") is not made, and
@@ -12,7 +25,9 @@ QString capitalized(QString text)
             wordStart = true;
             continue;
         }
-        if (!c.isSurrogate())
+        if (c.unicode() < 0x80) // ASCII by hand: the case tables cost more than the rest of the loop
+            c = QChar(wordStart ? asciiUpper(c.unicode()) : asciiLower(c.unicode()));
+        else if (!c.isSurrogate())
             c = wordStart ? c.toUpper() : c.toLower();
         wordStart = false;
     }

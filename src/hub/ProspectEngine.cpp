@@ -6,11 +6,11 @@
 #include <QCollator>
 #include <QCollatorSortKey>
 #include <QHash>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 
 using namespace Qt::StringLiterals;
@@ -55,6 +55,11 @@ QDate dayOf(const std::optional<QString>& text)
     return parseDay(QStringView(*text).first(10));
 }
 
+QChar asciiLower(QChar c)
+{
+    return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c;
+}
+
 // The pieces of a reason text. A pass builds several texts for each of thousands of customers, so
 // text() joins them in one allocation, numbers and dates included, instead of one per piece.
 struct Number {
@@ -69,6 +74,9 @@ struct ShortDate { // "MMM d"
 struct Month { // "MMM" within this year, else "MMM yyyy"
     QDate day;
     int thisYear;
+};
+struct AsciiLowered { // an ASCII text lower-cased, as QString::toLower() would
+    QStringView text;
 };
 struct Plural { // "1 day", "3 days"
     qint64 count;
@@ -89,6 +97,12 @@ qsizetype digitCount(quint64 n)
 }
 
 qsizetype length(QStringView piece) { return piece.size(); }
+// A literal's size is known: read as a view it would be measured character by character each time.
+template <size_t N>
+qsizetype length(const char16_t (&)[N])
+{
+    return qsizetype(N - 1);
+}
 qsizetype length(QChar) { return 1; }
 qsizetype length(Number piece) { return digitCount(magnitude(piece.value)) + (piece.value < 0 ? 1 : 0); }
 qsizetype length(Grouped piece)
@@ -98,12 +112,19 @@ qsizetype length(Grouped piece)
 }
 qsizetype length(ShortDate piece) { return piece.day.day() >= 10 ? 6 : 5; }
 qsizetype length(Month piece) { return piece.day.year() == piece.thisYear ? 3 : 4 + length(Number{piece.day.year()}); }
+qsizetype length(AsciiLowered piece) { return piece.text.size(); }
 qsizetype length(Plural piece) { return length(Number{piece.count}) + 1 + piece.unit.size() + (piece.count != 1 ? 1 : 0); }
 
 // Each write() puts a piece at `at`, which has room for length(piece), and gives the end of it.
 QChar* write(QChar* at, QStringView piece)
 {
     return std::copy(piece.cbegin(), piece.cend(), at);
+}
+template <size_t N>
+QChar* write(QChar* at, const char16_t (&piece)[N])
+{
+    std::memcpy(static_cast<void*>(at), piece, (N - 1) * sizeof(char16_t));
+    return at + N - 1;
 }
 QChar* write(QChar* at, QChar piece)
 {
@@ -150,6 +171,10 @@ QChar* write(QChar* at, Month piece)
     *at++ = u' ';
     return write(at, Number{piece.day.year()});
 }
+QChar* write(QChar* at, AsciiLowered piece)
+{
+    return std::transform(piece.text.cbegin(), piece.text.cend(), at, asciiLower);
+}
 QChar* write(QChar* at, Plural piece)
 {
     at = write(at, Number{piece.count});
@@ -184,15 +209,45 @@ QStringView trimmedOfBlanks(QStringView text)
 // lower-cases to a lone t, i, r, e or y, so folding ASCII alone answers it without a lower-cased copy.
 bool containsFolded(QStringView text, QStringView word)
 {
-    const auto folded = [](QChar c) { return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c; };
     for (qsizetype start = 0; start + word.size() <= text.size(); ++start) {
         qsizetype i = 0;
-        while (i < word.size() && folded(text[start + i]) == word[i])
+        while (i < word.size() && asciiLower(text[start + i]) == word[i])
             ++i;
         if (i == word.size())
             return true;
     }
     return false;
+}
+
+// Whether every surrogate in `text` is half of a pair.
+bool isValidUtf16(QStringView text)
+{
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (!text[at].isSurrogate())
+            continue;
+        if (!text[at].isHighSurrogate() || at + 1 == text.size() || !text[at + 1].isLowSurrogate())
+            return false;
+        ++at;
+    }
+    return true;
+}
+
+// The code point of valid UTF-16 `text` that ends just before `end`, and the one that starts at `at`.
+char32_t codePointBefore(QStringView text, qsizetype end)
+{
+    const QChar last = text[end - 1];
+    return last.isLowSurrogate() ? QChar::surrogateToUcs4(text[end - 2], last) : last.unicode();
+}
+char32_t codePointAt(QStringView text, qsizetype at)
+{
+    const QChar first = text[at];
+    return first.isHighSurrogate() ? QChar::surrogateToUcs4(first, text[at + 1]) : first.unicode();
+}
+
+// A character a regular expression's \b counts as part of a word under Unicode properties.
+bool isWordCharacter(char32_t c)
+{
+    return c == U'_' || QChar::isLetterOrNumber(c);
 }
 
 // The running state of one customer's ladder.
@@ -242,10 +297,17 @@ std::optional<Prospect> evaluateOn(const ShopCustomer& customer, const ShopCusto
     const std::optional<qint64> dueIn = oilDue.isValid() ? std::optional(today.day.daysTo(oilDue)) : customer.daysUntilDue;
     const auto oilService = [&customer] {
         const QStringView type = customer.oil_type ? trimmedOfBlanks(*customer.oil_type) : QStringView();
-        return type.isEmpty() ? u"Oil change"_s : text(u"Oil change (", type.toString().toLower(), u')');
+        if (type.isEmpty())
+            return u"Oil change"_s;
+        const bool ascii = std::all_of(type.cbegin(), type.cend(), [](QChar c) { return c.unicode() < 0x80; });
+        return ascii ? text(u"Oil change (", AsciiLowered{type}, u')')
+                     : text(u"Oil change (", type.toString().toLower(), u')');
     };
+    int visitYear = 0;
+    int visitMonth = 0;
+    lastVisit.getDate(&visitYear, &visitMonth, nullptr);
     const auto visitedSince = [&](int month) {
-        return lastVisit.isValid() && lastVisit.year() == thisYear && lastVisit.month() >= month;
+        return lastVisit.isValid() && visitYear == thisYear && visitMonth >= month;
     };
 
     Ladder ladder;
@@ -386,13 +448,19 @@ std::optional<Prospect> evaluateOn(const ShopCustomer& customer, const ShopCusto
     }
 
     if (!tags.isEmpty()) {
-        QString history = u"History: "_s;
-        for (qsizetype i = 0; i < std::min<qsizetype>(tags.size(), 4); ++i) {
+        // Capitalized whole rather than tag by tag: each tag follows a space, as it would start a text of
+        // its own, and the prefix and separators read the same capitalized.
+        const qsizetype shown = std::min<qsizetype>(tags.size(), 4);
+        QString history;
+        history.reserve(std::accumulate(tags.cbegin(), tags.cbegin() + shown, qsizetype(9 + 2 * (shown - 1)),
+                                        [](qsizetype sum, const QString& tag) { return sum + tag.size(); }));
+        history += u"History: ";
+        for (qsizetype i = 0; i < shown; ++i) {
             if (i > 0)
                 history += u", ";
-            history += capitalized(QString(tags[i]).replace(u'_', u' '));
+            history += tags[i];
         }
-        ladder.reasons.append(history);
+        ladder.reasons.append(capitalized(std::move(history.replace(u'_', u' '))));
     }
 
     // Contact rules: contacts recorded within the last 365 days, none in the future.
@@ -489,21 +557,44 @@ QList<Prospect> ProspectEngine::prospects(const QList<ShopCustomer>& customers,
             kept.append(std::move(*prospect));
     }
 
-    // One sort key per prospect, built once: the collator's own comparison would redo that work on
-    // every step of the sort.
+    // Each distinct name ranked once through its sort key: the collator's own comparison would redo
+    // that work on every step of the sort, and names repeat across customers. Names the collator holds
+    // equal share a rank.
+    QHash<QString, qsizetype> nameIndex;
+    nameIndex.reserve(kept.size());
+    QList<QString> names;
+    QList<qsizetype> nameOf;
+    nameOf.reserve(kept.size());
+    for (const Prospect& prospect : kept) {
+        auto found = nameIndex.constFind(prospect.customer.name);
+        if (found == nameIndex.cend()) {
+            found = nameIndex.insert(prospect.customer.name, names.size());
+            names.append(prospect.customer.name);
+        }
+        nameOf.append(found.value());
+    }
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    QList<QCollatorSortKey> names;
-    names.reserve(kept.size());
-    for (const Prospect& prospect : kept)
-        names.append(collator.sortKey(prospect.customer.name));
+    QList<QCollatorSortKey> sortKeys;
+    sortKeys.reserve(names.size());
+    for (const QString& name : std::as_const(names))
+        sortKeys.append(collator.sortKey(name));
+    QList<qsizetype> byKey(names.size());
+    std::iota(byKey.begin(), byKey.end(), 0);
+    std::sort(byKey.begin(), byKey.end(),
+              [&sortKeys](qsizetype a, qsizetype b) { return sortKeys[a].compare(sortKeys[b]) < 0; });
+    QList<qsizetype> rank(names.size());
+    for (qsizetype i = 0; i < byKey.size(); ++i) {
+        const bool sameAsBefore = i > 0 && sortKeys[byKey[i]].compare(sortKeys[byKey[i - 1]]) == 0;
+        rank[byKey[i]] = sameAsBefore ? rank[byKey[i - 1]] : i;
+    }
     QList<qsizetype> order(kept.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
         if (kept[a].score != kept[b].score)
             return kept[a].score > kept[b].score;
-        if (const int byName = names[a].compare(names[b]); byName != 0)
-            return byName < 0;
+        if (const qsizetype nameA = rank[nameOf[a]], nameB = rank[nameOf[b]]; nameA != nameB)
+            return nameA < nameB;
         return kept[a].id < kept[b].id;
     });
     // Put each prospect in its place by following the cycles of the order, so the list is not built twice.
@@ -602,13 +693,26 @@ QString ProspectEngine::grouped(qint64 n)
 
 std::optional<int> ProspectEngine::vehicleYear(const QString& text)
 {
-    // Unicode properties make \b see letters of every script, so "é2014" holds no year.
-    static const QRegularExpression year(u"\\b(19[5-9][0-9]|20[0-4][0-9])\\b"_s,
-                                         QRegularExpression::UseUnicodePropertiesOption);
-    const QRegularExpressionMatch match = year.match(text);
-    if (!match.hasMatch())
+    // The year pattern \b(19[5-9][0-9]|20[0-4][0-9])\b under Unicode properties, matched by hand: a
+    // pattern match costs more than the rest of a customer's ladder. \b sees letters and numbers of every
+    // script, so "é2014" holds no year; a text that is not valid UTF-16 matches nothing, as the pattern's
+    // subject check refuses it.
+    const QStringView view(text);
+    if (!isValidUtf16(view))
         return std::nullopt;
-    return match.capturedView(1).toInt();
+    const auto digit = [&view](qsizetype at) { return int(view[at].unicode()) - '0'; };
+    const auto isDigit = [&digit](qsizetype at) { return digit(at) >= 0 && digit(at) <= 9; };
+    for (qsizetype at = 0; at + 4 <= view.size(); ++at) {
+        if (!isDigit(at) || !isDigit(at + 1) || !isDigit(at + 2) || !isDigit(at + 3))
+            continue;
+        const int year = digit(at) * 1000 + digit(at + 1) * 100 + digit(at + 2) * 10 + digit(at + 3);
+        if (year < 1950 || year > 2049)
+            continue;
+        if ((at == 0 || !isWordCharacter(codePointBefore(view, at)))
+            && (at + 4 == view.size() || !isWordCharacter(codePointAt(view, at + 4))))
+            return year;
+    }
+    return std::nullopt;
 }
 
 QString ProspectEngine::monthName(Instant date, Instant now)

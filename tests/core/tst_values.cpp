@@ -1,3 +1,4 @@
+#include "core/Capitalized.h"
 #include "core/CheckedMath.h"
 #include "core/Digest.h"
 #include "core/Graphemes.h"
@@ -112,6 +113,26 @@ private Q_SLOTS:
         QFETCH(QString, prefix);
         QCOMPARE(graphemes::count(text), count);
         QCOMPARE(graphemes::prefix(text, cut), prefix);
+    }
+
+    void capitalized_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("ASCII words") << QStringLiteral("oil CHANGE, brakes") << QStringLiteral("Oil Change, Brakes");
+        QTest::newRow("white space kept") << QStringLiteral(" \tgoogle  ADS\n") << QStringLiteral(" \tGoogle  Ads\n");
+        QTest::newRow("digits and marks") << QStringLiteral("4x4 #1-A") << QStringLiteral("4x4 #1-a");
+        QTest::newRow("beyond ASCII") << QStringLiteral("éTÉ ÉCOLE") << QStringLiteral("Été École");
+        QTest::newRow("no-break space is white space") << QStringLiteral("a\u00A0b") << QStringLiteral("A\u00A0B");
+        QTest::newRow("no change of length") << QStringLiteral("ßig") << QStringLiteral("ßig");
+        QTest::newRow("beyond the BMP left as is") << QStringLiteral("\U0001D41Aa") << QStringLiteral("\U0001D41Aa");
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void capitalized()
+    {
+        QFETCH(QString, text);
+        QTEST(quorvane::capitalized(text), "expected");
     }
 
     void sha256()

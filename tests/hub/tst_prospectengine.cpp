@@ -1,6 +1,7 @@
 #include "hub/ProspectEngine.h"
 #include "support/TestMain.h"
 
+#include <QRegularExpression>
 #include <QTimeZone>
 
 using namespace quorvane;
@@ -345,12 +346,33 @@ private Q_SLOTS:
         QTest::newRow("before 1950") << u"1949 Coupe"_s << 0;
         QTest::newRow("after a hyphen") << u"Coupe-1999"_s << 1999;
         QTest::newRow("after an accented letter") << u"Clé2014 Coupe"_s << 0;
+        QTest::newRow("empty") << QString() << 0;
+        QTest::newRow("the range's ends") << u"1950 2049"_s << 1950;
+        QTest::newRow("first in range wins") << u"2050 Van 1999"_s << 1999;
+        QTest::newRow("five digits, then a year") << u"20144 2015"_s << 2015;
+        QTest::newRow("underscores join words") << u"Coupe_1999 2001_"_s << 0;
+        QTest::newRow("an Arabic-Indic digit joins") << u"\u06632014 2015\u0663"_s << 0;
+        QTest::newRow("a superscript digit joins") << u"\u00B22014"_s << 0;
+        QTest::newRow("a letter number joins") << u"\u216B2014"_s << 0;
+        QTest::newRow("fullwidth digits are no year") << u"\uFF12\uFF10\uFF11\uFF14"_s << 0;
+        QTest::newRow("a combining mark does not join") << u"2014\u0301 Coupe"_s << 2014;
+        QTest::newRow("no-break space") << u"Coupe\u00A02014"_s << 2014;
+        QTest::newRow("a letter beyond the BMP joins") << u"\U0001D4002014 2015\U0001D400"_s << 0;
+        QTest::newRow("an emoji does not join") << u"\U0001F6972014"_s << 2014;
+        QTest::newRow("a lone surrogate") << (u"2014 "_s + QChar(0xD800)) << 0;
+        QTest::newRow("a lone low surrogate before") << (QChar(0xDC00) + u"2014"_s) << 0;
     }
 
+    // Each text gives the year the expected figure names, and the one the year pattern itself finds.
     void vehicleYear()
     {
         QFETCH(QString, text);
         QTEST(ProspectEngine::vehicleYear(text).value_or(0), "year");
+
+        static const QRegularExpression pattern(u"\\b(19[5-9][0-9]|20[0-4][0-9])\\b"_s,
+                                                QRegularExpression::UseUnicodePropertiesOption);
+        const QRegularExpressionMatch match = pattern.match(text);
+        QCOMPARE(ProspectEngine::vehicleYear(text).value_or(0), match.hasMatch() ? match.capturedView(1).toInt() : 0);
     }
 
     void helpers()
