@@ -139,6 +139,9 @@ public:
     const OptionalText& playingRecording() const { return m_playingRecording; }
     const QString& audioIssue() const { return m_audioIssue; }
 
+    // A website sign-in holds the session: its requests carry the session cookie. The token itself
+    // never leaves the client.
+    bool websiteSession() const { return m_token && m_token->startsWith(u"web:"); }
     bool memoryOnly() const { return m_memoryOnly; }
     const QString& keychainService() const { return m_keychainService; }
     // One entry per request sent: the method and the path without its query.

@@ -83,6 +83,11 @@ QString relative(const std::optional<Instant>& date)
     return phrase(whole / 60, {"min.", "min."}, future);
 }
 
+std::optional<Instant> serverTime(const std::optional<QString>& text)
+{
+    return text ? parseRfc3339(*text) : std::nullopt;
+}
+
 std::optional<Instant> dayDate(const std::optional<QString>& text)
 {
     if (!text)
@@ -128,6 +133,23 @@ QString phoneText(const std::optional<QString>& text)
         return QString::fromUcs4(digits.constData() + from, count);
     };
     return QLatin1Char('(') + part(0, 3) + QStringLiteral(") ") + part(3, 3) + QLatin1Char('-') + part(6, 4);
+}
+
+QString plural(qsizetype count, const QString& noun)
+{
+    return QString::number(count) + u' ' + noun + (count == 1 ? QString() : QStringLiteral("s"));
+}
+
+QStringView trimmedHorizontally(QStringView text, bool quotes)
+{
+    const auto cut = [quotes](QChar c) {
+        return c == u'\t' || c.category() == QChar::Separator_Space || (quotes && c == u'"');
+    };
+    while (!text.isEmpty() && cut(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && cut(text.back()))
+        text.chop(1);
+    return text;
 }
 
 } // namespace quorvane

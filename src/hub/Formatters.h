@@ -3,6 +3,7 @@
 #include "core/Instant.h"
 
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -18,9 +19,19 @@ QString relative(const std::optional<Instant>& date);
 // shop's time zone; no date for a shorter text.
 std::optional<Instant> dayDate(const std::optional<QString>& text);
 
+// A server time text as an RFC 3339 date-time; no date when absent or when it does not read.
+std::optional<Instant> serverTime(const std::optional<QString>& text);
+
 // The avatar letters: the first character of each of the first two words, words split at plain
 // spaces only, upper-cased; "?" when there are none.
 QString initials(const QString& name);
+
+// The count and the noun, with "s" unless the count is exactly 1: "1 new call", "2 new calls".
+QString plural(qsizetype count, const QString& noun);
+
+// `text` without horizontal white space (spaces, tabs, other space separators) at either end; with
+// `quotes`, without straight double quotes there either.
+QStringView trimmedHorizontally(QStringView text, bool quotes = false);
 
 // "(416) 555-0199" for ten digits, or eleven beginning with 1; any other text unchanged.
 QString phoneText(const std::optional<QString>& text);

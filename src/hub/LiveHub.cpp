@@ -20,16 +20,14 @@ const QString queuePrefix = QStringLiteral("tevo7-queue-");
 const QString sourcesPrefix = QStringLiteral("tevo5.sources.");
 const QString unreadableSuffix = QStringLiteral(".unreadable");
 
-constexpr qsizetype storedChatLines = 200;
-// 0001-01-01T00:00:00Z: earlier than any event.
-constexpr Instant distantPast = Instant::fromReferenceSeconds(-63114076800.0);
-
 } // namespace
 
-LiveHub::LiveHub(Settings& settings, QObject* parent)
+LiveHub::LiveHub(Settings& settings, SoundPlayer& sound, Keychain& keychain, QObject* parent)
     : QObject(parent)
     , m_activitySeen(Instant::now())
     , m_settings(settings)
+    , m_sound(sound)
+    , m_keychain(keychain)
     , m_lastEventAt(distantPast)
 {
 }
@@ -69,11 +67,21 @@ LiveHub::Sources LiveHub::loadSources()
     }
 }
 
+void LiveHub::persistSources()
+{
+    try {
+        m_settings.setValue(sourcesPrefix + m_record, json::encode(m_sources));
+    } catch (const EncodeError&) {
+        // The stored list stays as it was; the list in memory is the one shown.
+    }
+}
+
 void LiveHub::activate(const QString& identity, Vault* vault)
 {
     if (identity == m_identity)
         return;
     ++m_replyGeneration;
+    ++m_activation;
     setThinking(false);
     setTyping(QString());
 
@@ -103,15 +111,37 @@ void LiveHub::activate(const QString& identity, Vault* vault)
     m_telegramAnnounced.clear();
 }
 
-void LiveHub::saveChat()
+template <class T>
+void LiveHub::saveRecord(const T& value, const QString& name)
 {
     if (!m_vault)
         return;
     try {
-        m_vault->save(m_chat.size() <= storedChatLines ? m_chat : m_chat.last(storedChatLines), m_record);
+        m_vault->save(value, name);
     } catch (const std::exception&) {
-        // A failed save leaves the chat in memory whole; the next change saves again.
+        // What is in memory stays as it is; the next change saves again.
     }
+}
+
+void LiveHub::saveChat()
+{
+    // The chat in memory stays whole.
+    saveRecord(m_chat.size() <= chatLimit ? m_chat : m_chat.last(chatLimit), m_record);
+}
+
+void LiveHub::saveQueue()
+{
+    saveRecord(m_queue, queuePrefix + m_recordHash);
+}
+
+void LiveHub::saveAnnounced()
+{
+    saveRecord(m_announced, announcedPrefix + m_recordHash);
+}
+
+void LiveHub::saveContacts()
+{
+    saveRecord(m_contacts, contactsPrefix + m_recordHash);
 }
 
 QString LiveHub::callerName(const CRMCall& call, const ClientData& crm)

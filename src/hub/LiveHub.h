@@ -1,26 +1,43 @@
 #pragma once
 
+#include "account/KeychainItems.h"
 #include "account/ShopRecords.h"
 #include "core/Instant.h"
 #include "core/Uuid.h"
 #include "core/json/RecordFields.h"
+#include "hub/Announcer.h"
 #include "hub/HubRecords.h"
+#include "hub/ReminderQueue.h"
+#include "hub/TelegramGroup.h"
+#include "hub/UnifiedLead.h"
 #include "core/Tint.h"
 
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
+#include <QCoroTask>
+
+#include <chrono>
+#include <functional>
 #include <optional>
 
 namespace quorvane {
 
+class CRM;
 class Settings;
+class SoundPlayer;
+class Store;
+class TenantStore;
 class Vault;
+struct AgentPreferences;
 struct CRMCall;
+struct CRMCallDetail;
 struct ClientData;
+struct TenantWorkspace;
 
 // One line of the assistant chat.
 struct ChatLine {
@@ -56,6 +73,7 @@ struct FeedEvent {
     QString page; // the page-table name the event opens
     bool isNew = false;
 
+    bool isLocal() const { return id.startsWith(u"local-"); }
     bool operator==(const FeedEvent&) const = default;
 };
 
@@ -124,10 +142,22 @@ public:
         std::optional<QString> detail; // detail-row kind attached to the reply line
     };
 
-    // The hub keeps the lead sources in `settings`, which outlives it: the application passes the
-    // user's standard suite (also in self-test runs, like the rest of the per-identity state), tests a
-    // suite of their own.
-    explicit LiveHub(Settings& settings, QObject* parent = nullptr);
+    // A pasted search term that matched a word of the negative-keyword table.
+    struct NegativeMatch {
+        QString term; // trimmed and lower-cased
+        QString word;
+        QString reason;
+        bool operator==(const NegativeMatch&) const = default;
+    };
+
+    // Earlier than any event: the date of a call or lead whose time cannot be read.
+    static constexpr Instant distantPast = Instant::fromReferenceSeconds(-63114076800.0); // 0001-01-01
+
+    // The hub keeps the lead sources in `settings`, their passwords in `keychain`, and plays its sounds
+    // through `sound`; all three outlive it. The application passes the user's standard suite (also in
+    // self-test runs, like the rest of the per-identity state), the system keychain and the system's
+    // sound player, tests their own.
+    LiveHub(Settings& settings, SoundPlayer& sound, Keychain& keychain, QObject* parent = nullptr);
 
     const Chat& chat() const { return m_chat; }
     void setChat(const Chat& value) { publish(m_chat, value, &LiveHub::chatChanged); }
@@ -183,9 +213,104 @@ public:
     // Stores the last 200 chat lines; errors are ignored and the chat in memory stays whole.
     void saveChat();
 
+    // What follows every refresh: the feed rebuilt from the client's lists, then the automation pass.
+    void rebuild(CRM& crm);
+    // Rebuilds the server-made part of the feed from the client's lists. New calls, leads and booking
+    // changes raise a toast and the "Tink" sound, except on the first rebuild after an identity change.
+    void rebuild(const ClientData& crm);
+    // Adds an event made here; it shows at once and stays until the identity changes.
+    void postLocal(const FeedEvent& event);
+
+    // The window's Telegram link, which outlives the hub's use of it; held weakly.
+    TelegramGroup* telegram() const { return m_telegram; }
+    void setTelegram(TelegramGroup* telegram) { m_telegram = telegram; }
+    // One synchronisation of the Telegram mirror: new messages of the linked chats become chat lines,
+    // each mirrored once per identity; the linked group is announced once per name.
+    QCoro::Task<> pollTelegram(CRM& crm);
+
+    // Records a login of other shop software: the password goes to the keychain, the rest to the
+    // settings. Gives the sentence to show when the login is refused or its password cannot be kept.
+    QCoro::Task<std::optional<QString>> addSource(QString name, QString url, QString username, QString password);
+    // Forgets a login and its password.
+    QCoro::Task<> removeSource(SourceConnection source);
+
+    // Posts an automatic assistant line to the chat and saves it. Nothing is posted without an
+    // identity or for a local one, nor when the text repeats the last one within ten minutes.
+    void event(const QString& text, const QString& kind, const std::optional<QString>& link = std::nullopt);
+    // The possible customers in one line, for the daily briefing.
+    QString prospectLine() const;
+    // Posts what changed since the previous pass: the first counts, a changed number of shop customers
+    // or catalogue items, and refresh issues that appeared, changed or went away.
+    void syncEvents(const ClientData& crm);
+    // Stores the reminder queue; errors are ignored.
+    void saveQueue();
+    // Queues the drafts whose customer is not waiting already, saves the queue and tells the owner how
+    // many were queued; nothing is sent. Gives the customer ids it queued, in draft order.
+    QList<QString> enqueue(const QList<ReminderDraft>& drafts, ReminderTemplate kind);
+
+    // The pasted search terms (one a line, the first tab-separated column) that hold a word of the
+    // negative-keyword table as a whole word or phrase, in line order; repeats are reported again.
+    static QList<NegativeMatch> negatives(const QString& text);
+
     // Who a call was with: the matching lead's name, else the matching shop customer's, else the
     // formatted number called, else "a caller".
     static QString callerName(const CRMCall& call, const ClientData& crm);
+
+    // The website leads and shop customers as one list, scored 0 to 100, best first. Keeps nothing, so
+    // a view may call it on every redraw; `prefs` does not change the list, callers hand it along.
+    static QList<UnifiedLead> unified(const ClientData& crm, const AgentPreferences& prefs);
+
+    // The answer to a question by the keyword rules, from what the client and the account hold. Sends,
+    // starts and stores nothing; the customers-due and leads answers also set leadFilter.
+    Answer respond(const QString& text, const ClientData& crm, const TenantWorkspace& tenant);
+
+    // Takes the owner's question: keeps an interrupted reply's revealed part as a line, adds the owner's
+    // line, answers at once and then reveals the answer piece by piece before it becomes a line. A
+    // blank question changes nothing. Never changes the page: the answer's page becomes a link.
+    // `store` is not used.
+    void ask(const QString& text, CRM& crm, Store& store, TenantStore& tenant);
+    // The same over the client's data already read; `refresh` starts the refresh an answer asks for,
+    // without being awaited.
+    void ask(const QString& text, const ClientData& crm, std::function<void()> refresh, const TenantWorkspace& tenant);
+
+    // What the reveal waits with; tests step it by hand.
+    using Sleeper = std::function<QCoro::Task<>(std::chrono::milliseconds)>;
+    void setSleeper(Sleeper sleeper) { m_sleep = std::move(sleeper); }
+
+    // The client's calls, leads and bookings as announceable items, in that order; calls placed from
+    // the account and records without a readable time are left out.
+    static QList<AnnounceItem> announceItems(const ClientData& crm);
+    // What happened on a call: "booked an appointment", "missed", "left a voicemail", "on the line now"
+    // or "answered by Tevo".
+    static QString callOutcome(const CRMCall& call);
+
+    // The pass run after every refresh while signed in: scores the possible customers, posts the daily
+    // briefing and the announcements, starts the caller quotes, posts the sync lines, starts the
+    // Telegram poll and the history fetches. Returns without waiting for what it started.
+    void autoRun(CRM& crm);
+    void recomputeProspects(const ClientData& crm);
+    // Errors are ignored; without a vault nothing is saved.
+    void saveAnnounced();
+    void saveContacts();
+    // Adds what the caller said to the chat line announcing the call with this server id, once.
+    void summarizeCall(const QString& id, CRM& crm);
+    // Fetches, one at a time, the histories of the best possible customers not yet asked for.
+    void enrich(CRM& crm);
+    // The long prospects briefing of the keyword answers; the greeting follows the shop's clock.
+    QString briefingText(const ClientData& crm, Instant now) const;
+    // One call with its transcript, read without touching the client's call drawer; nothing for an id
+    // that is not a UUID or a failed request.
+    static QCoro::Task<std::optional<CRMCallDetail>> peekCall(CRM& crm, QString id);
+
+    // Follows an in-app link: a page link shows its page; a record link is kept in pendingOpen for the
+    // page that shows it. Only the page and the hub's fields change, nothing outside the program.
+    void open(const QString& link, Store& store);
+    static QString linkTitle(const QString& link);
+    // Contact marks stay on this computer; they feed the yearly limit and hide snoozed customers.
+    void markContacted(const Prospect& prospect, const ClientData& crm);
+    void snooze(const Prospect& prospect, int days, const ClientData& crm);
+    // Server-made feed events later than activitySeen and not in the future.
+    int unseenActivity() const;
 
 Q_SIGNALS:
     void chatChanged();
@@ -217,10 +342,37 @@ private:
         field = value;
         Q_EMIT(this->*signal)();
     }
+    static constexpr qsizetype chatLimit = 200; // lines kept in the stored chat and by automatic lines
+
+    // Reveals one answer; stops as soon as the hub is gone or a later question or an identity switch
+    // moved the reply generation.
+    static QCoro::Task<> reveal(QPointer<LiveHub> hub, Answer answer, std::function<void()> refresh,
+                                QString question, quint64 generation);
+    QCoro::Task<> pause(std::chrono::milliseconds duration);
+
+    // Sets the feed from the local events and the given server-made ones, latest first.
+    void merge(Feed base);
+    // Appends an assistant line dated now, keeps the last 200 and saves the chat.
+    void appendLine(const QString& text, const QString& kind, const std::optional<QString>& link,
+                    const std::optional<QString>& detail = std::nullopt);
+    void postBriefing(const ClientData& crm, Instant now);
+    // A feed event for something the owner did here, dated now.
+    static FeedEvent localEvent(const QString& icon, Tint tint, const QString& title, const QString& detail,
+                                const QString& page);
+    // The tasks started by summarizeCall() and enrich(); each stops as soon as the hub is gone or was
+    // activated for another identity since it started.
+    static QCoro::Task<> quoteCaller(QPointer<LiveHub> hub, QPointer<CRM> crm, QString id, quint64 activation);
+    static QCoro::Task<> fetchDetails(QPointer<LiveHub> hub, QPointer<CRM> crm, QList<QString> ids,
+                                      quint64 activation);
+
     // The record's stored value; `fallback` when there is no vault, no record, or it cannot be read.
     template <class T>
     T loadRecord(const QString& name, T fallback);
+    // Saves the value under the name; nothing without a vault, and a failed save is ignored.
+    template <class T>
+    void saveRecord(const T& value, const QString& name);
     Sources loadSources();
+    void persistSources();
 
     Chat m_chat;
     bool m_thinking = false;
@@ -243,12 +395,16 @@ private:
     Expanded m_expanded;
 
     Settings& m_settings;
+    SoundPlayer& m_sound;
+    KeychainItems m_keychain;
     Feed m_local;         // events made here, newest first
     QSet<QString> m_known; // ids of server-made events already seen by a rebuild
     QString m_identity;
     Vault* m_vault = nullptr;
     QString m_record; // the chat record's name
     quint64 m_replyGeneration = 0;
+    Sleeper m_sleep; // none: a timer
+    quint64 m_activation = 0; // counts identity switches; a task from before a switch changes nothing
     ProspectRules m_rules;
     AnnouncedState m_announced;
     QMap<QString, ShopDetail> m_details; // fetched histories by shop-customer id
@@ -260,6 +416,7 @@ private:
     QString m_lastEventText;
     Instant m_lastEventAt;
     QString m_telegramAnnounced;
+    QPointer<TelegramGroup> m_telegram;
 };
 
 } // namespace quorvane

@@ -32,4 +32,9 @@ QString ResourceLocator::image(const QString& name) const
     return file(name + QStringLiteral(".png"));
 }
 
+QString ResourceLocator::sound(const QString& name) const
+{
+    return file(name.toLower() + QStringLiteral(".wav"));
+}
+
 } // namespace quorvane

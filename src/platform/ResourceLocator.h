@@ -17,6 +17,9 @@ public:
     QString file(const QString& relativePath) const;
     // The path of "<name>.png" ("quorvane-logo", "tevo-cat"), or an empty text when no folder has it.
     QString image(const QString& name) const;
+    // The path of the sound named by its system name, as "<name in lower case>.wav" ("Tink" is
+    // "tink.wav"), or an empty text when no folder has it.
+    QString sound(const QString& name) const;
 
 private:
     QStringList m_folders;

@@ -1,7 +1,5 @@
+#include "HubWorld.h"
 #include "core/Digest.h"
-#include "core/Vault.h"
-#include "hub/LiveHub.h"
-#include "platform/Settings.h"
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -9,7 +7,6 @@
 #include <QRegularExpression>
 
 using namespace quorvane;
-using test::TempFolder;
 
 namespace {
 
@@ -66,15 +63,8 @@ IdentityData sample(const QString& tag)
     return data;
 }
 
-class World {
+class World : public test::HubWorld {
 public:
-    World()
-        : vault(folder.path())
-        , settings(Settings::atPath(folder.path(QStringLiteral("settings.ini"))))
-        , hub(*settings)
-    {
-    }
-
     void store(const QString& identity, const IdentityData& data)
     {
         vault.save(data.chat, nameOf("tevo5-chat-", identity));
@@ -95,11 +85,6 @@ public:
         QFile in(path);
         return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
     }
-
-    TempFolder folder;
-    Vault vault;
-    std::unique_ptr<Settings> settings;
-    LiveHub hub;
 };
 
 void verifyHolds(const LiveHub& hub, const IdentityData& data)

@@ -1,0 +1,185 @@
+#include "hub/ClientData.h"
+#include "hub/LiveHub.h"
+#include "hub/ProspectEngine.h"
+
+#include "core/Capitalized.h"
+#include "core/Graphemes.h"
+#include "core/Rfc3339.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <array>
+
+namespace quorvane {
+
+namespace {
+
+constexpr qsizetype quoteLimit = 140; // characters of a lead's message shown whole
+constexpr double bookingPast = 86400; // a booking that started longer ago is not news
+
+constexpr std::array<QStringView, 6> failureStatuses{u"no-answer", u"missed",   u"busy",
+                                                     u"failed",    u"canceled", u"cancelled"};
+
+std::optional<Instant> timeOf(const std::optional<QString>& text)
+{
+    return text ? parseRfc3339(*text) : std::nullopt;
+}
+
+QString nonEmpty(const std::optional<QString>& text, const QString& fallback)
+{
+    return text && !text->isEmpty() ? *text : fallback;
+}
+
+// A call's time in the user's zone: the short time alone today, else with the abbreviated date.
+QString callWhen(const std::optional<QString>& created, Instant date)
+{
+    const QDateTime local = date.toDateTime().toLocalTime();
+    if (local.date() == Instant::now().toDateTime().toLocalTime().date())
+        return QLocale().toString(local.time(), QLocale::ShortFormat);
+    return crmDateText(created);
+}
+
+// A booking's start in the user's zone with abbreviated weekday and month and no year ("Sat, Dec 19,
+// 3:30 PM" in US English), in the order of the locale's long date.
+QString bookingWhen(Instant start)
+{
+    const QLocale locale;
+    QString format = locale.dateFormat(QLocale::LongFormat);
+    static const QRegularExpression year(QStringLiteral("[^dM]*y+[^dM]*"));
+    format.replace(year, QString());
+    format.replace(QStringLiteral("dddd"), QStringLiteral("ddd"));
+    format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
+    const QDateTime local = start.toDateTime().toLocalTime();
+    return locale.toString(local.date(), format.trimmed()) + QStringLiteral(", ")
+        + locale.toString(local.time(), QLocale::ShortFormat);
+}
+
+QString firstUpper(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
+
+std::optional<AnnounceItem> callItem(const CRMCall& call, const ClientData& crm)
+{
+    // Placed from the account, not received.
+    if (call.source == u"crm_outbound" || call.source == u"crm")
+        return std::nullopt;
+    const auto date = timeOf(call.created_at);
+    if (!date)
+        return std::nullopt;
+    const QString name = LiveHub::callerName(call, crm);
+    const QString outcome = LiveHub::callOutcome(call);
+    const QString when = callWhen(call.created_at, *date);
+
+    QStringList notes;
+    if (const auto seconds = call.durationSeconds(); seconds && *seconds >= 1)
+        notes.append(QString::asprintf("%lld:%02lld", *seconds / 60, *seconds % 60));
+    if (call.transcript_available == true)
+        notes.append(QStringLiteral("transcript ready"));
+    if (call.recording_id)
+        notes.append(QStringLiteral("recording"));
+    if (call.consent && call.consent->text == u"declined")
+        notes.append(QStringLiteral("not recorded"));
+
+    QString detail = firstUpper(outcome) + QStringLiteral(" · ") + when;
+    if (!notes.isEmpty())
+        detail += QStringLiteral(" · ") + notes.join(QStringLiteral(" · "));
+    return AnnounceItem{QStringLiteral("call-") + call.id,
+                        AnnounceItem::Kind::call,
+                        *date,
+                        QStringLiteral("New call · ") + name,
+                        detail,
+                        name + QStringLiteral(" · ") + outcome + QStringLiteral(" · ") + when,
+                        QStringLiteral("call:") + call.id};
+}
+
+std::optional<AnnounceItem> leadItem(const CRMCustomer& lead)
+{
+    const auto date = timeOf(lead.created_at);
+    if (!date)
+        return std::nullopt;
+    const QString name = nonEmpty(lead.name, QStringLiteral("Unknown"));
+    const QString service = nonEmpty(lead.service, QStringLiteral("a quote"));
+    const QString source = nonEmpty(lead.source, QStringLiteral("your website"));
+
+    QString detail = QStringLiteral("From ") + source + QStringLiteral(" · wants ") + service;
+    const QString message = lead.message ? lead.message->trimmed() : QString();
+    if (!message.isEmpty()) {
+        const QString quote = graphemes::count(message) > quoteLimit
+            ? graphemes::prefix(message, quoteLimit - 3) + QStringLiteral("…")
+            : message;
+        detail += QStringLiteral("\n“") + quote + QStringLiteral("”");
+    }
+    if (lead.opt_out == true)
+        detail += QStringLiteral("\nOpted out of messages.");
+    return AnnounceItem{QStringLiteral("lead-") + lead.id,
+                        AnnounceItem::Kind::lead,
+                        *date,
+                        QStringLiteral("New lead · ") + name,
+                        detail,
+                        name + QStringLiteral(" · wants ") + service,
+                        QStringLiteral("lead:") + lead.id};
+}
+
+// Only bookings of the shop's current month that started less than a day ago, or start later.
+std::optional<AnnounceItem> bookingItem(const CRMBooking& booking, Instant now, QDate today)
+{
+    const auto start = timeOf(booking.starts_at);
+    if (!start || now.secondsSince(*start) >= bookingPast)
+        return std::nullopt;
+    const QDate day = ProspectEngine::shopDay(*start);
+    if (day.year() != today.year() || day.month() != today.month())
+        return std::nullopt;
+    const QString when = bookingWhen(*start);
+    const QString name = nonEmpty(booking.name, QStringLiteral("Customer"));
+    const QString service = booking.service.value_or(QStringLiteral("Appointment"));
+    const QString status = capitalized(booking.status.value_or(QStringLiteral("requested")));
+    return AnnounceItem{QStringLiteral("booking-") + booking.id,
+                        AnnounceItem::Kind::booking,
+                        *start,
+                        QStringLiteral("New booking · ") + name,
+                        service + QStringLiteral(" · ") + when + QStringLiteral(" · ") + status,
+                        name + QStringLiteral(" · ") + service + QStringLiteral(" · ") + when,
+                        QStringLiteral("booking:") + booking.id};
+}
+
+} // namespace
+
+QList<AnnounceItem> LiveHub::announceItems(const ClientData& crm)
+{
+    const Instant now = Instant::now();
+    const QDate today = ProspectEngine::shopDay(now);
+    QList<AnnounceItem> items;
+    for (const CRMCall& call : crm.calls) {
+        if (auto item = callItem(call, crm))
+            items.append(std::move(*item));
+    }
+    for (const CRMCustomer& lead : crm.customers) {
+        if (auto item = leadItem(lead))
+            items.append(std::move(*item));
+    }
+    for (const CRMBooking& booking : crm.bookings) {
+        if (auto item = bookingItem(booking, now, today))
+            items.append(std::move(*item));
+    }
+    return items;
+}
+
+QString LiveHub::callOutcome(const CRMCall& call)
+{
+    const QString status = call.status.value_or(QString()).toLower();
+    if (call.booking_id)
+        return QStringLiteral("booked an appointment");
+    if (std::find(failureStatuses.begin(), failureStatuses.end(), status) != failureStatuses.end())
+        return QStringLiteral("missed");
+    if (status.contains(u"voicemail"))
+        return QStringLiteral("left a voicemail");
+    if (status == u"in-progress" || status == u"ringing")
+        return QStringLiteral("on the line now");
+    return QStringLiteral("answered by Tevo");
+}
+
+} // namespace quorvane

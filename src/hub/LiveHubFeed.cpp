@@ -1,0 +1,209 @@
+#include "hub/LiveHub.h"
+
+#include "account/CallDirection.h"
+#include "core/Capitalized.h"
+#include "core/Rfc3339.h"
+#include "core/workspace/Money.h"
+#include "hub/ClientData.h"
+#include "hub/Formatters.h"
+#include "platform/SoundPlayer.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace quorvane {
+
+namespace {
+
+constexpr qsizetype feedLimit = 80;
+constexpr qsizetype localLimit = 40;
+
+constexpr double day = 86400;
+constexpr double bookingLookAhead = day;          // upcoming bookings within the next 24 hours
+constexpr double bookingLookBack = 14 * day;      // changed bookings that started within 14 days
+constexpr double catalogueRecent = 30 * day;
+const QString separator = QStringLiteral(" · ");
+
+// "2:05"; "—" for a call without a readable length.
+QString durationText(const std::optional<qint64>& seconds)
+{
+    if (!seconds)
+        return QStringLiteral("—");
+    return QString::number(*seconds / 60) + u':' + QStringLiteral("%1").arg(*seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+FeedEvent callEvent(const CRMCall& call, const ClientData& crm)
+{
+    const bool outgoing = CallDirection::classify(call.source) == CallDirection(CallDirection::outgoing);
+    const QString caller = LiveHub::callerName(call, crm);
+    QString detail = durationText(call.durationSeconds());
+    if (call.transcript_available.value_or(false))
+        detail += QStringLiteral(" · transcript ready");
+    if (call.recording_id)
+        detail += QStringLiteral(" · recording");
+    return {.id = QStringLiteral("call-") + call.id,
+            .icon = outgoing ? QStringLiteral("phone.arrow.up.right.fill") : QStringLiteral("phone.arrow.down.left.fill"),
+            .tint = Tint::Green,
+            .title = (outgoing ? QStringLiteral("Outgoing call to ") : QStringLiteral("Tevo answered ")) + caller,
+            .detail = detail,
+            .date = call.created_at ? parseRfc3339(*call.created_at).value_or(LiveHub::distantPast) : LiveHub::distantPast,
+            .page = QStringLiteral("Calls")};
+}
+
+FeedEvent leadEvent(const CRMCustomer& lead)
+{
+    QStringList detail;
+    for (const auto& part : {lead.service, lead.stage}) {
+        if (part && !part->isEmpty())
+            detail.append(*part);
+    }
+    return {.id = QStringLiteral("lead-") + lead.id,
+            .icon = QStringLiteral("person.crop.circle.badge.plus"),
+            .tint = Tint::Blue,
+            .title = QStringLiteral("New lead · ") + lead.name.value_or(QStringLiteral("Unknown")),
+            .detail = detail.join(separator),
+            .date = lead.created_at ? parseRfc3339(*lead.created_at).value_or(LiveHub::distantPast) : LiveHub::distantPast,
+            .page = QStringLiteral("Leads")};
+}
+
+// Bookings starting within a day, or started within two weeks; none without a readable start.
+std::optional<FeedEvent> bookingEvent(const CRMBooking& booking, Instant now)
+{
+    const auto start = booking.starts_at ? parseRfc3339(*booking.starts_at) : std::nullopt;
+    if (!start)
+        return std::nullopt;
+    const double untilStart = start->secondsSince(now);
+    if (untilStart >= bookingLookAhead || untilStart <= -bookingLookBack)
+        return std::nullopt;
+    const bool upcoming = untilStart > 0;
+    const QString status = capitalized(booking.status.value_or(QStringLiteral("Booking")));
+    const QString customer = booking.name.value_or(QStringLiteral("Customer"));
+    QString detail = booking.service.value_or(QStringLiteral("Appointment")) + separator + crmDateText(booking.starts_at);
+    if (upcoming)
+        detail += separator + status;
+    return FeedEvent{.id = QStringLiteral("booking-") + booking.id,
+                     .icon = QStringLiteral("calendar.badge.clock"),
+                     .tint = Tint::Orange,
+                     .title = (upcoming ? QStringLiteral("Coming up · ") : status + separator) + customer,
+                     .detail = detail,
+                     // An upcoming booking sorts among the last day's events rather than ahead of them all.
+                     .date = upcoming ? start->advanced(-day) : *start,
+                     .page = QStringLiteral("Calendar")};
+}
+
+// Items updated within 30 days, a future update included. The id carries the update time, so a
+// further update is a new event.
+std::optional<FeedEvent> catalogueEvent(const ShopCatalogItem& item, Instant now)
+{
+    const auto updated = item.updated_at ? parseRfc3339(*item.updated_at) : std::nullopt;
+    if (!updated || now.secondsSince(*updated) >= catalogueRecent)
+        return std::nullopt;
+    const auto price = item.price_minor ? item.price_minor->integer() : std::nullopt;
+    return FeedEvent{.id = QStringLiteral("cat-") + item.id + *item.updated_at,
+                     .icon = QStringLiteral("tag.fill"),
+                     .tint = Tint::Purple,
+                     .title = QStringLiteral("Catalog updated · ") + item.name,
+                     .detail = price ? money(*price, QStringLiteral("CAD")) : QString(),
+                     .date = *updated,
+                     .page = QStringLiteral("Products & Services")};
+}
+
+// One event for all overdue customers who may be contacted; its id carries the count, so a change
+// of the count is a new event.
+std::optional<FeedEvent> dueEvent(const ClientData& crm)
+{
+    const auto due = std::count_if(crm.shopCustomers.begin(), crm.shopCustomers.end(), [](const ShopCustomer& c) {
+        return c.overdue.value_or(false) && !c.opt_out.value_or(false);
+    });
+    if (due == 0 || !crm.lastRefresh)
+        return std::nullopt;
+    return FeedEvent{.id = QStringLiteral("due-") + QString::number(due),
+                     .icon = QStringLiteral("wrench.and.screwdriver.fill"),
+                     .tint = Tint::Yellow,
+                     .title = QString::number(due) + QStringLiteral(" customers are due for service"),
+                     .detail = QStringLiteral("From your ALLDATA history · ask me who"),
+                     .date = crm.lastRefresh->advanced(-1),
+                     .page = QStringLiteral("Leads")};
+}
+
+// "2 new calls · 1 new lead": the new calls, leads and booking changes; empty when there are none.
+QString newsText(const QSet<QString>& fresh)
+{
+    const auto count = [&](QStringView prefix) {
+        return std::count_if(fresh.begin(), fresh.end(), [&](const QString& id) { return id.startsWith(prefix); });
+    };
+    QStringList parts;
+    const std::pair<QStringView, QString> kinds[] = {{u"call-", QStringLiteral("new call")},
+                                                     {u"lead-", QStringLiteral("new lead")},
+                                                     {u"booking-", QStringLiteral("booking update")}};
+    for (const auto& [prefix, noun] : kinds) {
+        if (const auto n = count(prefix))
+            parts.append(plural(n, noun));
+    }
+    return parts.join(separator);
+}
+
+} // namespace
+
+void LiveHub::rebuild(const ClientData& crm)
+{
+    const Instant now = Instant::now();
+    Feed events;
+    for (const CRMCall& call : crm.calls)
+        events.append(callEvent(call, crm));
+    for (const CRMCustomer& lead : crm.customers)
+        events.append(leadEvent(lead));
+    for (const CRMBooking& booking : crm.bookings) {
+        if (auto event = bookingEvent(booking, now))
+            events.append(*event);
+    }
+    for (const ShopCatalogItem& item : crm.liveCatalog) {
+        if (auto event = catalogueEvent(item, now))
+            events.append(*event);
+    }
+    if (auto event = dueEvent(crm))
+        events.append(*event);
+
+    QSet<QString> ids;
+    for (const FeedEvent& event : events)
+        ids.insert(event.id);
+    // The first rebuild after an identity change only learns what is there.
+    if (!m_known.isEmpty()) {
+        const QSet<QString> fresh = ids - m_known;
+        if (!fresh.isEmpty()) {
+            const QString news = newsText(fresh);
+            if (!news.isEmpty()) {
+                setToast(news);
+                m_sound.play(QStringLiteral("Tink"));
+            }
+            for (FeedEvent& event : events)
+                event.isNew = fresh.contains(event.id);
+        }
+    }
+    m_known.unite(ids);
+    merge(std::move(events));
+}
+
+void LiveHub::merge(Feed base)
+{
+    Feed events = m_local + base;
+    // Stable: at equal dates local events stay ahead and server-made ones keep the rebuild's order.
+    std::stable_sort(events.begin(), events.end(),
+                     [](const FeedEvent& a, const FeedEvent& b) { return a.date > b.date; });
+    if (events.size() > feedLimit)
+        events.resize(feedLimit);
+    publish(m_feed, events, &LiveHub::feedChanged);
+}
+
+void LiveHub::postLocal(const FeedEvent& event)
+{
+    m_local.prepend(event);
+    if (m_local.size() > localLimit)
+        m_local.resize(localLimit);
+    Feed base = m_feed;
+    base.removeIf([](const FeedEvent& shown) { return shown.isLocal(); });
+    merge(std::move(base));
+}
+
+} // namespace quorvane
