@@ -108,10 +108,8 @@ QCoro::Task<> LiveHub::reveal(QPointer<LiveHub> hub, Answer answer, std::functio
     hub->saveChat();
 
     if (answer.action) {
-        FeedEvent event = hub->localEvent(QStringLiteral("bubble.left.and.text.bubble.right.fill"), Tint::Teal,
-                                          *answer.action, question);
-        event.page = answer.page.value_or(QStringLiteral("Tevo"));
-        hub->postLocal(event);
+        hub->postLocal(localEvent(QStringLiteral("bubble.left.and.text.bubble.right.fill"), Tint::Teal, *answer.action,
+                                  question, answer.page.value_or(QStringLiteral("Tevo"))));
     }
 }
 

@@ -97,7 +97,7 @@ QStringList localTitles(const LiveHub::Feed& feed)
 {
     QStringList titles;
     for (const FeedEvent& event : feed) {
-        if (event.id.startsWith(u"local-"))
+        if (event.isLocal())
             titles.append(event.title);
     }
     return titles;
