@@ -70,6 +70,39 @@ private:
     std::optional<QColor> m_outline;
 };
 
+// A line's text: as wide as its longest paragraph needs, wrapping only when the row is narrower.
+class LineText final : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override
+    {
+        int natural = 0;
+        for (const QString& paragraph : text().split(u'\n'))
+            natural = qMax(natural, fontMetrics().horizontalAdvance(paragraph));
+        const int width = qMin(natural + 2 * margin() + 1, widest);
+        return {width, heightForWidth(width)};
+    }
+    QSize minimumSizeHint() const override { return {40, fontMetrics().height()}; }
+    // Wrapping a text is the costly part of laying out a long chat, and layouts ask for the same
+    // widths again and again.
+    int heightForWidth(int width) const override
+    {
+        if (m_measured != text()) {
+            m_measured = text();
+            m_heights.clear();
+        }
+        auto found = m_heights.constFind(width);
+        if (found == m_heights.cend())
+            found = m_heights.insert(width, QLabel::heightForWidth(width));
+        return *found;
+    }
+
+private:
+    static constexpr int widest = 640;
+    mutable QString m_measured;
+    mutable QHash<int, int> m_heights;
+};
+
 // The input's rounded field; its outline turns blue while the input has focus.
 class InputFrame final : public QWidget {
 public:
@@ -102,6 +135,17 @@ QString abbreviatedDate(const QDate& date)
     format.remove(QRegularExpression(QStringLiteral("dddd[,\\s]*")));
     format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
     return locale.toString(date, format.trimmed());
+}
+
+// Symbols drawn once per size and colour: a long chat repeats a handful of them.
+QPixmap symbol(const QString& name, int size, const QColor& colour)
+{
+    static QHash<QString, QPixmap> drawn;
+    const QString key = name + u'/' + QString::number(size) + u'/' + colour.name(QColor::HexArgb);
+    auto found = drawn.constFind(key);
+    if (found == drawn.cend())
+        found = drawn.insert(key, IconRegistry::standard().pixmap(name, size, colour));
+    return *found;
 }
 
 ChatLine madeNow(const QString& text)
@@ -165,8 +209,10 @@ ChatPanel::ChatPanel(bool compact, LiveHub& hub, Store& store, CRM& crm, TenantS
         m_name->setObjectName(QStringLiteral("chat-name"));
         m_status = kit::label({}, appFont(11.5), kit::color(Tint::Secondary), this);
         m_status->setObjectName(QStringLiteral("chat-status"));
-        names->addWidget(m_name);
-        names->addWidget(m_status);
+        for (QLabel* label : {m_name, m_status}) {
+            label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+            names->addWidget(label);
+        }
         header->addLayout(names, 1);
         auto* hide = new QPushButton(this);
         hide->setObjectName(QStringLiteral("chat-hide"));
@@ -255,6 +301,8 @@ ChatPanel::ChatPanel(bool compact, LiveHub& hub, Store& store, CRM& crm, TenantS
     QLabel* footer = kit::label(QStringLiteral("Answers come from your Quorvane data. Calling and texting are off."),
                                 appFont(10.5), kit::color(Tint::Tertiary), this);
     footer->setAlignment(Qt::AlignHCenter);
+    footer->setWordWrap(true);
+    footer->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     footer->setContentsMargins(0, 0, 0, 10);
     column->addWidget(footer);
 
@@ -307,7 +355,7 @@ QWidget* ChatPanel::bubble(const ChatLine& line, QLabel** textLabel)
         auto* caption = new QHBoxLayout;
         caption->setSpacing(5);
         auto* icon = new QLabel(frame);
-        icon->setPixmap(IconRegistry::standard().pixmap(autoIcon(*line.kind), 11, *kindTint, devicePixelRatioF()));
+        icon->setPixmap(symbol(autoIcon(*line.kind), 11, *kindTint));
         caption->addWidget(icon);
         QLabel* label = kit::label(autoLabel(*line.kind, line.role) + QStringLiteral(" · ")
                                        + captionTime(line.date, Instant::now()),
@@ -318,7 +366,13 @@ QWidget* ChatPanel::bubble(const ChatLine& line, QLabel** textLabel)
         column->addLayout(caption);
     }
 
-    QLabel* text = kit::label(line.text, appFont(13.5), textColour, frame);
+    auto* text = new LineText(frame);
+    text->setTextFormat(Qt::PlainText);
+    text->setText(line.text);
+    text->setFont(appFont(13.5));
+    QPalette palette = text->palette();
+    palette.setColor(QPalette::WindowText, textColour);
+    text->setPalette(palette);
     text->setObjectName(QStringLiteral("chat-text"));
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -338,10 +392,11 @@ QWidget* ChatPanel::bubble(const ChatLine& line, QLabel** textLabel)
         link->setFocusPolicy(Qt::NoFocus);
         link->setFont(appFont(12, QFont::DemiBold));
         const QColor linkColour = mine ? QColor(Qt::white) : kit::blue;
-        link->setIcon(IconRegistry::standard().icon(QStringLiteral("arrow.up.right.circle.fill"), 12, linkColour));
-        link->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent;"
-                                           " text-align: left; padding: 0; }")
-                                .arg(linkColour.name()));
+        link->setIcon(QIcon(symbol(QStringLiteral("arrow.up.right.circle.fill"), 12, linkColour)));
+        // A palette, not a style sheet: polishing style sheets is what made long chats slow to open.
+        QPalette colours = link->palette();
+        colours.setColor(QPalette::ButtonText, linkColour);
+        link->setPalette(colours);
         connect(link, &QPushButton::clicked, this, [this, target = *line.link] { m_hub.open(target, m_store); });
         column->addWidget(link, 0, Qt::AlignLeft);
     }
