@@ -39,12 +39,6 @@ using namespace std::chrono_literals;
 const QColor compactBackground = QColor::fromRgbF(0.062f, 0.068f, 0.08f);
 constexpr qreal bubbleRadius = 14;
 
-// A button's text shown as is: a lone "&" would otherwise turn into a mnemonic.
-QString buttonText(QString text)
-{
-    return text.replace(u'&', QStringLiteral("&&"));
-}
-
 // The rounded fill and outline behind a line's column.
 class BubbleFrame final : public QWidget {
 public:
@@ -76,13 +70,10 @@ public:
     using QLabel::QLabel;
     QSize sizeHint() const override
     {
-        int natural = 0;
-        for (const QString& paragraph : text().split(u'\n'))
-            natural = qMax(natural, fontMetrics().horizontalAdvance(paragraph));
-        const int width = qMin(natural + 2 * margin() + 1, widest);
+        const int width = qMin(natural(), widest);
         return {width, heightForWidth(width)};
     }
-    QSize minimumSizeHint() const override { return {40, fontMetrics().height()}; }
+    QSize minimumSizeHint() const override { return {qMin(natural(), 40), fontMetrics().height()}; }
     // Wrapping a text is the costly part of laying out a long chat, and layouts ask for the same
     // widths again and again.
     int heightForWidth(int width) const override
@@ -98,6 +89,14 @@ public:
     }
 
 private:
+    int natural() const
+    {
+        int result = 0;
+        for (const QString& paragraph : text().split(u'\n'))
+            result = qMax(result, fontMetrics().horizontalAdvance(paragraph));
+        return result + 2 * margin() + 1;
+    }
+
     static constexpr int widest = 640;
     mutable QString m_measured;
     mutable QHash<int, int> m_heights;
@@ -258,7 +257,7 @@ ChatPanel::ChatPanel(bool compact, LiveHub& hub, Store& store, CRM& crm, TenantS
     chipLayout->setContentsMargins(14, 8, 14, 8);
     chipLayout->setSpacing(6);
     for (const QString& chip : chips) {
-        auto* button = new QPushButton(buttonText(chip), chipRow);
+        auto* button = new QPushButton(kit::buttonText(chip), chipRow);
         button->setObjectName(QStringLiteral("chat-chip"));
         button->setFont(appFont(11.5));
         button->setFocusPolicy(Qt::NoFocus);
@@ -385,7 +384,7 @@ QWidget* ChatPanel::bubble(const ChatLine& line, QLabel** textLabel)
         column->addWidget(new DetailBlock(line.id, *line.detail, m_hub, m_crm, m_store, frame));
 
     if (line.link) {
-        auto* link = new QPushButton(buttonText(LiveHub::linkTitle(*line.link)), frame);
+        auto* link = new QPushButton(kit::buttonText(LiveHub::linkTitle(*line.link)), frame);
         link->setObjectName(QStringLiteral("chat-link"));
         link->setFlat(true);
         link->setCursor(Qt::PointingHandCursor);

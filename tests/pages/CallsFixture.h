@@ -5,7 +5,9 @@
 #include "core/tenant/TenantStore.h"
 #include "core/workspace/Store.h"
 #include "hub/LiveHub.h"
+#include "platform/MemoryKeychain.h"
 #include "platform/Settings.h"
+#include "support/FakeSoundPlayer.h"
 #include "support/FakeAudioPlayer.h"
 
 #include <QTemporaryDir>
@@ -23,7 +25,9 @@ struct CallsFixture {
     std::unique_ptr<Settings> settings = Settings::atPath(folder.filePath(QStringLiteral("hub.ini")));
     TenantStore tenant;
     Store store{QStringList{}};
-    LiveHub hub{*settings};
+    FakeSoundPlayer sound;
+    MemoryKeychain keychain;
+    LiveHub hub{*settings, sound, keychain};
 
     CallsFixture()
     {

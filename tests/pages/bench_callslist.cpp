@@ -6,7 +6,9 @@
 #include "core/tenant/TenantStore.h"
 #include "core/workspace/Store.h"
 #include "hub/LiveHub.h"
+#include "platform/MemoryKeychain.h"
 #include "platform/Settings.h"
+#include "support/FakeSoundPlayer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -29,6 +31,8 @@ class CallsListBenchmark : public QObject {
     std::unique_ptr<test::MockAccount> m_mock;
     QTemporaryDir m_folder;
     std::unique_ptr<Settings> m_settings;
+    test::FakeSoundPlayer m_sound;
+    MemoryKeychain m_keychain;
     std::unique_ptr<TenantStore> m_tenant;
     std::unique_ptr<Store> m_store;
     std::unique_ptr<LiveHub> m_hub;
@@ -54,7 +58,7 @@ private Q_SLOTS:
         m_settings = Settings::atPath(m_folder.filePath(QStringLiteral("hub.ini")));
         m_tenant = std::make_unique<TenantStore>();
         m_store = std::make_unique<Store>(QStringList{});
-        m_hub = std::make_unique<LiveHub>(*m_settings);
+        m_hub = std::make_unique<LiveHub>(*m_settings, m_sound, m_keychain);
         page(); // fonts, icons and styles are loaded once, as in the running application
     }
 
