@@ -321,9 +321,29 @@ ChatPanel::ChatPanel(bool compact, LiveHub& hub, Store& store, CRM& crm, TenantS
     connect(&m_hub, &LiveHub::focusChatChanged, this, [this] { m_input->setFocus(Qt::OtherFocusReason); });
     connect(&m_tenant, &TenantStore::dataChanged, this, &ChatPanel::syncName);
     connect(m_scroller->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+        QScrollBar* bar = m_scroller->verticalScrollBar();
+        // Earlier lines grow the list above what is shown: keep the same lines in view.
+        // The range grows in steps while the new rows are placed; the view is set once they all are.
+        if (m_fromBottom) {
+            QTimer::singleShot(0, this, [this, bar] {
+                if (m_fromBottom)
+                    bar->setValue(bar->maximum() - *std::exchange(m_fromBottom, std::nullopt));
+            });
+            return;
+        }
         // New content lands after the request to follow it: keep the end in view while it grows.
         if (m_following)
-            m_scroller->verticalScrollBar()->setValue(maximum);
+            bar->setValue(maximum);
+    });
+    connect(m_scroller->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        QScrollBar* bar = m_scroller->verticalScrollBar();
+        if (m_fromBottom || value > bar->minimum() || bar->maximum() == bar->minimum() || m_rows.isEmpty()
+            || m_hub.chat().isEmpty() || m_hub.chat().front().id == m_rows.front().line.id)
+            return;
+        m_following = false;
+        m_fromBottom = bar->maximum() - value;
+        m_earlier = batch;
+        syncLines();
     });
 
     syncName();
@@ -432,11 +452,22 @@ void ChatPanel::syncLines()
     for (qsizetype i = 0; i < m_rows.size(); ++i)
         drawn.insert(m_rows[i].line.id, i);
 
+    // Only the latest lines are drawn at first; earlier ones are added as the list is scrolled to its
+    // top. The first line drawn stays first while it is in the chat.
+    qsizetype first = qMax<qsizetype>(0, chat.size() - batch);
+    if (!m_rows.isEmpty()) {
+        const auto kept = std::find_if(chat.begin(), chat.end(),
+                                       [&](const ChatLine& line) { return line.id == m_rows.front().line.id; });
+        if (kept != chat.end())
+            first = qMin(first, kept - chat.begin());
+    }
+    first = qMax<qsizetype>(0, first - std::exchange(m_earlier, 0));
+
     // Reuse every row whose line and separator are unchanged; most changes only append.
     QList<Row> rows;
-    rows.reserve(chat.size());
-    std::optional<Instant> previous;
-    for (const ChatLine& line : chat) {
+    rows.reserve(chat.size() - first);
+    std::optional<Instant> previous = first > 0 ? std::optional(chat[first - 1].date) : std::nullopt;
+    for (const ChatLine& line : chat.mid(first)) {
         const bool divider = startsDay(previous, line.date);
         previous = line.date;
         const qsizetype at = drawn.value(line.id, -1);
