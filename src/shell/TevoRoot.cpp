@@ -214,6 +214,7 @@ TevoRoot::TevoRoot(Store& store, CRM& crm, TenantStore& tenant, Settings& settin
     column->addWidget(m_strip);
     m_pageArea = new QWidget(this);
     m_pageArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_pageArea->installEventFilter(this);
     column->addWidget(m_pageArea, 1);
     row->addLayout(column, 1);
 
@@ -349,6 +350,7 @@ QWidget* TevoRoot::buildSidebar()
         auto* navRow = new NavRow(navigation[size_t(index)], index, sidebar);
         connect(navRow, &QAbstractButton::clicked, this,
                 [this, name = navRow->name()] { m_controller.store().setPage(name); });
+        navRow->installEventFilter(this);
         layout->addWidget(navRow);
         m_rows.append(navRow);
     }
@@ -443,16 +445,37 @@ void TevoRoot::updateSidebar()
         return;
     m_pill->lower();
     const QRect target = current->geometry();
-    if (!m_pill->isVisible() || m_pill->geometry().isEmpty() || !isVisible()) {
+    if (!m_pill->isVisible() || !isVisible()) {
         m_pill->setGeometry(target);
         m_pill->show();
         return;
     }
+    if (m_pill->geometry() == target)
+        return;
     auto* glide = new QPropertyAnimation(m_pill, "geometry", m_pill);
     glide->setDuration(300);
     glide->setEasingCurve(QEasingCurve::OutBack);
     glide->setEndValue(target);
+    m_glide = glide;
     glide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+bool TevoRoot::eventFilter(QObject* watched, QEvent* event)
+{
+    // The layout places the rows and the page area after they were made; the pill follows the
+    // current row there, the page and the activity panel the page area.
+    const auto type = event->type();
+    if (watched == m_pageArea) {
+        if (type == QEvent::Resize)
+            placeOverlays();
+        return QWidget::eventFilter(watched, event);
+    }
+    if ((type == QEvent::Move || type == QEvent::Resize) && !m_glide) {
+        const auto* navRow = static_cast<NavRow*>(watched);
+        if (navRow->current())
+            m_pill->setGeometry(navRow->geometry());
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TevoRoot::updateChat()

@@ -46,6 +46,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* buildSidebar();
@@ -64,6 +65,7 @@ private:
     QLabel* m_subtitle = nullptr;
     QList<QWidget*> m_rows;
     QWidget* m_pill = nullptr;
+    QPointer<QObject> m_glide; // the pill's running move, if any
     StatusStrip* m_strip = nullptr;
     QWidget* m_pageArea = nullptr;
     QWidget* m_screen = nullptr;

@@ -75,6 +75,7 @@ private Q_SLOTS:
         QVERIFY(!first);
         for (auto* field : window.root.screen()->findChildren<QLineEdit*>())
             QVERIFY(field->text().isEmpty());
+        QTest::qWait(300); // only so that the picture shows the page after its fade
         shoot(window.root, QStringLiteral("root-calls"));
     }
 
