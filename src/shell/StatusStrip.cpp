@@ -185,6 +185,7 @@ StatusStrip::StatusStrip(CRM& crm, LiveHub& hub, QWidget* parent)
     row->addLayout(texts, 1);
 
     m_spinner = new Spinner(this);
+    m_spinner->setObjectName(QStringLiteral("strip-spinner"));
     row->addWidget(m_spinner, 0, Qt::AlignVCenter);
 
     const QColor text = kit::ink;

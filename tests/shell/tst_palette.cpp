@@ -114,6 +114,7 @@ private Q_SLOTS:
 
         QTest::keyClicks(field, u"lead"_qs);
         QCOMPARE(rows(palette), (QStringList{u"Lead Sources"_qs, u"Leads"_qs, u"Ask Tevo: \"lead\""_qs}));
+        QTest::qWait(1); // new rows show and the card fits them once events run
         shoot(palette, u"palette-filtered"_qs);
         palette.findChild<QPushButton*>(QStringLiteral("palette-page-Leads"))->click();
         QCOMPARE(world.store.page(), u"Leads"_qs);

@@ -145,6 +145,16 @@ private Q_SLOTS:
         QCOMPARE(strip.findChild<QLabel*>(QStringLiteral("strip-title"))->text(),
                  StatusStrip::title(StatusStrip::State::of(world.crm())));
         shoot(strip, u"strip-signed-in"_qs);
+
+        // A spinner only while data loads.
+        auto* spinner = strip.findChild<QWidget*>(QStringLiteral("strip-spinner"));
+        QVERIFY(spinner->isHidden());
+        QCoro::Task<> refresh = world.crm().refresh();
+        QVERIFY(world.crm().refreshing());
+        QVERIFY(!spinner->isHidden());
+        shoot(strip, u"strip-refreshing"_qs);
+        await(std::move(refresh));
+        QVERIFY(spinner->isHidden());
     }
 };
 
