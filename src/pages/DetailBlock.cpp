@@ -3,9 +3,9 @@
 #include "account/CRM.h"
 #include "hub/LiveHub.h"
 #include "pages/DetailRows.h"
+#include "pages/Drawing.h"
 #include "pages/PlainButton.h"
 #include "platform/Font.h"
-#include "platform/IconRegistry.h"
 #include "shell/kit/AChip.h"
 #include "shell/kit/Colors.h"
 #include "shell/kit/KitStyle.h"
@@ -35,13 +35,6 @@ protected:
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
     }
 };
-
-QLabel* icon(const QString& symbol, int size, const QColor& tint, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setPixmap(IconRegistry::standard().pixmap(symbol, size, tint));
-    return label;
-}
 
 QWidget* rowButton(const DetailRow& row, LiveHub& hub, Store& store, QWidget* parent)
 {
@@ -98,10 +91,7 @@ void DetailBlock::toggle()
 
 void DetailBlock::redraw()
 {
-    while (QLayoutItem* item = m_column->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_column);
     const ClientData data = ClientData::of(m_crm);
     const QList<DetailRow> rows = detailRows(m_kind, {data, m_hub.prospects(), Instant::now(), UserCalendar()});
     const bool open = m_hub.expanded().contains(m_lineID);
@@ -111,7 +101,7 @@ void DetailBlock::redraw()
     toggleRow->setSpacing(5);
     auto* toggle = new PlainButton(toggleRow, this);
     toggle->setObjectName(u"detail-"_s + m_kind);
-    toggleRow->addWidget(icon(open ? u"chevron.down"_s : u"chevron.right"_s, 10, kit::blue, toggle));
+    toggleRow->addWidget(symbol(open ? u"chevron.down"_s : u"chevron.right"_s, 10, kit::blue, toggle));
     toggleRow->addWidget(kit::label(detailToggleText(open, rows.size()), appFont(12, QFont::DemiBold), kit::blue, toggle));
     toggle->setText(detailToggleText(open, rows.size()));
     connect(toggle, &QAbstractButton::clicked, this, &DetailBlock::toggle);
