@@ -42,6 +42,8 @@ QWidget* rowButton(const DetailRow& row, LiveHub& hub, Store& store, QWidget* pa
     layout->setContentsMargins(10, 6, 10, 6);
     layout->setSpacing(10);
     auto* button = new PlainButton(layout, parent);
+    button->setObjectName(u"detail-row"_s);
+    button->setText(row.title);
     const QColor tint = kit::color(row.tint);
     QLabel* lead = kit::label(row.lead, appDigitsFont(11.5, QFont::DemiBold), tint, button);
     lead->setFixedWidth(62);
