@@ -171,9 +171,10 @@ QWidget* ActivityFeed::eventList()
         text->setSpacing(2);
         auto* titleRow = new QHBoxLayout;
         titleRow->setSpacing(6);
-        titleRow->addWidget(twoLines(event.title, appFont(12.5, QFont::DemiBold), kit::ink, button), 1);
+        titleRow->addWidget(twoLines(event.title, appFont(12.5, QFont::DemiBold), kit::ink, button));
         if (event.isNew)
             titleRow->addWidget(new AChip(u"NEW"_s, kit::color(Tint::Green), true, button));
+        titleRow->addStretch(1);
         text->addLayout(titleRow);
         if (!event.detail.isEmpty())
             text->addWidget(twoLines(event.detail, appFont(11.5), secondary, button));

@@ -110,6 +110,7 @@ void DetailBlock::redraw()
     m_column->addWidget(toggle, 0, Qt::AlignLeft);
     if (open)
         m_column->addWidget(panel(rows));
+    m_column->addStretch(1);
 }
 
 QWidget* DetailBlock::panel(const QList<DetailRow>& rows)

@@ -10,6 +10,9 @@ PlainButton::PlainButton(QBoxLayout* content, QWidget* parent)
     : QAbstractButton(parent)
 {
     setLayout(content);
+    // Child labels take their text colour from the background role they inherit; a button's would paint
+    // them all in ButtonText.
+    setBackgroundRole(QPalette::Window);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::TabFocus);
