@@ -54,15 +54,29 @@ private:
     QColor m_tint;
 };
 
-// At most two lines of plain text, the rest cut with an ellipsis at the end of the second.
-QLabel* twoLines(const QString& text, const QFont& font, const QColor& colour, QWidget* parent)
-{
-    QLabel* label = kit::label(text, font, colour, parent);
-    label->setWordWrap(true);
-    label->setMaximumHeight(QFontMetrics(font).lineSpacing() * 2);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return label;
-}
+// At most two lines of plain text, the rest cut off; it wraps to whatever width its row leaves it.
+class TwoLines final : public QLabel {
+public:
+    TwoLines(const QString& text, const QFont& font, const QColor& colour, QWidget* parent)
+        : QLabel(parent)
+    {
+        setTextFormat(Qt::PlainText);
+        setText(text);
+        setFont(font);
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::WindowText, colour);
+        setPalette(palette);
+        setWordWrap(true);
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        setMaximumHeight(QFontMetrics(font).lineSpacing() * 2);
+    }
+
+    QSize minimumSizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        return {metrics.averageCharWidth() * 6, metrics.lineSpacing()};
+    }
+};
 
 } // namespace
 
@@ -171,13 +185,12 @@ QWidget* ActivityFeed::eventList()
         text->setSpacing(2);
         auto* titleRow = new QHBoxLayout;
         titleRow->setSpacing(6);
-        titleRow->addWidget(twoLines(event.title, appFont(12.5, QFont::DemiBold), kit::ink, button));
+        titleRow->addWidget(new TwoLines(event.title, appFont(12.5, QFont::DemiBold), kit::ink, button), 1);
         if (event.isNew)
             titleRow->addWidget(new AChip(u"NEW"_s, kit::color(Tint::Green), true, button));
-        titleRow->addStretch(1);
         text->addLayout(titleRow);
         if (!event.detail.isEmpty())
-            text->addWidget(twoLines(event.detail, appFont(11.5), secondary, button));
+            text->addWidget(new TwoLines(event.detail, appFont(11.5), secondary, button));
         text->addWidget(kit::label(relative(event.date), appFont(10.5), kit::color(Tint::Tertiary), button));
         row->addLayout(text, 1);
         connect(button, &QAbstractButton::clicked, this, [this, page = event.page] {

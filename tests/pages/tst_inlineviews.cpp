@@ -125,6 +125,13 @@ private Q_SLOTS:
         world.signIn();
         QCOMPARE(feed.findChild<QLabel*>(u"activity-live"_s)->text(), u"live"_s);
         QVERIFY(!shows(feed, u"Nothing yet"_s));
+        FeedEvent detailed = localEvent(u"Contact recorded for Samantha Okafor-Lindqvist after her brake inspection and tyre rotation"_s, u"Possible Customers"_s);
+        detailed.id = u"local-2"_s;
+        detailed.detail = u"Snoozed for 30 days"_s;
+        detailed.isNew = false;
+        world.hub.postLocal(detailed);
+        feed.show();
+        QCoreApplication::processEvents();
         shoot(feed, u"activity-events"_s);
         auto* row = feed.findChild<QAbstractButton*>(u"activity-local-1"_s);
         QVERIFY(row);
