@@ -111,6 +111,18 @@ private Q_SLOTS:
         QCOMPARE(world.store.page(), page);
     }
 
+    void savedSourceAddressIsATooltipNotMarkup()
+    {
+        ShellWorld world;
+        TelegramGroup telegram;
+        const QString address = u"https://shop.example/login?next=home&lang=en"_s;
+        QCOMPARE(await(world.hub.addSource(u"Mitchell"_s, address, u"owner"_s, u"secret"_s)), std::nullopt);
+        SidebarConnections list(world.crm(), world.hub, telegram, world.store);
+        auto* row = list.findChild<QAbstractButton*>(u"conn-Mitchell"_s);
+        QVERIFY(row);
+        QCOMPARE(row->toolTip(), address.toHtmlEscaped());
+    }
+
     void activityFeedShowsEventsOnlyWhileSignedIn()
     {
         ShellWorld world;
