@@ -137,6 +137,46 @@ private Q_SLOTS:
         QCOMPARE(drawer->findChildren<QWidget*>(QStringLiteral("lead-visit")).size(), std::min<qsizetype>(visits, 12));
     }
 
+    // The reminder is asked in the opened chat; the call link leads to the Calls page; nothing calls.
+    void drawerActions()
+    {
+        LeadsScreen& screen = page(signedIn());
+        world().hub.setChatOpen(false);
+        UnifiedLead lead = featured(screen);
+        screen.select(lead);
+        LeadDrawer* drawer = screen.drawer();
+        auto* draft = drawer->findChild<QPushButton*>(QStringLiteral("lead-draft-reminder"));
+        QVERIFY(draft->isEnabled());
+        QVERIFY(!drawer->findChild<QPushButton*>(QStringLiteral("lead-call"))->isEnabled());
+        draft->click();
+        QVERIFY(world().hub.chatOpen());
+        QTRY_VERIFY(std::any_of(world().hub.chat().begin(), world().hub.chat().end(), [&](const ChatLine& line) {
+            return line.role == u"You" && line.text == QStringLiteral("Draft a reminder for ") + lead.name;
+        }));
+
+        // A website lead that has called: the first of its calls gives the link.
+        const QList<UnifiedLead> all = screen.all();
+        const CRM::Calls& calls = world().mock.crm().calls();
+        const auto called = std::find_if(all.begin(), all.end(), [&](const UnifiedLead& candidate) {
+            return candidate.lead && std::any_of(calls.begin(), calls.end(), [&](const CRMCall& call) {
+                       return call.customer_id == candidate.lead->id;
+                   });
+        });
+        if (called == all.end())
+            QSKIP("the fixture has no website lead with a call");
+        screen.select(*called);
+        auto* lastCall = screen.drawer()->findChild<QPushButton*>(QStringLiteral("lead-last-call"));
+        QVERIFY(lastCall->isVisibleTo(screen.drawer()));
+        QVERIFY(lastCall->text().startsWith(u"Last call "));
+        lastCall->click();
+        QCOMPARE(world().store.page(), QStringLiteral("Calls"));
+
+        lead.optOut = true;
+        screen.closeDrawer();
+        screen.select(lead);
+        QVERIFY(!screen.drawer()->findChild<QPushButton*>(QStringLiteral("lead-draft-reminder"))->isEnabled());
+    }
+
     void failingHistoryGivesTheSentence()
     {
         LeadsScreen& screen = page(signedIn());
