@@ -112,15 +112,15 @@ LeadsScreen::LeadsScreen(CRM& crm, LiveHub& hub, TenantStore& tenant, Store& sto
     scroll->setWidget(body);
 
     for (auto signal : {&CRM::phaseChanged, &CRM::customersChanged, &CRM::shopCustomersChanged, &CRM::lastRefreshChanged})
-        connect(&crm, signal, this, &LeadsScreen::redraw);
+        connect(&crm, signal, this, &LeadsScreen::reload);
     connect(&hub, &LiveHub::leadFilterChanged, this, &LeadsScreen::redraw);
-    connect(&tenant, &TenantStore::dataChanged, this, &LeadsScreen::redraw);
+    connect(&tenant, &TenantStore::dataChanged, this, &LeadsScreen::reload);
     connect(&hub, &LiveHub::pendingOpenChanged, this, [this] {
         if (isVisible())
             consumeOpen();
     });
     connect(&hub, &LiveHub::focusSearchChanged, this, [this] { m_search->setFocus(Qt::ShortcutFocusReason); });
-    redraw();
+    reload();
 }
 
 QWidget* LeadsScreen::buildSearch()
@@ -170,14 +170,15 @@ QWidget* LeadsScreen::buildFilters()
     return strip;
 }
 
-QList<UnifiedLead> LeadsScreen::all() const
+void LeadsScreen::reload()
 {
-    return LiveHub::unified(ClientData::of(m_crm), m_tenant.data().preferences);
+    m_all = LiveHub::unified(ClientData::of(m_crm), m_tenant.data().preferences);
+    redraw();
 }
 
 void LeadsScreen::redraw()
 {
-    const QList<UnifiedLead> everything = all();
+    const QList<UnifiedLead>& everything = m_all;
     const QString& filter = m_hub.leadFilter();
     for (qsizetype i = 0; i < m_chips.size(); ++i) {
         const QString& name = leads::filters.at(size_t(i));
@@ -249,10 +250,8 @@ void LeadsScreen::consumeOpen()
     if (!wanted)
         return;
     m_hub.setPendingOpen(std::nullopt);
-    const QList<UnifiedLead> everything = all();
-    const auto found = std::find_if(everything.begin(), everything.end(),
-                                    [&](const UnifiedLead& lead) { return lead.id == *wanted; });
-    if (found != everything.end())
+    const auto found = std::find_if(m_all.begin(), m_all.end(), [&](const UnifiedLead& lead) { return lead.id == *wanted; });
+    if (found != m_all.end())
         select(*found);
 }
 

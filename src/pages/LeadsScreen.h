@@ -31,7 +31,8 @@ class LeadsScreen final : public QWidget {
 public:
     LeadsScreen(CRM& crm, LiveHub& hub, TenantStore& tenant, Store& store, QWidget* parent = nullptr);
 
-    QList<UnifiedLead> all() const;
+    // The whole unified list as the client and the hub published it last.
+    const QList<UnifiedLead>& all() const { return m_all; }
     const std::optional<UnifiedLead>& selected() const { return m_selected; }
     // Opens the lead's drawer; the drawer of the lead already open stays as it is.
     void select(const UnifiedLead& lead);
@@ -51,6 +52,8 @@ protected:
 private:
     QWidget* buildSearch();
     QWidget* buildFilters();
+    // Rebuilds the unified list after the client or the preferences published a change.
+    void reload();
     void redraw();
     void placeDrawer();
 
@@ -58,6 +61,7 @@ private:
     LiveHub& m_hub;
     TenantStore& m_tenant;
     Store& m_store;
+    QList<UnifiedLead> m_all;
     std::optional<UnifiedLead> m_selected;
 
     QLineEdit* m_search = nullptr;
