@@ -1,4 +1,7 @@
+#include "platform/EffectSoundPlayer.h"
+#include "platform/MediaAudioPlayer.h"
 #include "platform/ReduceMotion.h"
+#include "platform/ResourceLocator.h"
 #include "shell/Palette.h"
 #include "shell/QuorvaneAppDelegate.h"
 
@@ -15,7 +18,9 @@ int main(int argc, char** argv)
     quorvane::applyDarkAppearance(app);
     quorvane::ReduceMotion::instance().followDesktop();
 
-    quorvane::QuorvaneAppDelegate delegate;
+    quorvane::QuorvaneAppDelegate delegate(
+        std::make_unique<quorvane::EffectSoundPlayer>(quorvane::ResourceLocator::standard()),
+        [] { return std::make_unique<quorvane::MediaAudioPlayer>(); });
     delegate.openWorkspace();
     return app.exec();
 }
