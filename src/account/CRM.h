@@ -173,9 +173,10 @@ public:
     {
         return m_requests.send(std::move(method), std::move(path), std::move(json), std::move(headers), authorized);
     }
-    QCoro::Task<Answer> websiteRequest(QString method, QString path, std::optional<TextMap> json = std::nullopt)
+    QCoro::Task<Answer> websiteRequest(QString method, QString path, std::optional<TextMap> json = std::nullopt,
+                                       const QObject* abortWith = nullptr)
     {
-        return m_requests.websiteRequest(std::move(method), std::move(path), std::move(json));
+        return m_requests.websiteRequest(std::move(method), std::move(path), std::move(json), abortWith);
     }
     // A GET of the client interface decoded from its "data" envelope.
     template <class T>
@@ -206,8 +207,9 @@ public:
     // Plays the recording, or stops it when it is the one last started.
     QCoro::Task<> playRecording(QString id);
 
-    // One shop customer's vehicles, visits and invoice lines.
-    QCoro::Task<ShopDetail> shopDetail(QString id);
+    // One shop customer's vehicles, visits and invoice lines. Destroying `abortWith`, when given,
+    // aborts the request: a drawer that closes leaves nothing running.
+    QCoro::Task<ShopDetail> shopDetail(QString id, const QObject* abortWith = nullptr);
     // Merges one calendar month ("yyyy-MM") of a website session into bookings; any other text is
     // not asked for.
     QCoro::Task<> loadMonth(QString month);

@@ -90,13 +90,13 @@ QCoro::Task<> CRM::playRecording(QString id)
     player().play(bytes);
 }
 
-QCoro::Task<ShopDetail> CRM::shopDetail(QString id)
+QCoro::Task<ShopDetail> CRM::shopDetail(QString id, const QObject* abortWith)
 {
     if (!Uuid::isValid(id))
         throw CRMError::invalidID();
     const QString path = CRMRequests::path({QStringLiteral("crm"), QStringLiteral("customers")},
                                            QUrlQuery{{QStringLiteral("portal"), QStringLiteral("client")}, {QStringLiteral("id"), id}});
-    const Answer answer = co_await websiteRequest(QStringLiteral("GET"), path);
+    const Answer answer = co_await websiteRequest(QStringLiteral("GET"), path, std::nullopt, abortWith);
     auto decoding = decodeAway<ShopDetail>(answer.body);
     co_return co_await std::move(decoding);
 }

@@ -223,7 +223,7 @@ QNetworkRequest CRMRequests::jsonRequest(const QUrl& url) const
 }
 
 QCoro::Task<CRMRequests::Answer> CRMRequests::transfer(QNetworkRequest request, QByteArray method, QByteArray body,
-                                                       qint64 sizeLimit)
+                                                       qint64 sizeLimit, const QObject* abortWith)
 {
     // Why this side ended the transfer; set once, and it is then the failure whatever Qt reports.
     QString refused;
@@ -240,6 +240,9 @@ QCoro::Task<CRMRequests::Answer> CRMRequests::transfer(QNetworkRequest request, 
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, &deadline, [&] { refuse(deadlineText(m_limits.deadline)); });
     deadline.start(m_limits.deadline);
+    // The asker went away: nobody is left to read the answer.
+    if (abortWith)
+        QObject::connect(abortWith, &QObject::destroyed, &deadline, [&] { refuse(QStringLiteral("cancelled")); });
 
     request.setTransferTimeout(int(m_limits.silence.count()));
     for (int hop = 0;; ++hop) {
@@ -341,7 +344,8 @@ QCoro::Task<CRMRequests::Answer> CRMRequests::send(QString method, QString path,
     throw CRMError::server(answer.status, text.isEmpty() ? reasonPhrase(answer.status) : text);
 }
 
-QCoro::Task<CRMRequests::Answer> CRMRequests::websiteRequest(QString method, QString path, std::optional<TextMap> json)
+QCoro::Task<CRMRequests::Answer> CRMRequests::websiteRequest(QString method, QString path, std::optional<TextMap> json,
+                                                             const QObject* abortWith)
 {
     QUrl url = m_session.address(path);
     QString rewritten = url.path(QUrl::FullyDecoded);
@@ -366,7 +370,7 @@ QCoro::Task<CRMRequests::Answer> CRMRequests::websiteRequest(QString method, QSt
     }
 
     m_log.append(method + QStringLiteral(" website ") + withoutQuery(path));
-    const Answer answer = co_await transfer(std::move(request), method.toUtf8(), std::move(body), m_limits.jsonBytes);
+    const Answer answer = co_await transfer(std::move(request), method.toUtf8(), std::move(body), m_limits.jsonBytes, abortWith);
     if (answer.status == 0)
         throw CRMError::offline(QStringLiteral("No response"));
     if (answer.status == 401) {

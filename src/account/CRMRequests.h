@@ -69,8 +69,10 @@ public:
     // CRMError. No request that would place or change a call is ever sent.
     QCoro::Task<Answer> send(QString method, QString path, std::optional<TextMap> json = std::nullopt,
                              TextMap headers = {}, bool authorized = true);
-    // Website interface: Origin header and the session cookie of a website sign-in.
-    QCoro::Task<Answer> websiteRequest(QString method, QString path, std::optional<TextMap> json = std::nullopt);
+    // Website interface: Origin header and the session cookie of a website sign-in. Destroying
+    // `abortWith`, when given, aborts the transfer, which then throws TransferError.
+    QCoro::Task<Answer> websiteRequest(QString method, QString path, std::optional<TextMap> json = std::nullopt,
+                                       const QObject* abortWith = nullptr);
 
     // One entry per request sent: the method and the path without its query.
     const QStringList& log() const { return m_log; }
@@ -80,7 +82,8 @@ private:
     // Sends and waits, following only redirects the guard allows. Only a whole answer is returned: a
     // transfer that broke off, went silent, passed the deadline or passed `sizeLimit` bytes throws
     // TransferError, also when its status line had already arrived.
-    QCoro::Task<Answer> transfer(QNetworkRequest request, QByteArray method, QByteArray body, qint64 sizeLimit);
+    QCoro::Task<Answer> transfer(QNetworkRequest request, QByteArray method, QByteArray body, qint64 sizeLimit,
+                                 const QObject* abortWith = nullptr);
 
     Session m_session;
     Limits m_limits;

@@ -6,7 +6,9 @@
 #include "hub/Formatters.h"
 #include "pages/CalendarScreen.h"
 #include "pages/CallsScreen.h"
+#include "pages/LeadsScreen.h"
 #include "pages/ProductEntrySheet.h"
+#include "pages/SourcesScreen.h"
 #include "pages/StatsScreen.h"
 #include "platform/Font.h"
 #include "platform/IconRegistry.h"
@@ -386,6 +388,10 @@ QWidget* TevoRoot::makeScreen(const QString& page)
         return new CallsScreen(crm, tenant, store, hub, m_pageArea);
     if (page == u"Stats")
         return new StatsScreen(crm, tenant, m_pageArea);
+    if (page == u"Leads")
+        return new LeadsScreen(crm, hub, tenant, store, m_pageArea);
+    if (page == u"Lead Sources")
+        return new SourcesScreen(crm, hub, m_pageArea);
     if (page != u"Tevo")
         return placeholder(page, m_pageArea);
     // The home page: the full chat, at most 900 wide.

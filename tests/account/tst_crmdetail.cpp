@@ -5,6 +5,7 @@
 #include "MockAccount.h"
 
 #include <QSignalSpy>
+#include <QTimer>
 
 using namespace quorvane;
 using test::await;
@@ -340,6 +341,22 @@ private Q_SLOTS:
             QFAIL("an undecodable detail was accepted");
         } catch (const json::DecodeError& error) {
             QCOMPARE(CRM::friendly(error), QStringLiteral("unexpected response format"));
+        }
+    }
+
+    // Destroying the asker's handle ends the request at once: a minute-long answer is never waited for.
+    void shopDetailAbortsWithItsHandle()
+    {
+        CRM& crm = session(true);
+        mock().server.setDelay("GET", QStringLiteral("/api/crm/customers"), 60'000);
+        auto handle = std::make_unique<QObject>();
+        auto detail = crm.shopDetail(fixture().featuredCustomer().id, handle.get());
+        QTimer::singleShot(50, [&] { handle.reset(); });
+        try {
+            await(std::move(detail));
+            QFAIL("an aborted request gave an answer");
+        } catch (const std::exception& error) {
+            QCOMPARE(CRM::friendly(error), QStringLiteral("cancelled"));
         }
     }
 

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "hub/UnifiedLead.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class QLineEdit;
+class QListView;
+class QPushButton;
+class QLabel;
+
+namespace quorvane {
+
+class AEmpty;
+class ASkeleton;
+class CRM;
+class LeadDrawer;
+class LeadRowDelegate;
+class LeadsListModel;
+class LiveHub;
+class Store;
+class TenantStore;
+
+// The Leads page: website leads and shop customers in one scored list, narrowed by the hub's lead
+// filter and the page's search text, with a lead's drawer over the right edge. The list is derived
+// afresh from the client and the hub whenever either publishes a change.
+class LeadsScreen final : public QWidget {
+    Q_OBJECT
+public:
+    LeadsScreen(CRM& crm, LiveHub& hub, TenantStore& tenant, Store& store, QWidget* parent = nullptr);
+
+    // The whole unified list as the client and the hub published it last.
+    const QList<UnifiedLead>& all() const { return m_all; }
+    const std::optional<UnifiedLead>& selected() const { return m_selected; }
+    // Opens the lead's drawer; the drawer of the lead already open stays as it is.
+    void select(const UnifiedLead& lead);
+    void closeDrawer();
+    // Takes a pending "lead:" or "shop:" link and opens its lead, found in the whole list.
+    void consumeOpen();
+
+    LeadDrawer* drawer() const { return m_drawer; }
+    LeadsListModel* model() const { return m_model; }
+    QListView* list() const { return m_list; }
+    QLineEdit* searchField() const { return m_search; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* buildSearch();
+    QWidget* buildFilters();
+    // Rebuilds the unified list after the client or the preferences published a change.
+    void reload();
+    void redraw();
+    void placeDrawer();
+
+    CRM& m_crm;
+    LiveHub& m_hub;
+    TenantStore& m_tenant;
+    Store& m_store;
+    QList<UnifiedLead> m_all;
+    std::optional<UnifiedLead> m_selected;
+
+    QLineEdit* m_search = nullptr;
+    QList<QPushButton*> m_chips;
+    QLabel* m_rule = nullptr;
+    QWidget* m_cardBody = nullptr;
+    QWidget* m_loading = nullptr;
+    AEmpty* m_signIn = nullptr;
+    AEmpty* m_noMatches = nullptr;
+    LeadsListModel* m_model = nullptr;
+    LeadRowDelegate* m_delegate = nullptr;
+    QListView* m_list = nullptr;
+    LeadDrawer* m_drawer = nullptr;
+};
+
+} // namespace quorvane
