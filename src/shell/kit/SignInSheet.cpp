@@ -39,7 +39,6 @@ SignInSheet::SignInSheet(CRM& crm, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(26, 26, 26, 26);
     column->setSpacing(16);
-    column->setSizeConstraint(QLayout::SetFixedSize);
 
     auto* header = new QHBoxLayout;
     header->setSpacing(14);
@@ -57,7 +56,6 @@ SignInSheet::SignInSheet(CRM& crm, QWidget* parent)
     m_email = new QLineEdit(crm.email(), this);
     m_email->setObjectName(QStringLiteral("signin-email"));
     m_email->setPlaceholderText(QStringLiteral("Email"));
-    m_email->setFixedWidth(468);
     column->addWidget(m_email);
 
     m_password = new QLineEdit(this);
@@ -66,11 +64,20 @@ SignInSheet::SignInSheet(CRM& crm, QWidget* parent)
     m_password->setEchoMode(QLineEdit::Password);
     column->addWidget(m_password);
 
-    auto* keep = new QCheckBox(
-        QStringLiteral("Keep me signed in (password stays in system keychain; renews the 12-hour session automatically)"), this);
-    keep->setFont(appFont(12));
+    // The box and its own wrapping label: a check box's text never wraps and the sheet is 520 wide.
+    auto* keep = new QCheckBox(this);
+    keep->setObjectName(QStringLiteral("signin-keep"));
     keep->setChecked(crm.keepSignedIn());
-    column->addWidget(keep);
+    QLabel* keepText = kit::label(
+        QStringLiteral("Keep me signed in (password stays in system keychain; renews the 12-hour session automatically)"),
+        appFont(12), kit::ink, this);
+    keepText->setWordWrap(true);
+    keepText->setBuddy(keep);
+    auto* keepRow = new QHBoxLayout;
+    keepRow->setSpacing(6);
+    keepRow->addWidget(keep, 0, Qt::AlignTop);
+    keepRow->addWidget(keepText, 1);
+    column->addLayout(keepRow);
 
     m_message = kit::label(QString(), appFont(12), kit::color(Tint::Orange), this);
     m_message->setObjectName(QStringLiteral("signin-message"));
