@@ -1,8 +1,11 @@
+#include "platform/EffectSoundPlayer.h"
 #include "platform/MediaAudioPlayer.h"
 #include "platform/ReduceMotion.h"
+#include "platform/ResourceLocator.h"
 #include "platform/SecretServiceKeychain.h"
 #include "shell/Palette.h"
 #include "shell/QuorvaneAppDelegate.h"
+#include "shell/TevoRoot.h"
 #include "workspace/CallsModel.h"
 
 #include <QApplication>
@@ -39,12 +42,15 @@ int main(int argc, char** argv)
     ReduceMotion::instance().followDesktop();
 
     SecretServiceKeychain keychain;
+    EffectSoundPlayer sound(ResourceLocator::standard());
     QuorvaneAppDelegate::Launch launch;
     launch.arguments = QCoreApplication::arguments().mid(1);
     launch.keychain = &keychain;
     launch.audioPlayer = &systemPlayer;
     launch.callsModel = [](QObject* parent) { return new CallsModel(&systemPlayer, parent); };
-    launch.mainRoot = [](const RootObjects&) { return new QWidget; };
+    launch.mainRoot = [&keychain, &sound](const RootObjects& objects) {
+        return new TevoRoot(objects.store, objects.crm, objects.tenant, objects.settings, sound, keychain);
+    };
     launch.workspaceRoot = &workspacePlaceholder;
 
     QuorvaneAppDelegate delegate(std::move(launch));

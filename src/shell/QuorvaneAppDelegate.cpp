@@ -112,12 +112,12 @@ void QuorvaneAppDelegate::openWorkspace()
     // Before the event loop runs, so the client's deferred start-up finds the cache when a token stands.
     m_crm->setCacheVault(m_store->vault());
 
-    const RootObjects objects{*m_store, *m_browser, *m_crm, *m_tenant, *m_calls};
+    m_settings = m_launch.settings();
+    const RootObjects objects{*m_store, *m_browser, *m_crm, *m_tenant, *m_calls, *m_settings};
     const RootFactory& factory = rootKind(arguments) == RootKind::workspace ? m_launch.workspaceRoot : m_launch.mainRoot;
     QWidget* root = factory(objects);
     new FirstShow(root, [this] { runStartUp(); });
 
-    m_settings = m_launch.settings();
     m_window = std::make_unique<MainWindow>(*m_settings);
     m_window->setContent(root);
     m_window->placeOnScreen();
@@ -139,7 +139,7 @@ QCoro::Task<> QuorvaneAppDelegate::runStartUp()
     if (std::exchange(m_startUpRan, true))
         co_return;
     QPointer<QuorvaneAppDelegate> self(this);
-    const RootObjects objects{*m_store, *m_browser, *m_crm, *m_tenant, *m_calls};
+    const RootObjects objects{*m_store, *m_browser, *m_crm, *m_tenant, *m_calls, *m_settings};
     for (const Runner& runner : m_launch.runners) {
         // A runner that did its work has asked the application to quit: the rest must not start.
         if (co_await runner(objects) || !self)

@@ -32,6 +32,7 @@ struct RootObjects {
     CRM& crm;
     TenantStore& tenant;
     CallsModel& calls;
+    Settings& settings; // the user's settings
 };
 
 // Builds the long-lived objects and the one window exactly once. The application hands in what the

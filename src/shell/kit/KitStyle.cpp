@@ -11,6 +11,8 @@ QLabel* label(const QString& text, const QFont& font, const QColor& colour, QWid
 {
     auto* result = new QLabel(parent);
     result->setTextFormat(Qt::PlainText);
+    result->setTextInteractionFlags(Qt::NoTextInteraction); // nothing in it is ever a link
+    result->setOpenExternalLinks(false);
     result->setText(text);
     result->setFont(font);
     QPalette palette = result->palette();

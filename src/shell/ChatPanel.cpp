@@ -1,0 +1,559 @@
+#include "shell/ChatPanel.h"
+
+#include "account/CRM.h"
+#include "core/tenant/TenantStore.h"
+#include "core/workspace/Store.h"
+#include "pages/DetailBlock.h"
+#include "platform/Font.h"
+#include "platform/IconRegistry.h"
+#include "shell/kit/CatPortrait.h"
+#include "shell/kit/ChatDecorations.h"
+#include "shell/kit/Colors.h"
+#include "shell/kit/DayDivider.h"
+#include "shell/kit/KitStyle.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QEasingCurve>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace quorvane {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const QColor compactBackground = QColor::fromRgbF(0.062f, 0.068f, 0.08f);
+constexpr qreal bubbleRadius = 14;
+
+// A button's text shown as is: a lone "&" would otherwise turn into a mnemonic.
+QString buttonText(QString text)
+{
+    return text.replace(u'&', QStringLiteral("&&"));
+}
+
+// The rounded fill and outline behind a line's column.
+class BubbleFrame final : public QWidget {
+public:
+    BubbleFrame(QColor fill, std::optional<QColor> outline, QWidget* parent)
+        : QWidget(parent)
+        , m_fill(fill)
+        , m_outline(outline)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(m_outline ? QPen(*m_outline, 1) : QPen(Qt::NoPen));
+        painter.setBrush(m_fill);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), bubbleRadius, bubbleRadius);
+    }
+
+private:
+    QColor m_fill;
+    std::optional<QColor> m_outline;
+};
+
+// A line's text: as wide as its longest paragraph needs, wrapping only when the row is narrower.
+class LineText final : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override
+    {
+        int natural = 0;
+        for (const QString& paragraph : text().split(u'\n'))
+            natural = qMax(natural, fontMetrics().horizontalAdvance(paragraph));
+        const int width = qMin(natural + 2 * margin() + 1, widest);
+        return {width, heightForWidth(width)};
+    }
+    QSize minimumSizeHint() const override { return {40, fontMetrics().height()}; }
+    // Wrapping a text is the costly part of laying out a long chat, and layouts ask for the same
+    // widths again and again.
+    int heightForWidth(int width) const override
+    {
+        if (m_measured != text()) {
+            m_measured = text();
+            m_heights.clear();
+        }
+        auto found = m_heights.constFind(width);
+        if (found == m_heights.cend())
+            found = m_heights.insert(width, QLabel::heightForWidth(width));
+        return *found;
+    }
+
+private:
+    static constexpr int widest = 640;
+    mutable QString m_measured;
+    mutable QHash<int, int> m_heights;
+};
+
+// The input's rounded field; its outline turns blue while the input has focus.
+class InputFrame final : public QWidget {
+public:
+    using QWidget::QWidget;
+    void setFocused(bool focused)
+    {
+        m_focused = focused;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(m_focused ? kit::faded(kit::blue, 0.7) : kit::hairline, 1));
+        painter.setBrush(QColor(255, 255, 255, 13));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    }
+
+private:
+    bool m_focused = false;
+};
+
+// The abbreviated date of the user's locale: its long date without the weekday, the month shortened.
+QString abbreviatedDate(const QDate& date)
+{
+    const QLocale locale;
+    QString format = locale.dateFormat(QLocale::LongFormat);
+    format.remove(QRegularExpression(QStringLiteral("dddd[,\\s]*")));
+    format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
+    return locale.toString(date, format.trimmed());
+}
+
+// Symbols drawn once per size and colour: a long chat repeats a handful of them.
+QPixmap symbol(const QString& name, int size, const QColor& colour)
+{
+    static QHash<QString, QPixmap> drawn;
+    const QString key = name + u'/' + QString::number(size) + u'/' + colour.name(QColor::HexArgb);
+    auto found = drawn.constFind(key);
+    if (found == drawn.cend())
+        found = drawn.insert(key, IconRegistry::standard().pixmap(name, size, colour));
+    return *found;
+}
+
+ChatLine madeNow(const QString& text)
+{
+    ChatLine line;
+    line.role = QStringLiteral("Tevo");
+    line.text = text;
+    return line;
+}
+
+} // namespace
+
+QString ChatPanel::greeting(const QString& name)
+{
+    return QStringLiteral("Hi, I'm ") + name
+           + QStringLiteral(". Ask me about calls, bookings, new leads, customers due for service or prices — I "
+                            "answer from your live Quorvane data.");
+}
+
+QString ChatPanel::placeholder(const QString& name)
+{
+    return QStringLiteral("Ask ") + name + QStringLiteral("…   ( / )");
+}
+
+bool ChatPanel::startsDay(const std::optional<Instant>& previous, Instant date)
+{
+    return !previous || previous->toDateTime().toLocalTime().date() != date.toDateTime().toLocalTime().date();
+}
+
+QString ChatPanel::captionTime(Instant date, Instant now)
+{
+    const QDateTime local = date.toDateTime().toLocalTime();
+    const QString time = QLocale().toString(local.time(), QLocale::ShortFormat);
+    if (local.date() == now.toDateTime().toLocalTime().date())
+        return time;
+    return abbreviatedDate(local.date()) + u' ' + time;
+}
+
+ChatPanel::ChatPanel(bool compact, LiveHub& hub, Store& store, CRM& crm, TenantStore& tenant, QWidget* parent)
+    : QWidget(parent)
+    , m_compact(compact)
+    , m_hub(hub)
+    , m_store(store)
+    , m_crm(crm)
+    , m_tenant(tenant)
+{
+    setObjectName(QStringLiteral("chat-panel"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    if (m_compact) {
+        auto* header = new QHBoxLayout;
+        header->setContentsMargins(14, 14, 14, 14);
+        header->setSpacing(10);
+        m_portrait = new CatPortrait(34, m_hub.thinking(), this);
+        header->addWidget(m_portrait);
+        auto* names = new QVBoxLayout;
+        names->setSpacing(1);
+        m_name = kit::label({}, appFont(14, QFont::Bold), kit::ink, this);
+        m_name->setObjectName(QStringLiteral("chat-name"));
+        m_status = kit::label({}, appFont(11.5), kit::color(Tint::Secondary), this);
+        m_status->setObjectName(QStringLiteral("chat-status"));
+        for (QLabel* label : {m_name, m_status}) {
+            label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+            names->addWidget(label);
+        }
+        header->addLayout(names, 1);
+        auto* hide = new QPushButton(this);
+        hide->setObjectName(QStringLiteral("chat-hide"));
+        hide->setFlat(true);
+        hide->setFocusPolicy(Qt::NoFocus);
+        hide->setCursor(Qt::PointingHandCursor);
+        hide->setIcon(IconRegistry::standard().icon(QStringLiteral("sidebar.right"), 16, kit::color(Tint::Secondary)));
+        hide->setToolTip(kit::tooltip(QStringLiteral("Hide chat (%1)")
+                                          .arg(QKeySequence(Qt::CTRL | Qt::Key_J).toString(QKeySequence::NativeText))));
+        connect(hide, &QPushButton::clicked, this, [this] { m_hub.setChatOpen(false); });
+        header->addWidget(hide);
+        column->addLayout(header);
+        column->addWidget(kit::rule(this));
+    }
+
+    m_scroller = new QScrollArea(this);
+    m_scroller->setObjectName(QStringLiteral("chat-lines"));
+    m_scroller->setWidgetResizable(true);
+    m_scroller->setFrameShape(QFrame::NoFrame);
+    m_scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    content->setAutoFillBackground(false);
+    m_lines = new QVBoxLayout(content);
+    m_lines->setContentsMargins(14, 14, 14, 14);
+    m_lines->setSpacing(10);
+    m_lines->addStretch(1); // keeps a short chat at the bottom, next to the input
+    m_scroller->setWidget(content);
+    m_scroller->viewport()->setAutoFillBackground(false);
+    column->addWidget(m_scroller, 1);
+
+    m_typingRow = bubble(madeNow({}), &m_typingText);
+    m_typingRow->setObjectName(QStringLiteral("chat-typing"));
+    m_lines->addWidget(m_typingRow);
+
+    auto* chipScroller = new QScrollArea(this);
+    chipScroller->setObjectName(QStringLiteral("chat-chips"));
+    chipScroller->setFrameShape(QFrame::NoFrame);
+    chipScroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chipScroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chipScroller->viewport()->setAutoFillBackground(false);
+    auto* chipRow = new QWidget;
+    auto* chipLayout = new QHBoxLayout(chipRow);
+    chipLayout->setContentsMargins(14, 8, 14, 8);
+    chipLayout->setSpacing(6);
+    for (const QString& chip : chips) {
+        auto* button = new QPushButton(buttonText(chip), chipRow);
+        button->setObjectName(QStringLiteral("chat-chip"));
+        button->setFont(appFont(11.5));
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setCursor(Qt::PointingHandCursor);
+        connect(button, &QPushButton::clicked, this, [this, chip] { m_hub.ask(chip, m_crm, m_store, m_tenant); });
+        chipLayout->addWidget(button);
+    }
+    chipScroller->setWidget(chipRow);
+    chipScroller->setFixedHeight(chipRow->sizeHint().height());
+    column->addWidget(chipScroller);
+
+    m_inputFrame = new InputFrame(this);
+    auto* inputRow = new QHBoxLayout(m_inputFrame);
+    inputRow->setContentsMargins(12, 12, 12, 12);
+    inputRow->setSpacing(8);
+    m_input = new QPlainTextEdit(m_inputFrame);
+    m_input->setObjectName(QStringLiteral("chat-input"));
+    m_input->setFont(appFont(13.5));
+    m_input->setFrameShape(QFrame::NoFrame);
+    m_input->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_input->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_input->setTabChangesFocus(true);
+    m_input->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: %1; }").arg(kit::ink.name()));
+    m_input->document()->setDocumentMargin(0);
+    m_input->installEventFilter(this);
+    inputRow->addWidget(m_input, 1, Qt::AlignVCenter);
+    m_send = new QPushButton(m_inputFrame);
+    m_send->setObjectName(QStringLiteral("chat-send"));
+    m_send->setFlat(true);
+    m_send->setFocusPolicy(Qt::NoFocus);
+    m_send->setIconSize(QSize(22, 22));
+    m_send->setFixedSize(26, 26);
+    m_send->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+    inputRow->addWidget(m_send, 0, Qt::AlignBottom);
+    auto* inputPadding = new QHBoxLayout;
+    inputPadding->setContentsMargins(14, 0, 14, 12);
+    inputPadding->addWidget(m_inputFrame);
+    column->addLayout(inputPadding);
+
+    QLabel* footer = kit::label(QStringLiteral("Answers come from your Quorvane data. Calling and texting are off."),
+                                appFont(10.5), kit::color(Tint::Tertiary), this);
+    footer->setAlignment(Qt::AlignHCenter);
+    footer->setWordWrap(true);
+    footer->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    footer->setContentsMargins(0, 0, 0, 10);
+    column->addWidget(footer);
+
+    connect(m_input, &QPlainTextEdit::textChanged, this, [this] {
+        const bool typed = !m_input->toPlainText().isEmpty();
+        m_send->setEnabled(typed);
+        m_send->setIcon(IconRegistry::standard().icon(QStringLiteral("arrow.up.circle.fill"), 22,
+                                                      typed ? kit::blue : kit::color(Tint::Secondary)));
+        fitInput();
+    });
+    Q_EMIT m_input->textChanged();
+    connect(m_send, &QPushButton::clicked, this, &ChatPanel::send);
+
+    connect(&m_hub, &LiveHub::chatChanged, this, &ChatPanel::syncLines);
+    connect(&m_hub, &LiveHub::thinkingChanged, this, &ChatPanel::syncTyping);
+    connect(&m_hub, &LiveHub::typingChanged, this, &ChatPanel::syncTyping);
+    connect(&m_hub, &LiveHub::focusChatChanged, this, [this] { m_input->setFocus(Qt::OtherFocusReason); });
+    connect(&m_tenant, &TenantStore::dataChanged, this, &ChatPanel::syncName);
+    connect(m_scroller->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+        // New content lands after the request to follow it: keep the end in view while it grows.
+        if (m_following)
+            m_scroller->verticalScrollBar()->setValue(maximum);
+    });
+
+    syncName();
+    syncLines();
+    syncTyping();
+}
+
+QWidget* ChatPanel::bubble(const ChatLine& line, QLabel** textLabel)
+{
+    const bool mine = line.role == u"You";
+    const std::optional<QColor> kindTint = line.kind ? std::optional(kit::color(autoTint(*line.kind))) : std::nullopt;
+    const QColor fill = mine ? kit::blue : kindTint ? kit::faded(*kindTint, 0.10) : QColor(255, 255, 255, 18);
+    const std::optional<QColor> outline = kindTint ? std::optional(kit::faded(*kindTint, 0.25)) : std::nullopt;
+    const QColor textColour = mine ? QColor(Qt::white) : kit::ink;
+
+    auto* row = new QWidget;
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->setSpacing(8);
+    auto* frame = new BubbleFrame(fill, outline, row);
+    frame->setObjectName(QStringLiteral("chat-bubble"));
+    frame->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(13, 9, 13, 9);
+    column->setSpacing(6);
+
+    if (line.kind) {
+        auto* caption = new QHBoxLayout;
+        caption->setSpacing(5);
+        auto* icon = new QLabel(frame);
+        icon->setPixmap(symbol(autoIcon(*line.kind), 11, *kindTint));
+        caption->addWidget(icon);
+        QLabel* label = kit::label(autoLabel(*line.kind, line.role) + QStringLiteral(" · ")
+                                       + captionTime(line.date, Instant::now()),
+                                   appFont(10.5, QFont::DemiBold), kit::color(Tint::Secondary), frame);
+        label->setObjectName(QStringLiteral("chat-caption"));
+        caption->addWidget(label);
+        caption->addStretch(1);
+        column->addLayout(caption);
+    }
+
+    auto* text = new LineText(frame);
+    text->setTextFormat(Qt::PlainText);
+    text->setText(line.text);
+    text->setFont(appFont(13.5));
+    QPalette palette = text->palette();
+    palette.setColor(QPalette::WindowText, textColour);
+    text->setPalette(palette);
+    text->setObjectName(QStringLiteral("chat-text"));
+    text->setWordWrap(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    text->setOpenExternalLinks(false);
+    column->addWidget(text);
+    if (textLabel)
+        *textLabel = text;
+
+    if (line.detail && !mine)
+        column->addWidget(new DetailBlock(line.id, *line.detail, m_hub, m_crm, m_store, frame));
+
+    if (line.link) {
+        auto* link = new QPushButton(buttonText(LiveHub::linkTitle(*line.link)), frame);
+        link->setObjectName(QStringLiteral("chat-link"));
+        link->setFlat(true);
+        link->setCursor(Qt::PointingHandCursor);
+        link->setFocusPolicy(Qt::NoFocus);
+        link->setFont(appFont(12, QFont::DemiBold));
+        const QColor linkColour = mine ? QColor(Qt::white) : kit::blue;
+        link->setIcon(QIcon(symbol(QStringLiteral("arrow.up.right.circle.fill"), 12, linkColour)));
+        // A palette, not a style sheet: polishing style sheets is what made long chats slow to open.
+        QPalette colours = link->palette();
+        colours.setColor(QPalette::ButtonText, linkColour);
+        link->setPalette(colours);
+        connect(link, &QPushButton::clicked, this, [this, target = *line.link] { m_hub.open(target, m_store); });
+        column->addWidget(link, 0, Qt::AlignLeft);
+    }
+
+    if (mine)
+        rowLayout->addSpacing(40);
+    if (mine)
+        rowLayout->addStretch(1);
+    rowLayout->addWidget(frame, 0, Qt::AlignBottom);
+    if (!mine) {
+        rowLayout->addStretch(1);
+        rowLayout->addSpacing(40);
+    }
+    return row;
+}
+
+void ChatPanel::syncName()
+{
+    const QString name = m_tenant.data().preferences.name;
+    m_input->setPlaceholderText(placeholder(name));
+    if (m_name)
+        m_name->setText(name);
+    delete m_greeting;
+    m_greeting = bubble(madeNow(greeting(name)));
+    m_greeting->setObjectName(QStringLiteral("chat-greeting"));
+    m_greeting->setVisible(m_hub.chat().isEmpty());
+    m_lines->insertWidget(1, m_greeting);
+}
+
+void ChatPanel::syncLines()
+{
+    const LiveHub::Chat& chat = m_hub.chat();
+    QHash<Uuid, qsizetype> drawn;
+    for (qsizetype i = 0; i < m_rows.size(); ++i)
+        drawn.insert(m_rows[i].line.id, i);
+
+    // Reuse every row whose line and separator are unchanged; most changes only append.
+    QList<Row> rows;
+    rows.reserve(chat.size());
+    std::optional<Instant> previous;
+    for (const ChatLine& line : chat) {
+        const bool divider = startsDay(previous, line.date);
+        previous = line.date;
+        const qsizetype at = drawn.value(line.id, -1);
+        if (at >= 0 && m_rows[at].line == line && m_rows[at].divider == divider) {
+            rows.append(std::exchange(m_rows[at], {}));
+            continue;
+        }
+        auto* widget = new QWidget;
+        auto* column = new QVBoxLayout(widget);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(10);
+        if (divider)
+            column->addWidget(new DayDivider(line.date.toDateTime(), widget));
+        column->addWidget(bubble(line));
+        rows.append({line, divider, widget});
+    }
+    for (const Row& gone : m_rows)
+        delete gone.widget;
+
+    // The layout holds the stretch, the greeting, the rows, then the typing bubble.
+    constexpr int firstRow = 2;
+    qsizetype same = 0;
+    while (same < rows.size() && firstRow + same < m_lines->count() - 1
+           && m_lines->itemAt(int(firstRow + same))->widget() == rows[same].widget)
+        ++same;
+    for (qsizetype i = same; i < rows.size(); ++i)
+        m_lines->removeWidget(rows[i].widget);
+    for (qsizetype i = same; i < rows.size(); ++i)
+        m_lines->insertWidget(int(firstRow + i), rows[i].widget);
+    m_rows = std::move(rows);
+
+    m_greeting->setVisible(chat.isEmpty());
+    if (chat.size() != m_lineCount) {
+        m_lineCount = chat.size();
+        scrollToBottom(true);
+    }
+}
+
+void ChatPanel::syncTyping()
+{
+    const bool thinking = m_hub.thinking();
+    m_typingText->setText(m_hub.typing().isEmpty() ? QStringLiteral("…") : m_hub.typing());
+    m_typingRow->setVisible(thinking);
+    if (m_portrait)
+        m_portrait->setThinking(thinking);
+    if (m_status)
+        m_status->setText(thinking ? QStringLiteral("Thinking…")
+                                   : QStringLiteral("Here with you · answers from your live data"));
+    scrollToBottom(false);
+}
+
+void ChatPanel::send()
+{
+    const QString text = m_input->toPlainText();
+    m_input->clear();
+    m_hub.ask(text, m_crm, m_store, m_tenant);
+    m_input->setFocus(Qt::OtherFocusReason);
+}
+
+void ChatPanel::fitInput()
+{
+    // One to four lines of the wrapped text, then the input scrolls.
+    const QFontMetrics metrics(m_input->font());
+    int lines = 0;
+    for (QTextBlock block = m_input->document()->begin(); block.isValid(); block = block.next())
+        lines += qMax(1, block.layout() ? block.layout()->lineCount() : 1);
+    lines = qBound(1, lines, 4);
+    m_input->setVerticalScrollBarPolicy(lines == 4 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    m_input->setFixedHeight(lines * metrics.lineSpacing() + 4);
+}
+
+void ChatPanel::scrollToBottom(bool animated)
+{
+    QScrollBar* bar = m_scroller->verticalScrollBar();
+    m_following = true;
+    if (!animated) {
+        bar->setValue(bar->maximum());
+        return;
+    }
+    auto* glide = new QPropertyAnimation(bar, "value", this);
+    glide->setDuration(200);
+    glide->setEasingCurve(QEasingCurve::OutCubic);
+    glide->setEndValue(bar->maximum());
+    glide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void ChatPanel::paintEvent(QPaintEvent*)
+{
+    if (m_compact)
+        QPainter(this).fillRect(rect(), compactBackground);
+}
+
+void ChatPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (std::exchange(m_shownOnce, true))
+        return;
+    scrollToBottom(false);
+    QTimer::singleShot(250ms, this, [this] { scrollToBottom(false); });
+}
+
+bool ChatPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_input) {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            static_cast<InputFrame*>(m_inputFrame)->setFocused(event->type() == QEvent::FocusIn);
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            if (enter && !(key->modifiers() & Qt::ShiftModifier)) {
+                send();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace quorvane

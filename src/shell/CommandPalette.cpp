@@ -1,0 +1,221 @@
+#include "shell/CommandPalette.h"
+
+#include "account/CRM.h"
+#include "core/tenant/TenantStore.h"
+#include "core/workspace/Store.h"
+#include "hub/LiveHub.h"
+#include "platform/Font.h"
+#include "platform/IconRegistry.h"
+#include "shell/kit/Colors.h"
+#include "shell/kit/KitStyle.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace quorvane {
+
+namespace {
+
+const QColor cardBackground = QColor::fromRgbF(0.1f, 0.11f, 0.13f);
+constexpr int cardWidth = 600;
+constexpr int cardTop = 110;
+
+// The card's rounded fill and outline.
+class Card final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(kit::hairline, 1));
+        painter.setBrush(cardBackground);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    }
+};
+
+// A button's text shown as is: a lone "&" would otherwise turn into a mnemonic.
+QString buttonText(QString text)
+{
+    return text.replace(u'&', QStringLiteral("&&"));
+}
+
+QString hint()
+{
+    const auto ctrl = [](Qt::Key key) { return QKeySequence(Qt::CTRL | key).toString(QKeySequence::NativeText); };
+    return QStringLiteral("↩ ask · %1–8 screens · %2 chat · %3 refresh · %4 add service · Esc close")
+        .arg(ctrl(Qt::Key_1), ctrl(Qt::Key_J), ctrl(Qt::Key_R), ctrl(Qt::Key_N));
+}
+
+} // namespace
+
+QList<NavigationPage> CommandPalette::matches(const QString& text)
+{
+    QList<NavigationPage> result;
+    for (const NavigationPage& page : navigation)
+        if (page.name.contains(text, Qt::CaseInsensitive))
+            result.append(page);
+    return result;
+}
+
+CommandPalette::Submit CommandPalette::submit(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    const QList<NavigationPage> found = matches(text);
+    if (found.size() == 1)
+        return {Submit::open, found.front().name.toString()};
+    return {Submit::ask, {}};
+}
+
+CommandPalette::CommandPalette(LiveHub& hub, Store& store, CRM& crm, TenantStore& tenant, QWidget* parent)
+    : QWidget(parent)
+    , m_hub(hub)
+    , m_store(store)
+    , m_crm(crm)
+    , m_tenant(tenant)
+{
+    setObjectName(QStringLiteral("command-palette"));
+    setFocusPolicy(Qt::StrongFocus);
+
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, cardTop, 0, 0);
+    m_card = new Card(this);
+    m_card->setObjectName(QStringLiteral("palette-card"));
+    m_card->setFixedWidth(cardWidth);
+    auto* shadow = new QGraphicsDropShadowEffect(m_card);
+    shadow->setColor(QColor(0, 0, 0, 128));
+    shadow->setBlurRadius(60);
+    shadow->setOffset(0, 10);
+    m_card->setGraphicsEffect(shadow);
+    page->addWidget(m_card, 0, Qt::AlignHCenter | Qt::AlignTop);
+    page->addStretch(1);
+
+    auto* column = new QVBoxLayout(m_card);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+
+    auto* search = new QHBoxLayout;
+    search->setContentsMargins(14, 14, 14, 14);
+    search->setSpacing(10);
+    auto* glass = new QLabel(m_card);
+    glass->setPixmap(IconRegistry::standard().pixmap(QStringLiteral("magnifyingglass"), 16,
+                                                     kit::color(Tint::Secondary), devicePixelRatioF()));
+    search->addWidget(glass);
+    m_field = new QLineEdit(m_card);
+    m_field->setObjectName(QStringLiteral("palette-field"));
+    m_field->setPlaceholderText(QStringLiteral("Go to a screen or ask Tevo anything…"));
+    m_field->setFont(appFont(16));
+    m_field->setFrame(false);
+    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; }").arg(kit::ink.name()));
+    search->addWidget(m_field, 1);
+    column->addLayout(search);
+    column->addWidget(kit::rule(m_card));
+
+    m_rows = new QVBoxLayout;
+    m_rows->setSpacing(0);
+    column->addLayout(m_rows);
+
+    QLabel* hintLine = kit::label(hint(), appFont(11), kit::color(Tint::Secondary), m_card);
+    hintLine->setObjectName(QStringLiteral("palette-hint"));
+    hintLine->setContentsMargins(14, 14, 14, 14);
+    column->addWidget(hintLine);
+
+    connect(m_field, &QLineEdit::textChanged, this, &CommandPalette::filter);
+    connect(m_field, &QLineEdit::returnPressed, this, [this] { apply(submit(m_field->text())); });
+    filter();
+}
+
+void CommandPalette::filter()
+{
+    while (QLayoutItem* item = m_rows->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const auto row = [this](const QString& symbol, const QString& label, const QColor& colour) {
+        auto* button = new QPushButton(buttonText(label), m_card);
+        button->setFlat(true);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setFont(appFont(13));
+        button->setIcon(IconRegistry::standard().icon(symbol, 14, colour));
+        button->setStyleSheet(QStringLiteral("QPushButton { color: %1; text-align: left; padding: 7px 14px;"
+                                             " border: none; background: transparent; }"
+                                             "QPushButton:hover { background: rgba(255, 255, 255, 13); }")
+                                  .arg(colour.name()));
+        m_rows->addWidget(button);
+        return button;
+    };
+    for (const NavigationPage& page : matches(m_field->text())) {
+        const QString name = page.name.toString();
+        QPushButton* button = row(page.symbol.toString(), name, kit::ink);
+        button->setObjectName(QStringLiteral("palette-page-") + name);
+        connect(button, &QPushButton::clicked, this, [this, name] { go(name); });
+    }
+    if (!m_field->text().isEmpty()) {
+        QPushButton* ask = row(QStringLiteral("sparkles"), QStringLiteral("Ask Tevo: \"%1\"").arg(m_field->text()),
+                               kit::blue);
+        ask->setObjectName(QStringLiteral("palette-ask"));
+        connect(ask, &QPushButton::clicked, this, [this] { apply(submit(m_field->text())); });
+    }
+}
+
+void CommandPalette::apply(const Submit& submit)
+{
+    switch (submit.action) {
+    case Submit::stay:
+        return;
+    case Submit::open:
+        go(submit.page);
+        return;
+    case Submit::ask:
+        m_hub.setChatOpen(true);
+        m_hub.ask(m_field->text(), m_crm, m_store, m_tenant);
+        m_hub.setPalette(false);
+        return;
+    }
+}
+
+void CommandPalette::go(const QString& page)
+{
+    m_store.setPage(page);
+    m_hub.setPalette(false);
+}
+
+void CommandPalette::mousePressEvent(QMouseEvent* event)
+{
+    // Only the backdrop reaches here; the card's own clicks stay on the card.
+    if (!m_card->geometry().contains(event->position().toPoint()))
+        m_hub.setPalette(false);
+}
+
+void CommandPalette::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        m_hub.setPalette(false);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void CommandPalette::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), QColor(0, 0, 0, 115));
+}
+
+void CommandPalette::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_field->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace quorvane

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/workspace/Navigation.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+class QLineEdit;
+class QVBoxLayout;
+
+namespace quorvane {
+
+class CRM;
+class LiveHub;
+class Store;
+class TenantStore;
+
+// The keyboard-first overlay over the whole window: typed text filters the pages, one match opens its
+// page, anything else becomes a question to Tevo. Made afresh for each opening, so it starts empty.
+class CommandPalette final : public QWidget {
+    Q_OBJECT
+public:
+    // The pages whose name holds `text` in any letter case, in table order; all of them for no text.
+    // The text is taken as typed, spaces included.
+    static QList<NavigationPage> matches(const QString& text);
+
+    // What Return does with the typed text.
+    struct Submit {
+        enum Action { stay, open, ask } action = stay;
+        QString page; // for open
+        bool operator==(const Submit&) const = default;
+    };
+    static Submit submit(const QString& text);
+
+    CommandPalette(LiveHub& hub, Store& store, CRM& crm, TenantStore& tenant, QWidget* parent = nullptr);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void filter();
+    void apply(const Submit& submit);
+    void go(const QString& page);
+
+    LiveHub& m_hub;
+    Store& m_store;
+    CRM& m_crm;
+    TenantStore& m_tenant;
+    QWidget* m_card;
+    QLineEdit* m_field;
+    QVBoxLayout* m_rows;
+};
+
+} // namespace quorvane

@@ -1,0 +1,234 @@
+#include "shell/RootController.h"
+
+#include "core/tenant/TenantStore.h"
+#include "core/workspace/Navigation.h"
+#include "core/workspace/Store.h"
+#include "hub/Identity.h"
+#include "platform/NotificationBus.h"
+#include "shell/QASteps.h"
+
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <limits>
+
+namespace quorvane {
+
+RootController::RootController(Store& store, CRM& crm, TenantStore& tenant, Settings& settings,
+                               SoundPlayer& sound, Keychain& keychain, QObject* parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_crm(crm)
+    , m_tenant(tenant)
+    , m_hub(settings, sound, keychain)
+    , m_phase(crm.phase())
+    , m_page(validPage(store.page()))
+{
+    m_timer.setInterval(refreshInterval);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        if (m_crm.phase() == CRM::Phase::signedIn)
+            startRefresh();
+    });
+
+    // The identity is derived, so every input of it is watched; only a changed result switches.
+    connect(&m_crm, &CRM::phaseChanged, this, &RootController::phaseChanged);
+    connect(&m_crm, &CRM::emailChanged, this, &RootController::followIdentity);
+    connect(&m_crm, &CRM::baseURLChanged, this, &RootController::followIdentity);
+    connect(&m_store, &Store::workspaceChanged, this, &RootController::followIdentity);
+
+    connect(&m_crm, &CRM::lastRefreshChanged, this, &RootController::syncHub);
+    connect(&m_tenant, &TenantStore::dataChanged, this,
+            [this, preferences = tenant.data().preferences](const TenantWorkspace& data) mutable {
+                if (data.preferences == preferences)
+                    return;
+                preferences = data.preferences;
+                syncHub();
+            });
+    connect(&m_tenant, &TenantStore::noticeChanged, this, &RootController::noticeChanged);
+    connect(&m_store, &Store::pageChanged, this, [this] {
+        const QString page = validPage(m_store.page());
+        if (page == m_page)
+            return;
+        m_page = page;
+        Q_EMIT pageChanged();
+    });
+
+    auto& bus = NotificationBus::instance();
+    connect(&bus, &NotificationBus::tevoShortcut, this, &RootController::shortcut);
+    connect(&bus, &NotificationBus::qaStep, this, &RootController::step);
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                activated();
+        });
+    }
+}
+
+QString RootController::validPage(const QString& name)
+{
+    const bool known = std::any_of(navigation.begin(), navigation.end(),
+                                   [&](const NavigationPage& entry) { return entry.name == name; });
+    return known ? name : QStringLiteral("Tevo");
+}
+
+QString RootController::identity() const
+{
+    return quorvane::identity(m_crm, m_store.workspace().business.id);
+}
+
+QString RootController::page() const
+{
+    return m_page;
+}
+
+void RootController::syncHub()
+{
+    const AgentPreferences& preferences = m_tenant.data().preferences;
+    qint64 serverGap = 0;
+    if (m_crm.liveRules() && m_crm.liveRules()->min_gap_days)
+        serverGap = m_crm.liveRules()->min_gap_days->integer().value_or(0);
+    const qint64 gap = std::max<qint64>({preferences.minimumContactDays, serverGap, 0});
+    m_hub.setRules(ProspectRules{int(preferences.annualContactLimit),
+                                 int(std::min<qint64>(gap, std::numeric_limits<int>::max()))});
+    m_hub.setTelegram(&m_telegram);
+    m_hub.rebuild(m_crm);
+}
+
+void RootController::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    switchIdentity(identity());
+    const CRM::Phase phase = m_crm.phase();
+    if (phase != CRM::Phase::signedIn && phase != CRM::Phase::working && m_crm.email().isEmpty())
+        setSignIn(true);
+    m_hub.setTelegram(&m_telegram);
+    m_timer.start();
+    QASteps::start();
+}
+
+void RootController::followIdentity()
+{
+    if (!m_started)
+        return;
+    const QString now = identity();
+    if (now != m_identity)
+        switchIdentity(now);
+}
+
+void RootController::switchIdentity(const QString& identity)
+{
+    m_identity = identity;
+    m_tenant.activate(identity, m_store.vault());
+    m_hub.activate(identity, m_store.vault());
+    m_telegram.reset();
+    m_crm.setClickToCall(false);
+    syncHub();
+}
+
+void RootController::phaseChanged()
+{
+    followIdentity();
+    const CRM::Phase old = std::exchange(m_phase, m_crm.phase());
+    if (m_phase != CRM::Phase::signedIn || old == CRM::Phase::signedIn)
+        return;
+    const QString name = m_crm.companyName().isEmpty() ? m_crm.host() : m_crm.companyName();
+    m_hub.setToast(QStringLiteral("Connected to ") + name);
+}
+
+void RootController::noticeChanged(const QString& notice)
+{
+    if (notice.isEmpty())
+        return;
+    m_hub.setToast(notice);
+    m_hub.postLocal(FeedEvent{QStringLiteral("local-") + Uuid::create().text(),
+                              QStringLiteral("checkmark.circle.fill"), Tint::Green, notice, QString(),
+                              Instant::now(), page(), false});
+    m_hub.event(QStringLiteral("Settings · ") + notice, QStringLiteral("settings"), QStringLiteral("page:Settings"));
+    m_tenant.setNotice(QString());
+}
+
+void RootController::activated()
+{
+    if (m_crm.phase() != CRM::Phase::signedIn)
+        return;
+    const auto last = m_crm.lastRefresh();
+    if (!last || Instant::now().secondsSince(*last) > activationGap)
+        startRefresh();
+}
+
+void RootController::startRefresh()
+{
+    // The client runs one refresh at a time and returns at once from the others.
+    m_crm.refresh();
+}
+
+void RootController::shortcut(const QString& letter)
+{
+    if (letter == u"k") {
+        m_hub.setPalette(!m_hub.palette());
+    } else if (letter == u"j") {
+        m_hub.setChatOpen(!m_hub.chatOpen());
+        if (m_hub.chatOpen())
+            m_hub.setFocusChat(m_hub.focusChat() + 1);
+    } else if (letter == u"r") {
+        startRefresh();
+        m_hub.setToast(QStringLiteral("Refreshing…"));
+    } else if (letter == u"n") {
+        m_store.setPage(QStringLiteral("Products & Services"));
+        setAddSheet(true);
+    } else if (letter == u"f") {
+        m_hub.setFocusSearch(m_hub.focusSearch() + 1);
+    } else if (letter == u"/") {
+        if (page() != u"Tevo")
+            m_hub.setChatOpen(true);
+        m_hub.setFocusChat(m_hub.focusChat() + 1);
+    }
+}
+
+void RootController::step(const QString& text)
+{
+    if (text.startsWith(u"page:")) {
+        m_store.setPage(text.mid(5));
+        return;
+    }
+    if (text.startsWith(u"ask:")) {
+        m_hub.ask(text.mid(4), m_crm, m_store, m_tenant);
+        return;
+    }
+    if (text == u"chat-close") {
+        m_hub.setChatOpen(false);
+        return;
+    }
+    const bool last = text == u"expand-last";
+    if (!last && text != u"expand-briefing")
+        return;
+    const auto& chat = m_hub.chat();
+    const auto found = std::find_if(chat.rbegin(), chat.rend(), [last](const ChatLine& line) {
+        return last ? line.detail.has_value() : line.kind == u"briefing";
+    });
+    if (found == chat.rend())
+        return;
+    auto expanded = m_hub.expanded();
+    expanded.insert(found->id);
+    m_hub.setExpanded(expanded);
+}
+
+void RootController::setSignIn(bool value)
+{
+    if (m_signIn == value)
+        return;
+    m_signIn = value;
+    Q_EMIT signInChanged();
+}
+
+void RootController::setAddSheet(bool value)
+{
+    if (m_addSheet == value)
+        return;
+    m_addSheet = value;
+    Q_EMIT addSheetChanged();
+}
+
+} // namespace quorvane

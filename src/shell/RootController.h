@@ -1,0 +1,88 @@
+#pragma once
+
+#include "account/CRM.h"
+#include "hub/LiveHub.h"
+#include "hub/TelegramGroup.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+namespace quorvane {
+
+class Keychain;
+class Settings;
+class SoundPlayer;
+class Store;
+class TenantStore;
+
+// What the main window does, without drawing it: owns the hub and the Telegram link for the window's
+// life, switches the stores when the signed-in identity changes, keeps the hub in step with every
+// refresh, refreshes once a minute and on activation, and turns shortcuts and self-test steps into
+// actions.
+class RootController final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool signIn READ signIn WRITE setSignIn NOTIFY signInChanged)
+    Q_PROPERTY(bool addSheet READ addSheet WRITE setAddSheet NOTIFY addSheetChanged)
+
+public:
+    static constexpr int refreshInterval = 60'000; // ms
+    // Activation refreshes only when the last refresh is older than this, in seconds.
+    static constexpr double activationGap = 20.0;
+
+    RootController(Store& store, CRM& crm, TenantStore& tenant, Settings& settings, SoundPlayer& sound,
+                   Keychain& keychain, QObject* parent = nullptr);
+
+    // The page-table name `name` stands for: itself when it is in the table, else the home page.
+    static QString validPage(const QString& name);
+
+    QString identity() const;
+    QString page() const;
+    void syncHub();
+
+    // What runs when the window is first shown: the identity switch, the sign-in rule, the hub's
+    // Telegram reference and the self-test driver. Later calls do nothing.
+    void start();
+    // The application became active.
+    void activated();
+    void shortcut(const QString& letter);
+    void step(const QString& text);
+
+    LiveHub& hub() { return m_hub; }
+    TelegramGroup& telegram() { return m_telegram; }
+    Store& store() { return m_store; }
+    CRM& crm() { return m_crm; }
+    TenantStore& tenant() { return m_tenant; }
+
+    bool signIn() const { return m_signIn; }
+    void setSignIn(bool value);
+    bool addSheet() const { return m_addSheet; }
+    void setAddSheet(bool value);
+
+Q_SIGNALS:
+    void signInChanged();
+    void addSheetChanged();
+    void pageChanged();
+
+private:
+    void followIdentity();
+    void switchIdentity(const QString& identity);
+    void phaseChanged();
+    void noticeChanged(const QString& notice);
+    void startRefresh();
+
+    Store& m_store;
+    CRM& m_crm;
+    TenantStore& m_tenant;
+    TelegramGroup m_telegram;
+    LiveHub m_hub;
+    QTimer m_timer;
+    bool m_signIn = false;
+    bool m_addSheet = false;
+    bool m_started = false;
+    QString m_identity;
+    CRM::Phase m_phase;
+    QString m_page;
+};
+
+} // namespace quorvane

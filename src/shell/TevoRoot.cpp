@@ -1,0 +1,548 @@
+#include "shell/TevoRoot.h"
+
+#include "core/tenant/TenantStore.h"
+#include "core/workspace/Navigation.h"
+#include "core/workspace/Store.h"
+#include "hub/Formatters.h"
+#include "pages/CalendarScreen.h"
+#include "pages/CallsScreen.h"
+#include "pages/ProductEntrySheet.h"
+#include "pages/StatsScreen.h"
+#include "platform/Font.h"
+#include "platform/IconRegistry.h"
+#include "shell/ChatPanel.h"
+#include "shell/CommandPalette.h"
+#include "shell/HomeScreen.h"
+#include "shell/StatusStrip.h"
+#include "shell/ToastView.h"
+#include "shell/kit/CatPortrait.h"
+#include "shell/kit/Colors.h"
+#include "shell/kit/KitStyle.h"
+#include "shell/kit/SignInSheet.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QGraphicsDropShadowEffect>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QListView>
+#include <QPainter>
+#include <QPainterPath>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace quorvane {
+
+namespace {
+
+const QColor sidebarBackground = QColor::fromRgbF(0.058f, 0.062f, 0.07f);
+const QColor panelBackground = QColor::fromRgbF(0.075f, 0.082f, 0.095f);
+const QColor secondary = kit::faded(kit::ink, 0.6);
+const QColor tertiary = kit::faded(kit::ink, 0.35);
+constexpr int pageFade = 180; // ms
+constexpr int feedPageRole = Qt::UserRole + 1;
+
+QString ctrlHint(int number)
+{
+    return QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + number)).toString(QKeySequence::NativeText);
+}
+
+// One page row of the sidebar: symbol, name, count pill and shortcut hint; the highlight behind the
+// current row is the shared pill, not drawn here.
+class NavRow final : public QAbstractButton {
+public:
+    NavRow(const NavigationPage& page, int index, QWidget* parent)
+        : QAbstractButton(parent)
+        , m_name(page.name.toString())
+        , m_symbol(page.symbol.toString())
+        , m_hint(ctrlHint(index + 1))
+    {
+        setObjectName(QStringLiteral("nav-") + m_name);
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(m_name);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setFixedHeight(QFontMetrics(appFont(13.5)).height() + 18);
+    }
+    const QString& name() const { return m_name; }
+    int badge() const { return m_badge; }
+    bool current() const { return m_current; }
+    void show(bool current, int badge)
+    {
+        if (current == m_current && badge == m_badge)
+            return;
+        m_current = current;
+        m_badge = badge;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor tint = m_current ? QColor(Qt::white) : kit::faded(Qt::white, 0.72);
+        QRect inner = rect().adjusted(11, 9, -11, -9);
+        const QPixmap symbol = IconRegistry::standard().pixmap(m_symbol, 14, tint, devicePixelRatioF());
+        painter.drawPixmap(QRect(inner.left() + 2, inner.center().y() - 7, 14, 14), symbol);
+        int right = inner.right();
+        painter.setFont(appFont(10.5));
+        painter.setPen(tertiary);
+        const int hintWidth = painter.fontMetrics().horizontalAdvance(m_hint);
+        painter.drawText(QRect(right - hintWidth, inner.top(), hintWidth, inner.height()), Qt::AlignVCenter, m_hint);
+        right -= hintWidth + 11;
+        if (m_badge > 0) {
+            painter.setFont(appFont(11, QFont::Bold));
+            const QString count = QString::number(m_badge);
+            const int width = painter.fontMetrics().horizontalAdvance(count) + 12;
+            const int height = painter.fontMetrics().height() + 2;
+            const QRectF capsule(right - width, inner.center().y() - height / 2.0, width, height);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(kit::faded(kit::blue, 0.25));
+            painter.drawRoundedRect(capsule, height / 2.0, height / 2.0);
+            painter.setPen(tint);
+            painter.drawText(capsule, Qt::AlignCenter, count);
+            right -= width + 11;
+        }
+        painter.setFont(appFont(13.5, m_current ? QFont::DemiBold : QFont::Normal));
+        painter.setPen(tint);
+        const int left = inner.left() + 18 + 11;
+        painter.drawText(QRect(left, inner.top() - 9, right - left, inner.height() + 18),
+                         Qt::AlignVCenter | Qt::TextWordWrap, m_name);
+    }
+
+private:
+    QString m_name;
+    QString m_symbol;
+    QString m_hint;
+    bool m_current = false;
+    int m_badge = 0;
+};
+
+// A solid colour behind its children.
+class Fill final : public QWidget {
+public:
+    Fill(const QColor& colour, QWidget* parent = nullptr)
+        : QWidget(parent)
+        , m_colour(colour)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), m_colour); }
+
+private:
+    QColor m_colour;
+};
+
+// The highlight behind the current sidebar row.
+class Pill final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kit::faded(kit::blue, 0.28));
+        painter.drawRoundedRect(QRectF(rect()), 9, 9);
+    }
+};
+
+// The floating card of the activity panel.
+class ActivityCard final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(kit::hairline, 1));
+        painter.setBrush(panelBackground);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    }
+};
+
+QWidget* vrule(QWidget* parent)
+{
+    auto* line = new Fill(kit::hairline, parent);
+    line->setFixedWidth(1);
+    return line;
+}
+
+// A page that is not built yet: its name, centred.
+QWidget* placeholder(const QString& page, QWidget* parent)
+{
+    auto* widget = new QWidget(parent);
+    auto* layout = new QVBoxLayout(widget);
+    auto* title = kit::label(page, appFont(20, QFont::Bold), secondary, widget);
+    title->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title);
+    return widget;
+}
+
+} // namespace
+
+TevoRoot::TevoRoot(Store& store, CRM& crm, TenantStore& tenant, Settings& settings, SoundPlayer& sound,
+                   Keychain& keychain, QWidget* parent)
+    : QWidget(parent)
+    , m_controller(store, crm, tenant, settings, sound, keychain)
+{
+    setObjectName(QStringLiteral("tevo-root"));
+    LiveHub& hub = m_controller.hub();
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(buildSidebar());
+    row->addWidget(vrule(this));
+
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_strip = new StatusStrip(crm, hub, this);
+    column->addWidget(m_strip);
+    m_pageArea = new QWidget(this);
+    m_pageArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    column->addWidget(m_pageArea, 1);
+    row->addLayout(column, 1);
+
+    m_chatRule = vrule(this);
+    row->addWidget(m_chatRule);
+    m_chat = new ChatPanel(true, hub, store, crm, tenant, this);
+    m_chat->setFixedWidth(chatWidth);
+    row->addWidget(m_chat);
+
+    // The activity panel floats over the page area's top-trailing corner.
+    m_activity = new ActivityCard(m_pageArea);
+    m_activity->setObjectName(QStringLiteral("activity-panel"));
+    m_activity->setFixedSize(400, 520);
+    auto* shadow = new QGraphicsDropShadowEffect(m_activity);
+    shadow->setColor(QColor(0, 0, 0, 115));
+    shadow->setBlurRadius(22);
+    shadow->setOffset(0, 10);
+    m_activity->setGraphicsEffect(shadow);
+    auto* panelLayout = new QVBoxLayout(m_activity);
+    panelLayout->setContentsMargins(14, 14, 14, 14);
+    panelLayout->addWidget(kit::label(QStringLiteral("Activity"), appFont(15, QFont::Bold), kit::ink, m_activity));
+    auto* feed = new QListView(m_activity);
+    feed->setObjectName(QStringLiteral("activity-feed"));
+    feed->setFrameShape(QFrame::NoFrame);
+    feed->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    feed->setUniformItemSizes(true);
+    feed->setWordWrap(false);
+    feed->setTextElideMode(Qt::ElideRight);
+    feed->viewport()->setAutoFillBackground(false);
+    feed->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    m_feedModel = new QStandardItemModel(feed);
+    feed->setModel(m_feedModel);
+    panelLayout->addWidget(feed);
+    connect(feed, &QListView::clicked, this, [this](const QModelIndex& index) {
+        m_controller.store().setPage(index.data(feedPageRole).toString());
+        m_controller.hub().setActivityOpen(false);
+    });
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_activity);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] {
+        LiveHub& hub = m_controller.hub();
+        hub.setActivityOpen(!hub.activityOpen());
+        hub.setActivitySeen(Instant::now());
+    });
+
+    m_toast = new ToastView(hub, {}, this);
+
+    connect(&m_controller, &RootController::pageChanged, this, [this] {
+        showPage(true);
+        updateSidebar();
+        updateChat();
+    });
+    connect(&hub, &LiveHub::chatOpenChanged, this, &TevoRoot::updateChat);
+    connect(&hub, &LiveHub::activityOpenChanged, this, &TevoRoot::updateActivity);
+    connect(&hub, &LiveHub::feedChanged, this, &TevoRoot::updateActivity);
+    connect(&hub, &LiveHub::paletteChanged, this, &TevoRoot::updatePalette);
+    connect(&hub, &LiveHub::prospectsChanged, this, &TevoRoot::updateSidebar);
+    for (auto signal : {&CRM::phaseChanged, &CRM::companyNameChanged, &CRM::baseURLChanged, &CRM::callsChanged,
+                        &CRM::customersChanged, &CRM::bookingsChanged})
+        connect(&crm, signal, this, &TevoRoot::updateSidebar);
+    connect(m_strip, &StatusStrip::signInRequested, this, [this] { m_controller.setSignIn(true); });
+    connect(&m_controller, &RootController::signInChanged, this, &TevoRoot::openSignIn);
+    connect(&m_controller, &RootController::addSheetChanged, this, &TevoRoot::openAddSheet);
+
+    showPage(false);
+    updateSidebar();
+    updateChat();
+    updateActivity();
+}
+
+int TevoRoot::badge(const QString& page, const ClientData& crm, const LiveHub::Prospects& prospects, Instant now)
+{
+    const auto after = [](const std::optional<QString>& text, Instant since) {
+        const std::optional<Instant> date = serverTime(text);
+        return date && *date > since;
+    };
+    if (page == u"Calls")
+        return int(std::count_if(crm.calls.begin(), crm.calls.end(),
+                                 [&](const CRMCall& call) { return after(call.created_at, now.advanced(-86'400)); }));
+    if (page == u"Leads")
+        return int(std::count_if(crm.customers.begin(), crm.customers.end(), [&](const CRMCustomer& customer) {
+            return after(customer.created_at, now.advanced(-604'800));
+        }));
+    if (page == u"Possible Customers") {
+        if (crm.phase != CRM::Phase::signedIn)
+            return 0;
+        return int(std::count_if(prospects.begin(), prospects.end(),
+                                 [](const Prospect& prospect) { return !prospect.blocked; }));
+    }
+    if (page == u"Calendar") {
+        const QDate today = now.toDateTime().toLocalTime().date();
+        return int(std::count_if(crm.bookings.begin(), crm.bookings.end(), [&](const CRMBooking& booking) {
+            const std::optional<Instant> start = serverTime(booking.starts_at);
+            return start && start->toDateTime().toLocalTime().date() == today;
+        }));
+    }
+    return 0;
+}
+
+QString TevoRoot::subtitle(const ClientData& crm)
+{
+    if (crm.phase != CRM::Phase::signedIn)
+        return QStringLiteral("Not signed in");
+    return crm.companyName.isEmpty() ? crm.host : crm.companyName;
+}
+
+QWidget* TevoRoot::buildSidebar()
+{
+    auto* sidebar = new Fill(sidebarBackground, this);
+    sidebar->setObjectName(QStringLiteral("sidebar"));
+    sidebar->setFixedWidth(sidebarWidth);
+    auto* layout = new QVBoxLayout(sidebar);
+    layout->setContentsMargins(10, 0, 10, 0);
+    layout->setSpacing(4);
+
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(10, 14, 10, 18);
+    header->setSpacing(10);
+    header->addWidget(new CatPortrait(34, false, sidebar), 0, Qt::AlignVCenter);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(1);
+    titles->addWidget(kit::label(QStringLiteral("Quorvane Tevo"), appFont(15, QFont::Bold), kit::ink, sidebar));
+    m_subtitle = kit::label(QString(), appFont(11.5), secondary, sidebar);
+    m_subtitle->setObjectName(QStringLiteral("sidebar-subtitle"));
+    titles->addWidget(m_subtitle);
+    header->addLayout(titles, 1);
+    layout->addLayout(header);
+
+    m_pill = new Pill(sidebar);
+    m_pill->setObjectName(QStringLiteral("pill"));
+    for (int index = 0; index < int(navigation.size()); ++index) {
+        auto* navRow = new NavRow(navigation[size_t(index)], index, sidebar);
+        connect(navRow, &QAbstractButton::clicked, this,
+                [this, name = navRow->name()] { m_controller.store().setPage(name); });
+        layout->addWidget(navRow);
+        m_rows.append(navRow);
+    }
+    layout->addStretch(1);
+
+    auto* footer = new QVBoxLayout;
+    footer->setContentsMargins(12, 12, 12, 12);
+    footer->setSpacing(6);
+    const auto line = [&](const QString& symbol, const QString& text) {
+        auto* item = new QHBoxLayout;
+        item->setSpacing(6);
+        auto* icon = new QLabel(sidebar);
+        icon->setPixmap(IconRegistry::standard().pixmap(symbol, 12, secondary));
+        item->addWidget(icon);
+        item->addWidget(kit::label(text, appFont(11.5), secondary, sidebar), 1);
+        footer->addLayout(item);
+    };
+    line(QStringLiteral("phone.down.fill"), QStringLiteral("Calling out: off"));
+    line(QStringLiteral("phone.badge.waveform"), QStringLiteral("Tevo line (555) 014-2087"));
+    layout->addLayout(footer);
+    return sidebar;
+}
+
+QWidget* TevoRoot::makeScreen(const QString& page)
+{
+    Store& store = m_controller.store();
+    CRM& crm = m_controller.crm();
+    TenantStore& tenant = m_controller.tenant();
+    LiveHub& hub = m_controller.hub();
+    if (page == u"Calendar")
+        return new CalendarScreen(crm, tenant, hub, m_pageArea);
+    if (page == u"Calls")
+        return new CallsScreen(crm, tenant, store, hub, m_pageArea);
+    if (page == u"Stats")
+        return new StatsScreen(crm, tenant, m_pageArea);
+    if (page != u"Tevo")
+        return placeholder(page, m_pageArea);
+    return new HomeScreen(store, crm, hub, tenant, m_controller.telegram(), m_pageArea);
+}
+
+void TevoRoot::showPage(bool animated)
+{
+    const QString page = m_controller.page();
+    delete m_screen;
+    m_screen = makeScreen(page);
+    m_screen->setObjectName(QStringLiteral("page-") + page);
+    m_screen->setGeometry(m_pageArea->rect());
+    m_screen->show();
+    m_activity->raise();
+    if (!animated)
+        return;
+    // Comes in fading and rising from 8 below; the old page is gone at once.
+    auto* opacity = new QGraphicsOpacityEffect(m_screen);
+    m_screen->setGraphicsEffect(opacity);
+    auto* group = new QParallelAnimationGroup(m_screen);
+    auto* fade = new QPropertyAnimation(opacity, "opacity", group);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    auto* rise = new QPropertyAnimation(m_screen, "pos", group);
+    rise->setStartValue(QPoint(0, 8));
+    rise->setEndValue(QPoint(0, 0));
+    for (auto* animation : {fade, rise}) {
+        animation->setDuration(pageFade);
+        animation->setEasingCurve(QEasingCurve::OutCubic);
+    }
+    connect(group, &QAbstractAnimation::finished, m_screen, [screen = m_screen] { screen->setGraphicsEffect(nullptr); });
+    group->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void TevoRoot::updateSidebar()
+{
+    const ClientData crm = ClientData::of(m_controller.crm());
+    m_subtitle->setText(subtitle(crm));
+    const QString page = m_controller.page();
+    const Instant now = Instant::now();
+    QWidget* current = nullptr;
+    for (QWidget* widget : std::as_const(m_rows)) {
+        auto* navRow = static_cast<NavRow*>(widget);
+        const bool selected = navRow->name() == page;
+        navRow->show(selected, badge(navRow->name(), crm, m_controller.hub().prospects(), now));
+        if (selected)
+            current = navRow;
+    }
+    if (!current)
+        return;
+    m_pill->lower();
+    const QRect target = current->geometry();
+    if (!m_pill->isVisible() || m_pill->geometry().isEmpty() || !isVisible()) {
+        m_pill->setGeometry(target);
+        m_pill->show();
+        return;
+    }
+    auto* glide = new QPropertyAnimation(m_pill, "geometry", m_pill);
+    glide->setDuration(300);
+    glide->setEasingCurve(QEasingCurve::OutBack);
+    glide->setEndValue(target);
+    glide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void TevoRoot::updateChat()
+{
+    const bool side = m_controller.hub().chatOpen() && m_controller.page() != u"Tevo";
+    m_chatRule->setVisible(side);
+    m_chat->setVisible(side);
+}
+
+void TevoRoot::updateActivity()
+{
+    const LiveHub& hub = m_controller.hub();
+    m_activity->setVisible(hub.activityOpen());
+    if (!hub.activityOpen())
+        return;
+    m_feedModel->clear();
+    for (const FeedEvent& event : hub.feed()) {
+        QString text = event.title;
+        if (!event.detail.isEmpty())
+            text += QStringLiteral(" · ") + event.detail;
+        auto* item = new QStandardItem(IconRegistry::standard().icon(event.icon, 14, kit::color(event.tint)),
+                                       text + QStringLiteral("  ") + relative(event.date));
+        item->setData(event.page, feedPageRole);
+        item->setToolTip(kit::tooltip(text));
+        m_feedModel->appendRow(item);
+    }
+    m_activity->raise();
+    placeOverlays();
+}
+
+void TevoRoot::updatePalette()
+{
+    LiveHub& hub = m_controller.hub();
+    if (!hub.palette()) {
+        delete m_palette;
+        return;
+    }
+    if (m_palette)
+        return;
+    m_palette = new CommandPalette(hub, m_controller.store(), m_controller.crm(), m_controller.tenant(), this);
+    m_palette->setGeometry(rect());
+    m_palette->show();
+    m_palette->raise();
+}
+
+void TevoRoot::openSignIn()
+{
+    if (!m_controller.signIn() || !isVisible())
+        return;
+    auto* sheet = new SignInSheet(m_controller.crm(), this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sheet, &QDialog::finished, this, [this] { m_controller.setSignIn(false); });
+    sheet->open();
+}
+
+void TevoRoot::openAddSheet()
+{
+    if (!m_controller.addSheet())
+        return;
+    auto* sheet = new ProductEntrySheet(m_controller.tenant(), this);
+    connect(sheet, &QDialog::finished, this, [this] { m_controller.setAddSheet(false); });
+    sheet->open();
+}
+
+void TevoRoot::placeOverlays()
+{
+    if (m_screen)
+        m_screen->setGeometry(m_pageArea->rect());
+    m_activity->move(m_pageArea->width() - m_activity->width() - 16, 8);
+    const QSize toast = m_toast->sizeHint();
+    m_toast->setGeometry((width() - toast.width()) / 2, height() - toast.height() - 24, toast.width(), toast.height());
+    m_toast->raise();
+    if (m_palette)
+        m_palette->setGeometry(rect());
+}
+
+void TevoRoot::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    m_controller.start();
+    updateSidebar();
+    openSignIn();
+}
+
+void TevoRoot::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeOverlays();
+    updateSidebar();
+}
+
+void TevoRoot::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), kit::canvas);
+}
+
+} // namespace quorvane

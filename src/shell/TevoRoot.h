@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/Instant.h"
+#include "hub/ClientData.h"
+#include "hub/LiveHub.h"
+#include "shell/RootController.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QListView;
+class QStandardItemModel;
+class QVBoxLayout;
+
+namespace quorvane {
+
+class ChatPanel;
+class CommandPalette;
+class StatusStrip;
+class ToastView;
+
+// The main window's root view: the page sidebar, the status strip over the current page with the
+// floating activity panel, the side chat, the toast and palette overlays and the two sheets. Draws
+// only; what it does lives in its controller.
+class TevoRoot final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int sidebarWidth = 240;
+    static constexpr int chatWidth = 340;
+
+    TevoRoot(Store& store, CRM& crm, TenantStore& tenant, Settings& settings, SoundPlayer& sound,
+             Keychain& keychain, QWidget* parent = nullptr);
+
+    // The count beside a sidebar row; 0 shows no pill.
+    static int badge(const QString& page, const ClientData& crm, const LiveHub::Prospects& prospects, Instant now);
+    // The line under the title: the company (or host) while signed in, else "Not signed in".
+    static QString subtitle(const ClientData& crm);
+
+    RootController& controller() { return m_controller; }
+    // The page view shown now; replaced on every page switch.
+    QWidget* screen() const { return m_screen; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QWidget* buildSidebar();
+    QWidget* makeScreen(const QString& page);
+    void showPage(bool animated);
+    void updateSidebar();
+    void updateChat();
+    void updateActivity();
+    void updatePalette();
+    void openSignIn();
+    void openAddSheet();
+    void placeOverlays();
+
+    RootController m_controller;
+    QLabel* m_subtitle = nullptr;
+    QList<QWidget*> m_rows;
+    QWidget* m_pill = nullptr;
+    StatusStrip* m_strip = nullptr;
+    QWidget* m_pageArea = nullptr;
+    QWidget* m_screen = nullptr;
+    QWidget* m_activity = nullptr;
+    QStandardItemModel* m_feedModel = nullptr;
+    QWidget* m_chatRule = nullptr;
+    ChatPanel* m_chat = nullptr;
+    ToastView* m_toast = nullptr;
+    QPointer<CommandPalette> m_palette;
+    bool m_shown = false;
+};
+
+} // namespace quorvane
