@@ -91,7 +91,10 @@ HomeScreen::HomeScreen(Store& store, CRM& crm, LiveHub& hub, TenantStore& tenant
     auto* chatFrame = new QHBoxLayout;
     auto* chat = new ChatPanel(false, hub, store, crm, tenant, this);
     chat->setMaximumWidth(900);
-    chatFrame->addWidget(chat, 1, Qt::AlignHCenter);
+    // Centred by stretches, not by alignment, so the chat grows to its full 900 points.
+    chatFrame->addStretch(1);
+    chatFrame->addWidget(chat, 100);
+    chatFrame->addStretch(1);
     column->addLayout(chatFrame, 1);
 
     const auto name = [this] { m_name->setText(m_tenant.data().preferences.name); };
@@ -147,12 +150,15 @@ void HomeScreen::updateChips()
         auto* chip = new AChip(telegramChip(m_telegram), kit::color(Tint::Cyan), false, this);
         chip->setObjectName(QStringLiteral("home-telegram"));
         m_chips->addWidget(chip);
+        chip->show();
     }
     const bool signedIn = m_crm.phase() == CRM::Phase::signedIn;
     auto* state = new AChip(signedIn ? QStringLiteral("Auto-pilot on") : QStringLiteral("Offline"),
                             kit::color(signedIn ? Tint::Green : Tint::Secondary), false, this);
     state->setObjectName(QStringLiteral("home-autopilot"));
     m_chips->addWidget(state);
+    // Made after the page is shown, a chip stays hidden until told.
+    state->show();
 }
 
 } // namespace quorvane
