@@ -5,15 +5,17 @@
 #include <QString>
 #include <QWidget>
 
+class QVBoxLayout;
+
 namespace quorvane {
 
 class CRM;
 class LiveHub;
 class Store;
 
-// The detail rows under an assistant chat line, made from the hub's and the client's data as drawn.
-// `kind` is the line's detail ("prospects", "due", "bookings-today", "calls", …). No kind draws rows
-// yet, so the block takes no room.
+// The detail rows under an assistant chat line: a toggle, and while the line's id is in the hub's
+// expanded set, the first ten rows of its kind with an overflow line. Keeps nothing but its line and
+// kind; the rows are made again from the client's and the hub's lists whenever one of them changes.
 class DetailBlock final : public QWidget {
     Q_OBJECT
 public:
@@ -24,8 +26,16 @@ public:
     const QString& kind() const { return m_kind; }
 
 private:
+    void redraw();
+    void toggle();
+    QWidget* panel(const QList<struct DetailRow>& rows);
+
     Uuid m_lineID;
     QString m_kind;
+    LiveHub& m_hub;
+    CRM& m_crm;
+    Store& m_store;
+    QVBoxLayout* m_column;
 };
 
 } // namespace quorvane

@@ -39,12 +39,6 @@ using namespace std::chrono_literals;
 const QColor compactBackground = QColor::fromRgbF(0.062f, 0.068f, 0.08f);
 constexpr qreal bubbleRadius = 14;
 
-// A button's text shown as is: a lone "&" would otherwise turn into a mnemonic.
-QString buttonText(QString text)
-{
-    return text.replace(u'&', QStringLiteral("&&"));
-}
-
 // The rounded fill and outline behind a line's column.
 class BubbleFrame final : public QWidget {
 public:
@@ -76,13 +70,10 @@ public:
     using QLabel::QLabel;
     QSize sizeHint() const override
     {
-        int natural = 0;
-        for (const QString& paragraph : text().split(u'\n'))
-            natural = qMax(natural, fontMetrics().horizontalAdvance(paragraph));
-        const int width = qMin(natural + 2 * margin() + 1, widest);
+        const int width = qMin(natural(), widest);
         return {width, heightForWidth(width)};
     }
-    QSize minimumSizeHint() const override { return {40, fontMetrics().height()}; }
+    QSize minimumSizeHint() const override { return {qMin(natural(), 40), fontMetrics().height()}; }
     // Wrapping a text is the costly part of laying out a long chat, and layouts ask for the same
     // widths again and again.
     int heightForWidth(int width) const override
@@ -98,6 +89,14 @@ public:
     }
 
 private:
+    int natural() const
+    {
+        int result = 0;
+        for (const QString& paragraph : text().split(u'\n'))
+            result = qMax(result, fontMetrics().horizontalAdvance(paragraph));
+        return result + 2 * margin() + 1;
+    }
+
     static constexpr int widest = 640;
     mutable QString m_measured;
     mutable QHash<int, int> m_heights;
@@ -258,7 +257,7 @@ ChatPanel::ChatPanel(bool compact, LiveHub& hub, Store& store, CRM& crm, TenantS
     chipLayout->setContentsMargins(14, 8, 14, 8);
     chipLayout->setSpacing(6);
     for (const QString& chip : chips) {
-        auto* button = new QPushButton(buttonText(chip), chipRow);
+        auto* button = new QPushButton(kit::buttonText(chip), chipRow);
         button->setObjectName(QStringLiteral("chat-chip"));
         button->setFont(appFont(11.5));
         button->setFocusPolicy(Qt::NoFocus);
@@ -322,9 +321,29 @@ ChatPanel::ChatPanel(bool compact, LiveHub& hub, Store& store, CRM& crm, TenantS
     connect(&m_hub, &LiveHub::focusChatChanged, this, [this] { m_input->setFocus(Qt::OtherFocusReason); });
     connect(&m_tenant, &TenantStore::dataChanged, this, &ChatPanel::syncName);
     connect(m_scroller->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+        QScrollBar* bar = m_scroller->verticalScrollBar();
+        // Earlier lines grow the list above what is shown: keep the same lines in view.
+        // The range grows in steps while the new rows are placed; the view is set once they all are.
+        if (m_fromBottom) {
+            QTimer::singleShot(0, this, [this, bar] {
+                if (m_fromBottom)
+                    bar->setValue(bar->maximum() - *std::exchange(m_fromBottom, std::nullopt));
+            });
+            return;
+        }
         // New content lands after the request to follow it: keep the end in view while it grows.
         if (m_following)
-            m_scroller->verticalScrollBar()->setValue(maximum);
+            bar->setValue(maximum);
+    });
+    connect(m_scroller->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        QScrollBar* bar = m_scroller->verticalScrollBar();
+        if (m_fromBottom || value > bar->minimum() || bar->maximum() == bar->minimum() || m_rows.isEmpty()
+            || m_hub.chat().isEmpty() || m_hub.chat().front().id == m_rows.front().line.id)
+            return;
+        m_following = false;
+        m_fromBottom = bar->maximum() - value;
+        m_earlier = batch;
+        syncLines();
     });
 
     syncName();
@@ -385,7 +404,7 @@ QWidget* ChatPanel::bubble(const ChatLine& line, QLabel** textLabel)
         column->addWidget(new DetailBlock(line.id, *line.detail, m_hub, m_crm, m_store, frame));
 
     if (line.link) {
-        auto* link = new QPushButton(buttonText(LiveHub::linkTitle(*line.link)), frame);
+        auto* link = new QPushButton(kit::buttonText(LiveHub::linkTitle(*line.link)), frame);
         link->setObjectName(QStringLiteral("chat-link"));
         link->setFlat(true);
         link->setCursor(Qt::PointingHandCursor);
@@ -433,11 +452,22 @@ void ChatPanel::syncLines()
     for (qsizetype i = 0; i < m_rows.size(); ++i)
         drawn.insert(m_rows[i].line.id, i);
 
+    // Only the latest lines are drawn at first; earlier ones are added as the list is scrolled to its
+    // top. The first line drawn stays first while it is in the chat.
+    qsizetype first = qMax<qsizetype>(0, chat.size() - batch);
+    if (!m_rows.isEmpty()) {
+        const auto kept = std::find_if(chat.begin(), chat.end(),
+                                       [&](const ChatLine& line) { return line.id == m_rows.front().line.id; });
+        if (kept != chat.end())
+            first = qMin(first, kept - chat.begin());
+    }
+    first = qMax<qsizetype>(0, first - std::exchange(m_earlier, 0));
+
     // Reuse every row whose line and separator are unchanged; most changes only append.
     QList<Row> rows;
-    rows.reserve(chat.size());
-    std::optional<Instant> previous;
-    for (const ChatLine& line : chat) {
+    rows.reserve(chat.size() - first);
+    std::optional<Instant> previous = first > 0 ? std::optional(chat[first - 1].date) : std::nullopt;
+    for (const ChatLine& line : chat.mid(first)) {
         const bool divider = startsDay(previous, line.date);
         previous = line.date;
         const qsizetype at = drawn.value(line.id, -1);

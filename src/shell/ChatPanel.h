@@ -89,6 +89,9 @@ private:
     QPushButton* m_send;
     bool m_shownOnce = false;
     bool m_following = false; // the list keeps its end in view as it grows
+    static constexpr qsizetype batch = 40; // lines drawn at first, and added each time the top is reached
+    qsizetype m_earlier = 0;              // lines to add above the first one drawn
+    std::optional<int> m_fromBottom;      // where to keep the view while earlier lines are added
 };
 
 } // namespace quorvane

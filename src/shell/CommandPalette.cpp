@@ -43,12 +43,6 @@ protected:
     }
 };
 
-// A button's text shown as is: a lone "&" would otherwise turn into a mnemonic.
-QString buttonText(QString text)
-{
-    return text.replace(u'&', QStringLiteral("&&"));
-}
-
 QString hint()
 {
     const auto ctrl = [](Qt::Key key) { return QKeySequence(Qt::CTRL | key).toString(QKeySequence::NativeText); };
@@ -142,7 +136,7 @@ void CommandPalette::filter()
         delete item;
     }
     const auto row = [this](const QString& symbol, const QString& label, const QColor& colour) {
-        auto* button = new QPushButton(buttonText(label), m_card);
+        auto* button = new QPushButton(kit::buttonText(label), m_card);
         button->setFlat(true);
         button->setCursor(Qt::PointingHandCursor);
         button->setFocusPolicy(Qt::NoFocus);

@@ -4,6 +4,7 @@
 #include "hub/Formatters.h"
 #include "hub/LiveHub.h"
 #include "hub/TelegramGroup.h"
+#include "pages/GlanceRail.h"
 #include "platform/Font.h"
 #include "shell/ChatPanel.h"
 #include "shell/kit/AChip.h"
@@ -56,9 +57,12 @@ HomeScreen::HomeScreen(Store& store, CRM& crm, LiveHub& hub, TenantStore& tenant
     , m_telegram(telegram)
 {
     setObjectName(QStringLiteral("home-screen"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    auto* page = new QHBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    auto* column = new QVBoxLayout;
     column->setSpacing(0);
+    page->addLayout(column, 1);
 
     auto* header = new QWidget(this);
     auto* row = new QHBoxLayout(header);
@@ -97,6 +101,22 @@ HomeScreen::HomeScreen(Store& store, CRM& crm, LiveHub& hub, TenantStore& tenant
     chatFrame->addStretch(1);
     column->addLayout(chatFrame, 1);
 
+    m_rail = new QWidget(this);
+    m_rail->setObjectName(QStringLiteral("home-rail"));
+    m_rail->setMaximumWidth(railWidth);
+    auto* railRow = new QHBoxLayout(m_rail);
+    railRow->setContentsMargins(0, 0, 0, 0);
+    railRow->setSpacing(0);
+    QWidget* railRule = kit::rule(m_rail);
+    // The kit's rule is horizontal; stood upright it spans the rail's height.
+    railRule->setMinimumHeight(0);
+    railRule->setMaximumHeight(QWIDGETSIZE_MAX);
+    railRule->setFixedWidth(1);
+    railRule->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    railRow->addWidget(railRule);
+    railRow->addWidget(new GlanceRail(crm, hub, telegram, store, m_rail), 1);
+    page->addWidget(m_rail);
+
     const auto name = [this] { m_name->setText(m_tenant.data().preferences.name); };
     connect(&tenant, &TenantStore::dataChanged, this, name);
     name();
@@ -113,6 +133,12 @@ HomeScreen::HomeScreen(Store& store, CRM& crm, LiveHub& hub, TenantStore& tenant
     m_clock.start(statusRedrawMs);
     updateStatus();
     updateChips();
+}
+
+void HomeScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_rail->setVisible(showsRail(width()));
 }
 
 QString HomeScreen::status(CRM::Phase phase, const std::optional<Instant>& lastAutoCheck,

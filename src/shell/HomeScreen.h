@@ -30,8 +30,15 @@ public:
     // The status line: the last automation pass wins over the last refresh.
     static QString status(CRM::Phase phase, const std::optional<Instant>& lastAutoCheck,
                           const std::optional<Instant>& lastRefresh);
+    static constexpr int railWidth = 301;
+    // The chat keeps at least this much beside the rail; a narrower page drops the rail and its rule.
+    static constexpr int chatMinimumWidth = 600;
+    static bool showsRail(int pageWidth) { return pageWidth >= chatMinimumWidth + railWidth; }
     // The Telegram chip's text while linked: the first active link's name, empty without one.
     static QString telegramChip(const TelegramGroup& telegram);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void updateStatus();
@@ -44,6 +51,7 @@ private:
     QLabel* m_name;
     QLabel* m_status;
     QHBoxLayout* m_chips;
+    QWidget* m_rail;
     QTimer m_clock;
 };
 

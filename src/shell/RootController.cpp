@@ -81,15 +81,18 @@ QString RootController::page() const
     return m_page;
 }
 
+ProspectRules RootController::rules(const AgentPreferences& preferences, const std::optional<ShopTevoRules>& server)
+{
+    qint64 serverGap = 0;
+    if (server && server->min_gap_days)
+        serverGap = server->min_gap_days->integer().value_or(0);
+    const qint64 gap = std::max<qint64>({preferences.minimumContactDays, serverGap, 0});
+    return ProspectRules{int(preferences.annualContactLimit), int(std::min<qint64>(gap, std::numeric_limits<int>::max()))};
+}
+
 void RootController::syncHub()
 {
-    const AgentPreferences& preferences = m_tenant.data().preferences;
-    qint64 serverGap = 0;
-    if (m_crm.liveRules() && m_crm.liveRules()->min_gap_days)
-        serverGap = m_crm.liveRules()->min_gap_days->integer().value_or(0);
-    const qint64 gap = std::max<qint64>({preferences.minimumContactDays, serverGap, 0});
-    m_hub.setRules(ProspectRules{int(preferences.annualContactLimit),
-                                 int(std::min<qint64>(gap, std::numeric_limits<int>::max()))});
+    m_hub.setRules(rules(m_tenant.data().preferences, m_crm.liveRules()));
     m_hub.setTelegram(&m_telegram);
     m_hub.rebuild(m_crm);
 }

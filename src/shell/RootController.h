@@ -10,6 +10,7 @@
 
 namespace quorvane {
 
+struct AgentPreferences;
 class Keychain;
 class Settings;
 class SoundPlayer;
@@ -35,6 +36,10 @@ public:
 
     // The page-table name `name` stands for: itself when it is in the table, else the home page.
     static QString validPage(const QString& name);
+
+    // The contact rules: the yearly limit of the preferences, the larger minimum gap of the preferences
+    // and the server (an unreadable server gap counts as 0).
+    static ProspectRules rules(const AgentPreferences& preferences, const std::optional<ShopTevoRules>& server);
 
     QString identity() const;
     QString page() const;

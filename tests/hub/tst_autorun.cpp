@@ -2,7 +2,6 @@
 #include "account/MockAccount.h"
 #include "core/Digest.h"
 #include "hub/ClientData.h"
-#include "mock-server/Wire.h"
 #include "support/TestMain.h"
 
 using namespace quorvane;

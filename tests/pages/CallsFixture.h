@@ -5,8 +5,8 @@
 #include "core/tenant/TenantStore.h"
 #include "core/workspace/Store.h"
 #include "hub/LiveHub.h"
-#include "platform/Settings.h"
 #include "platform/MemoryKeychain.h"
+#include "platform/Settings.h"
 #include "support/FakeSoundPlayer.h"
 #include "support/FakeAudioPlayer.h"
 

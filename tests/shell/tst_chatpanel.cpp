@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -159,6 +161,34 @@ private Q_SLOTS:
         chat.removeFirst();
         world.hub.setChat(chat);
         QCOMPARE(texts(panel), (QStringList{u"three"_qs, u"four"_qs}));
+        QCOMPARE(panel.findChildren<DayDivider*>().size(), 1);
+    }
+
+    void longChatDrawsItsEndFirst()
+    {
+        ShellWorld world;
+        LiveHub::Chat chat;
+        for (int i = 0; i < 120; ++i)
+            chat.append(line(u"Tevo"_qs, QString::number(i), at(5, 9).advanced(i * 60.0)));
+        world.hub.setChat(chat);
+        ChatPanel panel(false, world.hub, world.store, world.crm(), world.tenant);
+        panel.resize(600, 500);
+        QStringList shown = texts(panel);
+        QCOMPARE(shown.size(), 40);
+        QCOMPARE(shown.first(), u"80"_qs);
+        QCOMPARE(shown.last(), u"119"_qs);
+        QCOMPARE(panel.findChildren<DayDivider*>().size(), 0); // the day began above
+
+        auto* lines = panel.findChild<QScrollArea*>(QStringLiteral("chat-lines"));
+        QTRY_VERIFY(lines->verticalScrollBar()->value() > 0);
+        lines->verticalScrollBar()->setValue(0);
+        shown = texts(panel);
+        QCOMPARE(shown.size(), 80);
+        QCOMPARE(shown.first(), u"40"_qs);
+        QTRY_VERIFY(lines->verticalScrollBar()->value() > 0); // still looking at the same lines
+        lines->verticalScrollBar()->setValue(0);
+        lines->verticalScrollBar()->setValue(0);
+        QTRY_COMPARE(texts(panel).size(), 120);
         QCOMPARE(panel.findChildren<DayDivider*>().size(), 1);
     }
 

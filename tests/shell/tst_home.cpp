@@ -69,6 +69,14 @@ private Q_SLOTS:
         QTRY_VERIFY(status().contains(following));
         QCOMPARE(chip()->text(), QStringLiteral("Auto-pilot on"));
         test::shoot(home, QStringLiteral("home-signed-in"));
+
+        // The rail drops below its width and comes back when the page widens.
+        const auto rail = [&] { return home.findChild<QWidget*>(QStringLiteral("home-rail"))->isVisible(); };
+        QVERIFY(rail());
+        home.resize(HomeScreen::chatMinimumWidth + HomeScreen::railWidth - 1, 700);
+        QTRY_VERIFY(!rail());
+        home.resize(HomeScreen::chatMinimumWidth + HomeScreen::railWidth, 700);
+        QTRY_VERIFY(rail());
     }
 };
 

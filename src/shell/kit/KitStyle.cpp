@@ -26,6 +26,11 @@ QString tooltip(const QString& text)
     return text.toHtmlEscaped();
 }
 
+QString buttonText(QString text)
+{
+    return text.replace(u'&', QStringLiteral("&&"));
+}
+
 QWidget* rule(QWidget* parent)
 {
     auto* line = new QWidget(parent);

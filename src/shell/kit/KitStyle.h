@@ -16,6 +16,9 @@ QLabel* label(const QString& text, const QFont& font, const QColor& colour, QWid
 // A tooltip that shows `text` literally (Qt would render markup in a tooltip).
 QString tooltip(const QString& text);
 
+// A button title that shows `text` as is: a lone "&" would otherwise become a mnemonic.
+QString buttonText(QString text);
+
 // A 1-point `hairline` rule as wide as its row allows.
 QWidget* rule(QWidget* parent);
 

@@ -1,0 +1,65 @@
+#include "pages/Drawing.h"
+
+#include "platform/IconRegistry.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QPainter>
+
+namespace quorvane {
+
+namespace {
+
+class Dot final : public QWidget {
+public:
+    Dot(const QColor& tint, QWidget* parent)
+        : QWidget(parent)
+        , m_tint(tint)
+    {
+        setFixedSize(6, 6);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_tint);
+        painter.drawEllipse(rect());
+    }
+
+private:
+    QColor m_tint;
+};
+
+} // namespace
+
+QLabel* symbol(const QString& name, int size, const QColor& tint, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setPixmap(IconRegistry::standard().pixmap(name, size, tint));
+    return label;
+}
+
+QWidget* dot(const QColor& tint, QWidget* parent)
+{
+    return new Dot(tint, parent);
+}
+
+void clearLayout(QLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QLayout* inner = item->layout())
+            clearLayout(inner);
+        if (QWidget* widget = item->widget()) {
+            // Later: the widget may be the button whose click started this redraw.
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        delete item;
+    }
+}
+
+} // namespace quorvane
