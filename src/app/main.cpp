@@ -2,10 +2,33 @@
 #include "platform/MediaAudioPlayer.h"
 #include "platform/ReduceMotion.h"
 #include "platform/ResourceLocator.h"
+#include "platform/SecretServiceKeychain.h"
 #include "shell/Palette.h"
 #include "shell/QuorvaneAppDelegate.h"
+#include "shell/TevoRoot.h"
+#include "workspace/CallsModel.h"
 
 #include <QApplication>
+#include <QLabel>
+
+using namespace quorvane;
+
+namespace {
+
+std::unique_ptr<AudioPlayer> systemPlayer()
+{
+    return std::make_unique<MediaAudioPlayer>();
+}
+
+// The test workspace window is not part of this build yet; its flags show this in its place.
+QWidget* workspacePlaceholder(const RootObjects&)
+{
+    auto* label = new QLabel(QStringLiteral("Test workspace window"));
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -15,12 +38,22 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Quorvane Tevo"));
     QApplication::setOrganizationName(QStringLiteral("Quorvane"));
     QApplication::setQuitOnLastWindowClosed(true);
-    quorvane::applyDarkAppearance(app);
-    quorvane::ReduceMotion::instance().followDesktop();
+    applyDarkAppearance(app);
+    ReduceMotion::instance().followDesktop();
 
-    quorvane::QuorvaneAppDelegate delegate(
-        std::make_unique<quorvane::EffectSoundPlayer>(quorvane::ResourceLocator::standard()),
-        [] { return std::make_unique<quorvane::MediaAudioPlayer>(); });
+    SecretServiceKeychain keychain;
+    EffectSoundPlayer sound(ResourceLocator::standard());
+    QuorvaneAppDelegate::Launch launch;
+    launch.arguments = QCoreApplication::arguments().mid(1);
+    launch.keychain = &keychain;
+    launch.audioPlayer = &systemPlayer;
+    launch.callsModel = [](QObject* parent) { return new CallsModel(&systemPlayer, parent); };
+    launch.mainRoot = [&keychain, &sound](const RootObjects& objects) {
+        return new TevoRoot(objects.store, objects.crm, objects.tenant, objects.settings, sound, keychain);
+    };
+    launch.workspaceRoot = &workspacePlaceholder;
+
+    QuorvaneAppDelegate delegate(std::move(launch));
     delegate.openWorkspace();
     return app.exec();
 }

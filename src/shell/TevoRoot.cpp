@@ -12,14 +12,15 @@
 #include "pages/StatsScreen.h"
 #include "platform/Font.h"
 #include "platform/IconRegistry.h"
-#include "platform/NotificationBus.h"
 #include "shell/ChatPanel.h"
 #include "shell/CommandPalette.h"
+#include "shell/HomeScreen.h"
 #include "shell/StatusStrip.h"
 #include "shell/ToastView.h"
 #include "shell/kit/CatPortrait.h"
 #include "shell/kit/Colors.h"
 #include "shell/kit/KitStyle.h"
+#include "shell/kit/SignInSheet.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -281,7 +282,6 @@ TevoRoot::TevoRoot(Store& store, CRM& crm, TenantStore& tenant, Settings& settin
     connect(&m_controller, &RootController::signInChanged, this, &TevoRoot::openSignIn);
     connect(&m_controller, &RootController::addSheetChanged, this, &TevoRoot::openAddSheet);
 
-    addShortcuts();
     showPage(false);
     updateSidebar();
     updateChat();
@@ -394,14 +394,7 @@ QWidget* TevoRoot::makeScreen(const QString& page)
         return new SourcesScreen(crm, hub, m_pageArea);
     if (page != u"Tevo")
         return placeholder(page, m_pageArea);
-    // The home page: the full chat, at most 900 wide.
-    auto* home = new QWidget(m_pageArea);
-    auto* layout = new QHBoxLayout(home);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* chat = new ChatPanel(false, hub, store, crm, tenant, home);
-    chat->setMaximumWidth(900);
-    layout->addWidget(chat, 1);
-    return home;
+    return new HomeScreen(store, crm, hub, tenant, m_controller.telegram(), m_pageArea);
 }
 
 void TevoRoot::showPage(bool animated)
@@ -531,20 +524,8 @@ void TevoRoot::openSignIn()
 {
     if (!m_controller.signIn() || !isVisible())
         return;
-    // Stands in for the sign-in sheet; it closes as soon as the client is signed in.
-    auto* sheet = new QDialog(this);
-    sheet->setObjectName(QStringLiteral("signin-sheet"));
+    auto* sheet = new SignInSheet(m_controller.crm(), this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->setWindowTitle(QStringLiteral("Sign in"));
-    auto* layout = new QVBoxLayout(sheet);
-    layout->addWidget(kit::label(QStringLiteral("Sign in"), appFont(15, QFont::Bold), kit::ink, sheet));
-    auto* close = new QPushButton(QStringLiteral("Cancel"), sheet);
-    layout->addWidget(close);
-    connect(close, &QPushButton::clicked, sheet, &QDialog::reject);
-    connect(&m_controller.crm(), &CRM::phaseChanged, sheet, [this, sheet] {
-        if (m_controller.crm().phase() == CRM::Phase::signedIn)
-            sheet->accept();
-    });
     connect(sheet, &QDialog::finished, this, [this] { m_controller.setSignIn(false); });
     sheet->open();
 }
@@ -556,24 +537,6 @@ void TevoRoot::openAddSheet()
     auto* sheet = new ProductEntrySheet(m_controller.tenant(), this);
     connect(sheet, &QDialog::finished, this, [this] { m_controller.setAddSheet(false); });
     sheet->open();
-}
-
-void TevoRoot::addShortcuts()
-{
-    const std::pair<Qt::Key, QString> letters[] = {
-        {Qt::Key_K, QStringLiteral("k")}, {Qt::Key_J, QStringLiteral("j")}, {Qt::Key_R, QStringLiteral("r")},
-        {Qt::Key_N, QStringLiteral("n")}, {Qt::Key_F, QStringLiteral("f")},
-    };
-    for (const auto& [key, letter] : letters) {
-        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), this);
-        connect(shortcut, &QShortcut::activated, this,
-                [letter] { Q_EMIT NotificationBus::instance().tevoShortcut(letter); });
-    }
-    for (int index = 0; index < int(navigation.size()); ++index) {
-        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + index)), this);
-        connect(shortcut, &QShortcut::activated, this,
-                [this, name = navigation[size_t(index)].name.toString()] { m_controller.store().setPage(name); });
-    }
 }
 
 void TevoRoot::placeOverlays()

@@ -59,7 +59,6 @@ private:
     void openSignIn();
     void openAddSheet();
     void placeOverlays();
-    void addShortcuts();
 
     RootController m_controller;
     QLabel* m_subtitle = nullptr;
