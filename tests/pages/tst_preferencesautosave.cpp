@@ -60,7 +60,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("notice");  // the store's notice at the end
         QTest::addColumn<bool>("showsSaved");
         QTest::addColumn<qint64>("undoLimit"); // the undo value's limit; 0 when there is none
-        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("failure"); // how the shown failure begins
         const QStringList none;
         QTest::newRow("first show writes nothing") << none << 0 << qint64(3) << QString() << false << qint64(0) << QString();
         QTest::newRow("three edits, one write")
@@ -86,7 +86,7 @@ private Q_SLOTS:
             << savedNotice << true << qint64(4) << QString();
         QTest::newRow("refused undo sets no notice")
             << QStringList{u"edit 4"_s, u"pause"_s, u"notice"_s, u"lock"_s, u"undo"_s} << 1 << qint64(4) << QString()
-            << false << qint64(3) << QString();
+            << false << qint64(3) << u"Unable to replace"_s;
         QTest::newRow("hiding writes at once")
             << QStringList{u"edit 7"_s, u"hide"_s} << 1 << qint64(7) << savedNotice << true << qint64(3) << QString();
     }
@@ -145,7 +145,9 @@ private Q_SLOTS:
         QCOMPARE(panel.showsSaved(), showsSaved);
         QCOMPARE(panel.saved(), undoLimit != 0);
         QCOMPARE(panel.undo() ? panel.undo()->annualContactLimit : 0, undoLimit);
-        QCOMPARE(panel.failure().value_or(QString()), failure);
+        // The failure is the store's sentence; a refused file write names its path, so only its start is fixed.
+        QCOMPARE(panel.failure().has_value(), !failure.isEmpty());
+        QVERIFY(panel.failure().value_or(QString()).startsWith(failure));
     }
 
     void accountSwitchMidPauseWritesNowhere()
