@@ -5,6 +5,7 @@
 #include "pages/ApprovedListModel.h"
 #include "pages/ApprovedRowDelegate.h"
 #include "pages/CatalogueRules.h"
+#include "pages/CatalogueSheetParts.h"
 #include "pages/ProductEntrySheet.h"
 #include "pages/ServerItemsModel.h"
 #include "pages/ServerRowDelegate.h"
@@ -27,24 +28,6 @@
 #include <QVBoxLayout>
 
 namespace quorvane {
-
-namespace {
-
-QListView* rowList(QAbstractItemModel* model, QAbstractItemDelegate* delegate, QWidget* parent)
-{
-    auto* list = new QListView(parent);
-    list->setModel(model);
-    list->setItemDelegate(delegate);
-    list->setFrameShape(QFrame::NoFrame);
-    list->setSelectionMode(QAbstractItemView::NoSelection);
-    list->setFocusPolicy(Qt::NoFocus);
-    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    list->viewport()->setAutoFillBackground(false);
-    return list;
-}
-
-} // namespace
 
 ProductsView::UrlOpener ProductsView::systemOpener()
 {
@@ -90,7 +73,7 @@ ProductsView::ProductsView(CRM& crm, TenantStore& tenant, QWidget* parent, UrlOp
     m_serverModel = new ServerItemsModel(this);
     auto* serverDelegate = new ServerRowDelegate(*m_serverModel, ServerRowDelegate::Look::compact,
                                                  [this] { return m_tenant.data().preferences.currency; }, this);
-    m_serverList = rowList(m_serverModel, serverDelegate, m_server);
+    m_serverList = sheet::rowList(m_serverModel, serverDelegate, m_server);
     m_serverList->setObjectName(QStringLiteral("server-catalogue"));
     m_serverList->setUniformItemSizes(true);
     // At most a handful of rows tall; a long server catalogue scrolls inside the block.
@@ -135,7 +118,7 @@ ProductsView::ProductsView(CRM& crm, TenantStore& tenant, QWidget* parent, UrlOp
 
     m_model = new ApprovedListModel(this);
     m_delegate = new ApprovedRowDelegate(*m_model, this);
-    m_list = rowList(m_model, m_delegate, content);
+    m_list = sheet::rowList(m_model, m_delegate, content);
     m_list->setObjectName(QStringLiteral("approved-list"));
     m_list->setMinimumHeight(160);
     column->addWidget(m_list, 1);
