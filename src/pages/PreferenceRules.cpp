@@ -1,5 +1,7 @@
 #include "pages/PreferenceRules.h"
 
+#include "hub/Formatters.h"
+
 #include <algorithm>
 
 namespace quorvane::preferences {
@@ -56,6 +58,17 @@ QString serverGapCaption(const std::optional<ShopTevoRules>& rules)
     if (!gap)
         return {};
     return QStringLiteral("Your Quorvane CRM currently uses a %1-day gap between reminders.").arg(*gap);
+}
+
+QList<std::pair<QString, QString>> serverRuleRows(const ShopTevoRules& rules)
+{
+    const std::optional<qint64> gap = rules.min_gap_days ? rules.min_gap_days->integer() : std::nullopt;
+    return {
+        {QStringLiteral("Minimum gap between reminders"), gap ? QString::number(*gap) + QStringLiteral(" days") : QString()},
+        {QStringLiteral("Automatic reminders"), rules.tevo_auto_enabled == true ? QStringLiteral("On") : QStringLiteral("Off")},
+        {QStringLiteral("Business phone"), phoneText(rules.business_phone)},
+        {QStringLiteral("Current offer"), rules.current_offer.value_or(QString())},
+    };
 }
 
 QStringList tones()

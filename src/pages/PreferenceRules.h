@@ -38,6 +38,10 @@ QStringList settingsTabs();
 // gap as an integer; empty otherwise.
 QString serverGapCaption(const std::optional<ShopTevoRules>& rules);
 
+// The server's reminder rules as the Settings page's read-only rows (label, value); a row whose value
+// is empty is not shown.
+QList<std::pair<QString, QString>> serverRuleRows(const ShopTevoRules& rules);
+
 QStringList tones();
 QList<qint64> slotLengths();
 QList<qint64> statsPeriods();

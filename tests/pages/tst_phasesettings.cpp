@@ -109,6 +109,43 @@ private Q_SLOTS:
         QCOMPARE(preferences::serverGapCaption(rules), caption);
     }
 
+    void serverRuleRows_data()
+    {
+        QTest::addColumn<ShopTevoRules>("rules");
+        QTest::addColumn<QStringList>("values"); // gap, automatic, phone, offer
+        ShopTevoRules full;
+        full.min_gap_days = Loose(u"14"_s);
+        full.tevo_auto_enabled = true;
+        full.business_phone = u"+1 416 555 0199"_s;
+        full.current_offer = u"10% off <b>brakes</b>"_s;
+        ShopTevoRules odd;
+        odd.min_gap_days = Loose(u"soon"_s);
+        odd.tevo_auto_enabled = false;
+        odd.business_phone = u"555-0199"_s;
+        ShopTevoRules one;
+        one.min_gap_days = Loose(u"1"_s);
+        QTest::newRow("every field") << full
+                                     << QStringList{u"14 days"_s, u"On"_s, u"(416) 555-0199"_s, u"10% off <b>brakes</b>"_s};
+        QTest::newRow("nothing sent") << ShopTevoRules() << QStringList{QString(), u"Off"_s, QString(), QString()};
+        QTest::newRow("unreadable gap, short phone") << odd << QStringList{QString(), u"Off"_s, u"555-0199"_s, QString()};
+        QTest::newRow("no singular") << one << QStringList{u"1 days"_s, u"Off"_s, QString(), QString()};
+    }
+    void serverRuleRows()
+    {
+        QFETCH(ShopTevoRules, rules);
+        QFETCH(QStringList, values);
+        const auto rows = preferences::serverRuleRows(rules);
+        QStringList labels;
+        QStringList shown;
+        for (const auto& [label, value] : rows) {
+            labels.append(label);
+            shown.append(value);
+        }
+        QCOMPARE(labels, (QStringList{u"Minimum gap between reminders"_s, u"Automatic reminders"_s, u"Business phone"_s,
+                                      u"Current offer"_s}));
+        QCOMPARE(shown, values);
+    }
+
     void tabsEditAndUndo()
     {
         test::CatalogueFixture store;
