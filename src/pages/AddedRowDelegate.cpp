@@ -47,7 +47,8 @@ void AddedRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QRect remove = removeRect(rect);
     painter->drawPixmap(remove.topLeft(), m_remove);
     const QString price = money(entry.item.cents, entry.currency);
-    const int priceWidth = QFontMetrics(m_price).horizontalAdvance(price);
+    // Advances are rounded down; two pixels spare keep the figure from touching the symbol.
+    const int priceWidth = QFontMetrics(m_price).horizontalAdvance(price) + 2;
     const QRect priceRect(remove.left() - gap - priceWidth, rect.top(), priceWidth, rect.height());
     painter->setFont(m_price);
     painter->setPen(kit::ink);

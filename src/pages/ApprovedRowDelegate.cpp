@@ -17,6 +17,8 @@ namespace {
 constexpr int padding = 10;
 constexpr int lineGap = 3;
 constexpr int columnGap = 14;
+// Advances are rounded down; a text laid out in exactly its advance would be elided.
+constexpr int slack = 2;
 
 QString removeText()
 {
@@ -51,8 +53,8 @@ ApprovedRowDelegate::Geometry ApprovedRowDelegate::geometry(const QRect& rect, i
     const QFontMetrics priceMetrics(m_price);
     const int top = rect.top() + padding;
     g.remove = QRect(rect.right() - removeMetrics.horizontalAdvance(removeText()) - 4, top,
-                     removeMetrics.horizontalAdvance(removeText()) + 4, removeMetrics.height());
-    const int priceWidth = priceMetrics.horizontalAdvance(money(entry.item.cents, entry.currency));
+                     removeMetrics.horizontalAdvance(removeText()) + 4 + slack, removeMetrics.height());
+    const int priceWidth = priceMetrics.horizontalAdvance(money(entry.item.cents, entry.currency)) + slack;
     g.price = QRect(g.remove.left() - columnGap - priceWidth, top, priceWidth, priceMetrics.height());
     const int left = rect.left() + 4;
     const int width = std::max(0, g.price.left() - columnGap - left);
@@ -70,7 +72,7 @@ ApprovedRowDelegate::Geometry ApprovedRowDelegate::geometry(const QRect& rect, i
     g.details = line(m_details, !entry.item.details.isEmpty());
     g.link = line(m_link, catalogue::sourceLink(entry).has_value());
     if (!g.link.isEmpty())
-        g.link.setWidth(std::min(width, QFontMetrics(m_link).horizontalAdvance(linkText())));
+        g.link.setWidth(std::min(width, QFontMetrics(m_link).horizontalAdvance(linkText()) + slack));
     return g;
 }
 

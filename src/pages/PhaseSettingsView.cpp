@@ -27,6 +27,7 @@ PhaseSettingsView::PhaseSettingsView(TenantStore& tenant, CRM& crm, QWidget* par
     m_body = new QVBoxLayout(this);
     m_body->setContentsMargins(0, 0, 0, 0);
     m_body->setSpacing(20);
+    m_body->setAlignment(Qt::AlignTop);
     m_tabs = new SegmentedPicker(preferences::settingsTabs(), 560, this);
     m_tabs->setObjectName(QStringLiteral("settings-tabs"));
     m_body->addWidget(m_tabs, 0, Qt::AlignLeft);

@@ -20,6 +20,8 @@ constexpr int itemHeight = 48;
 constexpr int headingHeight = 58;
 constexpr int priceWidth = 120;
 constexpr int gap = 12;
+// Advances are rounded down; a text laid out in exactly its advance would be elided.
+constexpr int slack = 2;
 
 std::optional<qint64> integer(const std::optional<Loose>& value)
 {
@@ -84,7 +86,7 @@ void ServerRowDelegate::paintCompact(QPainter* painter, const QRect& rect, int r
     int right = inner.right();
     if (const auto amount = integer(item.price_minor)) {
         const QString price = money(*amount, m_currency());
-        const int width = QFontMetrics(m_price).horizontalAdvance(price);
+        const int width = QFontMetrics(m_price).horizontalAdvance(price) + slack;
         painter->setFont(m_price);
         painter->setPen(kit::ink);
         painter->drawText(QRect(right - width, inner.top(), width, inner.height()), Qt::AlignRight | Qt::AlignVCenter,
@@ -93,7 +95,7 @@ void ServerRowDelegate::paintCompact(QPainter* painter, const QRect& rect, int r
     }
     const QString category = item.category.value_or(QString());
     const QFontMetrics small(m_small);
-    const int categoryWidth = std::min(small.horizontalAdvance(category), inner.width() / 3);
+    const int categoryWidth = std::min(small.horizontalAdvance(category) + slack, inner.width() / 3);
     painter->setFont(m_small);
     painter->setPen(kit::color(Tint::Secondary));
     painter->drawText(QRect(right - categoryWidth, inner.top(), categoryWidth, inner.height()),
@@ -153,7 +155,7 @@ void ServerRowDelegate::paintItem(QPainter* painter, const QRect& rect, int row)
     const auto customers = integer(item.customers);
     if (customers && *customers > 0) {
         const QString text = QString::number(*customers) + QStringLiteral(" customers");
-        const int width = QFontMetrics(m_customers).horizontalAdvance(text);
+        const int width = QFontMetrics(m_customers).horizontalAdvance(text) + slack;
         painter->setFont(m_customers);
         painter->setPen(secondary);
         painter->drawText(QRect(right - width, rect.top(), width, rect.height()), Qt::AlignRight | Qt::AlignVCenter,
