@@ -2,6 +2,7 @@
 #include "pages/PreferenceRules.h"
 #include "pages/PreferencesAutosave.h"
 #include "pages/SegmentedPicker.h"
+#include "pages/SettingsScreen.h"
 #include "support/TestMain.h"
 
 #include "CatalogueFixture.h"
@@ -144,6 +145,15 @@ private Q_SLOTS:
         QCOMPARE(labels, (QStringList{u"Minimum gap between reminders"_s, u"Automatic reminders"_s, u"Business phone"_s,
                                       u"Current offer"_s}));
         QCOMPARE(shown, values);
+    }
+
+    void signedOutSettingsHaveNoServerCard()
+    {
+        test::CatalogueFixture store;
+        SettingsScreen page(*m_crm, store.tenant);
+        page.show();
+        QVERIFY(page.preferences()->isVisible());
+        QVERIFY(!page.findChild<QWidget*>(u"settings-server-card"_s));
     }
 
     void tabsEditAndUndo()
