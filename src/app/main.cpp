@@ -1,8 +1,31 @@
+#include "platform/MediaAudioPlayer.h"
 #include "platform/ReduceMotion.h"
+#include "platform/SecretServiceKeychain.h"
 #include "shell/Palette.h"
 #include "shell/QuorvaneAppDelegate.h"
+#include "workspace/CallsModel.h"
 
 #include <QApplication>
+#include <QLabel>
+
+using namespace quorvane;
+
+namespace {
+
+std::unique_ptr<AudioPlayer> systemPlayer()
+{
+    return std::make_unique<MediaAudioPlayer>();
+}
+
+// The test workspace window is not part of this build yet; its flags show this in its place.
+QWidget* workspacePlaceholder(const RootObjects&)
+{
+    auto* label = new QLabel(QStringLiteral("Test workspace window"));
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -12,10 +35,19 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Quorvane Tevo"));
     QApplication::setOrganizationName(QStringLiteral("Quorvane"));
     QApplication::setQuitOnLastWindowClosed(true);
-    quorvane::applyDarkAppearance(app);
-    quorvane::ReduceMotion::instance().followDesktop();
+    applyDarkAppearance(app);
+    ReduceMotion::instance().followDesktop();
 
-    quorvane::QuorvaneAppDelegate delegate;
+    SecretServiceKeychain keychain;
+    QuorvaneAppDelegate::Launch launch;
+    launch.arguments = QCoreApplication::arguments().mid(1);
+    launch.keychain = &keychain;
+    launch.audioPlayer = &systemPlayer;
+    launch.callsModel = [](QObject* parent) { return new CallsModel(&systemPlayer, parent); };
+    launch.mainRoot = [](const RootObjects&) { return new QWidget; };
+    launch.workspaceRoot = &workspacePlaceholder;
+
+    QuorvaneAppDelegate delegate(std::move(launch));
     delegate.openWorkspace();
     return app.exec();
 }

@@ -1,16 +1,94 @@
 #include "shell/QuorvaneAppDelegate.h"
 
+#include "account/CRM.h"
+#include "account/web/Browser.h"
+#include "core/Vault.h"
+#include "core/pdf/QuotePDF.h"
+#include "core/tenant/TenantStore.h"
+#include "core/workspace/Store.h"
+#include "platform/LaunchMode.h"
 #include "platform/Settings.h"
+#include "shell/KeyMonitor.h"
+#include "shell/MainMenu.h"
 #include "shell/MainWindow.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QLayout>
+#include <QWidget>
+
+#include <array>
+#include <utility>
 
 namespace quorvane {
 
-QuorvaneAppDelegate::QuorvaneAppDelegate(QObject* parent)
-    : QObject(parent)
+namespace {
+
+constexpr std::array<QStringView, 6> workspaceFlags{u"--smooth-qa", u"--calls-smoke", u"--phase1-ui",
+                                                    u"--phase1-smoke", u"--crm-smoke", u"--smoke"};
+
+// Starts the self-test chain once, when the root view is first shown.
+class FirstShow final : public QObject {
+public:
+    FirstShow(QWidget* view, std::function<void()> shown)
+        : QObject(view)
+        , m_shown(std::move(shown))
+    {
+        parent()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Show && m_shown) {
+            std::exchange(m_shown, {})();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_shown;
+};
+
+} // namespace
+
+QuorvaneAppDelegate::RootKind QuorvaneAppDelegate::rootKind(const QStringList& arguments)
 {
+    for (const QString& argument : arguments)
+        for (QStringView flag : workspaceFlags)
+            if (argument == flag)
+                return RootKind::workspace;
+    return RootKind::main;
 }
 
-QuorvaneAppDelegate::~QuorvaneAppDelegate() = default;
+bool QuorvaneAppDelegate::memoryOnly(const QStringList& arguments)
+{
+    return arguments.contains(QStringLiteral("--smooth-qa")) || arguments.contains(QStringLiteral("--qa-mock"));
+}
+
+bool QuorvaneAppDelegate::removesAtQuit(const QStringList& arguments, const QString& root)
+{
+    return arguments.contains(QStringLiteral("--phase1-ui"))
+        && QFileInfo(QDir::cleanPath(root)).fileName().startsWith(u"QuorvaneDesktop-Smoke-");
+}
+
+QuorvaneAppDelegate::QuorvaneAppDelegate(Launch launch, QObject* parent)
+    : QObject(parent)
+    , m_launch(std::move(launch))
+{
+    if (!m_launch.settings)
+        m_launch.settings = &Settings::standard;
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &QuorvaneAppDelegate::aboutToQuit);
+}
+
+QuorvaneAppDelegate::~QuorvaneAppDelegate()
+{
+    // The window and its root view go first: they hold references to the objects below.
+    m_window.reset();
+}
 
 void QuorvaneAppDelegate::openWorkspace()
 {
@@ -20,12 +98,62 @@ void QuorvaneAppDelegate::openWorkspace()
         m_window->activateWindow();
         return;
     }
-    m_settings = Settings::standard();
+    const QStringList& arguments = m_launch.arguments;
+    m_store = std::make_unique<Store>(arguments);
+    m_store->setQuoteRenderer(QuotePDF::renderer());
+    CRM::Environment environment;
+    environment.keychain = m_launch.keychain;
+    environment.launchMode = LaunchMode(arguments);
+    environment.audioPlayer = m_launch.audioPlayer;
+    m_crm = std::make_unique<CRM>(std::move(environment), memoryOnly(arguments));
+    m_browser = std::make_unique<Browser>();
+    m_tenant = std::make_unique<TenantStore>();
+    m_calls = m_launch.callsModel(this);
+    // Before the event loop runs, so the client's deferred start-up finds the cache when a token stands.
+    m_crm->setCacheVault(m_store->vault());
+
+    const RootObjects objects{*m_store, *m_browser, *m_crm, *m_tenant, *m_calls};
+    const RootFactory& factory = rootKind(arguments) == RootKind::workspace ? m_launch.workspaceRoot : m_launch.mainRoot;
+    QWidget* root = factory(objects);
+    new FirstShow(root, [this] { runStartUp(); });
+
+    m_settings = m_launch.settings();
     m_window = std::make_unique<MainWindow>(*m_settings);
+    m_window->setContent(root);
     m_window->placeOnScreen();
+    installMenus();
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
+}
+
+void QuorvaneAppDelegate::installMenus()
+{
+    m_window->layout()->setMenuBar(new MainMenu(m_store.get(), m_window.get()));
+    m_keyMonitor = std::make_unique<KeyMonitor>();
+    qApp->installEventFilter(m_keyMonitor.get());
+}
+
+QCoro::Task<> QuorvaneAppDelegate::runStartUp()
+{
+    if (std::exchange(m_startUpRan, true))
+        co_return;
+    QPointer<QuorvaneAppDelegate> self(this);
+    const RootObjects objects{*m_store, *m_browser, *m_crm, *m_tenant, *m_calls};
+    for (const Runner& runner : m_launch.runners) {
+        // A runner that did its work has asked the application to quit: the rest must not start.
+        if (co_await runner(objects) || !self)
+            co_return;
+    }
+}
+
+void QuorvaneAppDelegate::aboutToQuit()
+{
+    if (!m_store || !m_store->vault())
+        return;
+    const QString root = m_store->vault()->root();
+    if (removesAtQuit(m_launch.arguments, root))
+        QDir(root).removeRecursively();
 }
 
 } // namespace quorvane

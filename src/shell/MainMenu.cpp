@@ -1,0 +1,129 @@
+#include "shell/MainMenu.h"
+
+#include "core/workspace/Navigation.h"
+#include "core/workspace/Store.h"
+#include "platform/NotificationBus.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QWebEngineView>
+
+namespace quorvane {
+
+namespace {
+
+QString keyText(QKeyCombination keys)
+{
+    return QKeySequence(keys).toString(QKeySequence::NativeText);
+}
+
+} // namespace
+
+MainMenu::MainMenu(Store* store, QWidget* window)
+    : QMenuBar(window)
+    , m_store(store)
+    , m_window(window)
+{
+    setObjectName(QStringLiteral("main-menu"));
+
+    QMenu* app = addMenu(QStringLiteral("Quorvane Tevo"));
+    app->addAction(QStringLiteral("About Quorvane Tevo"), this, &MainMenu::about);
+    app->addSeparator();
+    app->addAction(QStringLiteral("Quit Quorvane Tevo"), QKeySequence(Qt::CTRL | Qt::Key_Q), this, [] {
+        // Closing first lets the window keep its frame, as closing it by hand does.
+        QApplication::closeAllWindows();
+        QCoreApplication::quit();
+    });
+
+    QMenu* editMenu = addMenu(QStringLiteral("Edit"));
+    const struct {
+        const char* title;
+        Qt::Key key;
+        const char* slot;
+        QWebEnginePage::WebAction webAction;
+    } edits[] = {
+        {"Undo", Qt::Key_Z, "undo", QWebEnginePage::Undo},
+        {"Cut", Qt::Key_X, "cut", QWebEnginePage::Cut},
+        {"Copy", Qt::Key_C, "copy", QWebEnginePage::Copy},
+        {"Paste", Qt::Key_V, "paste", QWebEnginePage::Paste},
+        {"Select All", Qt::Key_A, "selectAll", QWebEnginePage::SelectAll},
+    };
+    for (const auto& item : edits) {
+        const char* slot = item.slot;
+        const int webAction = item.webAction;
+        editMenu->addAction(QString::fromLatin1(item.title), QKeySequence(Qt::CTRL | item.key), this,
+                            [this, slot, webAction] { edit(slot, webAction); });
+    }
+
+    QMenu* windowMenu = addMenu(QStringLiteral("Window"));
+    windowMenu->addAction(QStringLiteral("Minimize"), QKeySequence(Qt::CTRL | Qt::Key_M), window, &QWidget::showMinimized);
+    windowMenu->addAction(QStringLiteral("Zoom"), window, [window] {
+        window->isMaximized() ? window->showNormal() : window->showMaximized();
+    });
+
+    QMenu* go = addMenu(QStringLiteral("Go"));
+    for (int n = 0; n < int(navigation.size()); ++n) {
+        const QString page = navigation[n].name.toString();
+        QAction* item = go->addAction(page, QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + n)), this, [this, page] { navigate(page); });
+        item->setObjectName(QStringLiteral("go-%1").arg(n + 1));
+    }
+    go->addSeparator();
+    const struct {
+        const char* title;
+        Qt::Key key;
+        const char* letter;
+    } commands[] = {
+        {"Command palette", Qt::Key_K, "k"}, {"Toggle chat", Qt::Key_J, "j"}, {"Refresh data", Qt::Key_R, "r"},
+        {"Add service", Qt::Key_N, "n"},     {"Focus search", Qt::Key_F, "f"},
+    };
+    for (const auto& command : commands) {
+        const QString letter = QString::fromLatin1(command.letter);
+        go->addAction(QString::fromLatin1(command.title), QKeySequence(Qt::CTRL | command.key), this,
+                      [letter] { Q_EMIT NotificationBus::instance().tevoShortcut(letter); });
+    }
+
+    QMenu* help = addMenu(QStringLiteral("Help"));
+    help->addAction(helpHint())->setEnabled(false);
+}
+
+QString MainMenu::helpHint()
+{
+    return QStringLiteral("%1–9 screens · %2 palette · %3 chat · %4 refresh · %5 service · %6 search · / chat · Esc close")
+        .arg(keyText(Qt::CTRL | Qt::Key_1), keyText(Qt::CTRL | Qt::Key_K), keyText(Qt::CTRL | Qt::Key_J),
+             keyText(Qt::CTRL | Qt::Key_R), keyText(Qt::CTRL | Qt::Key_N), keyText(Qt::CTRL | Qt::Key_F));
+}
+
+void MainMenu::navigate(const QString& page)
+{
+    if (m_store)
+        m_store->setPage(page);
+}
+
+void MainMenu::edit(const char* slot, int webAction)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return;
+    for (QWidget* widget = focus; widget; widget = widget->parentWidget())
+        if (auto* web = qobject_cast<QWebEngineView*>(widget)) {
+            web->triggerPageAction(QWebEnginePage::WebAction(webAction));
+            return;
+        }
+    if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus))
+        QMetaObject::invokeMethod(focus, slot);
+}
+
+void MainMenu::about()
+{
+    auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("About Quorvane Tevo"),
+                                QStringLiteral("Quorvane Tevo %1").arg(QCoreApplication::applicationVersion()),
+                                QMessageBox::Ok, m_window);
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+} // namespace quorvane

@@ -1,0 +1,150 @@
+#include "account/CRM.h"
+#include "platform/MemoryKeychain.h"
+#include "shell/MainWindow.h"
+#include "shell/QuorvaneAppDelegate.h"
+#include "support/FakeAudioPlayer.h"
+#include "support/TestMain.h"
+#include "workspace/CallsModel.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+using namespace quorvane;
+using namespace Qt::StringLiterals;
+using Kind = QuorvaneAppDelegate::RootKind;
+
+Q_DECLARE_METATYPE(quorvane::QuorvaneAppDelegate::RootKind)
+
+namespace {
+
+std::unique_ptr<AudioPlayer> silent()
+{
+    return std::make_unique<test::FakeAudioPlayer>();
+}
+
+QCoro::Task<bool> answer(bool ran)
+{
+    co_return ran;
+}
+
+} // namespace
+
+// Which root and client the flags choose, the one-time build, the start-up chain and the clean-up at quit.
+class DelegateTest : public QObject {
+    Q_OBJECT
+
+    MemoryKeychain m_keychain;
+    QTemporaryDir m_settingsFolder;
+    QStringList m_made;
+    QStringList m_ran;
+
+    QuorvaneAppDelegate::Launch launch(QStringList arguments, std::vector<bool> outcomes = {})
+    {
+        QuorvaneAppDelegate::Launch launch;
+        launch.arguments = std::move(arguments);
+        launch.keychain = &m_keychain;
+        launch.audioPlayer = &silent;
+        launch.callsModel = [](QObject* parent) { return new CallsModel(&silent, parent); };
+        launch.mainRoot = [this](const RootObjects&) {
+            m_made << QStringLiteral("main");
+            return new QWidget;
+        };
+        launch.workspaceRoot = [this](const RootObjects&) {
+            m_made << QStringLiteral("workspace");
+            return new QWidget;
+        };
+        for (size_t n = 0; n < outcomes.size(); ++n)
+            launch.runners.push_back([this, n, ran = bool(outcomes[n])](const RootObjects&) {
+                m_ran << QString::number(n);
+                return answer(ran);
+            });
+        launch.settings = [this] { return Settings::atPath(m_settingsFolder.filePath(QStringLiteral("s.ini"))); };
+        return launch;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_made.clear();
+        m_ran.clear();
+    }
+
+    void flags_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<Kind>("root");
+        QTest::addColumn<bool>("memoryOnly");
+        QTest::newRow("none") << QStringList{} << Kind::main << false;
+        QTest::newRow("--smoke") << QStringList{u"--smoke"_s} << Kind::workspace << false;
+        QTest::newRow("--qa-mock alone") << QStringList{u"--qa-mock"_s} << Kind::main << true;
+        QTest::newRow("--smooth-qa") << QStringList{u"--smooth-qa"_s} << Kind::workspace << true;
+        QTest::newRow("--calls-smoke after others") << QStringList{u"--demo"_s, u"--calls-smoke"_s} << Kind::workspace << false;
+        QTest::newRow("only whole arguments") << QStringList{u"--smoke=1"_s, u"-smoke"_s} << Kind::main << false;
+    }
+
+    void flags()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(Kind, root);
+        QFETCH(bool, memoryOnly);
+        QCOMPARE(QuorvaneAppDelegate::rootKind(arguments), root);
+        QCOMPARE(QuorvaneAppDelegate::memoryOnly(arguments), memoryOnly);
+    }
+
+    void buildsOnceAndRunsTheChainAfterFirstShow()
+    {
+        QuorvaneAppDelegate delegate(launch({QStringLiteral("--qa-mock")}, {false, false, true, false, false}));
+        QVERIFY(m_ran.isEmpty());
+        delegate.openWorkspace();
+        MainWindow* window = delegate.window();
+        QVERIFY(window && window->isVisible());
+        QCOMPARE(m_made, QStringList{u"main"_s});
+        QVERIFY(delegate.crm()->memoryOnly());
+        // The third runner did its work: the two after it never start.
+        QTRY_COMPARE(m_ran, (QStringList{u"0"_s, u"1"_s, u"2"_s}));
+
+        const Store* store = delegate.store();
+        const CRM* crm = delegate.crm();
+        delegate.openWorkspace();
+        window->hide();
+        window->show();
+        QTest::qWait(20);
+        QCOMPARE(delegate.window(), window);
+        QCOMPARE(delegate.store(), store);
+        QCOMPARE(delegate.crm(), crm);
+        QCOMPARE(m_made.size(), 1);
+        QCOMPARE(m_ran.size(), 3);
+    }
+
+    void ordinaryLaunchFallsThrough()
+    {
+        QuorvaneAppDelegate delegate(launch({}, {false, false, false, false, false}));
+        delegate.openWorkspace();
+        QTRY_COMPARE(m_ran, (QStringList{u"0"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s}));
+        QVERIFY(!delegate.crm()->memoryOnly());
+    }
+
+    void cleanUpAtQuit_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("removes");
+        const QString smoke = QStringLiteral("/tmp/QuorvaneDesktop-Smoke-0D3C1B52-8E1C-4B8A-9F3E-2A1B3C4D5E6F");
+        QTest::newRow("--phase1-ui, smoke folder") << QStringList{u"--phase1-ui"_s} << smoke << true;
+        QTest::newRow("--phase1-ui, smoke folder with a slash") << QStringList{u"--phase1-ui"_s} << smoke + u'/' << true;
+        QTest::newRow("--phase1-ui, data folder") << QStringList{u"--phase1-ui"_s} << u"/home/o/.local/share/QuorvaneDesktop"_s << false;
+        QTest::newRow("--phase1-ui, smoke parent") << QStringList{u"--phase1-ui"_s} << smoke + u"/inner"_s << false;
+        QTest::newRow("no flag, smoke folder") << QStringList{u"--smoke"_s} << smoke << false;
+    }
+
+    void cleanUpAtQuit()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, folder);
+        QFETCH(bool, removes);
+        QCOMPARE(QuorvaneAppDelegate::removesAtQuit(arguments, folder), removes);
+    }
+};
+
+QUORVANE_TEST_MAIN(DelegateTest)
+#include "tst_delegate.moc"
