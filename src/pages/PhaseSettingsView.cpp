@@ -7,6 +7,8 @@
 #include "pages/SegmentedPicker.h"
 #include "platform/Font.h"
 #include "platform/IconRegistry.h"
+#include "shell/kit/AccountCard.h"
+#include "shell/kit/SignInSheet.h"
 #include "shell/kit/Colors.h"
 #include "shell/kit/KitStyle.h"
 #include "shell/kit/Panel.h"
@@ -35,8 +37,9 @@ PhaseSettingsView::PhaseSettingsView(TenantStore& tenant, CRM& crm, QWidget* par
             [this](int index) { m_tenant.setSettingsTab(preferences::settingsTabs().at(index)); });
 
     m_account = new QWidget(this);
-    m_accountSlot = new QVBoxLayout(m_account);
-    m_accountSlot->setContentsMargins(0, 0, 0, 0);
+    auto* accountColumn = new QVBoxLayout(m_account);
+    accountColumn->setContentsMargins(0, 0, 0, 0);
+    accountColumn->addWidget(new AccountCard(crm, m_account));
     m_body->addWidget(m_account);
 
     m_undo = new QPushButton(QStringLiteral("Undo settings change"), this);

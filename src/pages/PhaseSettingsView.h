@@ -14,7 +14,7 @@ class SegmentedPicker;
 class TenantStore;
 
 // The one editor of the account's assistant preferences: a tab per group of settings (the chosen tab
-// lives in the store), the "Account" tab's card slot, and "Undo settings change" over every tab. Edits
+// lives in the store), the account card on "Account", and "Undo settings change" over every tab. Edits
 // save themselves through the autosave; a pending one is written when the panel is hidden.
 class PhaseSettingsView final : public QWidget {
     Q_OBJECT
@@ -22,8 +22,6 @@ public:
     PhaseSettingsView(TenantStore& tenant, CRM& crm, QWidget* parent = nullptr);
 
     PreferencesAutosave& autosave() const { return *m_autosave; }
-    // Where the "Account" tab shows the account card.
-    QVBoxLayout* accountSlot() const { return m_accountSlot; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -41,7 +39,6 @@ private:
     SegmentedPicker* m_tabs;
     QVBoxLayout* m_body;
     QWidget* m_account;
-    QVBoxLayout* m_accountSlot;
     QWidget* m_panel = nullptr;
     QWidget* m_saved = nullptr;
     QLabel* m_failure = nullptr;

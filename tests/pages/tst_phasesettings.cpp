@@ -3,6 +3,8 @@
 #include "pages/PreferencesAutosave.h"
 #include "pages/SegmentedPicker.h"
 #include "pages/SettingsScreen.h"
+#include "shell/kit/AccountCard.h"
+#include "shell/kit/SignInSheet.h"
 #include "support/TestMain.h"
 
 #include "CatalogueFixture.h"
@@ -185,6 +187,7 @@ private Q_SLOTS:
         tabs->segment(5)->click();
         QCOMPARE(store.tenant.settingsTab(), u"Account"_s);
         QVERIFY(!view.findChild<QWidget*>(u"settings-panel"_s));
+        QVERIFY(view.findChild<AccountCard*>()->isVisible());
         QVERIFY(undo->isVisible());
         undo->click();
         QCOMPARE(store.tenant.data().preferences.maxCallSeconds, qint64(120));
