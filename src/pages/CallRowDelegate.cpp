@@ -49,12 +49,8 @@ const QPixmap& CallRowDelegate::chipPixmap(const calls::Chip& chip) const
 {
     const QString key = QStringLiteral("chip:") + chip.text;
     auto found = m_pixmaps.find(key);
-    if (found == m_pixmaps.end()) {
-        AChip widget(chip.text, kit::color(chip.tint), false);
-        widget.resize(widget.sizeHint());
-        widget.setAttribute(Qt::WA_TranslucentBackground);
-        found = m_pixmaps.insert(key, widget.grab());
-    }
+    if (found == m_pixmaps.end())
+        found = m_pixmaps.insert(key, AChip::render(chip.text, kit::color(chip.tint), false));
     return *found;
 }
 

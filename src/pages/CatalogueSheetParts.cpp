@@ -5,6 +5,7 @@
 #include "shell/kit/KitStyle.h"
 
 #include <QComboBox>
+#include <QListView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -68,6 +69,20 @@ void makeMainAction(QAbstractButton* button)
                                 .arg(kit::faded(kit::blue, 0.35).name(QColor::HexArgb),
                                      kit::faded(Qt::white, 0.5).name(QColor::HexArgb)));
     neverDefault(button);
+}
+
+QListView* rowList(QAbstractItemModel* model, QAbstractItemDelegate* delegate, QWidget* parent)
+{
+    auto* list = new QListView(parent);
+    list->setModel(model);
+    list->setItemDelegate(delegate);
+    list->setFrameShape(QFrame::NoFrame);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setFocusPolicy(Qt::NoFocus);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list->viewport()->setAutoFillBackground(false);
+    return list;
 }
 
 } // namespace quorvane::sheet

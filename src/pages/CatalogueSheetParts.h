@@ -3,6 +3,9 @@
 #include <QString>
 
 class QAbstractButton;
+class QAbstractItemDelegate;
+class QAbstractItemModel;
+class QListView;
 class QComboBox;
 class QLabel;
 class QWidget;
@@ -24,5 +27,8 @@ void pickCurrency(QComboBox* picker, const QString& code);
 void neverDefault(QAbstractButton* button);
 // The prominent main action, dimmed while disabled.
 void makeMainAction(QAbstractButton* button);
+
+// A frameless, unselectable list of rows its delegate paints, scrolled by pixels, on the card's colour.
+QListView* rowList(QAbstractItemModel* model, QAbstractItemDelegate* delegate, QWidget* parent);
 
 } // namespace quorvane::sheet

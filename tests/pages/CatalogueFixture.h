@@ -13,7 +13,8 @@ namespace quorvane::test {
 // An account store open on a fresh sealed folder, with a stored catalogue and preferences.
 struct CatalogueFixture {
     TempFolder folder;
-    Vault vault{folder.path(QUuid::createUuid().toString(QUuid::Id128))};
+    QString vaultPath = folder.path(QUuid::createUuid().toString(QUuid::Id128));
+    Vault vault{vaultPath};
     TenantStore tenant;
 
     explicit CatalogueFixture(const QString& currency = QStringLiteral("CAD"),

@@ -23,6 +23,14 @@ AChip::AChip(const QString& text, const QColor& tint, bool filled, QWidget* pare
     setAccessibleName(text);
 }
 
+QPixmap AChip::render(const QString& text, const QColor& tint, bool filled)
+{
+    AChip widget(text, tint, filled);
+    widget.resize(widget.sizeHint());
+    widget.setAttribute(Qt::WA_TranslucentBackground);
+    return widget.grab();
+}
+
 QSize AChip::sizeHint() const
 {
     const QFontMetrics metrics(font());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPixmap>
 #include <QWidget>
 
 namespace quorvane {
@@ -10,6 +11,9 @@ class AChip final : public QWidget {
     Q_OBJECT
 public:
     AChip(const QString& text, const QColor& tint, bool filled, QWidget* parent = nullptr);
+
+    // The chip drawn on a transparent pixmap, for views that paint their rows themselves.
+    static QPixmap render(const QString& text, const QColor& tint, bool filled);
 
     QString text() const { return m_text; }
     QSize sizeHint() const override;

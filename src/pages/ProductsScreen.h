@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QWidget>
+
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class QVBoxLayout;
+
+namespace quorvane {
+
+class AddedRowDelegate;
+class ApprovedListModel;
+class CRM;
+class LiveHub;
+class SegmentedPicker;
+class ServerItemsModel;
+class ServerRowDelegate;
+class TenantStore;
+
+// The Products & Services page: the server catalogue read-only, counted, filtered by kind and text and
+// listed by category; below it the items approved on this computer with a quick-add row and instant
+// removal. Writes only to the account store.
+class ProductsScreen final : public QWidget {
+    Q_OBJECT
+public:
+    ProductsScreen(CRM& crm, TenantStore& tenant, LiveHub& hub, QWidget* parent = nullptr);
+
+    void quickAdd();
+    void removeAt(int row);
+
+    ServerItemsModel* serverModel() const { return m_serverModel; }
+    ApprovedListModel* addedModel() const { return m_addedModel; }
+
+private:
+    void showServer();
+    void showTiles();
+    void showStatus();
+    void showAdded();
+    void openImport();
+
+    CRM& m_crm;
+    TenantStore& m_tenant;
+    LiveHub& m_hub;
+    QString m_kind = QStringLiteral("All");
+
+    QHBoxLayout* m_tiles;
+    QLineEdit* m_search;
+    SegmentedPicker* m_kindPicker;
+    QLabel* m_issue;
+    QVBoxLayout* m_statusSlot;
+    QWidget* m_status = nullptr;
+    QWidget* m_serverCard;
+    ServerItemsModel* m_serverModel;
+    ServerRowDelegate* m_serverDelegate;
+    QListView* m_serverList;
+    QLineEdit* m_quickName;
+    QLineEdit* m_quickPrice;
+    QPushButton* m_quickAdd;
+    ApprovedListModel* m_addedModel;
+    QListView* m_addedList;
+    QLabel* m_nothing;
+};
+
+} // namespace quorvane
