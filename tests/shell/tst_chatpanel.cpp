@@ -181,13 +181,19 @@ private Q_SLOTS:
 
         auto* lines = panel.findChild<QScrollArea*>(QStringLiteral("chat-lines"));
         QTRY_VERIFY(lines->verticalScrollBar()->value() > 0);
+        // Reaching the top draws earlier lines in batches of 40 and keeps the same lines in view; how
+        // many batches one scroll brings depends on when the rows are placed, so only the order is fixed.
         lines->verticalScrollBar()->setValue(0);
         shown = texts(panel);
-        QCOMPARE(shown.size(), 80);
-        QCOMPARE(shown.first(), u"40"_qs);
-        QTRY_VERIFY(lines->verticalScrollBar()->value() > 0); // still looking at the same lines
-        lines->verticalScrollBar()->setValue(0);
-        lines->verticalScrollBar()->setValue(0);
+        QVERIFY(shown.size() == 80 || shown.size() == 120);
+        QCOMPARE(shown.first(), QString::number(120 - shown.size()));
+        QCOMPARE(shown.last(), u"119"_qs);
+        if (shown.size() < 120)
+            QTRY_VERIFY(lines->verticalScrollBar()->value() > 0); // still looking at the same lines
+        for (int scroll = 0; scroll < 3 && texts(panel).size() < 120; ++scroll) {
+            lines->verticalScrollBar()->setValue(0);
+            QTest::qWait(20);
+        }
         QTRY_COMPARE(texts(panel).size(), 120);
         QCOMPARE(panel.findChildren<DayDivider*>().size(), 1);
     }
