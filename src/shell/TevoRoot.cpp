@@ -7,6 +7,8 @@
 #include "pages/CalendarScreen.h"
 #include "pages/CallsScreen.h"
 #include "pages/LeadsScreen.h"
+#include "pages/ProductsScreen.h"
+#include "pages/SettingsScreen.h"
 #include "pages/ProductEntrySheet.h"
 #include "pages/SourcesScreen.h"
 #include "pages/StatsScreen.h"
@@ -392,6 +394,10 @@ QWidget* TevoRoot::makeScreen(const QString& page)
         return new LeadsScreen(crm, hub, tenant, store, m_pageArea);
     if (page == u"Lead Sources")
         return new SourcesScreen(crm, hub, m_pageArea);
+    if (page == u"Products & Services")
+        return new ProductsScreen(crm, tenant, hub, m_pageArea);
+    if (page == u"Settings")
+        return new SettingsScreen(crm, tenant, m_pageArea);
     if (page != u"Tevo")
         return placeholder(page, m_pageArea);
     return new HomeScreen(store, crm, hub, tenant, m_controller.telegram(), m_pageArea);
