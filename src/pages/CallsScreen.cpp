@@ -9,8 +9,8 @@
 #include "pages/CallsListModel.h"
 #include "pages/CallsRules.h"
 #include "pages/SegmentedPicker.h"
+#include "shell/kit/ADrawer.h"
 #include "platform/Font.h"
-#include "platform/ReduceMotion.h"
 #include "shell/kit/ACard.h"
 #include "shell/kit/AChip.h"
 #include "shell/kit/AEmpty.h"
@@ -177,15 +177,9 @@ void CallsScreen::select(const CRMCall& call)
     m_model->setSelectedId(call.id);
     placeDrawer();
     m_drawer->show();
-    if (opening && isVisible() && !ReduceMotion::instance().enabled()) {
-        // Slides in from the page's right edge; another call replaces the drawer where it stands.
-        auto* slide = new QPropertyAnimation(m_drawer, "pos", m_drawer);
-        slide->setDuration(200);
-        slide->setEasingCurve(QEasingCurve::OutCubic);
-        slide->setStartValue(QPoint(width(), 0));
-        slide->setEndValue(m_drawer->pos());
-        slide->start(QAbstractAnimation::DeleteWhenStopped);
-    }
+    // Slides in from the page's right edge; another call replaces the drawer where it stands.
+    if (opening && isVisible())
+        slideIn(m_drawer, width());
 }
 
 void CallsScreen::closeDrawer()

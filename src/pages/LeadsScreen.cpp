@@ -8,9 +8,9 @@
 #include "pages/LeadRowDelegate.h"
 #include "pages/LeadsListModel.h"
 #include "pages/LeadsRules.h"
+#include "shell/kit/ADrawer.h"
 #include "platform/Font.h"
 #include "platform/IconRegistry.h"
-#include "platform/ReduceMotion.h"
 #include "shell/kit/ACard.h"
 #include "shell/kit/AEmpty.h"
 #include "shell/kit/ASkeleton.h"
@@ -217,15 +217,9 @@ void LeadsScreen::select(const UnifiedLead& lead)
     m_model->setSelectedId(lead.id);
     placeDrawer();
     m_drawer->show();
-    if (opening && isVisible() && !ReduceMotion::instance().enabled()) {
-        // Slides in from the page's right edge; another lead replaces the drawer where it stands.
-        auto* slide = new QPropertyAnimation(m_drawer, "pos", m_drawer);
-        slide->setDuration(200);
-        slide->setEasingCurve(QEasingCurve::OutCubic);
-        slide->setStartValue(QPoint(width(), 0));
-        slide->setEndValue(m_drawer->pos());
-        slide->start(QAbstractAnimation::DeleteWhenStopped);
-    }
+    // Slides in from the page's right edge; another lead replaces the drawer where it stands.
+    if (opening && isVisible())
+        slideIn(m_drawer, width());
 }
 
 void LeadsScreen::closeDrawer()

@@ -2,6 +2,7 @@
 
 #include "platform/Font.h"
 #include "platform/IconRegistry.h"
+#include "platform/ReduceMotion.h"
 #include "shell/kit/Colors.h"
 #include "shell/kit/KitStyle.h"
 
@@ -11,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -125,6 +127,18 @@ bool ADrawer::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress && m_close)
         m_close();
     return true;
+}
+
+void slideIn(QWidget* drawer, int fromX)
+{
+    if (ReduceMotion::instance().enabled())
+        return;
+    auto* slide = new QPropertyAnimation(drawer, "pos", drawer);
+    slide->setDuration(200);
+    slide->setEasingCurve(QEasingCurve::OutCubic);
+    slide->setStartValue(QPoint(fromX, 0));
+    slide->setEndValue(drawer->pos());
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 } // namespace quorvane

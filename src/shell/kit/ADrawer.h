@@ -32,4 +32,8 @@ private:
     QLabel* m_heading;
 };
 
+// Slides a drawer just placed in from `fromX` to where it stands, over 0.2 s; nothing moves under
+// reduce motion.
+void slideIn(QWidget* drawer, int fromX);
+
 } // namespace quorvane
