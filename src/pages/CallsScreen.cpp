@@ -1,4 +1,5 @@
 #include "pages/CallsScreen.h"
+#include "pages/Drawing.h"
 
 #include "account/CRM.h"
 #include "core/tenant/TenantStore.h"
@@ -35,15 +36,7 @@ CallsScreen::CallsScreen(CRM& crm, TenantStore& tenant, Store& store, LiveHub& h
     , m_hub(hub)
 {
     setObjectName(QStringLiteral("calls-page"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_scroll = new QScrollArea(this);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    outer->addWidget(m_scroll);
+    m_scroll = pageScroller(this);
 
     auto* body = new QWidget(m_scroll);
     body->setAutoFillBackground(false);

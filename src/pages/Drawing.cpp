@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 namespace quorvane {
 
@@ -60,6 +62,20 @@ void clearLayout(QLayout* layout)
         }
         delete item;
     }
+}
+
+QScrollArea* pageScroller(QWidget* page)
+{
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(page);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->viewport()->setAutoFillBackground(false);
+    outer->addWidget(scroll);
+    return scroll;
 }
 
 } // namespace quorvane

@@ -5,9 +5,10 @@
 
 class QLabel;
 class QLayout;
+class QScrollArea;
 class QWidget;
 
-// Small pieces the detail rows, the sidebar's sources, the glance rail and the activity feed draw with.
+// Small pieces the pages draw with.
 namespace quorvane {
 
 // A symbol drawn `size` pixels square in `tint`.
@@ -16,5 +17,8 @@ QLabel* symbol(const QString& name, int size, const QColor& tint, QWidget* paren
 QWidget* dot(const QColor& tint, QWidget* parent);
 // Empties `layout`, nested layouts included, and lets go of its widgets; a view redraws into it afresh.
 void clearLayout(QLayout* layout);
+// A page's vertical scroller filling `page` edge to edge, always showing its bar, drawn over the page's
+// own background; the caller sets its widget.
+QScrollArea* pageScroller(QWidget* page);
 
 } // namespace quorvane

@@ -1,4 +1,5 @@
 #include "pages/LeadsScreen.h"
+#include "pages/Drawing.h"
 
 #include "account/CRM.h"
 #include "core/tenant/TenantStore.h"
@@ -47,15 +48,7 @@ LeadsScreen::LeadsScreen(CRM& crm, LiveHub& hub, TenantStore& tenant, Store& sto
     , m_store(store)
 {
     setObjectName(QStringLiteral("leads-page"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    scroll->viewport()->setAutoFillBackground(false);
-    outer->addWidget(scroll);
+    auto* scroll = pageScroller(this);
 
     auto* body = new QWidget(scroll);
     body->setAutoFillBackground(false);

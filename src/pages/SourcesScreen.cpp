@@ -1,4 +1,5 @@
 #include "pages/SourcesScreen.h"
+#include "pages/Drawing.h"
 
 #include "account/CRM.h"
 #include "hub/LiveHub.h"
@@ -89,15 +90,7 @@ SourcesScreen::SourcesScreen(CRM& crm, LiveHub& hub, QWidget* parent)
     , m_hub(hub)
 {
     setObjectName(QStringLiteral("sources-page"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    scroll->viewport()->setAutoFillBackground(false);
-    outer->addWidget(scroll);
+    auto* scroll = pageScroller(this);
 
     auto* body = new QWidget(scroll);
     body->setAutoFillBackground(false);

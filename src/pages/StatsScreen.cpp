@@ -1,4 +1,5 @@
 #include "pages/StatsScreen.h"
+#include "pages/Drawing.h"
 
 #include "account/CRM.h"
 #include "core/tenant/TenantStore.h"
@@ -280,15 +281,7 @@ StatsScreen::StatsScreen(CRM& crm, TenantStore& tenant, QWidget* parent)
     , m_tenant(tenant)
 {
     setObjectName(QStringLiteral("stats-page"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    scroll->viewport()->setAutoFillBackground(false);
-    outer->addWidget(scroll);
+    auto* scroll = pageScroller(this);
 
     auto* page = new QWidget(scroll);
     page->setAutoFillBackground(false);
