@@ -168,6 +168,20 @@ private Q_SLOTS:
         QCOMPARE(said(world.stored(shopIdentity)), both);
     }
 
+    void revealsOnTheTimer()
+    {
+        TempFolder folder;
+        Vault vault(folder.path());
+        SmoothAssistant assistant;
+        assistant.activate(shopIdentity, &vault);
+        QSignalSpy revealed(&assistant, &SmoothAssistant::revealChanged);
+        assistant.ask(QStringLiteral("Open Calls"), ClientData(), nullptr, false);
+        QVERIFY(assistant.thinking());
+        QTRY_COMPARE_WITH_TIMEOUT(assistant.messages().size(), 2, 5000);
+        QCOMPARE(revealed.count(), 19); // each of the 18 words, then the reset
+        QCOMPARE(assistant.messages().last().text, callsAnswer);
+    }
+
     void reduceMotionAppendsAtOnce()
     {
         World world;
