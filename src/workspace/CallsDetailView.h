@@ -5,7 +5,6 @@
 class QLabel;
 class QPushButton;
 class QScrollArea;
-class QVBoxLayout;
 
 namespace quorvane {
 

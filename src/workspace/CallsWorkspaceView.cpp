@@ -400,6 +400,8 @@ void CallsWorkspaceView::followSelection()
     sheet->setWindowModality(Qt::WindowModal);
     sheet->setWindowTitle(detailTitle(m_model.isSample()));
     auto* holder = stack(sheet, 0);
+    // The sheet follows its content as the detail, the transcript and the issues come and go.
+    holder->setSizeConstraint(QLayout::SetFixedSize);
     auto* view = new CallsDetailView(m_model, sheet);
     holder->addWidget(view);
     connect(view, &CallsDetailView::dismissed, sheet, &QDialog::accept);

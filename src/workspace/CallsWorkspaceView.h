@@ -6,7 +6,6 @@
 
 #include <memory>
 
-class QAbstractButton;
 class QCheckBox;
 class QLabel;
 class QPushButton;
