@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSignalSpy>
 
 using namespace quorvane;
@@ -81,6 +82,10 @@ private Q_SLOTS:
         QCOMPARE(world.assistant().identity(), client);
         QVERIFY(!world.crm().clickToCall());
         QCOMPARE(world.view.findChild<QLabel*>(u"page-subtitle"_qs)->text(), u"Your private Quorvane workspace"_qs);
+        // The sign-in's refresh reached the new identity's feed.
+        const auto activity = world.assistant().activity();
+        QVERIFY(std::any_of(activity.begin(), activity.end(),
+                            [](const ActivityEvent& event) { return event.id.startsWith(u"sync:"); }));
     }
 
     void shortcuts()
@@ -158,8 +163,10 @@ private Q_SLOTS:
         QCOMPARE(world.store.filter(), u"Shop customers"_qs);
         QVERIFY(!world.assistant().palette());
 
-        world.view.findChild<QAbstractButton*>(u"nav-Possible Customers"_qs)->click();
+        auto* row = world.view.findChild<QAbstractButton*>(u"nav-Possible Customers"_qs);
+        row->click();
         QCOMPARE(world.store.page(), u"Possible Customers"_qs);
+        QCOMPARE(world.view.findChild<QWidget*>(u"nav-highlight"_qs)->geometry(), row->geometry());
         QCOMPARE(world.store.search(), QString());
         QCOMPARE(world.store.filter(), u"All"_qs);
     }
@@ -223,6 +230,24 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&world.view));
         QTest::keyClick(&world.view, Qt::Key_Escape);
         QVERIFY(!world.assistant().dock());
+    }
+
+    void storageErrorsWaitInAlerts()
+    {
+        ViewWorld world;
+        world.tenant.setError(u"Could not open this account's local data. Existing files are preserved."_qs);
+        QMessageBox* alert = nullptr;
+        QTRY_VERIFY((alert = world.view.findChild<QMessageBox*>()) && alert->isVisible());
+        QCOMPARE(alert->text(), u"Account needs attention"_qs);
+        QCOMPARE(alert->informativeText(), *world.tenant.error());
+        alert->button(QMessageBox::Ok)->click();
+        QCOMPARE(world.tenant.error(), std::nullopt);
+
+        world.store.setError(u"Storage is locked; no changes were saved."_qs);
+        QTRY_VERIFY((alert = world.view.findChild<QMessageBox*>()) && alert->isVisible()
+                    && alert->text() == u"Quorvane needs attention");
+        alert->button(QMessageBox::Ok)->click();
+        QCOMPARE(world.store.error(), std::nullopt);
     }
 
     void noticesShowAndClear()
