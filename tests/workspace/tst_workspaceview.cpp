@@ -86,6 +86,21 @@ private Q_SLOTS:
         const auto activity = world.assistant().activity();
         QVERIFY(std::any_of(activity.begin(), activity.end(),
                             [](const ActivityEvent& event) { return event.id.startsWith(u"sync:"); }));
+
+        world.crm().setEmail(u"second@example.com"_qs);
+        QVERIFY(world.tenant.identity().endsWith(u"|second@example.com"));
+        QCOMPARE(world.assistant().identity(), world.tenant.identity());
+    }
+
+    void activationRefreshes()
+    {
+        ViewWorld world;
+        world.signIn();
+        const auto refreshes = [&] { return world.crm().requestLog().count(u"GET /customers"_qs); };
+        const qsizetype before = refreshes();
+        Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
+        QVERIFY(world.mock.settle());
+        QVERIFY(refreshes() > before);
     }
 
     void shortcuts()
@@ -110,6 +125,11 @@ private Q_SLOTS:
         post(u"r"_qs);
         QTRY_COMPARE(world.store.notice(), u"Refresh finished. Check Data status for availability."_qs);
         QCOMPARE(world.view.findChild<QLabel*>(u"bar-title"_qs)->text(), u"Data status · Offline"_qs);
+
+        QSignalSpy search(&NotificationBus::instance(), &NotificationBus::tevoSearch);
+        post(u"f"_qs);
+        QCOMPARE(search.count(), 1);
+        QCOMPARE(world.store.page(), u"Tevo"_qs);
 
         QSignalSpy add(&NotificationBus::instance(), &NotificationBus::tevoAdd);
         post(u"n"_qs);
