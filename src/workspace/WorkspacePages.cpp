@@ -3,6 +3,7 @@
 #include "core/workspace/Store.h"
 #include "pages/PhaseSettingsView.h"
 #include "pages/ProductsView.h"
+#include "workspace/CallsWorkspaceView.h"
 #include "workspace/SmoothHome.h"
 #include "workspace/SmoothSourcesView.h"
 #include "workspace/WorkspaceController.h"
@@ -13,6 +14,10 @@ namespace {
 
 // Every page of the window but the home page; a page is added with one row.
 const PageRow pages[]{
+    {u"Calls",
+     [](const PageContext& context) -> QWidget* {
+         return new CallsWorkspaceView(context.controller.crm(), context.controller.store(), context.calls);
+     }},
     {u"Lead Sources",
      [](const PageContext& context) -> QWidget* {
          return new SmoothSourcesView(context.controller.crm(), context.controller.store(), context.zone);
