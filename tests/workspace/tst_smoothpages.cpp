@@ -2,6 +2,7 @@
 #include "core/workspace/Store.h"
 #include "pages/PlainButton.h"
 #include "pages/SegmentedPicker.h"
+#include "shell/kit/SkeletonRows.h"
 #include "workspace/SmoothCalendarView.h"
 #include "workspace/SmoothStats.h"
 #include "workspace/SmoothStatsView.h"
@@ -101,6 +102,40 @@ private Q_SLOTS:
             QTRY_VERIFY(!crm.refreshing());
         }
         QCOMPARE(page.findChild<QLabel*>(u"calendar-title"_s)->text(), u"December 2026"_s);
+    }
+
+    // Skeleton rows stand in only while a refresh runs with no bookings held at all.
+    void refreshingShowsSkeletonRowsOnlyWithoutBookings_data()
+    {
+        QTest::addColumn<bool>("empty");
+        QTest::newRow("no bookings") << true;
+        QTest::newRow("bookings held") << false;
+    }
+    void refreshingShowsSkeletonRowsOnlyWithoutBookings()
+    {
+        QFETCH(bool, empty);
+        World world;
+        const auto answer = [&](int delay) {
+            world.mock.server.setOverride("GET", u"/api/client/calendar"_s,
+                                          MockAccount::canned(200, "application/json", R"({"appointments":[]})", delay));
+            world.mock.server.setOverride("GET", u"/api/v1/client/bookings"_s,
+                                          MockAccount::canned(200, "application/json", R"({"data":[]})", delay));
+        };
+        if (empty)
+            answer(0);
+        CRM& crm = world.website();
+        QCOMPARE(crm.bookings().isEmpty(), empty);
+        SmoothCalendarView page(crm, world.store);
+        show(page);
+        answer(400);
+        auto refreshing = crm.refresh();
+        QVERIFY(crm.refreshing());
+        QTest::qWait(100);
+        const auto* skeleton = page.findChild<SkeletonRows*>();
+        QCOMPARE(skeleton && skeleton->isVisible(), empty);
+        QCOMPARE(page.findChild<QWidget*>(u"calendar-week"_s) != nullptr, !empty);
+        QTRY_VERIFY(!crm.refreshing());
+        QTRY_VERIFY(page.findChild<QWidget*>(u"calendar-week"_s));
     }
 
     void signedOutCalendarOffersTheAccount()
