@@ -261,7 +261,7 @@ StatsScreen::StatsScreen(CRM& crm, TenantStore& tenant, QWidget* parent)
 
     for (const auto signal : {&CRM::phaseChanged, &CRM::customersChanged, &CRM::callsChanged, &CRM::bookingsChanged,
                               &CRM::shopCustomersChanged, &CRM::liveCatalogChanged})
-        connect(&crm, signal, this, &StatsScreen::scheduleRedraw);
+        connect(&crm, signal, this, [this] { m_redrawLater.request(); });
     setDays(m_days);
     redraw();
 }
@@ -271,7 +271,7 @@ void StatsScreen::setDays(int days)
     m_days = days;
     const auto at = std::find(periods.begin(), periods.end(), days);
     m_picker->setCurrent(at == periods.end() ? -1 : int(at - periods.begin()));
-    scheduleRedraw();
+    m_redrawLater.request();
 }
 
 stats::Figures StatsScreen::figures() const
@@ -285,18 +285,8 @@ void StatsScreen::showEvent(QShowEvent* event)
     setDays(int(m_tenant.data().preferences.statsDays));
 }
 
-void StatsScreen::scheduleRedraw()
-{
-    // A refresh replaces several lists at once; the page is derived again once for all of them.
-    if (m_redrawPending)
-        return;
-    m_redrawPending = true;
-    QMetaObject::invokeMethod(this, &StatsScreen::redraw, Qt::QueuedConnection);
-}
-
 void StatsScreen::redraw()
 {
-    m_redrawPending = false;
     QWidget* body = nullptr;
     if (m_crm.phase() == CRM::Phase::signedIn) {
         body = buildSignedIn(figures());

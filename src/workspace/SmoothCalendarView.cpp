@@ -185,7 +185,7 @@ SmoothCalendarView::SmoothCalendarView(CRM& crm, Store& store, QWidget* parent)
     scroll->setWidget(page);
 
     for (const auto signal : {&CRM::phaseChanged, &CRM::refreshingChanged, &CRM::bookingsChanged})
-        connect(&crm, signal, this, &SmoothCalendarView::scheduleRedraw);
+        connect(&crm, signal, this, [this] { m_redrawLater.request(); });
     redraw();
 }
 
@@ -215,18 +215,8 @@ void SmoothCalendarView::loadMonth()
     refreshFor(&m_crm);
 }
 
-void SmoothCalendarView::scheduleRedraw()
-{
-    // A refresh changes several of the client's fields at once; the page is rebuilt once for them.
-    if (m_redrawPending)
-        return;
-    m_redrawPending = true;
-    QMetaObject::invokeMethod(this, &SmoothCalendarView::redraw, Qt::QueuedConnection);
-}
-
 void SmoothCalendarView::redraw()
 {
-    m_redrawPending = false;
     // The month is named in the shop calendar, which chose the days shown.
     m_title->setText(QLocale().toString(shopDate(m_anchor), QStringLiteral("MMMM yyyy")));
     const bool week = SmoothCalendar::showsWeek(m_mode);

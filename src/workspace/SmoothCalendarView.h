@@ -2,6 +2,7 @@
 
 #include "account/CRMRecords.h"
 #include "core/Instant.h"
+#include "pages/RedrawOnce.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -44,7 +45,6 @@ public:
 
 private:
     void loadMonth();
-    void scheduleRedraw();
     void redraw();
     QWidget* weekGrid(const QList<Instant>& days, QWidget* parent);
     QWidget* monthGrid(const QList<Instant>& days, QWidget* parent);
@@ -55,7 +55,7 @@ private:
     Instant m_anchor;
     QString m_mode = QStringLiteral("Week");
     std::optional<CRMBooking> m_selected;
-    bool m_redrawPending = false;
+    RedrawOnce m_redrawLater{this, [this] { redraw(); }};
 
     QLabel* m_title = nullptr;
     SegmentedPicker* m_picker = nullptr;

@@ -78,22 +78,12 @@ SmoothStatsView::SmoothStatsView(CRM& crm, Store& store, QWidget* parent)
     scroll->setWidget(page);
 
     for (const auto signal : {&CRM::customersChanged, &CRM::bookingsChanged, &CRM::shopCustomersChanged})
-        connect(&crm, signal, this, &SmoothStatsView::scheduleRedraw);
+        connect(&crm, signal, this, [this] { m_redrawLater.request(); });
     redraw();
-}
-
-void SmoothStatsView::scheduleRedraw()
-{
-    // A refresh replaces the three lists one after another; the page is rebuilt once for all of them.
-    if (m_redrawPending)
-        return;
-    m_redrawPending = true;
-    QMetaObject::invokeMethod(this, &SmoothStatsView::redraw, Qt::QueuedConnection);
 }
 
 void SmoothStatsView::redraw()
 {
-    m_redrawPending = false;
     clearLayout(m_body);
     QWidget* page = m_body->parentWidget();
     m_body->addWidget(leadsPanel(page));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pages/RedrawOnce.h"
+
 #include <QWidget>
 
 class QVBoxLayout;
@@ -20,7 +22,6 @@ public:
     SmoothStatsView(CRM& crm, Store& store, QWidget* parent = nullptr);
 
 private:
-    void scheduleRedraw();
     void redraw();
     QWidget* leadsPanel(QWidget* parent);
     QWidget* bookingsPanel(QWidget* parent);
@@ -30,7 +31,7 @@ private:
 
     CRM& m_crm;
     Store& m_store;
-    bool m_redrawPending = false;
+    RedrawOnce m_redrawLater{this, [this] { redraw(); }};
     QVBoxLayout* m_body = nullptr;
 };
 
