@@ -25,7 +25,15 @@ QStringList present(Parts parts)
 // Whether the present ones of `parts`, joined by one space, hold `search`, ignoring case.
 bool holds(Parts parts, const QString& search)
 {
-    return search.isEmpty() || present(parts).join(u' ').contains(search, Qt::CaseInsensitive);
+    if (search.isEmpty())
+        return true;
+    // Only a text with a space can match across two fields; any other is looked for field by field,
+    // which spares building the joined text for each of thousands of records.
+    if (search.contains(u' '))
+        return present(parts).join(u' ').contains(search, Qt::CaseInsensitive);
+    return std::any_of(parts.begin(), parts.end(), [&](const std::optional<QString>* part) {
+        return *part && (*part)->contains(search, Qt::CaseInsensitive);
+    });
 }
 
 } // namespace
@@ -52,10 +60,11 @@ QList<CRMCustomer> leadRows(const QList<CRMCustomer>& leads, const QString& stag
 QList<ShopCustomer> shopRows(const QList<ShopCustomer>& shops, const QString& basis, const QString& window,
                              const QString& search, Instant now)
 {
+    const QDate today = shopDay(now);
     QList<ShopCustomer> rows;
     for (const ShopCustomer& shop : shops) {
         const std::optional<QString> name = shop.name;
-        if (shop.isDue(basis, window, now) && holds({&name, &shop.phone, &shop.email}, search))
+        if (shop.isDue(basis, window, today) && holds({&name, &shop.phone, &shop.email}, search))
             rows.append(shop);
     }
     return rows;

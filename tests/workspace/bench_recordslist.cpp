@@ -5,6 +5,7 @@
 #include "account/MockAccount.h"
 #include "core/workspace/Store.h"
 
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListView>
@@ -76,14 +77,21 @@ private Q_SLOTS:
             qInfo("segment \"%s\": %d rows in %s ms", qPrintable(segment), view->model()->rowCount(), qPrintable(ms(timer.nsecsElapsed())));
         }
         m_store->setFilter(QStringLiteral("All"));
-        auto* search = view->findChild<QLineEdit*>(QStringLiteral("records-search"));
-        search->setText(QStringLiteral("ma"));
-        QTRY_COMPARE(view->debounced(), QStringLiteral("ma"));
-        search->setText(QStringLiteral("mar"));
+        auto* window = view->findChild<QComboBox*>(QStringLiteral("records-window"));
         timer.start();
+        window->setCurrentIndex(window->findData(QStringLiteral("next30")));
+        QCoreApplication::sendPostedEvents();
+        view->grab();
+        qInfo("window \"next30\": %d rows in %s ms", view->model()->rowCount(), qPrintable(ms(timer.nsecsElapsed())));
+        window->setCurrentIndex(window->findData(QStringLiteral("all")));
+
+        // A search reaches the filters once, after the quiet time; then both lists are searched whole.
+        auto* search = view->findChild<QLineEdit*>(QStringLiteral("records-search"));
+        search->setText(QStringLiteral("mar"));
         QTRY_COMPARE(view->debounced(), QStringLiteral("mar"));
-        qInfo("search \"mar\" applied %s ms after the keystroke (%d ms of it the quiet time): %d rows",
-              qPrintable(ms(timer.nsecsElapsed())), ConnectedCRMView::debounceMs, view->model()->rowCount());
+        timer.start();
+        const qsizetype found = view->rows().size() + view->shops().size();
+        qInfo("search \"mar\" over both lists: %lld found in %s ms", qlonglong(found), qPrintable(ms(timer.nsecsElapsed())));
     }
 
     // The list scrolled top to bottom in 100 steps, each painting the list as it then stands.
