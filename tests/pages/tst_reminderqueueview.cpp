@@ -101,6 +101,7 @@ private Q_SLOTS:
         ReminderQueueView view(hub());
         view.resize(700, 400);
         view.show();
+        shoot(view, u"queue-long"_s);
 
         click(view, 0, &ReminderQueueDelegate::Geometry::copy);
         QCOMPARE(QGuiApplication::clipboard()->text(), message);
