@@ -172,21 +172,13 @@ bool ReminderPlanDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
 
 QWidget* ReminderPlanDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const
 {
-    auto* editor = new QPlainTextEdit(parent);
-    editor->setObjectName(QStringLiteral("draft-editor"));
-    editor->setFont(m_text);
-    editor->setTabChangesFocus(true);
-    editor->setFrameShape(QFrame::NoFrame);
-    editor->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Opaque, so the painted text under it does not show through.
+    // A shade lighter than the card.
     const QColor card = kit::surface;
     const auto lift = [](float channel) { return channel * 0.92f + 0.08f; };
-    const QColor box = QColor::fromRgbF(lift(card.redF()), lift(card.greenF()), lift(card.blueF()));
-    editor->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; border-radius: 7px; padding: %2px; color: %3; }")
-                              .arg(box.name())
-                              .arg(textInset)
-                              .arg(kit::ink.name()));
+    QPlainTextEdit* editor = rowpaint::textEditor(parent, m_text, kit::ink,
+                                                  QColor::fromRgbF(lift(card.redF()), lift(card.greenF()), lift(card.blueF())),
+                                                  textInset + 2);
+    editor->setObjectName(QStringLiteral("draft-editor"));
     // Every keystroke reaches the model, so Copy, removing and queueing never miss an edit.
     auto* self = const_cast<ReminderPlanDelegate*>(this);
     connect(editor, &QPlainTextEdit::textChanged, self, [self, editor] { Q_EMIT self->commitData(editor); });

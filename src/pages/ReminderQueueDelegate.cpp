@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 
 namespace quorvane {
 
@@ -131,13 +132,20 @@ void ReminderQueueDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
 bool ReminderQueueDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
                                         const QModelIndex& index)
 {
-    if (event->type() != QEvent::MouseButtonRelease || !index.isValid())
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    if ((!press && event->type() != QEvent::MouseButtonRelease) || !index.isValid())
         return false;
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() != Qt::LeftButton)
         return false;
     const Geometry g = geometry(option.rect);
     const QPoint at = mouse->position().toPoint();
+    if (press) {
+        if (!g.message.contains(at))
+            return false;
+        Q_EMIT textPressed(index);
+        return true;
+    }
     if (g.copy.contains(at)) {
         Q_EMIT copyClicked(index.row());
         return true;
@@ -147,6 +155,20 @@ bool ReminderQueueDelegate::editorEvent(QEvent* event, QAbstractItemModel*, cons
         return true;
     }
     return false;
+}
+
+QWidget* ReminderQueueDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const
+{
+    QPlainTextEdit* editor = rowpaint::textEditor(parent, m_message, kit::color(Tint::Secondary), kit::surface, 0);
+    editor->setObjectName(QStringLiteral("queue-text"));
+    editor->setReadOnly(true);
+    editor->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    return editor;
+}
+
+void ReminderQueueDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const
+{
+    editor->setGeometry(geometry(option.rect).message);
 }
 
 } // namespace quorvane

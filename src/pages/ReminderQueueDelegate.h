@@ -8,8 +8,9 @@
 namespace quorvane {
 
 // Paints one item of ReminderQueueModel: the initials, the name with the template and status chips,
-// the text cut to three lines, when it was queued, and the "Copy" and trash buttons. Every row has the
-// same height, so a long queue lays out without measuring rows.
+// the text cut to three lines, when it was queued, and the "Copy" and trash buttons. Pressing the text
+// opens it whole, read-only, to select from. Every row has the same height, so a long queue lays out
+// without measuring rows.
 class ReminderQueueDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -29,10 +30,14 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 Q_SIGNALS:
     void copyClicked(int row);
     void trashClicked(int row);
+    // The owner pressed into a row's text.
+    void textPressed(const QModelIndex& index);
 
 private:
     const QPixmap& chip(const QString& text, bool status) const;

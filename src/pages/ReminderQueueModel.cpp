@@ -18,9 +18,18 @@ int ReminderQueueModel::rowCount(const QModelIndex& parent) const
 
 QVariant ReminderQueueModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size() || role != Qt::DisplayRole)
+    if (!index.isValid() || index.row() >= m_rows.size())
         return {};
-    return m_rows.at(index.row()).name;
+    if (role == Qt::DisplayRole)
+        return m_rows.at(index.row()).name;
+    if (role == Qt::EditRole)
+        return m_rows.at(index.row()).message;
+    return {};
+}
+
+Qt::ItemFlags ReminderQueueModel::flags(const QModelIndex& index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsEditable : Qt::NoItemFlags;
 }
 
 } // namespace quorvane

@@ -16,8 +16,9 @@ public:
     const ReminderItem& item(int row) const { return m_rows.at(row); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
-    // The customer's name as display text.
+    // The customer's name as display text, the message as edit text (shown read-only to select from).
     QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
     QList<ReminderItem> m_rows;

@@ -57,6 +57,7 @@ ReminderQueueView::ReminderQueueView(LiveHub& hub, QWidget* parent)
     m_list->setObjectName(QStringLiteral("reminder-queue"));
     m_list->setUniformItemSizes(true);
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     bodyColumn->addWidget(m_list);
     m_card = new ACard(QString(), QString(), 6, body, this);
     column->addWidget(m_card);
@@ -69,6 +70,7 @@ ReminderQueueView::ReminderQueueView(LiveHub& hub, QWidget* parent)
     });
     connect(m_delegate, &ReminderQueueDelegate::copyClicked, this, &ReminderQueueView::copy);
     connect(m_delegate, &ReminderQueueDelegate::trashClicked, this, &ReminderQueueView::trash);
+    connect(m_delegate, &ReminderQueueDelegate::textPressed, m_list, qOverload<const QModelIndex&>(&QListView::edit));
     connect(&hub, &LiveHub::queueChanged, this, &ReminderQueueView::redraw);
     redraw();
 }

@@ -6,6 +6,8 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QTextLayout>
 
 namespace quorvane::rowpaint {
@@ -84,6 +86,23 @@ void wrappedText(QPainter* painter, const QRect& rect, const QFont& font, const 
     }
     layout.endLayout();
     painter->restore();
+}
+
+QPlainTextEdit* textEditor(QWidget* parent, const QFont& font, const QColor& colour, const QColor& background,
+                           int padding)
+{
+    auto* editor = new QPlainTextEdit(parent);
+    editor->document()->setDocumentMargin(0);
+    editor->setFont(font);
+    editor->setTabChangesFocus(true);
+    editor->setFrameShape(QFrame::NoFrame);
+    editor->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    editor->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; border-radius: 7px; padding: %2px; color: %3; }")
+                              .arg(background.name())
+                              .arg(padding)
+                              .arg(colour.name(QColor::HexArgb)));
+    return editor;
 }
 
 } // namespace quorvane::rowpaint

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 using namespace quorvane;
@@ -106,6 +107,18 @@ private Q_SLOTS:
         click(view, 0, &ReminderQueueDelegate::Geometry::copy);
         QCOMPARE(QGuiApplication::clipboard()->text(), message);
         QCOMPARE(hub().toast(), std::optional(u"Copied. Nothing was sent."_s));
+        QCOMPARE(hub().queue(), before);
+
+        // The cut text opens whole to select from, and stays as it is.
+        click(view, 0, &ReminderQueueDelegate::Geometry::message);
+        auto* text = view.list()->viewport()->findChild<QPlainTextEdit*>(u"queue-text"_s);
+        QVERIFY(text);
+        QCOMPARE(text->toPlainText(), message);
+        QVERIFY(text->isReadOnly());
+        QTest::keyClicks(text, u"x"_s);
+        QCOMPARE(text->toPlainText(), message);
+        shoot(view, u"queue-selecting"_s);
+        text->clearFocus();
         QCOMPARE(hub().queue(), before);
     }
 
