@@ -3,6 +3,7 @@
 #include "platform/ReduceMotion.h"
 #include "platform/ResourceLocator.h"
 #include "platform/SecretServiceKeychain.h"
+#include "selftest/Smoke.h"
 #include "shell/Palette.h"
 #include "shell/QuorvaneAppDelegate.h"
 #include "shell/TevoRoot.h"
@@ -52,6 +53,10 @@ int main(int argc, char** argv)
         return new TevoRoot(objects.store, objects.crm, objects.tenant, objects.settings, sound, keychain);
     };
     launch.workspaceRoot = &workspacePlaceholder;
+    // The self-test runs in their fixed order; each returns at once unless its own flag is given.
+    launch.runners = {
+        [](const RootObjects& objects) { return Smoke::run(objects.store); },
+    };
 
     QuorvaneAppDelegate delegate(std::move(launch));
     delegate.openWorkspace();
