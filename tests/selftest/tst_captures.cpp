@@ -6,6 +6,7 @@
 #include "support/TestMain.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -82,6 +83,14 @@ private Q_SLOTS:
         const auto window = filled(Qt::red);
         window->show();
         QVERIFY_THROWS_EXCEPTION(FileError, test::await(Smoke::shot(u"x"_s, m_folder.filePath(u"absent"_s), 980)));
+        // A window with nothing to draw leaves no empty file behind.
+        try {
+            test::await(Smoke::shot(u"empty"_s, m_folder.path(), 0));
+            QFAIL("an empty picture is no capture");
+        } catch (const RuleError& failure) {
+            QCOMPARE(failure.description(), u"Cannot capture window"_s);
+        }
+        QVERIFY(!QFile::exists(m_folder.filePath(u"empty.png"_s)));
     }
 
     // The sheet alone on the dark canvas, in a window that is gone afterwards.
