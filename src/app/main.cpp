@@ -3,6 +3,7 @@
 #include "platform/ReduceMotion.h"
 #include "platform/ResourceLocator.h"
 #include "platform/SecretServiceKeychain.h"
+#include "selftest/Smoke.h"
 #include "shell/Palette.h"
 #include "shell/QuorvaneAppDelegate.h"
 #include "shell/TevoRoot.h"
@@ -45,6 +46,10 @@ int main(int argc, char** argv)
     };
     launch.workspaceRoot = [](const RootObjects& objects) {
         return new WorkspaceView(objects.store, objects.crm, objects.tenant, objects.browser, objects.calls);
+    };
+    // The self-test runs in their fixed order; each returns at once unless its own flag is given.
+    launch.runners = {
+        [](const RootObjects& objects) { return Smoke::run(objects.store); },
     };
 
     QuorvaneAppDelegate delegate(std::move(launch));

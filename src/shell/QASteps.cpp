@@ -5,31 +5,53 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <QTimer>
 
 namespace quorvane {
 
+namespace {
+
+// A step is a word or a question; anything longer is not a step file.
+constexpr qint64 largestStepFile = 64 * 1024;
+
+// The file's text, trimmed; empty when it is missing, unreadable or not UTF-8.
+QString readStep(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(file.read(largestStepFile));
+    return utf8.hasError() ? QString() : text.trimmed();
+}
+
+} // namespace
+
 void QASteps::start()
 {
+    start(QCoreApplication::arguments(), std::chrono::seconds(1));
+}
+
+void QASteps::start(const QStringList& arguments, std::chrono::milliseconds interval)
+{
     static bool started = false;
-    if (started)
+    if (started || !arguments.contains(QStringLiteral("--qa-mock")))
+        return;
+    const qsizetype at = arguments.indexOf(QStringLiteral("--qa-steps"));
+    if (at < 0 || at + 1 >= arguments.size())
         return;
     started = true;
-    const QStringList arguments = QCoreApplication::arguments();
-    const qsizetype at = arguments.indexOf(QStringLiteral("--qa-steps"));
-    if (!arguments.contains(QStringLiteral("--qa-mock")) || at < 0 || at + 1 >= arguments.size())
-        return;
-    const QString path = QDir(arguments.at(at + 1)).filePath(QStringLiteral("step.txt"));
+    const QString path = QDir(QDir::current().absoluteFilePath(arguments.at(at + 1))).filePath(QStringLiteral("step.txt"));
     auto* timer = new QTimer(QCoreApplication::instance());
-    timer->setInterval(1000);
-    QObject::connect(timer, &QTimer::timeout, timer, [path, previous = QString()]() mutable {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+    timer->setInterval(interval);
+    QObject::connect(timer, &QTimer::timeout, timer, [path, last = QString()]() mutable {
+        const QString text = readStep(path);
+        // Emptying the file keeps the last step: writing it again afterwards posts nothing.
+        if (text.isEmpty() || text == last)
             return;
-        const QString text = QString::fromUtf8(file.read(64 * 1024)).trimmed();
-        if (text.isEmpty() || text == previous)
-            return;
-        previous = text;
+        last = text;
+        // The part after "#" only makes a repeated step a new text; it is not part of the step.
         Q_EMIT NotificationBus::instance().qaStep(text.section(u'#', 0, 0));
     });
     timer->start();

@@ -13,9 +13,7 @@
 #include "shell/MainWindow.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QEvent>
-#include <QFileInfo>
 #include <QLayout>
 #include <QWidget>
 
@@ -69,10 +67,9 @@ bool QuorvaneAppDelegate::memoryOnly(const QStringList& arguments)
     return arguments.contains(QStringLiteral("--smooth-qa")) || arguments.contains(QStringLiteral("--qa-mock"));
 }
 
-bool QuorvaneAppDelegate::removesAtQuit(const QStringList& arguments, const QString& root)
+bool QuorvaneAppDelegate::removesAtQuit(const QStringList& arguments)
 {
-    return arguments.contains(QStringLiteral("--phase1-ui"))
-        && QFileInfo(QDir::cleanPath(root)).fileName().startsWith(u"QuorvaneDesktop-Smoke-");
+    return arguments.contains(QStringLiteral("--phase1-ui"));
 }
 
 QuorvaneAppDelegate::QuorvaneAppDelegate(Launch launch, QObject* parent)
@@ -149,11 +146,8 @@ QCoro::Task<> QuorvaneAppDelegate::runStartUp()
 
 void QuorvaneAppDelegate::aboutToQuit()
 {
-    if (!m_store || !m_store->vault())
-        return;
-    const QString root = m_store->vault()->root();
-    if (removesAtQuit(m_launch.arguments, root))
-        QDir(root).removeRecursively();
+    if (m_store && removesAtQuit(m_launch.arguments))
+        Store::removeThrowAway(m_store->vault());
 }
 
 } // namespace quorvane

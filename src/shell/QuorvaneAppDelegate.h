@@ -60,8 +60,9 @@ public:
     static RootKind rootKind(const QStringList& arguments);
     // Only these flags keep the account client off the keychain.
     static bool memoryOnly(const QStringList& arguments);
-    // Whether quitting removes the vault folder at `root`: only the throw-away folder of "--phase1-ui".
-    static bool removesAtQuit(const QStringList& arguments, const QString& root);
+    // Whether quitting removes the store's throw-away folder: only under "--phase1-ui", whose window
+    // the owner closes; the other self-test runs remove theirs when they finish.
+    static bool removesAtQuit(const QStringList& arguments);
 
     explicit QuorvaneAppDelegate(Launch launch, QObject* parent = nullptr);
     ~QuorvaneAppDelegate() override;

@@ -1,4 +1,5 @@
 #include "account/CRM.h"
+#include "core/workspace/Store.h"
 #include "platform/MemoryKeychain.h"
 #include "shell/MainWindow.h"
 #include "shell/QuorvaneAppDelegate.h"
@@ -127,22 +128,31 @@ private Q_SLOTS:
     void cleanUpAtQuit_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QString>("folder");
         QTest::addColumn<bool>("removes");
-        const QString smoke = QStringLiteral("/tmp/QuorvaneDesktop-Smoke-0D3C1B52-8E1C-4B8A-9F3E-2A1B3C4D5E6F");
-        QTest::newRow("--phase1-ui, smoke folder") << QStringList{u"--phase1-ui"_s} << smoke << true;
-        QTest::newRow("--phase1-ui, smoke folder with a slash") << QStringList{u"--phase1-ui"_s} << smoke + u'/' << true;
-        QTest::newRow("--phase1-ui, data folder") << QStringList{u"--phase1-ui"_s} << u"/home/o/.local/share/QuorvaneDesktop"_s << false;
-        QTest::newRow("--phase1-ui, smoke parent") << QStringList{u"--phase1-ui"_s} << smoke + u"/inner"_s << false;
-        QTest::newRow("no flag, smoke folder") << QStringList{u"--smoke"_s} << smoke << false;
+        QTest::newRow("--phase1-ui") << QStringList{u"--phase1-ui"_s} << true;
+        QTest::newRow("--smoke removes its own") << QStringList{u"--smoke"_s} << false;
+        QTest::newRow("no flag") << QStringList{} << false;
     }
 
     void cleanUpAtQuit()
     {
         QFETCH(QStringList, arguments);
-        QFETCH(QString, folder);
         QFETCH(bool, removes);
-        QCOMPARE(QuorvaneAppDelegate::removesAtQuit(arguments, folder), removes);
+        QCOMPARE(QuorvaneAppDelegate::removesAtQuit(arguments), removes);
+    }
+
+    // The store's throw-away folder is gone once the application quits under "--phase1-ui".
+    void quitRemovesThrowAwayStorage()
+    {
+        QString root;
+        {
+            QuorvaneAppDelegate delegate(launch({u"--phase1-ui"_s}));
+            delegate.openWorkspace();
+            root = delegate.store()->vault()->root();
+            QVERIFY(QDir(root).exists());
+            QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection);
+        }
+        QVERIFY(!QDir(root).exists());
     }
 };
 

@@ -4,6 +4,7 @@
 #include "platform/LaunchMode.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace quorvane {
@@ -11,6 +12,7 @@ namespace quorvane {
 namespace {
 
 const QString recordName = QStringLiteral("workspace");
+const QString throwAwayPrefix = QStringLiteral("QuorvaneDesktop-Smoke-");
 
 QString dataFolder(const QString& name)
 {
@@ -26,9 +28,9 @@ Store::Store(const QStringList& arguments, QObject* parent)
     m_tracesPages = mode.tracesPages();
     const bool isolated = mode.isolatedStorage();
     const bool demo = mode.demo();
-    // A self-test run gets a new, empty folder on every start; it is never removed here.
+    // A self-test run gets a new, empty folder on every start; only removeThrowAway() takes it away.
     const QString folder = isolated
-        ? QDir(QDir::tempPath()).filePath(QStringLiteral("QuorvaneDesktop-Smoke-") + Uuid::create().text())
+        ? QDir(QDir::tempPath()).filePath(throwAwayPrefix + Uuid::create().text())
         : dataFolder(demo ? QStringLiteral("QuorvaneDesktop-Demo") : QStringLiteral("QuorvaneDesktop"));
     try {
         open(folder, isolated || demo);
@@ -41,6 +43,17 @@ Store::Store(const QStringList& arguments, QObject* parent)
 }
 
 Store::~Store() = default;
+
+bool Store::isThrowAway(const QString& root)
+{
+    return QFileInfo(QDir::cleanPath(root)).fileName().startsWith(throwAwayPrefix);
+}
+
+void Store::removeThrowAway(const Vault* vault)
+{
+    if (vault && isThrowAway(vault->root()))
+        QDir(vault->root()).removeRecursively();
+}
 
 void Store::open(const QString& folder, bool seeds)
 {

@@ -58,6 +58,11 @@ public:
 
     // The sealed store shared with the other stores; nullptr while locked.
     Vault* vault() const { return m_vault.get(); }
+    // A self-test's throw-away storage: the folder's last component begins "QuorvaneDesktop-Smoke-".
+    static bool isThrowAway(const QString& root);
+    // Removes the vault's folder only when it is throw-away storage; a missing vault, any other folder
+    // and a failed removal leave everything as it is, so the caller goes on to quit.
+    static void removeThrowAway(const Vault* vault);
     // Every page assigned under "--crm-smoke", in order; empty otherwise.
     QStringList pageTrail() const { return m_pageTrail; }
 

@@ -166,6 +166,31 @@ private Q_SLOTS:
         QCOMPARE(second.workspace().business.name, QStringLiteral("DEMONSTRATION · Northstar Auto"));
     }
 
+    // Only a self-test's own folder is ever removed: the owner's data folder survives every run.
+    void throwAwayRemoval_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("self-test folder") << QStringLiteral("QuorvaneDesktop-Smoke-0D3C1B52") << true;
+        QTest::newRow("data folder") << QStringLiteral("QuorvaneDesktop") << false;
+        QTest::newRow("prefix inside the name") << QStringLiteral("Old-QuorvaneDesktop-Smoke-1") << false;
+        QTest::newRow("other case") << QStringLiteral("quorvanedesktop-smoke-1") << false;
+    }
+    void throwAwayRemoval()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, removed);
+        const test::TempFolder parent;
+        Vault vault(parent.path(name));
+        vault.saveData(QByteArrayLiteral("{}"), QStringLiteral("workspace"));
+        Store::removeThrowAway(&vault);
+        QCOMPARE(QDir(vault.root()).exists(), !removed);
+        // A trailing slash names the same folder; a folder inside a throw-away one is not one itself.
+        QVERIFY(Store::isThrowAway(parent.path(QStringLiteral("QuorvaneDesktop-Smoke-1/"))));
+        QVERIFY(!Store::isThrowAway(parent.path(QStringLiteral("QuorvaneDesktop-Smoke-1/inner"))));
+        Store::removeThrowAway(nullptr);
+    }
+
     void demonstrationFixture()
     {
         test::ManualClock clock;

@@ -1,0 +1,101 @@
+#include "platform/NotificationBus.h"
+#include "shell/QASteps.h"
+#include "support/TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+using namespace quorvane;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr std::chrono::milliseconds interval(20);
+constexpr int settle = 150; // several polls
+
+} // namespace
+
+// The step driver starts once, only under both options, and posts each new step of the file once.
+class QAStepsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_root;
+    QSignalSpy m_posted{&NotificationBus::instance(), &NotificationBus::qaStep};
+
+    QString folder() const { return m_root.filePath(u"steps"_s); }
+
+    void write(const QByteArray& content)
+    {
+        QFile file(QDir(folder()).filePath(u"step.txt"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+    }
+
+    // The steps posted since the last call.
+    QStringList posted()
+    {
+        QTest::qWait(settle);
+        QStringList steps;
+        for (const QList<QVariant>& post : std::as_const(m_posted))
+            steps << post.at(0).toString();
+        m_posted.clear();
+        return steps;
+    }
+
+private Q_SLOTS:
+    // These leave the driver idle, so the start in polling() still works.
+    void idleWithoutBothOptions_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("no --qa-mock") << QStringList{u"--qa-steps"_s, u"steps"_s};
+        QTest::newRow("--qa-steps given last") << QStringList{u"--qa-mock"_s, u"--qa-steps"_s};
+        QTest::newRow("no --qa-steps") << QStringList{u"--qa-mock"_s};
+    }
+    void idleWithoutBothOptions()
+    {
+        QFETCH(QStringList, arguments);
+        QVERIFY(QDir().mkpath(folder()));
+        write("page:Calls");
+        QASteps::start(arguments.replaceInStrings(u"steps"_s, folder()), interval);
+        QCOMPARE(posted(), QStringList());
+        QVERIFY(QDir(folder()).removeRecursively());
+    }
+
+    void polling()
+    {
+        QASteps::start({u"--qa-mock"_s, u"--qa-steps"_s, folder()}, interval);
+        // The folder is made later: nothing until a readable file is there.
+        QCOMPARE(posted(), QStringList());
+        QVERIFY(QDir().mkpath(folder()));
+        write("  page:Calls \n");
+        QCOMPARE(posted(), QStringList{u"page:Calls"_s});
+        write("page:Calls");
+        QCOMPARE(posted(), QStringList());
+
+        write("ask:who is due?#1");
+        QCOMPARE(posted(), QStringList{u"ask:who is due?"_s});
+        write("ask:who is due?#2");
+        QCOMPARE(posted(), QStringList{u"ask:who is due?"_s});
+        // Emptying the file does not forget the last step; neither does text that is not UTF-8.
+        write("");
+        write("\xff\xfe");
+        QCOMPARE(posted(), QStringList());
+        write("ask:who is due?#2");
+        QCOMPARE(posted(), QStringList());
+
+        write("#only a comment");
+        QCOMPARE(posted(), QStringList{QString()});
+        write("cal-month #3");
+        QCOMPARE(posted(), QStringList{u"cal-month "_s});
+
+        // Another start (the window shown again) adds no second poller.
+        QASteps::start({u"--qa-mock"_s, u"--qa-steps"_s, folder()}, interval);
+        write("chat-close");
+        QCOMPARE(posted(), QStringList{u"chat-close"_s});
+    }
+};
+
+QUORVANE_TEST_MAIN(QAStepsTest)
+#include "tst_qasteps.moc"
