@@ -4,8 +4,11 @@
 #include "pages/PhaseSettingsView.h"
 #include "pages/ProductsView.h"
 #include "workspace/CallsWorkspaceView.h"
+#include "workspace/ConnectedCRMView.h"
+#include "workspace/SmoothCalendarView.h"
 #include "workspace/SmoothHome.h"
 #include "workspace/SmoothSourcesView.h"
+#include "workspace/SmoothStatsView.h"
 #include "workspace/WorkspaceController.h"
 
 namespace quorvane {
@@ -17,6 +20,18 @@ const PageRow pages[]{
     {u"Calls",
      [](const PageContext& context) -> QWidget* {
          return new CallsWorkspaceView(context.controller.crm(), context.controller.store(), context.calls);
+     }},
+    {u"Leads",
+     [](const PageContext& context) -> QWidget* {
+         return new ConnectedCRMView(context.controller.crm(), context.controller.store(), false);
+     }},
+    {u"Calendar",
+     [](const PageContext& context) -> QWidget* {
+         return new SmoothCalendarView(context.controller.crm(), context.controller.store());
+     }},
+    {u"Stats",
+     [](const PageContext& context) -> QWidget* {
+         return new SmoothStatsView(context.controller.crm(), context.controller.store());
      }},
     {u"Lead Sources",
      [](const PageContext& context) -> QWidget* {
