@@ -1,0 +1,345 @@
+#include "../shell/ShellWorld.h"
+
+#include "hub/ClientData.h"
+#include "pages/LeadDrawer.h"
+#include "pages/PossibleCustomersScreen.h"
+#include "pages/ProspectCard.h"
+#include "pages/ProspectGrid.h"
+#include "pages/ProspectListModel.h"
+#include "platform/NotificationBus.h"
+#include "support/TestMain.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolButton>
+
+using namespace quorvane;
+using namespace quorvane::test;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+Prospect synthetic(int n, bool blocked)
+{
+    Prospect p;
+    p.id = u"p%1"_s.arg(n, 4, 10, QChar(u'0'));
+    p.customer.id = p.id;
+    p.customer.name = u"Customer %1"_s.arg(n);
+    p.vehicle = u"2018 Toyota Corolla"_s;
+    p.score = 90 - n % 60;
+    p.reasons = {u"Oil change overdue by 12 days"_s, u"Regular customer: 6 visits"_s};
+    p.service = u"Oil change"_s;
+    if (blocked)
+        p.blocked = u"Contacted today · next contact allowed in 90 days"_s;
+    return p;
+}
+
+// Every third one, from the second, is on hold.
+QList<Prospect> syntheticList(int count)
+{
+    QList<Prospect> list;
+    for (int n = 0; n < count; ++n)
+        list.append(synthetic(n, n % 3 == 1));
+    return list;
+}
+
+} // namespace
+
+// The Possible Customers page and its cards over a native session on the mock server.
+class PossibleCustomersTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ShellWorld> m_world;
+    std::unique_ptr<PossibleCustomersScreen> m_screen;
+
+    ShellWorld& world() { return *m_world; }
+
+    PossibleCustomersScreen& page()
+    {
+        m_screen = std::make_unique<PossibleCustomersScreen>(world().crm(), world().hub, world().tenant, world().store);
+        m_screen->resize(1100, 820);
+        m_screen->show();
+        return *m_screen;
+    }
+    // A website session, which reads the shop customers.
+    void signIn() { world().mock.restored(world().mock.websiteToken()); }
+    // Signed in, with the hub's prospects scored from the mock's shop customers.
+    PossibleCustomersScreen& scored()
+    {
+        signIn();
+        world().hub.recomputeProspects(ClientData::of(world().crm()));
+        if (world().hub.prospects().size() < 3)
+            qFatal("the mock fixture gives fewer than three possible customers");
+        return page();
+    }
+    // The live card of a prospect; cards of a list just replaced may linger hidden until deleted.
+    ProspectCard* card(const QString& id)
+    {
+        for (ProspectCard* candidate : m_screen->grid()->cards())
+            if (candidate->prospect().id == id)
+                return candidate;
+        return nullptr;
+    }
+    template <class T = QPushButton>
+    T* control(const QString& name)
+    {
+        return m_screen->findChild<T*>(name);
+    }
+
+private Q_SLOTS:
+    void init() { m_world = std::make_unique<ShellWorld>(); }
+    void cleanup()
+    {
+        m_screen.reset();
+        m_world.reset();
+    }
+
+    void ticking()
+    {
+        PossibleCustomersScreen& screen = scored();
+        const QString id = world().hub.prospects().first().id;
+        auto* tick = control<QToolButton>(u"check-"_s + id);
+        QVERIFY(tick);
+        QVERIFY(!control(u"send-reminders"_s)->isEnabled());
+        QVERIFY(!control(u"prospects-clear"_s)->isVisibleTo(&screen));
+        tick->click();
+        QCOMPARE(screen.checked(), QSet<QString>{id});
+        QVERIFY(card(id)->checked());
+        QCOMPARE(control(u"send-reminders"_s)->text(), u"Send reminders (1)"_s);
+        QVERIFY(control(u"send-reminders"_s)->isEnabled());
+        QVERIFY(control(u"prospects-clear"_s)->isVisibleTo(&screen));
+        shoot(screen, u"prospects-ticked"_s);
+        tick->click();
+        QVERIFY(screen.checked().isEmpty());
+        QVERIFY(!card(id)->checked());
+    }
+
+    // A tick hidden by the search survives "Select all" and still counts; "Select ready" drops it.
+    void selectionButtons()
+    {
+        signIn();
+        world().hub.setProspects(syntheticList(6)); // p0001 and p0004 are on hold
+        PossibleCustomersScreen& screen = page();
+        control<QToolButton>(u"check-p0005"_s)->click();
+        screen.searchField()->setText(u"Customer 1"_s);
+        QCOMPARE(screen.list().size(), 1);
+        QCOMPARE(control(u"prospects-select-all"_s)->text(), u"Select all (1)"_s);
+        QCOMPARE(control(u"prospects-select-ready"_s)->text(), u"Select ready (0)"_s);
+        control(u"prospects-select-all"_s)->click();
+        QCOMPARE(screen.checked(), (QSet<QString>{u"p0001"_s, u"p0005"_s}));
+        QCOMPARE(control(u"send-reminders"_s)->text(), u"Send reminders (2)"_s);
+
+        screen.searchField()->clear();
+        control<QCheckBox>(u"prospects-ready-only"_s)->setChecked(true);
+        QCOMPARE(control(u"prospects-select-all"_s)->text(), u"Select all (4)"_s);
+        control(u"prospects-select-all"_s)->click();
+        QCOMPARE(screen.checked().size(), 5); // the four shown and the held one ticked before
+        control<QCheckBox>(u"prospects-ready-only"_s)->setChecked(false);
+        control(u"prospects-select-ready"_s)->click();
+        QCOMPARE(screen.checked(), (QSet<QString>{u"p0000"_s, u"p0002"_s, u"p0003"_s, u"p0005"_s}));
+        control(u"prospects-clear"_s)->click();
+        QVERIFY(screen.checked().isEmpty());
+        QVERIFY(!control(u"prospects-clear"_s)->isVisibleTo(&screen));
+        QVERIFY(!control(u"send-reminders"_s)->isEnabled());
+    }
+
+    // Marking a contact goes through the hub; the customer comes back on hold, its draft and contact
+    // controls off, opening and snoozing still on.
+    void contactedThenBlocked()
+    {
+        PossibleCustomersScreen& screen = scored();
+        const Prospect first = world().hub.prospects().first();
+        QVERIFY(!first.blocked);
+        QVERIFY(card(first.id)->findChild<QPushButton*>(u"prospect-contacted"_s)->isEnabled());
+        card(first.id)->findChild<QPushButton*>(u"prospect-contacted"_s)->click();
+        QCOMPARE(world().hub.contacts().value(first.id).dates.size(), 1);
+        QCOMPARE(world().hub.toast(), std::optional(u"Marked "_s + first.customer.name + u" as contacted"_s));
+
+        const auto again = std::find_if(world().hub.prospects().begin(), world().hub.prospects().end(),
+                                        [&](const Prospect& p) { return p.id == first.id; });
+        if (again == world().hub.prospects().end())
+            QSKIP("the contacted customer left the list");
+        QVERIFY(again->blocked);
+        screen.grid()->scrollToTop();
+        ProspectCard* held = card(first.id);
+        if (!held)
+            QSKIP("the contacted customer moved out of view");
+        QVERIFY(!held->findChild<QPushButton*>(u"prospect-copy-draft"_s)->isEnabled());
+        QVERIFY(!held->findChild<QPushButton*>(u"prospect-contacted"_s)->isEnabled());
+        QVERIFY(held->findChild<QPushButton*>(u"prospect-open"_s)->isEnabled());
+        QVERIFY(held->findChild<QToolButton*>(u"prospect-snooze"_s)->isEnabled());
+        QCOMPARE(held->findChild<QLabel*>(u"prospect-blocked"_s)->text(), *again->blocked);
+        shoot(*held, u"prospect-card-held"_s);
+    }
+
+    void snoozeHides_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("days");
+        QTest::newRow("1 week") << u"snooze-7"_s << 7;
+        QTest::newRow("1 month") << u"snooze-30"_s << 30;
+        QTest::newRow("3 months") << u"snooze-90"_s << 90;
+    }
+    void snoozeHides()
+    {
+        QFETCH(QString, item);
+        QFETCH(int, days);
+        PossibleCustomersScreen& screen = scored();
+        const Prospect first = world().hub.prospects().first();
+        auto* snooze = card(first.id)->findChild<QToolButton*>(u"prospect-snooze"_s);
+        const Instant before = Instant::now();
+        snooze->menu()->findChild<QAction*>(item)->trigger();
+        const std::optional<Instant> until = world().hub.contacts().value(first.id).snoozedUntil;
+        QVERIFY(until);
+        QVERIFY(std::abs(until->secondsSince(before) - days * 86'400.0) < 5);
+        QVERIFY(std::none_of(screen.model()->rows().begin(), screen.model()->rows().end(),
+                             [&](const Prospect& p) { return p.id == first.id; }));
+        QVERIFY(!card(first.id));
+        QCOMPARE(world().hub.toast(), std::optional(u"Snoozed %1 for %2 days"_s.arg(first.customer.name).arg(days)));
+    }
+
+    void queuedChipFollowsTheQueue()
+    {
+        PossibleCustomersScreen& screen = scored();
+        const Prospect first = world().hub.prospects().first();
+        auto* chip = card(first.id)->findChild<QWidget*>(u"prospect-queued"_s);
+        QVERIFY(!chip->isVisibleTo(&screen));
+        ReminderItem item;
+        item.customerId = first.id;
+        item.status = ReminderQueue::waitingStatus();
+        world().hub.setQueue({item});
+        QVERIFY(chip->isVisibleTo(&screen));
+        world().hub.setQueue({});
+        QVERIFY(!chip->isVisibleTo(&screen));
+    }
+
+    void contentStates()
+    {
+        PossibleCustomersScreen& signedOut = page();
+        QVERIFY(control<QWidget>(u"prospects-signin"_s)->isVisible());
+        QVERIFY(!signedOut.grid()->isVisible());
+        shoot(signedOut, u"prospects-signed-out"_s);
+
+        PossibleCustomersScreen& screen = scored();
+        QVERIFY(screen.grid()->isVisible());
+        QVERIFY(!control<QWidget>(u"prospects-signin"_s)->isVisible());
+        shoot(screen, u"prospects-cards"_s);
+        screen.searchField()->setText(u"no such customer"_s);
+        QVERIFY(control<QWidget>(u"prospects-nobody"_s)->isVisible());
+        QVERIFY(!screen.grid()->isVisible());
+        shoot(screen, u"prospects-no-match"_s);
+    }
+
+    void pendingLinks()
+    {
+        PossibleCustomersScreen& screen = scored();
+        LiveHub& hub = world().hub;
+        const QString id = world().mock.server.fixture().featuredCustomer().id;
+        hub.setPendingOpen(u"lead:"_s + id);
+        QCOMPARE(hub.pendingOpen(), std::optional(u"lead:"_s + id));
+        QVERIFY(!screen.drawer());
+
+        // Hidden by the search, opened all the same.
+        screen.searchField()->setText(u"zzz"_s);
+        hub.setPendingOpen(u"shop:"_s + id);
+        QCOMPARE(hub.pendingOpen(), std::nullopt);
+        QVERIFY(screen.drawer());
+        QCOMPARE(screen.drawer()->lead().id, u"shop-"_s + id);
+
+        m_screen.reset();
+        hub.setPendingOpen(u"shop:00000000-0000-0000-0000-000000000000"_s);
+        PossibleCustomersScreen& fresh = page();
+        QCOMPARE(hub.pendingOpen(), std::nullopt);
+        QVERIFY(!fresh.drawer());
+    }
+
+    void openButtonOpensTheDrawer()
+    {
+        PossibleCustomersScreen& screen = scored();
+        const Prospect second = world().hub.prospects().at(1);
+        card(second.id)->findChild<QPushButton*>(u"prospect-open"_s)->click();
+        QVERIFY(screen.drawer());
+        QCOMPARE(screen.selected()->id, u"shop-"_s + second.id);
+        QTest::qWait(300); // slid in
+        shoot(screen, u"prospects-drawer"_s);
+    }
+
+    void segmentsAndSteps()
+    {
+        PossibleCustomersScreen& screen = scored();
+        auto* tabs = control<QWidget>(u"possible-customers-tabs"_s);
+        const auto segment = [&](int index) { return tabs->findChildren<QAbstractButton*>().at(index); };
+        QCOMPARE(segment(0)->text(), u"Customers  "_s + QString::number(world().hub.prospects().size()));
+        QCOMPARE(segment(1)->text(), u"Reminder queue  0"_s);
+        world().hub.setQueue({ReminderItem{}, ReminderItem{}});
+        QCOMPARE(segment(1)->text(), u"Reminder queue  2"_s);
+
+        NotificationBus& bus = NotificationBus::instance();
+        Q_EMIT bus.qaStep(u"queue-tab"_s);
+        QCOMPARE(screen.tab(), u"Queue"_s);
+        QVERIFY(!control<QWidget>(u"prospects-customers"_s)->isVisible());
+        Q_EMIT bus.qaStep(u"something else"_s);
+        QCOMPARE(screen.tab(), u"Queue"_s);
+        Q_EMIT bus.qaStep(u"select-ready"_s);
+        QCOMPARE(screen.tab(), u"Customers"_s);
+        QVERIFY(control<QWidget>(u"prospects-customers"_s)->isVisible());
+        QSet<QString> ready;
+        for (const Prospect& p : world().hub.prospects())
+            if (!p.blocked)
+                ready.insert(p.id);
+        QCOMPARE(screen.checked(), ready);
+        segment(1)->click();
+        QCOMPARE(screen.tab(), u"Queue"_s);
+        Q_EMIT bus.qaStep(u"customers-tab"_s);
+        QCOMPARE(screen.tab(), u"Customers"_s);
+    }
+
+    // Cards exist only around the rows in view, so every card's tick is findable where it shows.
+    void gridBuildsWhatShows()
+    {
+        signIn();
+        world().hub.setProspects(syntheticList(300));
+        PossibleCustomersScreen& screen = page();
+        ProspectGrid* grid = screen.grid();
+        QVERIFY(grid->columns().count >= 2);
+        QVERIFY(grid->cards().size() < 40);
+        QVERIFY(control<QToolButton>(u"check-p0000"_s));
+        QVERIFY(!control<QToolButton>(u"check-p0299"_s));
+        grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+        QTRY_VERIFY(control<QToolButton>(u"check-p0299"_s));
+        QVERIFY(grid->cards().size() < 40);
+        // The last card ends inside the view: the grid's height came out right once the rows were seen.
+        const ProspectCard* last = card(u"p0299"_s);
+        QVERIFY(last->geometry().bottom() <= grid->viewport()->height());
+        shoot(screen, u"prospects-scrolled"_s);
+    }
+
+    void backToTop()
+    {
+        signIn();
+        world().hub.setProspects(syntheticList(300));
+        PossibleCustomersScreen& screen = page();
+        QScrollBar* bar = screen.grid()->verticalScrollBar();
+        const auto scrolled = [&] {
+            bar->setValue(bar->maximum() / 2);
+            return bar->value() > 0;
+        };
+        QVERIFY(scrolled());
+        ProspectCard* shown = screen.grid()->cards().first();
+        shown->findChild<QToolButton*>(u"check-"_s + shown->prospect().id)->click();
+        QVERIFY(bar->value() > 0); // a tick keeps the place
+        control<QCheckBox>(u"prospects-ready-only"_s)->setChecked(true);
+        QCOMPARE(bar->value(), 0);
+        QVERIFY(scrolled());
+        screen.searchField()->setText(u"Customer 2"_s);
+        QCOMPARE(bar->value(), 0);
+    }
+};
+
+QUORVANE_TEST_MAIN(PossibleCustomersTest)
+#include "tst_possiblecustomers.moc"
