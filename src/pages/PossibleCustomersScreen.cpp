@@ -35,6 +35,7 @@ namespace {
 
 const QString customersTab = QStringLiteral("Customers");
 const QString queueTab = QStringLiteral("Queue");
+constexpr int pagePadding = 26;
 
 // A content state in a card of its own: the signed-out, loading and nothing-to-show cases.
 QWidget* stateCard(const QString& name, QWidget* content, QWidget* parent)
@@ -66,7 +67,7 @@ PossibleCustomersScreen::PossibleCustomersScreen(CRM& crm, LiveHub& hub, TenantS
     m_drawer = new LeadDrawerLayer(*this, crm, hub, store, tenant);
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(26, 26, 26, 26);
+    column->setContentsMargins(pagePadding, pagePadding, pagePadding, pagePadding);
     column->setSpacing(14);
     m_tabs = new SegmentedPicker({prospects::customersTab(0), prospects::queueTab(0)}, 300, this);
     m_tabs->setObjectName(QStringLiteral("possible-customers-tabs"));
@@ -120,50 +121,75 @@ PossibleCustomersScreen::PossibleCustomersScreen(CRM& crm, LiveHub& hub, TenantS
 QWidget* PossibleCustomersScreen::buildControls()
 {
     auto* strip = new QWidget;
-    auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    m_controls = new QBoxLayout(QBoxLayout::LeftToRight, strip);
+    m_controls->setContentsMargins(0, 0, 0, 0);
+    m_controls->setSpacing(8);
 
+    m_filters = new QWidget(strip);
+    auto* filters = new QHBoxLayout(m_filters);
+    filters->setContentsMargins(0, 0, 0, 0);
+    filters->setSpacing(8);
     m_search = searchBox(QStringLiteral("prospects-search"), QStringLiteral("Search name, vehicle, service"), 200, 7);
     connect(m_search, &QLineEdit::textChanged, this, &PossibleCustomersScreen::redraw);
-    row->addWidget(m_search->parentWidget());
+    filters->addWidget(m_search->parentWidget());
 
-    m_readyOnly = new QCheckBox(QStringLiteral("Ready only"), strip);
+    m_readyOnly = new QCheckBox(QStringLiteral("Ready only"), m_filters);
     m_readyOnly->setObjectName(QStringLiteral("prospects-ready-only"));
     m_readyOnly->setFont(appFont(12.5));
     connect(m_readyOnly, &QCheckBox::toggled, this, &PossibleCustomersScreen::redraw);
-    row->addWidget(m_readyOnly);
+    filters->addWidget(m_readyOnly);
 
-    auto* divider = new QWidget(strip);
+    auto* divider = new QWidget(m_filters);
     divider->setFixedSize(1, 18);
     divider->setAutoFillBackground(true);
     QPalette colours = divider->palette();
     colours.setColor(QPalette::Window, kit::hairline);
     divider->setPalette(colours);
-    row->addWidget(divider);
+    filters->addWidget(divider);
 
-    m_selectAll = controlButton(QStringLiteral("prospects-select-all"), strip);
+    m_selectAll = controlButton(QStringLiteral("prospects-select-all"), m_filters);
     connect(m_selectAll, &QPushButton::clicked, this, &PossibleCustomersScreen::selectAll);
-    row->addWidget(m_selectAll);
-    m_selectReady = controlButton(QStringLiteral("prospects-select-ready"), strip);
+    filters->addWidget(m_selectAll);
+    m_selectReady = controlButton(QStringLiteral("prospects-select-ready"), m_filters);
     connect(m_selectReady, &QPushButton::clicked, this, &PossibleCustomersScreen::selectReady);
-    row->addWidget(m_selectReady);
-    m_clear = controlButton(QStringLiteral("prospects-clear"), strip);
+    filters->addWidget(m_selectReady);
+    m_clear = controlButton(QStringLiteral("prospects-clear"), m_filters);
     m_clear->setText(QStringLiteral("Clear"));
     connect(m_clear, &QPushButton::clicked, this, &PossibleCustomersScreen::clearTicks);
-    row->addWidget(m_clear);
-    row->addStretch(1);
+    filters->addWidget(m_clear);
+    filters->addStretch(1);
+    m_controls->addWidget(m_filters);
 
-    m_rule = kit::label(QString(), appFont(11.5), kit::color(Tint::Secondary), strip);
+    m_actions = new QWidget(strip);
+    auto* actions = new QHBoxLayout(m_actions);
+    actions->setContentsMargins(0, 0, 0, 0);
+    actions->setSpacing(8);
+    actions->addStretch(1);
+    m_rule = kit::label(QString(), appFont(11.5), kit::color(Tint::Secondary), m_actions);
     m_rule->setObjectName(QStringLiteral("prospects-rule"));
-    row->addWidget(m_rule);
-
-    m_send = new QPushButton(IconRegistry::standard().icon(QStringLiteral("paperplane"), 14, Qt::white), QString(), strip);
+    actions->addWidget(m_rule);
+    m_send = new QPushButton(IconRegistry::standard().icon(QStringLiteral("paperplane"), 14, Qt::white), QString(),
+                             m_actions);
     m_send->setObjectName(QStringLiteral("send-reminders"));
     m_send->setFont(appFont(12.5, QFont::DemiBold));
     kit::makeProminent(m_send);
-    row->addWidget(m_send);
+    actions->addWidget(m_send);
+    m_controls->addWidget(m_actions, 1);
     return strip;
+}
+
+void PossibleCustomersScreen::fitControls()
+{
+    // One row where it fits; on a narrow page the rule and the send button go to a second row.
+    const int needed = m_filters->sizeHint().width() + m_controls->spacing() + m_actions->sizeHint().width();
+    const int available = width() - 2 * pagePadding;
+    m_controls->setDirection(available >= needed ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+}
+
+void PossibleCustomersScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitControls();
 }
 
 ProspectCard* PossibleCustomersScreen::makeCard(int row, QWidget* parent)
@@ -216,6 +242,7 @@ void PossibleCustomersScreen::showTicks()
     m_clear->setVisible(!m_checked.isEmpty());
     m_send->setText(QStringLiteral("Send reminders (%1)").arg(m_checked.size()));
     m_send->setEnabled(!m_checked.isEmpty());
+    fitControls();
 }
 
 void PossibleCustomersScreen::showTabs()

@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class QBoxLayout;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -60,9 +61,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* buildControls();
+    void fitControls();
     ProspectCard* makeCard(int row, QWidget* parent);
     // Derives the list afresh and shows it, or the state that stands in for it.
     void redraw();
@@ -82,6 +85,9 @@ private:
 
     SegmentedPicker* m_tabs = nullptr;
     QWidget* m_customers = nullptr;
+    QBoxLayout* m_controls = nullptr;
+    QWidget* m_filters = nullptr;
+    QWidget* m_actions = nullptr;
     QLineEdit* m_search = nullptr;
     QCheckBox* m_readyOnly = nullptr;
     QPushButton* m_selectAll = nullptr;

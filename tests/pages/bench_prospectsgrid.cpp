@@ -19,7 +19,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // 10,000 possible customers with two to eight patterns each, some long enough to wrap, every third on hold.
-QList<Prospect> prospects()
+QList<Prospect> manyProspects()
 {
     const QStringList reasons{u"Oil change overdue by 12 days (due Mar 3)"_s,
                               u"≈8,400 km driven since last visit (est.) · last odometer 142,300 km"_s,
@@ -55,6 +55,13 @@ class ProspectsGridBenchmark : public QObject {
 
     std::unique_ptr<ShellWorld> m_world;
 
+    // What the event loop does between two frames: cards scrolled away are deleted, the page painted.
+    static void frame(QWidget& screen)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        screen.grab();
+    }
+
     std::unique_ptr<PossibleCustomersScreen> page()
     {
         auto screen = std::make_unique<PossibleCustomersScreen>(m_world->crm(), m_world->hub, m_world->tenant,
@@ -73,7 +80,7 @@ private Q_SLOTS:
     {
         m_world = std::make_unique<ShellWorld>();
         m_world->signIn();
-        m_world->hub.setProspects(prospects());
+        m_world->hub.setProspects(manyProspects());
         page(); // fonts, icons and styles are loaded once, as in the running application
     }
 
@@ -126,7 +133,7 @@ private Q_SLOTS:
         for (int step = 0; step <= 200; ++step) {
             timer.start();
             bar->setValue(bar->maximum() * step / 200);
-            screen->grab();
+            frame(*screen);
             steps.append(timer.nsecsElapsed());
         }
         std::sort(steps.begin(), steps.end());
@@ -138,11 +145,22 @@ private Q_SLOTS:
         for (int step = 0; step < 200; ++step) {
             timer.start();
             bar->setValue(bar->value() + 120);
-            screen->grab();
+            frame(*screen);
             steps.append(timer.nsecsElapsed());
         }
         std::sort(steps.begin(), steps.end());
         qInfo("wheel steps: median %.2f ms, slowest %.2f ms", double(steps.at(steps.size() / 2)) / 1e6,
+              double(steps.last()) / 1e6);
+        // The same steps without painting: what placing and building the cards costs.
+        steps.clear();
+        bar->setValue(0);
+        for (int step = 0; step < 200; ++step) {
+            timer.start();
+            bar->setValue(bar->value() + 120);
+            steps.append(timer.nsecsElapsed());
+        }
+        std::sort(steps.begin(), steps.end());
+        qInfo("wheel steps, cards placed only: median %.2f ms, slowest %.2f ms", double(steps.at(steps.size() / 2)) / 1e6,
               double(steps.last()) / 1e6);
     }
 };

@@ -235,6 +235,21 @@ private Q_SLOTS:
         shoot(screen, u"prospects-no-match"_s);
     }
 
+    // A narrow page moves the rule and the send button to a second row rather than cutting them off.
+    void narrowPageKeepsTheControls()
+    {
+        PossibleCustomersScreen& screen = scored();
+        screen.resize(760, 820);
+        QCoreApplication::sendPostedEvents();
+        QWidget* send = control(u"send-reminders"_s);
+        QTRY_VERIFY(send->mapTo(&screen, QPoint(send->width(), 0)).x() <= screen.width() - 26);
+        QVERIFY(control<QWidget>(u"prospects-rule"_s)->mapTo(&screen, QPoint(0, 0)).x() >= 26);
+        shoot(screen, u"prospects-narrow"_s);
+        screen.resize(1300, 820);
+        const auto middle = [&](QWidget* widget) { return widget->mapTo(&screen, widget->rect().center()).y(); };
+        QTRY_VERIFY(std::abs(middle(send) - middle(control(u"prospects-select-all"_s))) <= 3);
+    }
+
     void pendingLinks()
     {
         PossibleCustomersScreen& screen = scored();
