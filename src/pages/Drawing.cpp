@@ -18,11 +18,11 @@ namespace {
 
 class Dot final : public QWidget {
 public:
-    Dot(const QColor& tint, QWidget* parent)
+    Dot(const QColor& tint, int size, QWidget* parent)
         : QWidget(parent)
         , m_tint(tint)
     {
-        setFixedSize(6, 6);
+        setFixedSize(size, size);
     }
 
 protected:
@@ -48,9 +48,9 @@ QLabel* symbol(const QString& name, int size, const QColor& tint, QWidget* paren
     return label;
 }
 
-QWidget* dot(const QColor& tint, QWidget* parent)
+QWidget* dot(const QColor& tint, QWidget* parent, int size)
 {
-    return new Dot(tint, parent);
+    return new Dot(tint, size, parent);
 }
 
 void clearLayout(QLayout* layout)

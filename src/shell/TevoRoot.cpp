@@ -13,6 +13,7 @@
 #include "pages/ProductEntrySheet.h"
 #include "pages/SourcesScreen.h"
 #include "pages/StatsScreen.h"
+#include "pages/TelegramCard.h"
 #include "platform/Font.h"
 #include "platform/IconRegistry.h"
 #include "shell/ChatPanel.h"
@@ -399,8 +400,11 @@ QWidget* TevoRoot::makeScreen(const QString& page)
         return new SourcesScreen(crm, hub, m_pageArea);
     if (page == u"Products & Services")
         return new ProductsScreen(crm, tenant, hub, m_pageArea);
-    if (page == u"Settings")
-        return new SettingsScreen(crm, tenant, m_pageArea);
+    if (page == u"Settings") {
+        auto* settings = new SettingsScreen(crm, tenant, m_pageArea);
+        settings->telegramSlot()->addWidget(new TelegramCard(m_controller.telegram(), hub, crm, m_urls, settings));
+        return settings;
+    }
     if (page != u"Tevo")
         return placeholder(page, m_pageArea);
     return new HomeScreen(store, crm, hub, tenant, m_controller.telegram(), m_pageArea);
