@@ -4,6 +4,7 @@
 #include "core/tenant/TenantStore.h"
 #include "hub/ClientData.h"
 #include "hub/LiveHub.h"
+#include "pages/DraftSheet.h"
 #include "pages/Drawing.h"
 #include "pages/LeadDrawerLayer.h"
 #include "pages/LeadsRules.h"
@@ -11,6 +12,8 @@
 #include "pages/ProspectGrid.h"
 #include "pages/ProspectListModel.h"
 #include "pages/ProspectsRules.h"
+#include "pages/ReminderQueueView.h"
+#include "pages/ReminderSheet.h"
 #include "pages/SegmentedPicker.h"
 #include "platform/Font.h"
 #include "platform/IconRegistry.h"
@@ -103,6 +106,7 @@ PossibleCustomersScreen::PossibleCustomersScreen(CRM& crm, LiveHub& hub, TenantS
     customers->addWidget(m_grid, 1);
     customers->addStretch(0);
     column->addWidget(m_customers, 1);
+    m_column = column;
 
     for (auto signal : {&CRM::phaseChanged, &CRM::shopCustomersChanged, &CRM::lastRefreshChanged})
         connect(&crm, signal, this, &PossibleCustomersScreen::redraw);
@@ -173,6 +177,7 @@ QWidget* PossibleCustomersScreen::buildControls()
     m_send->setObjectName(QStringLiteral("send-reminders"));
     m_send->setFont(appFont(12.5, QFont::DemiBold));
     kit::makeProminent(m_send);
+    connect(m_send, &QPushButton::clicked, this, &PossibleCustomersScreen::compose);
     actions->addWidget(m_send);
     m_controls->addWidget(m_actions, 1);
     return strip;
@@ -197,7 +202,7 @@ ProspectCard* PossibleCustomersScreen::makeCard(int row, QWidget* parent)
     const Prospect& prospect = m_model->prospect(row);
     return new ProspectCard(
         prospect, m_model->isChecked(row), [this, id = prospect.id] { toggle(id); },
-        [this, id = prospect.id] { openCustomer(id); }, [] {}, m_hub, m_crm, parent);
+        [this, id = prospect.id] { openCustomer(id); }, [this, prospect] { openDraft(prospect); }, m_hub, m_crm, parent);
 }
 
 QList<Prospect> PossibleCustomersScreen::list() const
@@ -251,6 +256,16 @@ void PossibleCustomersScreen::showTabs()
     m_tabs->setText(1, prospects::queueTab(m_hub.queue().size()));
     m_tabs->setCurrent(m_tab == queueTab ? 1 : 0);
     m_customers->setVisible(m_tab == customersTab);
+    // The queue view follows the hub by itself; it lives while its segment is shown.
+    if (m_tab == queueTab && !m_queue) {
+        m_queue = new ReminderQueueView(m_hub, this);
+        m_queue->setObjectName(QStringLiteral("prospects-queue"));
+        m_column->addWidget(m_queue, 1);
+    } else if (m_tab != queueTab && m_queue) {
+        m_queue->hide();
+        m_queue->deleteLater();
+        m_queue = nullptr;
+    }
 }
 
 void PossibleCustomersScreen::setTab(const QString& tab)
@@ -282,6 +297,29 @@ void PossibleCustomersScreen::clearTicks()
 {
     m_checked.clear();
     showTicks();
+}
+
+void PossibleCustomersScreen::compose()
+{
+    if (m_sheet)
+        return;
+    m_sheet = new ReminderSheet(
+        m_hub, prospects::ticked(m_hub.prospects(), m_checked), m_crm.companyName(), phone(),
+        [this](const QSet<QString>& queued) {
+            m_checked -= queued;
+            showTicks();
+            if (!queued.isEmpty())
+                setTab(queueTab);
+        },
+        this);
+    m_sheet->open();
+}
+
+void PossibleCustomersScreen::openDraft(const Prospect& prospect)
+{
+    auto* sheet = new DraftSheet(prospect, prospects::draftText(prospect, ClientData::of(m_crm)),
+                                 [this] { m_hub.setToast(QStringLiteral("Copied. Tevo did not send anything.")); }, this);
+    sheet->open();
 }
 
 void PossibleCustomersScreen::consumeOpen()
@@ -320,6 +358,8 @@ void PossibleCustomersScreen::step(const QString& note)
     if (note == u"select-ready") {
         setTab(customersTab);
         selectReady();
+    } else if (note == u"compose") {
+        compose();
     } else if (note == u"queue-tab") {
         setTab(queueTab);
     } else if (note == u"customers-tab") {

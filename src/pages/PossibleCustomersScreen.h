@@ -3,6 +3,7 @@
 #include "hub/HubRecords.h"
 #include "hub/UnifiedLead.h"
 
+#include <QPointer>
 #include <QSet>
 #include <QWidget>
 
@@ -21,6 +22,8 @@ class LeadDrawer;
 class LeadDrawerLayer;
 class LiveHub;
 class ProspectCard;
+class ReminderQueueView;
+class ReminderSheet;
 class ProspectGrid;
 class ProspectListModel;
 class SegmentedPicker;
@@ -47,6 +50,10 @@ public:
     void selectAll();
     void selectReady();
     void clearTicks();
+    // Opens the reminder sheet over the ticked prospects; one sheet at a time.
+    void compose();
+    // Opens the single reminder text of one prospect, to edit and copy.
+    void openDraft(const Prospect& prospect);
 
     // Takes a pending "shop:" link and opens that customer's drawer; other links stay for their page.
     void consumeOpen();
@@ -85,6 +92,9 @@ private:
 
     SegmentedPicker* m_tabs = nullptr;
     QWidget* m_customers = nullptr;
+    ReminderQueueView* m_queue = nullptr;
+    QPointer<ReminderSheet> m_sheet;
+    QBoxLayout* m_column = nullptr;
     QBoxLayout* m_controls = nullptr;
     QWidget* m_filters = nullptr;
     QWidget* m_actions = nullptr;

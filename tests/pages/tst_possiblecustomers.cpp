@@ -1,16 +1,23 @@
 #include "../shell/ShellWorld.h"
 
 #include "hub/ClientData.h"
+#include "pages/DraftSheet.h"
 #include "pages/LeadDrawer.h"
 #include "pages/PossibleCustomersScreen.h"
 #include "pages/ProspectCard.h"
 #include "pages/ProspectGrid.h"
+#include "pages/ProspectsRules.h"
 #include "pages/ProspectListModel.h"
+#include "pages/ReminderPlanModel.h"
+#include "pages/ReminderQueueView.h"
+#include "pages/ReminderSheet.h"
 #include "platform/NotificationBus.h"
 #include "support/TestMain.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -175,6 +182,71 @@ private Q_SLOTS:
         QVERIFY(held->findChild<QToolButton*>(u"prospect-snooze"_s)->isEnabled());
         QCOMPARE(held->findChild<QLabel*>(u"prospect-blocked"_s)->text(), *again->blocked);
         shoot(*held, u"prospect-card-held"_s);
+    }
+
+    // The sheet gets every tick, hidden ones included; what it queued is unticked and the queue shows.
+    void remindersThroughTheSheet()
+    {
+        PossibleCustomersScreen& screen = scored();
+        QList<Prospect> ready;
+        for (const Prospect& p : world().hub.prospects())
+            if (!p.blocked)
+                ready.append(p);
+        QVERIFY(ready.size() >= 2);
+        const Prospect hidden = ready.at(1);
+        control<QToolButton>(u"check-"_s + ready.first().id)->click();
+        control<QToolButton>(u"check-"_s + hidden.id)->click();
+        screen.searchField()->setText(ready.first().customer.name);
+        QVERIFY(!screen.list().contains(hidden));
+
+        control(u"send-reminders"_s)->click();
+        auto* sheet = screen.findChild<ReminderSheet*>();
+        QVERIFY(sheet);
+        QTRY_VERIFY(sheet->isVisible());
+        QCOMPARE(sheet->model()->drafts().size(), 2);
+        QCOMPARE(sheet->model()->drafts().at(1).id, hidden.id);
+        Q_EMIT NotificationBus::instance().qaStep(u"compose"_s);
+        QCOMPARE(screen.findChildren<ReminderSheet*>().size(), 1); // one sheet at a time
+
+        sheet->findChild<QPushButton*>(u"queue-reminders"_s)->click();
+        QCOMPARE(world().hub.queue().size(), 2);
+        QVERIFY(screen.checked().isEmpty());
+        QCOMPARE(screen.tab(), u"Queue"_s);
+        QTRY_VERIFY(screen.findChild<ReminderQueueView*>() && screen.findChild<ReminderQueueView*>()->isVisible());
+        shoot(screen, u"prospects-queue"_s);
+        screen.setTab(u"Customers"_s);
+        QTRY_VERIFY(!screen.findChild<ReminderQueueView*>());
+    }
+
+    // The step "compose" with nothing ticked opens an empty sheet; confirming it queues nothing and
+    // the page stays on its customers.
+    void emptyComposeStaysOnCustomers()
+    {
+        PossibleCustomersScreen& screen = scored();
+        NotificationBus& bus = NotificationBus::instance();
+        Q_EMIT bus.qaStep(u"compose"_s);
+        auto* sheet = screen.findChild<ReminderSheet*>();
+        QVERIFY(sheet);
+        QTRY_VERIFY(sheet->isVisible());
+        QVERIFY(sheet->model()->drafts().isEmpty());
+        Q_EMIT bus.qaStep(u"confirm-queue"_s);
+        QVERIFY(world().hub.queue().isEmpty());
+        QCOMPARE(screen.tab(), u"Customers"_s);
+    }
+
+    void draftSheetCopies()
+    {
+        world().mock.server.fixture(); // the mock's company and rules decide the shop and phone parts
+        PossibleCustomersScreen& screen = scored();
+        const Prospect first = world().hub.prospects().first();
+        card(first.id)->findChild<QPushButton*>(u"prospect-copy-draft"_s)->click();
+        auto* sheet = screen.findChild<DraftSheet*>();
+        QVERIFY(sheet);
+        QTRY_VERIFY(sheet->isVisible());
+        shoot(*sheet, u"prospects-draft-sheet"_s);
+        sheet->findChild<QPushButton*>(u"draft-copy"_s)->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), prospects::draftText(first, ClientData::of(world().crm())));
+        QCOMPARE(world().hub.toast(), std::optional(u"Copied. Tevo did not send anything."_s));
     }
 
     void snoozeHides_data()
