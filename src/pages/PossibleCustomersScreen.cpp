@@ -125,6 +125,8 @@ PossibleCustomersScreen::PossibleCustomersScreen(CRM& crm, LiveHub& hub, TenantS
 QWidget* PossibleCustomersScreen::buildControls()
 {
     auto* strip = new QWidget;
+    // The row never sets the page's least width: a narrow page folds it instead (fitControls).
+    strip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_controls = new QBoxLayout(QBoxLayout::LeftToRight, strip);
     m_controls->setContentsMargins(0, 0, 0, 0);
     m_controls->setSpacing(8);

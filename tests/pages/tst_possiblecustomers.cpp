@@ -308,18 +308,26 @@ private Q_SLOTS:
     }
 
     // A narrow page moves the rule and the send button to a second row rather than cutting them off.
+    // Placed as the window places it: a child given the page area's size.
     void narrowPageKeepsTheControls()
     {
-        PossibleCustomersScreen& screen = scored();
-        screen.resize(760, 820);
+        signIn();
+        world().hub.recomputeProspects(ClientData::of(world().crm()));
+        QWidget area;
+        area.resize(760, 820);
+        auto* screen = new PossibleCustomersScreen(world().crm(), world().hub, world().tenant, world().store, &area);
+        screen->setGeometry(area.rect());
+        area.show();
         QCoreApplication::sendPostedEvents();
-        QWidget* send = control(u"send-reminders"_s);
-        QTRY_VERIFY(send->mapTo(&screen, QPoint(send->width(), 0)).x() <= screen.width() - 26);
-        QVERIFY(control<QWidget>(u"prospects-rule"_s)->mapTo(&screen, QPoint(0, 0)).x() >= 26);
-        shoot(screen, u"prospects-narrow"_s);
-        screen.resize(1300, 820);
-        const auto middle = [&](QWidget* widget) { return widget->mapTo(&screen, widget->rect().center()).y(); };
-        QTRY_VERIFY(std::abs(middle(send) - middle(control(u"prospects-select-all"_s))) <= 3);
+        QWidget* send = screen->findChild<QWidget*>(u"send-reminders"_s);
+        const auto middle = [&](QWidget* widget) { return widget->mapTo(&area, widget->rect().center()).y(); };
+        QTRY_VERIFY(send->mapTo(&area, QPoint(send->width(), 0)).x() <= area.width() - 26);
+        QVERIFY(screen->findChild<QWidget*>(u"prospects-rule"_s)->mapTo(&area, QPoint(0, 0)).x() >= 26);
+        QVERIFY(middle(send) > middle(screen->findChild<QWidget*>(u"prospects-select-all"_s)));
+        shoot(area, u"prospects-narrow"_s);
+        area.resize(1300, 820);
+        screen->setGeometry(area.rect());
+        QTRY_VERIFY(std::abs(middle(send) - middle(screen->findChild<QWidget*>(u"prospects-select-all"_s))) <= 3);
     }
 
     void pendingLinks()
