@@ -12,6 +12,7 @@
 #include "pages/ReminderQueueView.h"
 #include "pages/ReminderSheet.h"
 #include "platform/NotificationBus.h"
+#include "shell/kit/Colors.h"
 #include "support/TestMain.h"
 
 #include <QAction>
@@ -247,6 +248,53 @@ private Q_SLOTS:
         sheet->findChild<QPushButton*>(u"draft-copy"_s)->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), prospects::draftText(first, ClientData::of(world().crm())));
         QCOMPARE(world().hub.toast(), std::optional(u"Copied. Tevo did not send anything."_s));
+    }
+
+    // The card alone: at most six patterns, the vehicle stand-in and the score's colour bands.
+    void cardShapes_data()
+    {
+        QTest::addColumn<int>("reasons");
+        QTest::addColumn<QString>("vehicle");
+        QTest::addColumn<int>("score");
+        QTest::addColumn<bool>("checked");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QColor>("tint");
+        QTest::newRow("eight patterns, green") << 8 << u"2016 Honda Civic"_s << 70 << false << 6 << u"2016 Honda Civic"_s
+                                               << kit::color(Tint::Green);
+        QTest::newRow("no patterns, yellow") << 0 << u"2016 Honda Civic"_s << 69 << false << 0 << u"2016 Honda Civic"_s
+                                             << kit::color(Tint::Yellow);
+        QTest::newRow("no vehicle, yellow from 45") << 3 << QString() << 45 << true << 3 << u"Vehicle not on file"_s
+                                                    << kit::color(Tint::Yellow);
+        QTest::newRow("below 45, secondary") << 6 << u"2016 Honda Civic"_s << 44 << true << 6 << u"2016 Honda Civic"_s
+                                             << kit::color(Tint::Secondary);
+    }
+    void cardShapes()
+    {
+        QFETCH(int, reasons);
+        QFETCH(QString, vehicle);
+        QFETCH(int, score);
+        QFETCH(bool, checked);
+        QFETCH(int, rows);
+        QFETCH(QString, second);
+        QFETCH(QColor, tint);
+        Prospect p = synthetic(1, false);
+        p.vehicle = vehicle;
+        p.score = score;
+        p.reasons.clear();
+        for (int n = 1; n <= reasons; ++n)
+            p.reasons.append(u"Pattern %1 seen in the shop history of this customer"_s.arg(n));
+        ProspectCard card(p, checked, [] {}, [] {}, [] {}, world().hub, world().crm());
+        card.resize(360, card.heightForWidth(360));
+        const QList<QLabel*> shown = card.findChildren<QLabel*>(u"prospect-reason"_s);
+        QCOMPARE(shown.size(), rows);
+        if (rows > 0)
+            QCOMPARE(shown.last()->text(), p.reasons.at(rows - 1));
+        const QList<QLabel*> labels = card.findChildren<QLabel*>();
+        QVERIFY(std::any_of(labels.begin(), labels.end(), [&](QLabel* label) { return label->text() == second; }));
+        QCOMPARE(card.findChild<QLabel*>(u"prospect-score"_s)->palette().color(QPalette::WindowText), tint);
+        QVERIFY(card.height() >= ProspectCard::minimumHeight);
+        shoot(card, u"prospect-card-"_s + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-').remove(u','));
     }
 
     void snoozeHides_data()
