@@ -230,7 +230,6 @@ void PossibleCustomersScreen::redraw()
     m_grid->setVisible(state == leads::ListState::rows);
 
     const QString identity = prospects::scrollIdentity(shown, m_readyOnly->isChecked());
-    m_model->setChecked(m_checked);
     m_model->setRows(state == leads::ListState::rows ? std::move(shown) : QList<Prospect>());
     if (identity != m_scrollIdentity) {
         m_scrollIdentity = identity;
