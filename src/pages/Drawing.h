@@ -5,6 +5,7 @@
 
 class QLabel;
 class QLayout;
+class QLineEdit;
 class QScrollArea;
 class QWidget;
 
@@ -20,5 +21,8 @@ void clearLayout(QLayout* layout);
 // A page's vertical scroller filling `page` edge to edge, always showing its bar, drawn over the page's
 // own background; the caller sets its widget.
 QScrollArea* pageScroller(QWidget* page);
+// A search field `width` wide after a magnifying glass, both `padding` inside a faint rounded fill;
+// the box is the field's parent, to be placed by the caller.
+QLineEdit* searchBox(const QString& fieldName, const QString& placeholder, int width, int padding);
 
 } // namespace quorvane

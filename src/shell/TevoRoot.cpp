@@ -8,6 +8,7 @@
 #include "pages/CalendarScreen.h"
 #include "pages/CallsScreen.h"
 #include "pages/LeadsScreen.h"
+#include "pages/PossibleCustomersScreen.h"
 #include "pages/ProductsScreen.h"
 #include "pages/SettingsScreen.h"
 #include "pages/SidebarConnections.h"
@@ -377,6 +378,8 @@ QWidget* TevoRoot::makeScreen(const QString& page)
         return new StatsScreen(crm, tenant, m_pageArea);
     if (page == u"Leads")
         return new LeadsScreen(crm, hub, tenant, store, m_pageArea);
+    if (page == u"Possible Customers")
+        return new PossibleCustomersScreen(crm, hub, tenant, store, m_pageArea);
     if (page == u"Lead Sources")
         return new SourcesScreen(crm, hub, m_pageArea);
     if (page == u"Products & Services")
