@@ -20,7 +20,6 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <QCoroTask>
@@ -124,8 +123,8 @@ SmoothCalendarView::SmoothCalendarView(CRM& crm, Store& store, QWidget* parent)
     , m_anchor(Instant::now())
 {
     setObjectName(QStringLiteral("smooth-calendar"));
-    QScrollArea* scroll = pageScroller(this);
-    auto* page = new QWidget(scroll);
+    // The window scrolls its page as a whole.
+    QWidget* page = this;
     auto* pageColumn = new QVBoxLayout(page);
     pageColumn->setContentsMargins(26, 26, 26, 26);
 
@@ -182,7 +181,6 @@ SmoothCalendarView::SmoothCalendarView(CRM& crm, Store& store, QWidget* parent)
 
     pageColumn->addWidget(new Panel(QString(), content, page));
     pageColumn->addStretch(1);
-    scroll->setWidget(page);
 
     for (const auto signal : {&CRM::phaseChanged, &CRM::refreshingChanged, &CRM::bookingsChanged})
         connect(&crm, signal, this, [this] { m_redrawLater.request(); });

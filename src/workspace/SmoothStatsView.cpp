@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedBarSeries>
 #include <QValueAxis>
 #include <QVBoxLayout>
@@ -60,8 +59,8 @@ SmoothStatsView::SmoothStatsView(CRM& crm, Store& store, QWidget* parent)
     , m_store(store)
 {
     setObjectName(QStringLiteral("smooth-stats"));
-    QScrollArea* scroll = pageScroller(this);
-    auto* page = new QWidget(scroll);
+    // The window scrolls its page as a whole.
+    QWidget* page = this;
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(26, 26, 26, 26);
     column->setSpacing(20);
@@ -75,7 +74,6 @@ SmoothStatsView::SmoothStatsView(CRM& crm, Store& store, QWidget* parent)
     caption->setWordWrap(true);
     column->addWidget(caption);
     column->addStretch(1);
-    scroll->setWidget(page);
 
     for (const auto signal : {&CRM::customersChanged, &CRM::bookingsChanged, &CRM::shopCustomersChanged})
         connect(&crm, signal, this, [this] { m_redrawLater.request(); });
