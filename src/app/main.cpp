@@ -3,6 +3,7 @@
 #include "platform/ReduceMotion.h"
 #include "platform/ResourceLocator.h"
 #include "platform/SecretServiceKeychain.h"
+#include "selftest/CallsSmoke.h"
 #include "selftest/Smoke.h"
 #include "shell/Palette.h"
 #include "shell/QuorvaneAppDelegate.h"
@@ -50,6 +51,10 @@ int main(int argc, char** argv)
     // The self-test runs in their fixed order; each returns at once unless its own flag is given.
     launch.runners = {
         [](const RootObjects& objects) { return Smoke::run(objects.store); },
+        [](const RootObjects& objects) { return Smoke::runCRM(objects.store, objects.crm); },
+        [](const RootObjects& objects) {
+            return CallsSmoke::run(objects.store, objects.crm, objects.calls, objects.tenant);
+        },
     };
 
     QuorvaneAppDelegate delegate(std::move(launch));
