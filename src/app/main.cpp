@@ -8,9 +8,9 @@
 #include "shell/QuorvaneAppDelegate.h"
 #include "shell/TevoRoot.h"
 #include "workspace/CallsModel.h"
+#include "workspace/WorkspaceView.h"
 
 #include <QApplication>
-#include <QLabel>
 
 using namespace quorvane;
 
@@ -19,14 +19,6 @@ namespace {
 std::unique_ptr<AudioPlayer> systemPlayer()
 {
     return std::make_unique<MediaAudioPlayer>();
-}
-
-// The test workspace window is not part of this build yet; its flags show this in its place.
-QWidget* workspacePlaceholder(const RootObjects&)
-{
-    auto* label = new QLabel(QStringLiteral("Test workspace window"));
-    label->setAlignment(Qt::AlignCenter);
-    return label;
 }
 
 } // namespace
@@ -52,7 +44,9 @@ int main(int argc, char** argv)
     launch.mainRoot = [&keychain, &sound](const RootObjects& objects) {
         return new TevoRoot(objects.store, objects.crm, objects.tenant, objects.settings, sound, keychain);
     };
-    launch.workspaceRoot = &workspacePlaceholder;
+    launch.workspaceRoot = [](const RootObjects& objects) {
+        return new WorkspaceView(objects.store, objects.crm, objects.tenant, objects.browser, objects.calls);
+    };
     // The self-test runs in their fixed order; each returns at once unless its own flag is given.
     launch.runners = {
         [](const RootObjects& objects) { return Smoke::run(objects.store); },

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -55,6 +56,22 @@ public:
     // save can replace it. Only the first copy is kept: an existing one is never replaced, and the copy
     // is never opened as a record. Does nothing when the record has no file.
     void keepUnreadableCopy(const QString& name);
+    // The record, or nothing when it has never been saved or cannot be read. A caller that starts empty
+    // saves over an unreadable record next, so its file is kept aside first. Never throws.
+    template <class T>
+    std::optional<T> loadKeepingUnreadable(const QString& name)
+    {
+        try {
+            return load<T>(name);
+        } catch (const std::exception&) {
+            try {
+                keepUnreadableCopy(name);
+            } catch (const std::exception&) {
+                // Nothing more can be kept; the empty start stands either way.
+            }
+            return std::nullopt;
+        }
+    }
 
     // Letters, numbers and "-" only, at least one character.
     static bool isValidName(QStringView name);

@@ -37,17 +37,7 @@ T LiveHub::loadRecord(const QString& name, T fallback)
 {
     if (!m_vault)
         return fallback;
-    try {
-        return m_vault->load<T>(name).value_or(std::move(fallback));
-    } catch (const std::exception&) {
-        // The state starts empty and the next save replaces the record: keep what was there.
-        try {
-            m_vault->keepUnreadableCopy(name);
-        } catch (const std::exception&) {
-            // Nothing more can be kept; the empty start stands either way.
-        }
-        return fallback;
-    }
+    return m_vault->loadKeepingUnreadable<T>(name).value_or(std::move(fallback));
 }
 
 LiveHub::Sources LiveHub::loadSources()

@@ -58,6 +58,7 @@ const QHash<QString, QString>& IconRegistry::table()
         {QStringLiteral("lock.fill"), QStringLiteral("lock")},
         {QStringLiteral("lock.shield"), QStringLiteral("shield")},
         {QStringLiteral("magnifyingglass"), QStringLiteral("search")},
+        {QStringLiteral("megaphone"), QStringLiteral("megaphone")},
         {QStringLiteral("megaphone.fill"), QStringLiteral("megaphone")},
         {QStringLiteral("minus.circle"), QStringLiteral("minus-circle")},
         {QStringLiteral("moon.zzz.fill"), QStringLiteral("moon")},

@@ -52,20 +52,11 @@ QString hint()
 
 } // namespace
 
-QList<NavigationPage> CommandPalette::matches(const QString& text)
-{
-    QList<NavigationPage> result;
-    for (const NavigationPage& page : navigation)
-        if (page.name.contains(text, Qt::CaseInsensitive))
-            result.append(page);
-    return result;
-}
-
 CommandPalette::Submit CommandPalette::submit(const QString& text)
 {
     if (text.isEmpty())
         return {};
-    const QList<NavigationPage> found = matches(text);
+    const QList<NavigationPage> found = pagesMatching(text);
     if (found.size() == 1)
         return {Submit::open, found.front().name.toString()};
     return {Submit::ask, {}};
@@ -149,7 +140,7 @@ void CommandPalette::filter()
         m_rows->addWidget(button);
         return button;
     };
-    for (const NavigationPage& page : matches(m_field->text())) {
+    for (const NavigationPage& page : pagesMatching(m_field->text())) {
         const QString name = page.name.toString();
         QPushButton* button = row(page.symbol.toString(), name, kit::ink);
         button->setObjectName(QStringLiteral("palette-page-") + name);

@@ -21,10 +21,6 @@ class TenantStore;
 class CommandPalette final : public QWidget {
     Q_OBJECT
 public:
-    // The pages whose name holds `text` in any letter case, in table order; all of them for no text.
-    // The text is taken as typed, spaces included.
-    static QList<NavigationPage> matches(const QString& text);
-
     // What Return does with the typed text.
     struct Submit {
         enum Action { stay, open, ask } action = stay;

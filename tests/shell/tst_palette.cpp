@@ -63,7 +63,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QStringList, matches);
         QFETCH(Submit, submit);
-        QCOMPARE(names(CommandPalette::matches(text)), matches);
+        QCOMPARE(names(pagesMatching(text)), matches);
         QCOMPARE(CommandPalette::submit(text), submit);
     }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QString>
 #include <QStringView>
 
 #include <array>
@@ -24,5 +26,16 @@ inline constexpr std::array<NavigationPage, 9> navigation{{
     {u"Products & Services", u"tag"},
     {u"Settings", u"gearshape"},
 }};
+
+// The pages whose name holds `text` in any letter case, in table order; all of them for no text. The
+// text is taken as typed, spaces included.
+inline QList<NavigationPage> pagesMatching(const QString& text)
+{
+    QList<NavigationPage> result;
+    for (const NavigationPage& page : navigation)
+        if (page.name.contains(text, Qt::CaseInsensitive))
+            result.append(page);
+    return result;
+}
 
 } // namespace quorvane

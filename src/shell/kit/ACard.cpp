@@ -24,6 +24,7 @@ ACard::ACard(const QString& title, const QString& subtitle, int padding, QWidget
     }
     if (content)
         column()->addWidget(content);
+    endColumn();
 }
 
 } // namespace quorvane

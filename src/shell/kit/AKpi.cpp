@@ -32,6 +32,7 @@ AKpi::AKpi(const QString& label, const QString& value, const QString& icon, cons
     column()->addWidget(figure);
     if (!note.isEmpty())
         column()->addWidget(kit::label(note, appFont(11.5), secondary, this));
+    endColumn();
 }
 
 } // namespace quorvane

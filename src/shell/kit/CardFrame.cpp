@@ -15,8 +15,12 @@ CardFrame::CardFrame(const Look& look, QWidget* parent)
 {
     m_column->setContentsMargins(look.padding, look.padding, look.padding, look.padding);
     m_column->setSpacing(look.spacing);
-    m_column->setAlignment(Qt::AlignTop);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+void CardFrame::endColumn()
+{
+    m_column->addStretch(1);
 }
 
 void CardFrame::paintEvent(QPaintEvent*)

@@ -21,6 +21,9 @@ public:
 protected:
     CardFrame(const Look& look, QWidget* parent);
     QVBoxLayout* column() const { return m_column; }
+    // Ends the column with a stretch, so a card taller than its children keeps them at the top. A
+    // top-aligned layout would do the same but would give wrapped text only its one-line height.
+    void endColumn();
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -19,6 +19,7 @@ Panel::Panel(const QString& title, QWidget* content, QWidget* parent)
     }
     if (content)
         column()->addWidget(content);
+    endColumn();
 }
 
 } // namespace quorvane

@@ -1,0 +1,41 @@
+#include "workspace/WorkspacePages.h"
+
+#include "core/workspace/Store.h"
+#include "pages/PhaseSettingsView.h"
+#include "pages/ProductsView.h"
+#include "workspace/SmoothHome.h"
+#include "workspace/SmoothSourcesView.h"
+#include "workspace/WorkspaceController.h"
+
+namespace quorvane {
+
+namespace {
+
+// Every page of the window but the home page; a page is added with one row.
+const PageRow pages[]{
+    {u"Lead Sources",
+     [](const PageContext& context) -> QWidget* {
+         return new SmoothSourcesView(context.controller.crm(), context.controller.store(), context.zone);
+     }},
+    {u"Products & Services",
+     [](const PageContext& context) -> QWidget* {
+         return new ProductsView(context.controller.crm(), context.controller.tenant());
+     }},
+    {u"Settings",
+     [](const PageContext& context) -> QWidget* {
+         return new PhaseSettingsView(context.controller.tenant(), context.controller.crm());
+     }},
+};
+
+} // namespace
+
+QWidget* makeWorkspacePage(const QString& name, const PageContext& context)
+{
+    for (const PageRow& row : pages)
+        if (name == row.name)
+            return row.make(context);
+    WorkspaceController& controller = context.controller;
+    return new SmoothHome(controller.assistant(), controller.crm(), controller.store());
+}
+
+} // namespace quorvane

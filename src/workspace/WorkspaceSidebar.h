@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+class QLabel;
+
+namespace quorvane {
+
+class CRM;
+class Store;
+class WorkspaceController;
+
+// The workspace window's left column: the logo, one row per page ("nav-<page>") and the card naming the
+// workspace and where its data comes from. Rows grow with the window's height.
+class WorkspaceSidebar final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int sidebarWidth = 232;
+
+    explicit WorkspaceSidebar(WorkspaceController& controller, QWidget* parent = nullptr);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void showPage();
+    void showAccount();
+    void elideName();
+
+    Store& m_store;
+    CRM& m_crm;
+    QList<QWidget*> m_rows;
+    QString m_fullName; // shown on one line, elided to the card's width
+    QLabel* m_name;
+    QLabel* m_status;
+};
+
+} // namespace quorvane
