@@ -115,6 +115,16 @@ QString initials(const QString& name)
     return letters.isEmpty() ? QStringLiteral("?") : letters;
 }
 
+QString clockText(qint64 seconds)
+{
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString durationText(const std::optional<qint64>& seconds)
+{
+    return seconds ? clockText(*seconds) : QStringLiteral("—");
+}
+
 QString phoneText(const std::optional<QString>& text)
 {
     if (!text || text->isEmpty())

@@ -33,6 +33,11 @@ QString plural(qsizetype count, const QString& noun);
 // `quotes`, without straight double quotes there either.
 QStringView trimmedHorizontally(QStringView text, bool quotes = false);
 
+// "m:ss" of whole seconds, minutes not wrapped at an hour ("62:05").
+QString clockText(qint64 seconds);
+// A call's length as clock text; "—" without a usable count of seconds.
+QString durationText(const std::optional<qint64>& seconds);
+
 // "(416) 555-0199" for ten digits, or eleven beginning with 1; any other text unchanged.
 QString phoneText(const std::optional<QString>& text);
 

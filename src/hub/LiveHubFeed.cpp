@@ -25,14 +25,6 @@ constexpr double bookingLookBack = 14 * day;      // changed bookings that start
 constexpr double catalogueRecent = 30 * day;
 const QString separator = QStringLiteral(" · ");
 
-// "2:05"; "—" for a call without a readable length.
-QString durationText(const std::optional<qint64>& seconds)
-{
-    if (!seconds)
-        return QStringLiteral("—");
-    return QString::number(*seconds / 60) + u':' + QStringLiteral("%1").arg(*seconds % 60, 2, 10, QLatin1Char('0'));
-}
-
 FeedEvent callEvent(const CRMCall& call, const ClientData& crm)
 {
     const bool outgoing = CallDirection::classify(call.source) == CallDirection(CallDirection::outgoing);

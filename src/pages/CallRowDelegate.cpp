@@ -114,7 +114,7 @@ void CallRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
                       QFontMetrics(m_date).elidedText(calls::startText(call), Qt::ElideRight, timeColumn));
 
     // Duration in tabular figures, left of the time column.
-    const QString duration = calls::durationText(call);
+    const QString duration = durationText(call.durationSeconds());
     const int durationWidth = QFontMetrics(m_duration).horizontalAdvance(duration);
     const int durationRight = times.left() - gap;
     painter->setFont(m_duration);

@@ -37,17 +37,6 @@ QString tabTitle(CallDirection direction, qsizetype count)
     return direction.rawValue() + QStringLiteral("  ") + QString::number(count);
 }
 
-QString clockText(qint64 seconds)
-{
-    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
-
-QString durationText(const CRMCall& call)
-{
-    const auto seconds = call.durationSeconds();
-    return seconds ? clockText(*seconds) : QStringLiteral("—");
-}
-
 Card card(CRM::Phase phase, const CRM::Issues& issues, bool noCalls, bool refreshed, bool listEmpty, CallDirection tab)
 {
     if (phase != CRM::Phase::signedIn)

@@ -27,11 +27,6 @@ Counts counts(const QList<CRMCall>& calls);
 // "Incoming  3": the word, two spaces, the count.
 QString tabTitle(CallDirection direction, qsizetype count);
 
-// "m:ss" of whole seconds, minutes not wrapped at an hour ("62:05").
-QString clockText(qint64 seconds);
-// The row's duration: the clock text of the server's seconds, "—" without a usable count.
-QString durationText(const CRMCall& call);
-
 // What the page's card holds, by the first case that applies.
 struct Card {
     enum Kind { signIn, unavailable, loading, rows, noIncoming, noOutgoing };

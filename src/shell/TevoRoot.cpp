@@ -4,11 +4,13 @@
 #include "core/workspace/Navigation.h"
 #include "core/workspace/Store.h"
 #include "hub/Formatters.h"
+#include "pages/ActivityFeed.h"
 #include "pages/CalendarScreen.h"
 #include "pages/CallsScreen.h"
 #include "pages/LeadsScreen.h"
 #include "pages/ProductsScreen.h"
 #include "pages/SettingsScreen.h"
+#include "pages/SidebarConnections.h"
 #include "pages/ProductEntrySheet.h"
 #include "pages/SourcesScreen.h"
 #include "pages/StatsScreen.h"
@@ -31,14 +33,12 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
-#include <QListView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QShortcut>
-#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -52,7 +52,6 @@ const QColor panelBackground = QColor::fromRgbF(0.075f, 0.082f, 0.095f);
 const QColor secondary = kit::faded(kit::ink, 0.6);
 const QColor tertiary = kit::faded(kit::ink, 0.35);
 constexpr int pageFade = 180; // ms
-constexpr int feedPageRole = Qt::UserRole + 1;
 
 QString ctrlHint(int number)
 {
@@ -239,24 +238,8 @@ TevoRoot::TevoRoot(Store& store, CRM& crm, TenantStore& tenant, Settings& settin
     shadow->setOffset(0, 10);
     m_activity->setGraphicsEffect(shadow);
     auto* panelLayout = new QVBoxLayout(m_activity);
-    panelLayout->setContentsMargins(14, 14, 14, 14);
-    panelLayout->addWidget(kit::label(QStringLiteral("Activity"), appFont(15, QFont::Bold), kit::ink, m_activity));
-    auto* feed = new QListView(m_activity);
-    feed->setObjectName(QStringLiteral("activity-feed"));
-    feed->setFrameShape(QFrame::NoFrame);
-    feed->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    feed->setUniformItemSizes(true);
-    feed->setWordWrap(false);
-    feed->setTextElideMode(Qt::ElideRight);
-    feed->viewport()->setAutoFillBackground(false);
-    feed->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-    m_feedModel = new QStandardItemModel(feed);
-    feed->setModel(m_feedModel);
-    panelLayout->addWidget(feed);
-    connect(feed, &QListView::clicked, this, [this](const QModelIndex& index) {
-        m_controller.store().setPage(index.data(feedPageRole).toString());
-        m_controller.hub().setActivityOpen(false);
-    });
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->addWidget(new ActivityFeed(crm, hub, store, m_activity));
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_activity);
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, [this] {
@@ -274,7 +257,6 @@ TevoRoot::TevoRoot(Store& store, CRM& crm, TenantStore& tenant, Settings& settin
     });
     connect(&hub, &LiveHub::chatOpenChanged, this, &TevoRoot::updateChat);
     connect(&hub, &LiveHub::activityOpenChanged, this, &TevoRoot::updateActivity);
-    connect(&hub, &LiveHub::feedChanged, this, &TevoRoot::updateActivity);
     connect(&hub, &LiveHub::paletteChanged, this, &TevoRoot::updatePalette);
     connect(&hub, &LiveHub::prospectsChanged, this, &TevoRoot::updateSidebar);
     for (auto signal : {&CRM::phaseChanged, &CRM::companyNameChanged, &CRM::baseURLChanged, &CRM::callsChanged,
@@ -359,6 +341,8 @@ QWidget* TevoRoot::buildSidebar()
         m_rows.append(navRow);
     }
     layout->addStretch(1);
+    layout->addWidget(new SidebarConnections(m_controller.crm(), m_controller.hub(), m_controller.telegram(),
+                                             m_controller.store(), sidebar));
 
     auto* footer = new QVBoxLayout;
     footer->setContentsMargins(12, 12, 12, 12);
@@ -496,17 +480,6 @@ void TevoRoot::updateActivity()
     m_activity->setVisible(hub.activityOpen());
     if (!hub.activityOpen())
         return;
-    m_feedModel->clear();
-    for (const FeedEvent& event : hub.feed()) {
-        QString text = event.title;
-        if (!event.detail.isEmpty())
-            text += QStringLiteral(" · ") + event.detail;
-        auto* item = new QStandardItem(IconRegistry::standard().icon(event.icon, 14, kit::color(event.tint)),
-                                       text + QStringLiteral("  ") + relative(event.date));
-        item->setData(event.page, feedPageRole);
-        item->setToolTip(kit::tooltip(text));
-        m_feedModel->appendRow(item);
-    }
     m_activity->raise();
     placeOverlays();
 }
@@ -528,12 +501,15 @@ void TevoRoot::updatePalette()
 
 void TevoRoot::openSignIn()
 {
-    if (!m_controller.signIn() || !isVisible())
-        return;
-    auto* sheet = new SignInSheet(m_controller.crm(), this);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    connect(sheet, &QDialog::finished, this, [this] { m_controller.setSignIn(false); });
-    sheet->open();
+    // Posted, so that on first show the sheet opens after the window is on screen, above it.
+    QMetaObject::invokeMethod(this, [this] {
+        if (!m_controller.signIn() || !isVisible() || m_signInSheet)
+            return;
+        m_signInSheet = new SignInSheet(m_controller.crm(), this);
+        m_signInSheet->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_signInSheet, &QDialog::finished, this, [this] { m_controller.setSignIn(false); });
+        m_signInSheet->open();
+    }, Qt::QueuedConnection);
 }
 
 void TevoRoot::openAddSheet()

@@ -10,14 +10,13 @@
 #include <QWidget>
 
 class QLabel;
-class QListView;
-class QStandardItemModel;
 class QVBoxLayout;
 
 namespace quorvane {
 
 class ChatPanel;
 class CommandPalette;
+class SignInSheet;
 class StatusStrip;
 class ToastView;
 
@@ -69,11 +68,11 @@ private:
     QWidget* m_pageArea = nullptr;
     QWidget* m_screen = nullptr;
     QWidget* m_activity = nullptr;
-    QStandardItemModel* m_feedModel = nullptr;
     QWidget* m_chatRule = nullptr;
     ChatPanel* m_chat = nullptr;
     ToastView* m_toast = nullptr;
     QPointer<CommandPalette> m_palette;
+    QPointer<SignInSheet> m_signInSheet;
     bool m_shown = false;
 };
 

@@ -57,7 +57,7 @@ class SmoothAssistant final : public QObject {
 public:
     using Messages = QList<SmoothMessage>;
     using Activity = QList<ActivityEvent>;
-    // Waits between two revealed words; tests hand in one they step themselves.
+    // The pause before each revealed word; tests hand in one they step themselves.
     using Sleeper = std::function<QCoro::Task<>(std::chrono::milliseconds)>;
 
     static constexpr qsizetype savedMessages = 200;

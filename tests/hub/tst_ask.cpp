@@ -7,12 +7,11 @@
 #include "hub/ClientData.h"
 #include "platform/MemoryKeychain.h"
 #include "support/FakeAudioPlayer.h"
+#include "support/Stepper.h"
 #include "support/TestMain.h"
 
-#include <coroutine>
-#include <vector>
-
 using namespace quorvane;
+using quorvane::test::Stepper;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -21,45 +20,6 @@ const QString identity = u"client:https://app.quorvane.com/api/v1/client/|owner@
 const QString bookingsAnswer = u"No bookings today. 0 upcoming in total."_s; // seven pieces
 const QString refreshAnswer = u"Refreshing everything from Quorvane now. New calls, leads and bookings will appear in "
                               u"the activity feed."_s;
-
-// Holds every pause of the reveal until the test releases it, and logs the pauses and what the hub
-// shows as typed, in order.
-class Stepper {
-public:
-    QStringList log;
-
-    LiveHub::Sleeper sleeper()
-    {
-        return [this](std::chrono::milliseconds duration) { return sleep(duration); };
-    }
-    // Ends every pause now waiting; pauses begun meanwhile wait for the next step.
-    void step()
-    {
-        for (const std::coroutine_handle<> waiting : std::exchange(m_waiting, {}))
-            waiting.resume();
-    }
-    void finish()
-    {
-        while (!m_waiting.empty())
-            step();
-    }
-
-private:
-    struct Pause {
-        Stepper* stepper;
-        bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> handle) { stepper->m_waiting.push_back(handle); }
-        void await_resume() const noexcept {}
-    };
-
-    QCoro::Task<> sleep(std::chrono::milliseconds duration)
-    {
-        log.append(u"wait "_s + QString::number(duration.count()));
-        co_await Pause{this};
-    }
-
-    std::vector<std::coroutine_handle<>> m_waiting;
-};
 
 ClientData signedIn()
 {

@@ -1,4 +1,5 @@
 #include "pages/CallsRules.h"
+#include "hub/Formatters.h"
 #include "support/TestMain.h"
 
 using namespace quorvane;
@@ -140,7 +141,7 @@ private Q_SLOTS:
         CRMCall call = callWith(std::nullopt);
         if (seconds)
             call.duration_seconds = Loose(seconds);
-        QCOMPARE(calls::durationText(call), row);
+        QCOMPARE(durationText(call.durationSeconds()), row);
         QCOMPARE(calls::drawerFields(call).at(2).label, QStringLiteral("Duration"));
         QCOMPARE(calls::drawerFields(call).at(2).value, field);
     }

@@ -2,8 +2,11 @@
 
 #include "core/workspace/Navigation.h"
 #include "core/workspace/Store.h"
+#include "pages/ActivityFeed.h"
+#include "pages/SidebarConnections.h"
 #include "shell/ChatPanel.h"
 #include "shell/TevoRoot.h"
+#include "shell/kit/SignInSheet.h"
 #include "support/TestMain.h"
 
 #include <QAbstractButton>
@@ -203,6 +206,27 @@ private Q_SLOTS:
         }
         auto* pill = window.root.findChild<QWidget*>(QStringLiteral("pill"));
         QVERIFY(QTest::qWaitFor([&] { return pill->geometry() == row->geometry(); }));
+    }
+
+    void firstShowOffersOneSignInSheet()
+    {
+        ShellWorld world;
+        world.crm().setEmail(QString());
+        TevoRoot root{world.store, world.crm(), world.tenant, *world.settings, world.sound, world.keychain};
+        root.show();
+        const auto sheets = [&] { return root.findChildren<SignInSheet*>(); };
+        QTRY_COMPARE(sheets().size(), 1);
+        QVERIFY(sheets().front()->isVisible());
+        sheets().front()->reject();
+        QTRY_VERIFY(sheets().isEmpty());
+        QVERIFY(!root.controller().signIn());
+    }
+
+    void sidebarEndsWithTheConnectionsAndThePanelHostsTheFeed()
+    {
+        RootWindow window;
+        QVERIFY(window.root.findChild<QWidget*>(QStringLiteral("sidebar"))->findChild<SidebarConnections*>());
+        QVERIFY(window.root.findChild<QWidget*>(QStringLiteral("activity-panel"))->findChild<ActivityFeed*>());
     }
 
     void signedInWindow()

@@ -29,10 +29,20 @@ CRMNotice::CRMNotice(const QString& text, const QString& icon, QWidget* parent)
     symbol->setPixmap(IconRegistry::standard().pixmap(icon, QFontMetrics(font).ascent(), kit::ink));
     row->addWidget(symbol, 0, Qt::AlignTop);
 
-    QLabel* message = kit::label(text, font, kit::ink, this);
-    message->setWordWrap(true);
-    row->addWidget(message, 1);
+    m_message = kit::label(text, font, kit::ink, this);
+    m_message->setWordWrap(true);
+    row->addWidget(m_message, 1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+QString CRMNotice::text() const
+{
+    return m_message->text();
+}
+
+void CRMNotice::setText(const QString& text)
+{
+    m_message->setText(text);
 }
 
 void CRMNotice::paintEvent(QPaintEvent*)

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QLabel;
+
 namespace quorvane {
 
 // A one-message notice row: a symbol and the message, shown as plain text, across the full width on a
@@ -11,8 +13,14 @@ class CRMNotice final : public QWidget {
 public:
     CRMNotice(const QString& text, const QString& icon, QWidget* parent = nullptr);
 
+    QString text() const;
+    void setText(const QString& text);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    QLabel* m_message;
 };
 
 } // namespace quorvane

@@ -13,13 +13,19 @@ Panel::Panel(const QString& title, QWidget* content, QWidget* parent)
     : CardFrame({.padding = 24, .spacing = 18, .radius = 20, .outlineOpacity = 1.0}, parent)
 {
     if (!title.isEmpty()) {
-        QLabel* heading = kit::label(title, appFont(19, QFont::Bold), kit::ink, this);
-        heading->setObjectName(QStringLiteral("panel-title"));
-        column()->addWidget(heading);
+        m_heading = kit::label(title, appFont(19, QFont::Bold), kit::ink, this);
+        m_heading->setObjectName(QStringLiteral("panel-title"));
+        column()->addWidget(m_heading);
     }
     if (content)
         column()->addWidget(content);
     endColumn();
+}
+
+void Panel::setTitle(const QString& title)
+{
+    Q_ASSERT(m_heading);
+    m_heading->setText(title);
 }
 
 } // namespace quorvane

@@ -2,6 +2,8 @@
 
 #include "shell/kit/CardFrame.h"
 
+class QLabel;
+
 namespace quorvane {
 
 // The larger titled card of the workspace window's pages and the preference panels; an empty title
@@ -10,6 +12,12 @@ class Panel final : public CardFrame {
     Q_OBJECT
 public:
     Panel(const QString& title, QWidget* content, QWidget* parent = nullptr);
+
+    // Retitles a panel made with a title.
+    void setTitle(const QString& title);
+
+private:
+    QLabel* m_heading = nullptr;
 };
 
 } // namespace quorvane
