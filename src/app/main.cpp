@@ -3,7 +3,9 @@
 #include "platform/ReduceMotion.h"
 #include "platform/ResourceLocator.h"
 #include "platform/SecretServiceKeychain.h"
+#include "selftest/PhaseOneSmoke.h"
 #include "selftest/Smoke.h"
+#include "selftest/SmoothQA.h"
 #include "shell/Palette.h"
 #include "shell/QuorvaneAppDelegate.h"
 #include "shell/TevoRoot.h"
@@ -49,7 +51,9 @@ int main(int argc, char** argv)
     };
     // The self-test runs in their fixed order; each returns at once unless its own flag is given.
     launch.runners = {
+        [](const RootObjects& objects) { return SmoothQA::run(objects.store, objects.crm); },
         [](const RootObjects& objects) { return Smoke::run(objects.store); },
+        [](const RootObjects& objects) { return PhaseOneSmoke::run(objects.store, objects.crm, objects.tenant); },
     };
 
     QuorvaneAppDelegate delegate(std::move(launch));

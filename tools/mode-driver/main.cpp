@@ -41,6 +41,26 @@ const std::array modes{
           QStringLiteral("04-Possible Customers.png"), QStringLiteral("06-Calls.png"), QStringLiteral("07-Stats.png"),
           QStringLiteral("08-Products-Services.png"), QStringLiteral("09-Settings.png"),
           QStringLiteral("12-Compact-Dashboard.png"), QStringLiteral("result.txt")}},
+    Mode{QStringLiteral("--phase1-smoke"), {QStringLiteral("--phase1-mock-base"), QStringLiteral("{base}")},
+         QStringLiteral("phase1@mock.quorvane.test"), QStringLiteral("qa-phase1"), QStringLiteral("result.txt"),
+         QStringLiteral("FAIL "),
+         QStringLiteral("No real accounts, calls, texts, LLM APIs or production writes used. Screens are app-view "
+                        "renders, not mouse-driven UI automation."),
+         {QStringLiteral("manual-add-sheet.png"), QStringLiteral("website-review-sheet-SAMPLE.png"),
+          QStringLiteral("01-Lead Sources.png"), QStringLiteral("02-Leads.png"), QStringLiteral("03-Tevo.png"),
+          QStringLiteral("04-Possible Customers.png"), QStringLiteral("05-Calendar.png"), QStringLiteral("06-Calls.png"),
+          QStringLiteral("07-Stats.png"), QStringLiteral("08-Products-Services.png"), QStringLiteral("09-Settings.png"),
+          QStringLiteral("settings-Leads.png"), QStringLiteral("settings-Tevo.png"), QStringLiteral("settings-Calendar.png"),
+          QStringLiteral("settings-Calls.png"), QStringLiteral("settings-Stats.png"), QStringLiteral("settings-Account.png"),
+          QStringLiteral("products-compact.png"), QStringLiteral("result.txt")}},
+    Mode{QStringLiteral("--smooth-qa"), {QStringLiteral("--smooth-mock-base"), QStringLiteral("{base}")},
+         QStringLiteral("smooth@mock.quorvane.test"), QStringLiteral("qa-smooth/after"), QStringLiteral("capture-status.txt"),
+         QStringLiteral("FAIL "),
+         QStringLiteral("Captured packaged-app windows with screencapture -l. Lead/customer detail drawers still need "
+                        "interactive captures."),
+         {QStringLiteral("Tevo.png"), QStringLiteral("Leads.png"), QStringLiteral("Customers.png"),
+          QStringLiteral("Calendar-week.png"), QStringLiteral("Calls.png"), QStringLiteral("Stats.png"),
+          QStringLiteral("Products.png"), QStringLiteral("Chat-drawer.png"), QStringLiteral("capture-status.txt")}},
 };
 
 constexpr auto serverStart = 20s;
@@ -115,6 +135,17 @@ std::optional<QStringList> resultLines(const QString& path)
     return text.chopped(1).split(u'\n');
 }
 
+// A run that ends with a status text rather than fail lines leaves that text alone, without a line feed,
+// and no other file.
+void checkStatus(Findings& findings, const Mode& mode, const QDir& output, const QString& status)
+{
+    QFile file(output.filePath(mode.resultFile));
+    const QString written = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<missing>");
+    findings.expect(written == status, QStringLiteral("status “%1” instead of “%2”").arg(written, status));
+    const QStringList present = output.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    findings.expect(present == QStringList{mode.resultFile}, QStringLiteral("files: ") + present.join(u", "));
+}
+
 void checkOutput(Findings& findings, const Mode& mode, const QString& work, const QStringList& failures)
 {
     const QDir output(QDir(work).filePath(mode.folder));
@@ -173,7 +204,10 @@ int drive(const Mode& mode, const QCommandLineParser& parser, const QString& app
     Findings findings;
     QProcess server;
     QString base;
-    if (!mode.email.isEmpty()) {
+    if (parser.isSet(QStringLiteral("base"))) {
+        base = parser.value(QStringLiteral("base"));
+        environment.insert(QStringLiteral("QUORVANE_MOCK_EMAIL"), mode.email);
+    } else if (!mode.email.isEmpty()) {
         environment.insert(QStringLiteral("QUORVANE_MOCK_EMAIL"), mode.email);
         server.setProcessEnvironment(environment);
         const std::optional<QString> listening = startServer(server, serverProgram);
@@ -203,7 +237,10 @@ int drive(const Mode& mode, const QCommandLineParser& parser, const QString& app
                     QStringLiteral("the application exited with %1").arg(app.exitCode()));
     findings.expect(QDir(root.filePath(QStringLiteral("tmp"))).entryList({QStringLiteral("QuorvaneDesktop-Smoke-*")}, QDir::AllEntries).isEmpty(),
                     QStringLiteral("the throw-away storage folder is still there"));
-    checkOutput(findings, mode, work, parser.values(QStringLiteral("expect-failure")));
+    if (parser.isSet(QStringLiteral("expect-status")))
+        checkStatus(findings, mode, QDir(root.filePath(mode.folder)), parser.value(QStringLiteral("expect-status")));
+    else
+        checkOutput(findings, mode, work, parser.values(QStringLiteral("expect-failure")));
 
     for (const QString& problem : findings.problems())
         out() << mode.flag << ": " << problem << '\n';
@@ -230,6 +267,12 @@ int main(int argc, char** argv)
         {QStringLiteral("make-folder"),
          QStringLiteral("Make this folder inside the run folder before the run, to stand in the run's way."),
          QStringLiteral("path")},
+        {QStringLiteral("base"),
+         QStringLiteral("Give the mode this base address in place of the mock server's, which is then not started."),
+         QStringLiteral("address")},
+        {QStringLiteral("expect-status"),
+         QStringLiteral("The run must leave exactly this text, without a line feed, as its only file."),
+         QStringLiteral("text")},
         {QStringLiteral("expect-failure"),
          QStringLiteral("The run must fail with these fail lines, in order (repeat for each); \"{folder}\" stands "
                         "for the run folder."),
@@ -246,7 +289,8 @@ int main(int argc, char** argv)
     }
     const QStringList positional = parser.positionalArguments();
     const Mode* mode = positional.size() == 1 ? findMode(positional.first()) : nullptr;
-    if (!mode || !parser.isSet(QStringLiteral("app")) || (!mode->email.isEmpty() && !parser.isSet(QStringLiteral("mock-server")))) {
+    const bool needsServer = mode && !mode->email.isEmpty() && !parser.isSet(QStringLiteral("base"));
+    if (!mode || !parser.isSet(QStringLiteral("app")) || (needsServer && !parser.isSet(QStringLiteral("mock-server")))) {
         out() << "usage: tevo-mode-driver --app PATH [--mock-server PATH] [options] -- MODE\n";
         return 2;
     }
