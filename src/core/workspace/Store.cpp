@@ -28,7 +28,7 @@ Store::Store(const QStringList& arguments, QObject* parent)
     m_tracesPages = mode.tracesPages();
     const bool isolated = mode.isolatedStorage();
     const bool demo = mode.demo();
-    // A self-test run gets a new, empty folder on every start; it is never removed here.
+    // A self-test run gets a new, empty folder on every start; only removeThrowAway() takes it away.
     const QString folder = isolated
         ? QDir(QDir::tempPath()).filePath(throwAwayPrefix + Uuid::create().text())
         : dataFolder(demo ? QStringLiteral("QuorvaneDesktop-Demo") : QStringLiteral("QuorvaneDesktop"));
