@@ -5,6 +5,7 @@
 #include "core/workspace/Store.h"
 #include "platform/Font.h"
 #include "platform/IconRegistry.h"
+#include "platform/ReduceMotion.h"
 #include "shell/kit/BrandLogo.h"
 #include "shell/kit/Colors.h"
 #include "shell/kit/KitStyle.h"
@@ -17,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -59,8 +61,9 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        // The fill behind the current row is the sidebar's sliding highlight; the outline is the row's.
         if (m_current) {
-            painter.setBrush(kit::faded(kit::blue, 0.16));
+            painter.setBrush(Qt::NoBrush);
             painter.setPen(QPen(kit::faded(kit::blue, 0.65), 1));
             painter.drawRoundedRect(shape, 12, 12);
         }
@@ -112,8 +115,12 @@ WorkspaceSidebar::WorkspaceSidebar(WorkspaceController& controller, QWidget* par
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(6);
+    m_highlight = new RoundedBox(kit::faded(kit::blue, 0.16), 12, Qt::transparent, list);
+    m_highlight->setObjectName(QStringLiteral("nav-highlight"));
+    m_highlight->hide();
     for (const NavigationPage& page : navigation) {
         auto* row = new PageRow(page, list);
+        row->installEventFilter(this);
         connect(row, &QAbstractButton::clicked, this,
                 [&controller, name = page.name.toString()] { controller.choosePage(name); });
         rows->addWidget(row);
@@ -174,10 +181,34 @@ WorkspaceSidebar::WorkspaceSidebar(WorkspaceController& controller, QWidget* par
 
 void WorkspaceSidebar::showPage()
 {
+    QWidget* current = nullptr;
     for (QWidget* row : std::as_const(m_rows)) {
         auto* page = static_cast<PageRow*>(row);
         page->setCurrent(page->text() == m_store.page());
+        if (page->current())
+            current = page;
     }
+    // A page outside the table has no row and no highlight.
+    if (!current) {
+        delete m_slide;
+        m_highlight->hide();
+        return;
+    }
+    const QRect target = current->geometry();
+    const bool slides = m_highlight->isVisible() && isVisible() && !ReduceMotion::instance().enabled();
+    delete m_slide;
+    if (!slides) {
+        m_highlight->setGeometry(target);
+        m_highlight->show();
+        m_highlight->lower();
+        return;
+    }
+    auto* slide = new QPropertyAnimation(m_highlight, "geometry", m_highlight);
+    slide->setDuration(200);
+    slide->setEasingCurve(QEasingCurve::InOutQuad);
+    slide->setEndValue(target);
+    m_slide = slide;
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void WorkspaceSidebar::showAccount()
@@ -198,8 +229,13 @@ void WorkspaceSidebar::elideName()
 
 bool WorkspaceSidebar::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_name && event->type() == QEvent::Resize)
+    const auto type = event->type();
+    if (watched == m_name && type == QEvent::Resize)
         elideName();
+    // The layout moves the rows after they were made and when the window grows: the highlight follows.
+    if (watched != m_name && (type == QEvent::Move || type == QEvent::Resize) && !m_slide
+        && static_cast<PageRow*>(watched)->current())
+        m_highlight->setGeometry(static_cast<QWidget*>(watched)->geometry());
     return QWidget::eventFilter(watched, event);
 }
 

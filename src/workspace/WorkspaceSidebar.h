@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
+class QPropertyAnimation;
 
 namespace quorvane {
 
 class CRM;
+class RoundedBox;
 class Store;
 class WorkspaceController;
 
@@ -33,6 +36,8 @@ private:
     Store& m_store;
     CRM& m_crm;
     QList<QWidget*> m_rows;
+    RoundedBox* m_highlight;
+    QPointer<QPropertyAnimation> m_slide; // the highlight's running move, if any
     QString m_fullName; // shown on one line, elided to the card's width
     QLabel* m_name;
     QLabel* m_status;

@@ -72,6 +72,22 @@ QWidget* banner(const QString& name, qreal opacity, qreal radius, int padding, c
     return box;
 }
 
+// Fades `widget` in, unless motion is reduced; the effect goes when the fade ends.
+void fadeIn(QWidget* widget)
+{
+    if (ReduceMotion::instance().enabled())
+        return;
+    auto* opacity = new QGraphicsOpacityEffect(widget);
+    widget->setGraphicsEffect(opacity);
+    auto* fade = new QPropertyAnimation(opacity, "opacity", widget);
+    fade->setDuration(fadeDuration);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    fade->setEasingCurve(QEasingCurve::InOutQuad);
+    QObject::connect(fade, &QAbstractAnimation::finished, widget, [widget] { widget->setGraphicsEffect(nullptr); });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
 QMessageBox* alert(const QString& title, const QString& text, QWidget* parent)
 {
     auto* box = new QMessageBox(QMessageBox::Warning, title, QString(), QMessageBox::Ok, parent);
@@ -224,17 +240,8 @@ void WorkspaceView::showPage()
     m_page->setEnabled(!store.locked());
     m_pageArea->addWidget(m_page);
     m_page->show();
-    if (!ready || ReduceMotion::instance().enabled() || !isVisible())
-        return;
-    auto* opacity = new QGraphicsOpacityEffect(m_page);
-    m_page->setGraphicsEffect(opacity);
-    auto* fade = new QPropertyAnimation(opacity, "opacity", m_page);
-    fade->setDuration(fadeDuration);
-    fade->setStartValue(0.0);
-    fade->setEndValue(1.0);
-    fade->setEasingCurve(QEasingCurve::InOutQuad);
-    connect(fade, &QAbstractAnimation::finished, m_page, [page = m_page] { page->setGraphicsEffect(nullptr); });
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
+    if (ready && isVisible())
+        fadeIn(m_page);
 }
 
 void WorkspaceView::showHeader()
@@ -274,6 +281,7 @@ void WorkspaceView::showDock()
     m_dockArea->layout()->addWidget(m_dock);
     m_dock->show();
     m_dockArea->show();
+    fadeIn(m_dock);
 }
 
 void WorkspaceView::showPalette()

@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSignalSpy>
 
 using namespace quorvane;
@@ -81,6 +82,25 @@ private Q_SLOTS:
         QCOMPARE(world.assistant().identity(), client);
         QVERIFY(!world.crm().clickToCall());
         QCOMPARE(world.view.findChild<QLabel*>(u"page-subtitle"_qs)->text(), u"Your private Quorvane workspace"_qs);
+        // The sign-in's refresh reached the new identity's feed.
+        const auto activity = world.assistant().activity();
+        QVERIFY(std::any_of(activity.begin(), activity.end(),
+                            [](const ActivityEvent& event) { return event.id.startsWith(u"sync:"); }));
+
+        world.crm().setEmail(u"second@example.com"_qs);
+        QVERIFY(world.tenant.identity().endsWith(u"|second@example.com"));
+        QCOMPARE(world.assistant().identity(), world.tenant.identity());
+    }
+
+    void activationRefreshes()
+    {
+        ViewWorld world;
+        world.signIn();
+        const auto refreshes = [&] { return world.crm().requestLog().count(u"GET /customers"_qs); };
+        const qsizetype before = refreshes();
+        Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
+        QVERIFY(world.mock.settle());
+        QVERIFY(refreshes() > before);
     }
 
     void shortcuts()
@@ -105,6 +125,11 @@ private Q_SLOTS:
         post(u"r"_qs);
         QTRY_COMPARE(world.store.notice(), u"Refresh finished. Check Data status for availability."_qs);
         QCOMPARE(world.view.findChild<QLabel*>(u"bar-title"_qs)->text(), u"Data status · Offline"_qs);
+
+        QSignalSpy search(&NotificationBus::instance(), &NotificationBus::tevoSearch);
+        post(u"f"_qs);
+        QCOMPARE(search.count(), 1);
+        QCOMPARE(world.store.page(), u"Tevo"_qs);
 
         QSignalSpy add(&NotificationBus::instance(), &NotificationBus::tevoAdd);
         post(u"n"_qs);
@@ -158,8 +183,10 @@ private Q_SLOTS:
         QCOMPARE(world.store.filter(), u"Shop customers"_qs);
         QVERIFY(!world.assistant().palette());
 
-        world.view.findChild<QAbstractButton*>(u"nav-Possible Customers"_qs)->click();
+        auto* row = world.view.findChild<QAbstractButton*>(u"nav-Possible Customers"_qs);
+        row->click();
         QCOMPARE(world.store.page(), u"Possible Customers"_qs);
+        QCOMPARE(world.view.findChild<QWidget*>(u"nav-highlight"_qs)->geometry(), row->geometry());
         QCOMPARE(world.store.search(), QString());
         QCOMPARE(world.store.filter(), u"All"_qs);
     }
@@ -223,6 +250,24 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&world.view));
         QTest::keyClick(&world.view, Qt::Key_Escape);
         QVERIFY(!world.assistant().dock());
+    }
+
+    void storageErrorsWaitInAlerts()
+    {
+        ViewWorld world;
+        world.tenant.setError(u"Could not open this account's local data. Existing files are preserved."_qs);
+        QMessageBox* alert = nullptr;
+        QTRY_VERIFY((alert = world.view.findChild<QMessageBox*>()) && alert->isVisible());
+        QCOMPARE(alert->text(), u"Account needs attention"_qs);
+        QCOMPARE(alert->informativeText(), *world.tenant.error());
+        alert->button(QMessageBox::Ok)->click();
+        QCOMPARE(world.tenant.error(), std::nullopt);
+
+        world.store.setError(u"Storage is locked; no changes were saved."_qs);
+        QTRY_VERIFY((alert = world.view.findChild<QMessageBox*>()) && alert->isVisible()
+                    && alert->text() == u"Quorvane needs attention");
+        alert->button(QMessageBox::Ok)->click();
+        QCOMPARE(world.store.error(), std::nullopt);
     }
 
     void noticesShowAndClear()
