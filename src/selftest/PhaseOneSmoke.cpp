@@ -39,16 +39,18 @@ const QString closingNote = QStringLiteral("No real accounts, calls, texts, LLM 
 const QString samplePage = QStringLiteral("<h2>SAMPLE Oil-change</h2><p>CAD 99</p><h2>SAMPLE Brake check</h2><p>CAD 35</p>"
                                           "<h2>SAMPLE Tire rotation</h2><p>CAD 25</p>");
 
-// The rows of the shown window's sidebar.
+// How many pages of the page table have their row ("nav-<page>") shown in the window's sidebar.
 qsizetype sidebarRows()
 {
     QWidget* window = WindowCapture::firstVisibleWindow();
     if (!window)
         return 0;
     qsizetype shown = 0;
-    for (const QWidget* row : window->findChildren<QWidget*>())
-        if (row->objectName().startsWith(u"nav-") && row->isVisible())
+    for (const NavigationPage& page : navigation) {
+        const QWidget* row = window->findChild<QWidget*>(QStringLiteral("nav-") + page.name.toString());
+        if (row && row->isVisible())
             ++shown;
+    }
     return shown;
 }
 
@@ -82,13 +84,16 @@ QCoro::Task<> accountSteps(CRM& crm, ResultFile& result, QString base)
     if (crm.customers().isEmpty())
         co_return;
     crm.setClickToCall(true);
+    const qsizetype logged = crm.requestLog().size();
     QString refusal;
     try {
         co_await crm.send(QStringLiteral("POST"), QStringLiteral("/calls"));
     } catch (const std::exception& error) {
         refusal = sentenceOf(error);
     }
-    result.check(refusal == CRMError::disabled().description() && neverSent(crm.requestLog()),
+    // Refused before it was sent, so before it was logged.
+    result.check(refusal == CRMError::disabled().description() && crm.requestLog().size() == logged
+                     && neverSent(crm.requestLog()),
                  QStringLiteral("outbound call remains blocked even if preference is on"));
     crm.setClickToCall(false);
 }
