@@ -62,7 +62,7 @@ private:
     Q_PROPERTY(bool clickToCall READ clickToCall WRITE setClickToCall NOTIFY clickToCallChanged)
     Q_PROPERTY(ReceptionSettings reception READ reception WRITE setReception NOTIFY receptionChanged)
     Q_PROPERTY(QString message READ message NOTIFY messageChanged)
-    Q_PROPERTY(QString companyName READ companyName NOTIFY companyNameChanged)
+    Q_PROPERTY(QString companyName READ companyName WRITE setCompanyName NOTIFY companyNameChanged)
     Q_PROPERTY(qint64 leadTotal READ leadTotal NOTIFY leadTotalChanged)
     Q_PROPERTY(QString bookingMonth READ bookingMonth WRITE setBookingMonth NOTIFY bookingMonthChanged)
     Q_PROPERTY(Customers customers READ customers NOTIFY customersChanged)
@@ -118,6 +118,8 @@ public:
     void setReception(const ReceptionSettings& value);
     const QString& message() const { return m_message; }
     const QString& companyName() const { return m_companyName; }
+    // Any part may name the company; the next website refresh names it again.
+    void setCompanyName(const QString& value) { publish(m_companyName, value, &CRM::companyNameChanged); }
     qint64 leadTotal() const { return m_leadTotal; }
     const QString& bookingMonth() const { return m_bookingMonth; }
     void setBookingMonth(const QString& value);
@@ -148,6 +150,8 @@ public:
     bool websiteSession() const { return m_token && m_token->startsWith(u"web:"); }
     bool memoryOnly() const { return m_memoryOnly; }
     const QString& keychainService() const { return m_keychainService; }
+    // The keychain the client keeps its items in, so the self-test runs can prove what it holds.
+    const KeychainItems& keychainItems() const { return m_keychain; }
     // One entry per request sent: the method and the path without its query.
     const QStringList& requestLog() const { return m_requests.log(); }
     // The sealed store of the response cache; nothing (the default) turns the cache off.

@@ -3,6 +3,7 @@
 #include "platform/ReduceMotion.h"
 #include "platform/ResourceLocator.h"
 #include "platform/SecretServiceKeychain.h"
+#include "selftest/CallsSmoke.h"
 #include "selftest/PhaseOneSmoke.h"
 #include "selftest/Smoke.h"
 #include "selftest/SmoothQA.h"
@@ -53,7 +54,11 @@ int main(int argc, char** argv)
     launch.runners = {
         [](const RootObjects& objects) { return SmoothQA::run(objects.store, objects.crm); },
         [](const RootObjects& objects) { return Smoke::run(objects.store); },
+        [](const RootObjects& objects) { return Smoke::runCRM(objects.store, objects.crm); },
         [](const RootObjects& objects) { return PhaseOneSmoke::run(objects.store, objects.crm, objects.tenant); },
+        [](const RootObjects& objects) {
+            return CallsSmoke::run(objects.store, objects.crm, objects.calls, objects.tenant);
+        },
     };
 
     QuorvaneAppDelegate delegate(std::move(launch));

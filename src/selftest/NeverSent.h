@@ -1,11 +1,21 @@
 #pragma once
 
 #include <QStringList>
+#include <QStringView>
 
 namespace quorvane {
 
-// Whether the account client's request log shows that no call request ever left the application: no
-// entry other than a GET whose path, after an optional "website ", begins "/calls".
-bool neverSent(const QStringList& requestLog);
+// What a run that talks to a mock server proves it never asked for, read from the client's request
+// log, whose entries are "METHOD path" or "METHOD website path".
+enum class Forbidden {
+    // Placing or changing a call: any method but GET on a path beginning "/calls", on either interface.
+    callWrites,
+    // Those, and every PUT, the way settings are written.
+    callAndSettingsWrites,
+};
+
+bool isForbidden(QStringView entry, Forbidden forbidden);
+// No entry of the log is forbidden.
+bool neverSent(const QStringList& log, Forbidden forbidden);
 
 } // namespace quorvane

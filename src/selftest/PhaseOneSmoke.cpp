@@ -93,7 +93,7 @@ QCoro::Task<> accountSteps(CRM& crm, ResultFile& result, QString base)
     }
     // Refused before it was sent, so before it was logged.
     result.check(refusal == CRMError::disabled().description() && crm.requestLog().size() == logged
-                     && neverSent(crm.requestLog()),
+                     && neverSent(crm.requestLog(), Forbidden::callWrites),
                  QStringLiteral("outbound call remains blocked even if preference is on"));
     crm.setClickToCall(false);
 }
@@ -179,7 +179,7 @@ QCoro::Task<> script(Store& store, CRM& crm, TenantStore& tenant, ResultFile& re
     }
     result.check(tenant.identity().startsWith(u"local:") && tenant.data().catalogue.isEmpty(),
                  QStringLiteral("sign-out switches to separate local data"));
-    result.check(neverSent(crm.requestLog()), QStringLiteral("no call request sent"));
+    result.check(neverSent(crm.requestLog(), Forbidden::callWrites), QStringLiteral("no call request sent"));
     result.check(!ResourceLocator::standard().image(QStringLiteral("tevo-cat")).isEmpty(),
                  QStringLiteral("existing Tevo cat bundled"));
     result.append(closingNote);

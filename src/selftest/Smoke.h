@@ -6,6 +6,7 @@
 
 namespace quorvane {
 
+class CRM;
 class Store;
 
 // The basic self-test ("--smoke") and the window capture the other runs share.
@@ -18,6 +19,14 @@ public:
     // persistence flow over the demonstration workspace, a capture of each page and "result.txt" in
     // "desktop-qa". Never throws; true when it ran, by which time the application has been asked to quit.
     static QCoro::Task<bool> run(Store& store);
+
+    // Under "--crm-smoke", once per process and not after the basic run: the account client against the
+    // localhost mock named by "--crm-base", "--crm-email" and "--crm-password" (defaults off, a refused
+    // and a real sign-in, the lists, a call with its transcript and recording, a shop customer, the
+    // assistant's calls command, the negative-keyword finder, a server without the client interface, the
+    // sign-out, no call ever placed), eight captures and "crm-smoke-result.txt" in "screens". Leaves no
+    // keychain item of the account behind. Never throws; true when it ran.
+    static QCoro::Task<bool> runCRM(Store& store, CRM& crm);
 
     // A page's picture, by its position in the page table from 1: "02-Leads", "08-Products-Services".
     static QString pageShotName(int position, const QString& page);

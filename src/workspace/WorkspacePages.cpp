@@ -3,6 +3,7 @@
 #include "core/workspace/Store.h"
 #include "pages/PhaseSettingsView.h"
 #include "pages/ProductsView.h"
+#include "workspace/CallsWorkspaceView.h"
 #include "workspace/SmoothHome.h"
 #include "workspace/SmoothSourcesView.h"
 #include "workspace/WorkspaceController.h"
@@ -16,6 +17,10 @@ const PageRow pages[]{
     {u"Lead Sources",
      [](const PageContext& context) -> QWidget* {
          return new SmoothSourcesView(context.controller.crm(), context.controller.store(), context.zone);
+     }},
+    {u"Calls",
+     [](const PageContext& context) -> QWidget* {
+         return new CallsWorkspaceView(context.controller.crm(), context.controller.store(), context.calls);
      }},
     {u"Products & Services",
      [](const PageContext& context) -> QWidget* {
