@@ -17,16 +17,6 @@ std::optional<qint64> nonNegative(const std::optional<Loose>& value)
     return seconds;
 }
 
-// The locale's long date without its weekday and with abbreviated month names ("MMM d, yyyy" in US English).
-QString abbreviatedDateFormat(const QLocale& locale)
-{
-    QString format = locale.dateFormat(QLocale::LongFormat);
-    static const QRegularExpression weekday(QStringLiteral("d{4}[^dMy]*"));
-    format.remove(weekday);
-    format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
-    return format.trimmed();
-}
-
 } // namespace
 
 std::optional<qint64> CRMCall::durationSeconds() const
@@ -57,6 +47,15 @@ CRMCustomer WebsiteLead::customer() const
     customer.message = message;
     customer.source = source;
     return customer;
+}
+
+QString abbreviatedDateFormat(const QLocale& locale)
+{
+    QString format = locale.dateFormat(QLocale::LongFormat);
+    static const QRegularExpression weekday(QStringLiteral("d{4}[^dMy]*"));
+    format.remove(weekday);
+    format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
+    return format.trimmed();
 }
 
 QString crmDateText(const std::optional<QString>& text)

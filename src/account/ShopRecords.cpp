@@ -27,7 +27,18 @@ QTimeZone shopTimeZone()
     return QTimeZone(QByteArrayLiteral("America/Toronto"));
 }
 
+QDate shopDay(Instant now)
+{
+    const QTimeZone zone = shopTimeZone();
+    return zone.isValid() ? now.toDateTime().toTimeZone(zone).date() : QDate();
+}
+
 bool ShopCustomer::isDue(const QString& basis, const QString& window, Instant now) const
+{
+    return isDue(basis, window, window == u"all" ? QDate() : shopDay(now));
+}
+
+bool ShopCustomer::isDue(const QString& basis, const QString& window, QDate today) const
 {
     if (window == u"all")
         return true;
@@ -37,10 +48,9 @@ bool ShopCustomer::isDue(const QString& basis, const QString& window, Instant no
     const QDate dueDay = parseDay(QStringView(*due).left(10));
     if (!dueDay.isValid())
         return false;
-    const QTimeZone zone = shopTimeZone();
     // Whole calendar days between the two dates in the shop's zone, so a clock change in between
     // cannot shift the count.
-    const qint64 days = zone.isValid() ? now.toDateTime().toTimeZone(zone).date().daysTo(dueDay) : 999;
+    const qint64 days = today.isValid() ? today.daysTo(dueDay) : 999;
     if (window == u"overdue")
         return days < 0;
     return days >= 0 && days <= 30;

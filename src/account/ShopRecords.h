@@ -17,6 +17,9 @@ namespace quorvane {
 // The shop's own time zone: due dates and the booking calendar are days in it.
 QTimeZone shopTimeZone();
 
+// The shop's calendar day at `now`; invalid when the zone is unknown.
+QDate shopDay(Instant now);
+
 // A day text "yyyy-MM-dd" exactly: four, two and two ASCII digits naming a real day; invalid otherwise.
 QDate parseDay(QStringView text);
 
@@ -69,6 +72,8 @@ struct ShopCustomer {
     // the window: "all" is always true, "overdue" is before today, anything else is today to 30 days
     // ahead. Days are calendar days of the shop's time zone; the server's own flags are not consulted.
     bool isDue(const QString& basis, const QString& window, Instant now) const;
+    // The same on the shop's day `today` (shopDay()), which a pass over many customers reads once.
+    bool isDue(const QString& basis, const QString& window, QDate today) const;
 
     bool operator==(const ShopCustomer&) const = default;
 };

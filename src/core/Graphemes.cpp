@@ -32,12 +32,33 @@ UBreakIterator* iteratorOver(QStringView text)
     return iterator.get();
 }
 
+// In a text of ASCII alone every code unit is a cluster of its own but for CR LF, which is one: no
+// ASCII character joins its neighbour otherwise. Most record fields are such texts, and this check is
+// far cheaper than the break iterator.
+bool unitsAreClusters(QStringView text)
+{
+    char16_t previous = 0;
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        if (unit >= 0x80 || (previous == u'\r' && unit == u'\n'))
+            return false;
+        previous = unit;
+    }
+    return true;
+}
+
 // Calls `visit(start, end)` for each cluster until it returns false.
 template <class Visit>
 void forEachCluster(QStringView text, Visit visit)
 {
     if (text.isEmpty())
         return;
+    if (unitsAreClusters(text)) {
+        for (qsizetype start = 0; start < text.size(); ++start)
+            if (!visit(start, start + 1))
+                return;
+        return;
+    }
     UBreakIterator* iterator = iteratorOver(text);
     qsizetype start = ubrk_first(iterator);
     for (int32_t end = ubrk_next(iterator); end != UBRK_DONE; end = ubrk_next(iterator)) {

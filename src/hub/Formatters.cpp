@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include <array>
 #include <cmath>
 
 namespace quorvane {
@@ -129,20 +130,43 @@ QString phoneText(const std::optional<QString>& text)
 {
     if (!text || text->isEmpty())
         return QString();
-    // Every character with a numeric value counts, not only the ASCII digits.
-    QList<char32_t> digits;
-    for (const char32_t c : text->toUcs4()) {
-        if (QChar::isNumber(c))
-            digits.append(c);
+    // Every character with a numeric value counts, not only the ASCII digits. More than eleven can
+    // never make a number, so the walk stops there.
+    std::array<char32_t, 11> found{};
+    qsizetype count = 0;
+    const qsizetype size = text->size();
+    for (qsizetype i = 0; i < size; ++i) {
+        char32_t c = text->at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < size && text->at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text->at(i), text->at(i + 1));
+            ++i;
+        }
+        if (!QChar::isNumber(c))
+            continue;
+        if (count == qsizetype(found.size()))
+            return *text;
+        found[size_t(count++)] = c;
     }
-    if (digits.size() == 11 && digits.first() == U'1')
-        digits.removeFirst();
-    if (digits.size() != 10)
+    const char32_t* digits = found.data();
+    if (count == 11 && digits[0] == U'1') {
+        ++digits;
+        --count;
+    }
+    if (count != 10)
         return *text;
-    const auto part = [&](qsizetype from, qsizetype count) {
-        return QString::fromUcs4(digits.constData() + from, count);
+    QString phone;
+    phone.reserve(14);
+    const auto part = [&](qsizetype from, qsizetype length) {
+        for (qsizetype i = from; i < from + length; ++i)
+            phone.append(QChar::fromUcs4(digits[i]));
     };
-    return QLatin1Char('(') + part(0, 3) + QStringLiteral(") ") + part(3, 3) + QLatin1Char('-') + part(6, 4);
+    phone.append(u'(');
+    part(0, 3);
+    phone.append(u") ");
+    part(3, 3);
+    phone.append(u'-');
+    part(6, 4);
+    return phone;
 }
 
 QString plural(qsizetype count, const QString& noun)

@@ -6,8 +6,11 @@
 #include "hub/Formatters.h"
 #include "hub/LiveHub.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace quorvane {
 
@@ -112,12 +115,30 @@ QString oilDueText(const std::optional<qint64>& days)
     return QStringLiteral("Oil change due in ") + QString::number(*days) + QStringLiteral(" days");
 }
 
-UnifiedLead fromShopCustomer(const ShopCustomer& customer, Instant now)
+// Last visits are days, and thousands of customers share a few hundred of them: each distinct text is
+// read in the shop's zone once per list.
+class VisitDays {
+public:
+    std::optional<Instant> of(const std::optional<QString>& text)
+    {
+        if (!text)
+            return std::nullopt;
+        auto found = m_read.constFind(*text);
+        if (found == m_read.cend())
+            found = m_read.insert(*text, dayDate(text));
+        return found.value();
+    }
+
+private:
+    QHash<QString, std::optional<Instant>> m_read;
+};
+
+UnifiedLead fromShopCustomer(const ShopCustomer& customer, Instant now, VisitDays& days)
 {
     const bool overdue = customer.overdue.value_or(false);
     const bool withinWindow = customer.daysUntilDue && *customer.daysUntilDue <= dueWindowDays;
     const bool optOut = customer.opt_out.value_or(false);
-    const std::optional<Instant> lastVisit = dayDate(customer.last_visit);
+    const std::optional<Instant> lastVisit = days.of(customer.last_visit);
 
     UnifiedLead entry;
     entry.id = QStringLiteral("shop-") + customer.id;
@@ -174,13 +195,29 @@ QList<UnifiedLead> LiveHub::unified(const ClientData& crm, const AgentPreference
     entries.reserve(crm.customers.size() + crm.shopCustomers.size());
     for (const CRMCustomer& lead : crm.customers)
         entries.append(fromLead(lead, now));
+    VisitDays days;
     for (const ShopCustomer& customer : crm.shopCustomers)
-        entries.append(fromShopCustomer(customer, now));
+        entries.append(fromShopCustomer(customer, now, days));
+    // Sorted by key, then moved once into place: a lead is a large record, and moving it at every step
+    // of the sort cost more than building the list.
+    struct Key {
+        int score;
+        std::optional<Instant> date;
+        qsizetype index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(size_t(entries.size()));
+    for (qsizetype index = 0; index < entries.size(); ++index)
+        keys.push_back({entries[index].score, entries[index].date, index});
     // An absent date compares below every date, as the distant past would.
-    std::stable_sort(entries.begin(), entries.end(), [](const UnifiedLead& a, const UnifiedLead& b) {
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
         return a.score != b.score ? a.score > b.score : a.date > b.date;
     });
-    return entries;
+    QList<UnifiedLead> sorted;
+    sorted.reserve(entries.size());
+    for (const Key& key : keys)
+        sorted.append(std::move(entries[key.index]));
+    return sorted;
 }
 
 } // namespace quorvane

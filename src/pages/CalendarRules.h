@@ -4,7 +4,7 @@
 #include "core/Instant.h"
 #include "core/tenant/AgentPreferences.h"
 #include "hub/ClientData.h"
-#include "pages/PageCalendar.h"
+#include "core/PageCalendar.h"
 
 #include <QDate>
 #include <QHash>

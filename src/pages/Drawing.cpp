@@ -1,9 +1,13 @@
 #include "pages/Drawing.h"
 
+#include "platform/Font.h"
 #include "platform/IconRegistry.h"
+#include "shell/kit/Colors.h"
 
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -14,11 +18,11 @@ namespace {
 
 class Dot final : public QWidget {
 public:
-    Dot(const QColor& tint, QWidget* parent)
+    Dot(const QColor& tint, int size, QWidget* parent)
         : QWidget(parent)
         , m_tint(tint)
     {
-        setFixedSize(6, 6);
+        setFixedSize(size, size);
     }
 
 protected:
@@ -44,9 +48,9 @@ QLabel* symbol(const QString& name, int size, const QColor& tint, QWidget* paren
     return label;
 }
 
-QWidget* dot(const QColor& tint, QWidget* parent)
+QWidget* dot(const QColor& tint, QWidget* parent, int size)
 {
-    return new Dot(tint, parent);
+    return new Dot(tint, size, parent);
 }
 
 void clearLayout(QLayout* layout)
@@ -76,6 +80,27 @@ QScrollArea* pageScroller(QWidget* page)
     scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(scroll);
     return scroll;
+}
+
+QLineEdit* searchBox(const QString& fieldName, const QString& placeholder, int width, int padding)
+{
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("search-box"));
+    box->setAttribute(Qt::WA_StyledBackground);
+    box->setStyleSheet(QStringLiteral("#search-box { background: rgba(255, 255, 255, 13); border-radius: 9px; }"));
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(padding, padding, padding, padding);
+    row->setSpacing(6);
+    row->addWidget(symbol(QStringLiteral("magnifyingglass"), 13, kit::color(Tint::Secondary), box));
+    auto* field = new QLineEdit(box);
+    field->setObjectName(fieldName);
+    field->setFrame(false);
+    field->setFont(appFont(13));
+    field->setPlaceholderText(placeholder);
+    field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+    field->setFixedWidth(width);
+    row->addWidget(field);
+    return field;
 }
 
 } // namespace quorvane

@@ -6,12 +6,11 @@
 #include "hub/ClientData.h"
 #include "hub/LiveHub.h"
 #include "pages/LeadDrawer.h"
+#include "pages/LeadDrawerLayer.h"
 #include "pages/LeadRowDelegate.h"
 #include "pages/LeadsListModel.h"
 #include "pages/LeadsRules.h"
-#include "shell/kit/ADrawer.h"
 #include "platform/Font.h"
-#include "platform/IconRegistry.h"
 #include "shell/kit/ACard.h"
 #include "shell/kit/AEmpty.h"
 #include "shell/kit/ASkeleton.h"
@@ -48,6 +47,7 @@ LeadsScreen::LeadsScreen(CRM& crm, LiveHub& hub, TenantStore& tenant, Store& sto
     , m_store(store)
 {
     setObjectName(QStringLiteral("leads-page"));
+    m_drawer = new LeadDrawerLayer(*this, crm, hub, store, tenant);
     auto* scroll = pageScroller(this);
 
     auto* body = new QWidget(scroll);
@@ -112,33 +112,22 @@ LeadsScreen::LeadsScreen(CRM& crm, LiveHub& hub, TenantStore& tenant, Store& sto
         if (isVisible())
             consumeOpen();
     });
+    connect(m_drawer, &LeadDrawerLayer::selectedChanged, this, [this] {
+        const auto& lead = m_drawer->selected();
+        m_model->setSelectedId(lead ? std::optional(lead->id) : std::nullopt);
+    });
     connect(&hub, &LiveHub::focusSearchChanged, this, [this] { m_search->setFocus(Qt::ShortcutFocusReason); });
     reload();
 }
 
 QWidget* LeadsScreen::buildSearch()
 {
-    auto* box = new QWidget;
-    box->setObjectName(QStringLiteral("leads-search-box"));
-    box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(QStringLiteral("#leads-search-box { background: rgba(255, 255, 255, 13); border-radius: 9px; }"));
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(8, 8, 8, 8);
-    row->setSpacing(6);
-    auto* glass = new QLabel(box);
-    glass->setPixmap(IconRegistry::standard().pixmap(QStringLiteral("magnifyingglass"), 13, kit::color(Tint::Secondary)));
-    row->addWidget(glass);
-    m_search = new QLineEdit(box);
-    m_search->setObjectName(QStringLiteral("leads-search"));
-    m_search->setFrame(false);
-    m_search->setFont(appFont(13));
-    m_search->setPlaceholderText(QStringLiteral("Search name, phone, service  ")
-                                 + QKeySequence(Qt::CTRL | Qt::Key_F).toString(QKeySequence::NativeText));
-    m_search->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
-    m_search->setFixedWidth(230);
+    m_search = searchBox(QStringLiteral("leads-search"),
+                         QStringLiteral("Search name, phone, service  ")
+                             + QKeySequence(Qt::CTRL | Qt::Key_F).toString(QKeySequence::NativeText),
+                         230, 8);
     connect(m_search, &QLineEdit::textChanged, this, &LeadsScreen::redraw);
-    row->addWidget(m_search);
-    return box;
+    return m_search->parentWidget();
 }
 
 QWidget* LeadsScreen::buildFilters()
@@ -198,34 +187,24 @@ void LeadsScreen::redraw()
     m_list->setFixedHeight(m_model->rowCount() * m_delegate->rowHeight());
 }
 
+const std::optional<UnifiedLead>& LeadsScreen::selected() const
+{
+    return m_drawer->selected();
+}
+
+LeadDrawer* LeadsScreen::drawer() const
+{
+    return m_drawer->drawer();
+}
+
 void LeadsScreen::select(const UnifiedLead& lead)
 {
-    const bool sameLead = m_selected && m_selected->id == lead.id;
-    m_selected = lead;
-    if (sameLead && m_drawer)
-        return;
-    const bool opening = !m_drawer;
-    delete m_drawer;
-    m_drawer = new LeadDrawer(lead, [this] { closeDrawer(); }, m_crm, m_hub, m_store, m_tenant, this);
-    m_model->setSelectedId(lead.id);
-    placeDrawer();
-    m_drawer->show();
-    // Slides in from the page's right edge; another lead replaces the drawer where it stands.
-    if (opening && isVisible())
-        slideIn(m_drawer, width());
+    m_drawer->open(lead);
 }
 
 void LeadsScreen::closeDrawer()
 {
-    m_selected.reset();
-    m_model->setSelectedId(std::nullopt);
-    if (m_drawer) {
-        // Closing can come from the drawer's own button: it goes once control has left it, and its
-        // history request is aborted as it goes.
-        m_drawer->hide();
-        m_drawer->deleteLater();
-        m_drawer = nullptr;
-    }
+    m_drawer->close();
 }
 
 void LeadsScreen::consumeOpen()
@@ -246,20 +225,6 @@ void LeadsScreen::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     consumeOpen();
-}
-
-void LeadsScreen::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    placeDrawer();
-}
-
-void LeadsScreen::placeDrawer()
-{
-    if (!m_drawer)
-        return;
-    m_drawer->setGeometry(width() - m_drawer->width(), 0, m_drawer->width(), height());
-    m_drawer->raise();
 }
 
 } // namespace quorvane

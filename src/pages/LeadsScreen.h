@@ -17,6 +17,7 @@ class AEmpty;
 class ASkeleton;
 class CRM;
 class LeadDrawer;
+class LeadDrawerLayer;
 class LeadRowDelegate;
 class LeadsListModel;
 class LiveHub;
@@ -33,21 +34,20 @@ public:
 
     // The whole unified list as the client and the hub published it last.
     const QList<UnifiedLead>& all() const { return m_all; }
-    const std::optional<UnifiedLead>& selected() const { return m_selected; }
+    const std::optional<UnifiedLead>& selected() const;
     // Opens the lead's drawer; the drawer of the lead already open stays as it is.
     void select(const UnifiedLead& lead);
     void closeDrawer();
     // Takes a pending "lead:" or "shop:" link and opens its lead, found in the whole list.
     void consumeOpen();
 
-    LeadDrawer* drawer() const { return m_drawer; }
+    LeadDrawer* drawer() const;
     LeadsListModel* model() const { return m_model; }
     QListView* list() const { return m_list; }
     QLineEdit* searchField() const { return m_search; }
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* buildSearch();
@@ -55,14 +55,13 @@ private:
     // Rebuilds the unified list after the client or the preferences published a change.
     void reload();
     void redraw();
-    void placeDrawer();
 
     CRM& m_crm;
     LiveHub& m_hub;
     TenantStore& m_tenant;
     Store& m_store;
     QList<UnifiedLead> m_all;
-    std::optional<UnifiedLead> m_selected;
+    LeadDrawerLayer* m_drawer = nullptr;
 
     QLineEdit* m_search = nullptr;
     QList<QPushButton*> m_chips;
@@ -74,7 +73,6 @@ private:
     LeadsListModel* m_model = nullptr;
     LeadRowDelegate* m_delegate = nullptr;
     QListView* m_list = nullptr;
-    LeadDrawer* m_drawer = nullptr;
 };
 
 } // namespace quorvane

@@ -1,5 +1,6 @@
 #include "pages/StatsScreen.h"
 #include "pages/Drawing.h"
+#include "pages/ChartParts.h"
 
 #include "account/CRM.h"
 #include "core/tenant/TenantStore.h"
@@ -38,46 +39,6 @@ namespace {
 QColor secondary()
 {
     return kit::color(Tint::Secondary);
-}
-
-QChartView* chartView(QChart* chart, int height, QWidget* parent)
-{
-    chart->setBackgroundVisible(false);
-    chart->setPlotAreaBackgroundVisible(false);
-    chart->setMargins(QMargins(0, 0, 0, 0));
-    chart->setBackgroundRoundness(0);
-    chart->legend()->setVisible(false);
-    chart->setAnimationOptions(QChart::NoAnimation);
-    auto* view = new QChartView(chart, parent);
-    view->setRenderHint(QPainter::Antialiasing);
-    view->setFixedHeight(height);
-    view->setFrameShape(QFrame::NoFrame);
-    view->setStyleSheet(QStringLiteral("background: transparent;"));
-    view->setBackgroundBrush(Qt::NoBrush);
-    return view;
-}
-
-void styleAxis(QAbstractAxis* axis)
-{
-    axis->setLabelsColor(secondary());
-    axis->setLabelsFont(appFont(10.5));
-    axis->setLinePen(QPen(kit::hairline, 1));
-    axis->setGridLinePen(QPen(kit::faded(kit::hairline, 0.7), 1));
-    // Item names are already cut to their first 28 characters; the axis shows them whole.
-    axis->setTruncateLabels(false);
-}
-
-QValueAxis* countAxis(qint64 largest, const QString& title)
-{
-    auto* axis = new QValueAxis;
-    axis->setRange(0, double(std::max<qint64>(largest, 1)));
-    axis->setLabelFormat(QStringLiteral("%d"));
-    axis->applyNiceNumbers();
-    axis->setTitleText(title);
-    axis->setTitleBrush(secondary());
-    axis->setTitleFont(appFont(10.5));
-    styleAxis(axis);
-    return axis;
 }
 
 // The card's text where a chart would be, in a space of the chart's height.
@@ -138,14 +99,14 @@ QWidget* leadsAndCalls(const stats::Figures& figures, int days, const stats::Cal
     chart->addSeries(series);
     auto* dates = new QBarCategoryAxis;
     dates->append(categories);
-    styleAxis(dates);
+    charts::styleAxis(dates);
     dates->setGridLineVisible(false);
     chart->addAxis(dates, Qt::AlignBottom);
     series->attachAxis(dates);
-    QValueAxis* counts = countAxis(qint64(tallest), QString());
+    QValueAxis* counts = charts::countAxis(qint64(tallest), QString());
     chart->addAxis(counts, Qt::AlignLeft);
     series->attachAxis(counts);
-    QChartView* view = chartView(chart, 220, parent);
+    QChartView* view = charts::view(chart, 220, parent);
     chart->legend()->setVisible(true);
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->legend()->setLabelColor(secondary());
@@ -173,7 +134,7 @@ QWidget* bookingsByStatus(const stats::Figures& figures, QWidget* parent)
     }
     auto* chart = new QChart;
     chart->addSeries(ring);
-    column->addWidget(chartView(chart, 200, box));
+    column->addWidget(charts::view(chart, 200, box));
 
     auto* legend = new QGridLayout;
     legend->setHorizontalSpacing(12);
@@ -228,14 +189,14 @@ QWidget* dueChart(const stats::Due& due, QWidget* parent)
     auto* labels = new QBarCategoryAxis;
     for (const auto& row : rows)
         labels->append(row.first);
-    styleAxis(labels);
+    charts::styleAxis(labels);
     labels->setGridLineVisible(false);
     chart->addAxis(labels, Qt::AlignLeft);
     series->attachAxis(labels);
-    QValueAxis* counts = countAxis(largest, QStringLiteral("Customers"));
+    QValueAxis* counts = charts::countAxis(largest, QStringLiteral("Customers"));
     chart->addAxis(counts, Qt::AlignBottom);
     series->attachAxis(counts);
-    return chartView(chart, 150, parent);
+    return charts::view(chart, 150, parent);
 }
 
 QWidget* usageChart(const QList<stats::Usage>& items, QWidget* parent)
@@ -263,14 +224,14 @@ QWidget* usageChart(const QList<stats::Usage>& items, QWidget* parent)
     series->setBarWidth(0.6);
     auto* chart = new QChart;
     chart->addSeries(series);
-    styleAxis(labels);
+    charts::styleAxis(labels);
     labels->setGridLineVisible(false);
     chart->addAxis(labels, Qt::AlignLeft);
     series->attachAxis(labels);
-    QValueAxis* counts = countAxis(largest, QStringLiteral("Customers"));
+    QValueAxis* counts = charts::countAxis(largest, QStringLiteral("Customers"));
     chart->addAxis(counts, Qt::AlignBottom);
     series->attachAxis(counts);
-    return chartView(chart, 220, parent);
+    return charts::view(chart, 220, parent);
 }
 
 } // namespace
@@ -300,7 +261,7 @@ StatsScreen::StatsScreen(CRM& crm, TenantStore& tenant, QWidget* parent)
 
     for (const auto signal : {&CRM::phaseChanged, &CRM::customersChanged, &CRM::callsChanged, &CRM::bookingsChanged,
                               &CRM::shopCustomersChanged, &CRM::liveCatalogChanged})
-        connect(&crm, signal, this, &StatsScreen::scheduleRedraw);
+        connect(&crm, signal, this, [this] { m_redrawLater.request(); });
     setDays(m_days);
     redraw();
 }
@@ -310,7 +271,7 @@ void StatsScreen::setDays(int days)
     m_days = days;
     const auto at = std::find(periods.begin(), periods.end(), days);
     m_picker->setCurrent(at == periods.end() ? -1 : int(at - periods.begin()));
-    scheduleRedraw();
+    m_redrawLater.request();
 }
 
 stats::Figures StatsScreen::figures() const
@@ -324,18 +285,8 @@ void StatsScreen::showEvent(QShowEvent* event)
     setDays(int(m_tenant.data().preferences.statsDays));
 }
 
-void StatsScreen::scheduleRedraw()
-{
-    // A refresh replaces several lists at once; the page is derived again once for all of them.
-    if (m_redrawPending)
-        return;
-    m_redrawPending = true;
-    QMetaObject::invokeMethod(this, &StatsScreen::redraw, Qt::QueuedConnection);
-}
-
 void StatsScreen::redraw()
 {
-    m_redrawPending = false;
     QWidget* body = nullptr;
     if (m_crm.phase() == CRM::Phase::signedIn) {
         body = buildSignedIn(figures());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/RedrawOnce.h"
 #include "pages/StatsRules.h"
 
 #include <QWidget>
@@ -35,14 +36,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void scheduleRedraw();
     void redraw();
     QWidget* buildSignedIn(const stats::Figures& figures);
 
     CRM& m_crm;
     TenantStore& m_tenant;
     int m_days = 30;
-    bool m_redrawPending = false;
+    RedrawOnce m_redrawLater{this, [this] { redraw(); }};
     SegmentedPicker* m_picker = nullptr;
     QVBoxLayout* m_column = nullptr;
     QWidget* m_body = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/IconRegistry.h"
 
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 namespace quorvane {
@@ -125,6 +126,11 @@ QPixmap IconRegistry::pixmap(const QString& symbol, int size, const QColor& tint
     const QString path = drawingPath(symbol);
     if (path.isEmpty())
         return {};
+    // Views draw the same few symbols over and over (a card per row); each is read and drawn once.
+    const QString key = QStringLiteral("symbol|%1|%2|%3|%4").arg(path).arg(size).arg(tint.rgba()).arg(devicePixelRatio);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return cached;
     QSvgRenderer renderer(path);
     if (!renderer.isValid())
         return {};
@@ -141,6 +147,7 @@ QPixmap IconRegistry::pixmap(const QString& symbol, int size, const QColor& tint
         painter.fillRect(result.rect(), tint);
     }
     result.setDevicePixelRatio(devicePixelRatio);
+    QPixmapCache::insert(key, result);
     return result;
 }
 

@@ -8,12 +8,14 @@
 #include "pages/CalendarScreen.h"
 #include "pages/CallsScreen.h"
 #include "pages/LeadsScreen.h"
+#include "pages/PossibleCustomersScreen.h"
 #include "pages/ProductsScreen.h"
 #include "pages/SettingsScreen.h"
 #include "pages/SidebarConnections.h"
 #include "pages/ProductEntrySheet.h"
 #include "pages/SourcesScreen.h"
 #include "pages/StatsScreen.h"
+#include "pages/TelegramCard.h"
 #include "platform/Font.h"
 #include "platform/IconRegistry.h"
 #include "shell/ChatPanel.h"
@@ -376,12 +378,17 @@ QWidget* TevoRoot::makeScreen(const QString& page)
         return new StatsScreen(crm, tenant, m_pageArea);
     if (page == u"Leads")
         return new LeadsScreen(crm, hub, tenant, store, m_pageArea);
+    if (page == u"Possible Customers")
+        return new PossibleCustomersScreen(crm, hub, tenant, store, m_pageArea);
     if (page == u"Lead Sources")
         return new SourcesScreen(crm, hub, m_pageArea);
     if (page == u"Products & Services")
         return new ProductsScreen(crm, tenant, hub, m_pageArea);
-    if (page == u"Settings")
-        return new SettingsScreen(crm, tenant, m_pageArea);
+    if (page == u"Settings") {
+        auto* settings = new SettingsScreen(crm, tenant, m_pageArea);
+        settings->telegramSlot()->addWidget(new TelegramCard(m_controller.telegram(), hub, crm, m_urls, settings));
+        return settings;
+    }
     if (page != u"Tevo")
         return placeholder(page, m_pageArea);
     return new HomeScreen(store, crm, hub, tenant, m_controller.telegram(), m_pageArea);

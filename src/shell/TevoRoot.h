@@ -3,6 +3,7 @@
 #include "core/Instant.h"
 #include "hub/ClientData.h"
 #include "hub/LiveHub.h"
+#include "platform/DesktopUrlOpener.h"
 #include "shell/RootController.h"
 
 #include <QList>
@@ -60,6 +61,7 @@ private:
     void placeOverlays();
 
     RootController m_controller;
+    DesktopUrlOpener m_urls; // where the Telegram card opens the bot's private chat
     QLabel* m_subtitle = nullptr;
     QList<QWidget*> m_rows;
     QWidget* m_pill = nullptr;

@@ -24,7 +24,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -77,8 +76,8 @@ CallsWorkspaceView::CallsWorkspaceView(CRM& crm, Store& store, CallsModel& model
     , m_server(std::move(server))
 {
     setObjectName(QStringLiteral("calls-workspace-page"));
-    QScrollArea* scroll = pageScroller(this);
-    auto* body = new QWidget(scroll);
+    // The window scrolls its page as a whole.
+    QWidget* body = this;
     QVBoxLayout* column = stack(body, 20);
     column->setContentsMargins(28, 28, 28, 28);
     column->addWidget(buildHeader());
@@ -97,7 +96,6 @@ CallsWorkspaceView::CallsWorkspaceView(CRM& crm, Store& store, CallsModel& model
                                           "available recording when you choose Play."),
                            11, body));
     column->addStretch(1);
-    scroll->setWidget(body);
 
     for (const auto signal : {&CallsModel::stateChanged, &CallsModel::isSampleChanged, &CallsModel::recordsChanged,
                               &CallsModel::lookupIssueChanged, &CallsModel::sampleModeChanged, &CallsModel::directionChanged})

@@ -4,8 +4,11 @@
 #include "pages/PhaseSettingsView.h"
 #include "pages/ProductsView.h"
 #include "workspace/CallsWorkspaceView.h"
+#include "workspace/ConnectedCRMView.h"
+#include "workspace/SmoothCalendarView.h"
 #include "workspace/SmoothHome.h"
 #include "workspace/SmoothSourcesView.h"
+#include "workspace/SmoothStatsView.h"
 #include "workspace/WorkspaceController.h"
 
 namespace quorvane {
@@ -14,13 +17,25 @@ namespace {
 
 // Every page of the window but the home page; a page is added with one row.
 const PageRow pages[]{
-    {u"Lead Sources",
-     [](const PageContext& context) -> QWidget* {
-         return new SmoothSourcesView(context.controller.crm(), context.controller.store(), context.zone);
-     }},
     {u"Calls",
      [](const PageContext& context) -> QWidget* {
          return new CallsWorkspaceView(context.controller.crm(), context.controller.store(), context.calls);
+     }},
+    {u"Leads",
+     [](const PageContext& context) -> QWidget* {
+         return new ConnectedCRMView(context.controller.crm(), context.controller.store(), false);
+     }},
+    {u"Calendar",
+     [](const PageContext& context) -> QWidget* {
+         return new SmoothCalendarView(context.controller.crm(), context.controller.store());
+     }},
+    {u"Stats",
+     [](const PageContext& context) -> QWidget* {
+         return new SmoothStatsView(context.controller.crm(), context.controller.store());
+     }},
+    {u"Lead Sources",
+     [](const PageContext& context) -> QWidget* {
+         return new SmoothSourcesView(context.controller.crm(), context.controller.store(), context.zone);
      }},
     {u"Products & Services",
      [](const PageContext& context) -> QWidget* {

@@ -108,6 +108,16 @@ public:
         return paths;
     }
 
+    // The months the website calendar was asked for, in order.
+    QStringList monthsAsked() const
+    {
+        QStringList months;
+        for (const auto& request : server.requests())
+            if (request.path.endsWith(QStringLiteral("/calendar")))
+                months.append(request.query.section(u'=', 1));
+        return months;
+    }
+
     QString nativeToken()
     {
         ClientWorld scratch;

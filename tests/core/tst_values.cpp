@@ -101,6 +101,8 @@ private Q_SLOTS:
         QTest::newRow("Thai vowel and tone marks") << QStringLiteral("กี่น้ำ") << 2 << 1 << QStringLiteral("กี่");
         QTest::newRow("two flags and a lone indicator") << QStringLiteral("🇨🇦🇫🇷🇩") << 3 << 2 << QStringLiteral("🇨🇦🇫🇷");
         QTest::newRow("emoji ZWJ sequences") << QStringLiteral("👩🏽‍💻🏳️‍🌈!") << 3 << 2 << QStringLiteral("👩🏽‍💻🏳️‍🌈");
+        QTest::newRow("CR LF is one cluster") << QStringLiteral("a\r\nb\n\r") << 5 << 2 << QStringLiteral("a\r\n");
+        QTest::newRow("ASCII before a combining mark") << QStringLiteral("ab\u0301c") << 3 << 2 << QStringLiteral("ab\u0301");
         QTest::newRow("empty") << QString() << 0 << 5 << QString();
         QTest::newRow("cut beyond end") << QStringLiteral("ab") << 2 << 9 << QStringLiteral("ab");
         QTest::newRow("cut below zero") << QStringLiteral("ab") << 2 << -1 << QString();

@@ -127,6 +127,7 @@ private Q_SLOTS:
         QTest::newRow("eleven not beginning with 1") << Text(u"24165550199"_s) << u"24165550199"_s;
         QTest::newRow("twelve digits") << Text(u"416.555.0199 x12"_s) << u"416.555.0199 x12"_s;
         QTest::newRow("other digits") << Text(u"٤١٦٥٥٥٠١٩٩"_s) << u"(٤١٦) ٥٥٥-٠١٩٩"_s;
+        QTest::newRow("digits beyond the BMP") << Text(u"𝟒𝟏𝟔𝟓𝟓𝟓𝟎𝟏𝟗𝟗"_s) << u"(𝟒𝟏𝟔) 𝟓𝟓𝟓-𝟎𝟏𝟗𝟗"_s;
         QTest::newRow("empty") << Text(QString()) << QString();
         QTest::newRow("absent") << Text() << QString();
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Rfc3339.h"
 #include "pages/CalendarRules.h"
+#include "support/ServerTime.h"
 
 #include <QTest>
 
@@ -12,14 +12,6 @@ namespace quorvane::test {
 inline const QString toronto = QStringLiteral("America/Toronto");
 inline const QLocale enUS(QLocale::English, QLocale::UnitedStates);
 inline const QLocale enGB(QLocale::English, QLocale::UnitedKingdom);
-
-inline Instant at(const QString& text)
-{
-    const auto parsed = parseRfc3339(text);
-    if (!parsed)
-        qFatal("unreadable test time %s", qPrintable(text));
-    return *parsed;
-}
 
 inline std::optional<QString> text(const QString& value)
 {

@@ -65,15 +65,6 @@ class TestCalendarScreen : public QObject {
                 qFatal("the window was never shown");
             return *screen;
         }
-        // The months asked of the server so far, in order.
-        QStringList monthsAsked() const
-        {
-            QStringList months;
-            for (const auto& request : mock.server.requests())
-                if (request.path.endsWith(u"/calendar"_s))
-                    months.append(request.query.section(u'=', 1));
-            return months;
-        }
         qsizetype monthRequestsSent() const
         {
             return crm.requestLog().count(u"GET website /calendar"_s) - monthRequestsBefore;
@@ -184,8 +175,8 @@ private Q_SLOTS:
         QCOMPARE(page.monthRequestsSent(), 2);
         screen.showToday();
         QCOMPARE(page.monthRequestsSent(), 3);
-        QVERIFY(QTest::qWaitFor([&] { return page.monthsAsked().size() >= 3; }));
-        QCOMPARE(page.monthsAsked().mid(page.monthsAsked().size() - 3),
+        QVERIFY(QTest::qWaitFor([&] { return page.mock.monthsAsked().size() >= 3; }));
+        QCOMPARE(page.mock.monthsAsked().mid(page.mock.monthsAsked().size() - 3),
                  (QStringList{u"2026-12"_s, u"2027-01"_s, u"2026-12"_s}));
     }
 

@@ -1,5 +1,5 @@
 #include "CalendarFixture.h"
-#include "pages/PageCalendar.h"
+#include "core/PageCalendar.h"
 #include "support/TestMain.h"
 
 using namespace quorvane;

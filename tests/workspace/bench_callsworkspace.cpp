@@ -42,20 +42,24 @@ class CallsWorkspaceBenchmark : public QObject {
     QList<CRMCall> m_calls;
     QList<CRMCustomer> m_customers;
 
-    // A page whose load has just brought every call, laid out and painted once.
-    std::unique_ptr<CallsWorkspaceView> page()
+    // A page whose load has just brought every call, laid out and painted once, in a scroll area as
+    // the window shows it.
+    std::unique_ptr<QScrollArea> page()
     {
         auto server = std::make_shared<test::FakeCallsService>();
-        auto view = std::make_unique<CallsWorkspaceView>(m_mock->crm(), *m_store, *m_model, server);
-        view->resize(1280, 900);
-        view->show();
+        auto area = std::make_unique<QScrollArea>();
+        area->setWidgetResizable(true);
+        area->setWidget(new CallsWorkspaceView(m_mock->crm(), *m_store, *m_model, server));
+        area->resize(1280, 900);
+        area->show();
         server->answer(u"calls"_s, m_calls);
         server->answer(u"customers"_s, m_customers);
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents();
-        view->grab();
-        return view;
+        area->grab();
+        return area;
     }
+    static CallsWorkspaceView* view(const QScrollArea& area) { return static_cast<CallsWorkspaceView*>(area.widget()); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -92,9 +96,9 @@ private Q_SLOTS:
         for (int run = 0; run < 5; ++run) {
             QElapsedTimer timer;
             timer.start();
-            const auto view = page();
+            const auto area = page();
             fastest = std::min(fastest, timer.elapsed());
-            rows = view->rows()->rowCount();
+            rows = view(*area)->rows()->rowCount();
         }
         qInfo("page with %d of %d calls loaded, laid out and painted in %lld ms", rows, callCount, fastest);
         QVERIFY(rows > callCount / 2);
@@ -104,12 +108,11 @@ private Q_SLOTS:
     // printed, not asserted.
     void scrollsWithinAFrame()
     {
-        const auto view = page();
-        QScrollArea* area = view->findChild<QScrollArea*>();
+        const auto area = page();
         QScrollBar* bar = area->verticalScrollBar();
         QVERIFY(bar->maximum() > 100000);
-        QImage frame(view->size(), QImage::Format_ARGB32_Premultiplied);
-        QWidget* rows = view->table()->viewport();
+        QImage frame(area->size(), QImage::Format_ARGB32_Premultiplied);
+        QWidget* rows = view(*area)->table()->viewport();
         QList<qint64> steps;
         QElapsedTimer timer;
         for (int value = 0; value <= bar->maximum(); value += bar->maximum() / 200) {

@@ -203,6 +203,10 @@ private Q_SLOTS:
         QTest::newRow("Lead Sources") << u"Lead Sources"_qs << u"smooth-sources"_qs;
         QTest::newRow("Products & Services") << u"Products & Services"_qs << u"quick-name"_qs;
         QTest::newRow("Settings") << u"Settings"_qs << u"settings-tabs"_qs;
+        QTest::newRow("Calls") << u"Calls"_qs << u"calls-workspace-page"_qs;
+        QTest::newRow("Leads") << u"Leads"_qs << u"records-page"_qs;
+        QTest::newRow("Calendar") << u"Calendar"_qs << u"smooth-calendar"_qs;
+        QTest::newRow("Stats") << u"Stats"_qs << u"smooth-stats"_qs;
     }
     void pageSwitch()
     {

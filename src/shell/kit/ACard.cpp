@@ -18,8 +18,11 @@ ACard::ACard(const QString& title, const QString& subtitle, int padding, QWidget
         QLabel* titleLabel = kit::label(title, appFont(16, QFont::DemiBold), kit::ink, this);
         titleLabel->setObjectName(QStringLiteral("card-title"));
         heading->addWidget(titleLabel);
-        if (!subtitle.isEmpty())
-            heading->addWidget(kit::label(subtitle, appFont(12.5), kit::color(Tint::Secondary), this));
+        if (!subtitle.isEmpty()) {
+            QLabel* subtitleLabel = kit::label(subtitle, appFont(12.5), kit::color(Tint::Secondary), this);
+            subtitleLabel->setWordWrap(true);
+            heading->addWidget(subtitleLabel);
+        }
         column()->addLayout(heading);
     }
     if (content)

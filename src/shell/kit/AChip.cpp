@@ -47,8 +47,12 @@ void AChip::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(QRectF(rect()), radius, radius);
     painter.setPen(m_filled ? QColor(Qt::white) : m_tint);
     // Drawn as plain text on one line; a chip never wraps or renders markup.
-    painter.drawText(rect().adjusted(horizontalInset, 0, -horizontalInset, 0), Qt::AlignCenter | Qt::TextSingleLine,
-                     m_text);
+    const QRect inner = rect().adjusted(horizontalInset, 0, -horizontalInset, 0);
+    // Cut with an ellipsis only when a layout gave it less than its text needs.
+    const QFontMetrics metrics = painter.fontMetrics();
+    const bool fits = inner.width() >= metrics.horizontalAdvance(m_text);
+    painter.drawText(inner, Qt::AlignCenter | Qt::TextSingleLine,
+                     fits ? m_text : metrics.elidedText(m_text, Qt::ElideRight, inner.width()));
 }
 
 } // namespace quorvane

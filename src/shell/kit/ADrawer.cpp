@@ -4,12 +4,12 @@
 #include "platform/IconRegistry.h"
 #include "platform/ReduceMotion.h"
 #include "shell/kit/Colors.h"
+#include "shell/kit/EscapeCloser.h"
 #include "shell/kit/KitStyle.h"
 
-#include <QApplication>
+#include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPropertyAnimation>
@@ -83,6 +83,10 @@ ADrawer::ADrawer(const QString& title, std::function<void()> close, QWidget* con
     shadow->setBlurRadius(24);
     shadow->setOffset(-8, 0);
     setGraphicsEffect(shadow);
+    new EscapeCloser(this, [this] {
+        if (m_close)
+            m_close();
+    });
 }
 
 void ADrawer::paintEvent(QPaintEvent*)
@@ -92,41 +96,12 @@ void ADrawer::paintEvent(QPaintEvent*)
     painter.fillRect(QRect(0, 0, 1, height()), kit::hairline);
 }
 
-void ADrawer::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    qApp->installEventFilter(this);
-}
-
-void ADrawer::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    qApp->removeEventFilter(this);
-}
-
-bool ADrawer::isEscapeInWindow(QObject* watched, QEvent* event) const
-{
-    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
-        return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier)
-        return false;
-    const auto* widget = qobject_cast<QWidget*>(watched);
-    return widget && widget->window() == window() && isVisible();
-}
-
 bool ADrawer::eventFilter(QObject* watched, QEvent* event)
 {
     // The title stays on one line, cut with an ellipsis when it is longer than the heading.
     if (watched == m_heading && event->type() == QEvent::Resize)
         m_heading->setText(m_heading->fontMetrics().elidedText(m_title, Qt::ElideRight, m_heading->width()));
-    if (!isEscapeInWindow(watched, event))
-        return false;
-    // Accepting the override keeps window shortcuts out; the key press that follows closes the drawer.
-    event->accept();
-    if (event->type() == QEvent::KeyPress && m_close)
-        m_close();
-    return true;
+    return false;
 }
 
 void slideIn(QWidget* drawer, int fromX)

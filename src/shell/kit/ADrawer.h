@@ -9,9 +9,8 @@ class QLabel;
 namespace quorvane {
 
 // The right-hand detail drawer of lead, booking and call details: a heading with a close button,
-// a divider and the caller's content in a scrolling column. The close button and Esc call `close`.
-// While the drawer is shown, Esc in its window is the drawer's alone, so it never competes with a
-// window-wide Escape shortcut (Qt would fire neither of two).
+// a divider and the caller's content in a scrolling column. The close button and Esc (EscapeCloser)
+// call `close`.
 class ADrawer final : public QWidget {
     Q_OBJECT
 public:
@@ -22,11 +21,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
-    bool isEscapeInWindow(QObject* watched, QEvent* event) const;
     std::function<void()> m_close;
     QString m_title;
     QLabel* m_heading;

@@ -49,8 +49,10 @@ void makeProminent(QAbstractButton* button)
     button->setStyleSheet(QStringLiteral("QAbstractButton { background: %1; color: white; border: none;"
                                          " border-radius: 6px; padding: 4px 12px; }"
                                          "QAbstractButton:hover { background: %2; }"
-                                         "QAbstractButton:pressed { background: %3; }")
-                              .arg(blue.name(), blue.lighter(115).name(), blue.darker(115).name()));
+                                         "QAbstractButton:pressed { background: %3; }"
+                                         "QAbstractButton:disabled { background: %4; color: rgba(255, 255, 255, 110); }")
+                              .arg(blue.name(), blue.lighter(115).name(), blue.darker(115).name(),
+                                   blue.darker(220).name()));
 }
 
 } // namespace quorvane::kit

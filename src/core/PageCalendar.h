@@ -10,12 +10,15 @@
 
 namespace quorvane {
 
-// The calendar the Calendar page decides every day, week, month, hour and minute in: Gregorian, in the
-// zone the account's preferences name (the system zone when they name none), weeks starting on the
-// locale's first weekday. Built afresh at each use, so a changed preference shows at the next redraw.
+// A Gregorian calendar in one zone whose weeks start on a chosen weekday; the calendar pages decide
+// every day, week, month, hour and minute in one. Built afresh at each use, so a changed preference
+// shows at the next redraw.
 class PageCalendar {
 public:
+    // The zone the account's preferences name (the system zone when they name none), weeks starting on
+    // the locale's first weekday.
     explicit PageCalendar(const QString& timezone, const QLocale& locale = QLocale());
+    PageCalendar(QTimeZone zone, Qt::DayOfWeek firstWeekday);
 
     const QTimeZone& zone() const { return m_zone; }
     // 1 = Sunday … 7 = Saturday.

@@ -1,4 +1,4 @@
-#include "pages/PageCalendar.h"
+#include "core/PageCalendar.h"
 
 namespace quorvane {
 
@@ -13,8 +13,13 @@ QTimeZone zoneNamed(const QString& timezone)
 } // namespace
 
 PageCalendar::PageCalendar(const QString& timezone, const QLocale& locale)
-    : m_zone(zoneNamed(timezone))
-    , m_firstWeekday(int(locale.firstDayOfWeek()) % 7 + 1)
+    : PageCalendar(zoneNamed(timezone), locale.firstDayOfWeek())
+{
+}
+
+PageCalendar::PageCalendar(QTimeZone zone, Qt::DayOfWeek firstWeekday)
+    : m_zone(std::move(zone))
+    , m_firstWeekday(int(firstWeekday) % 7 + 1)
 {
 }
 

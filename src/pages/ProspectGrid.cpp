@@ -1,0 +1,185 @@
+#include "pages/ProspectGrid.h"
+
+#include "pages/ProspectCard.h"
+#include "pages/ProspectListModel.h"
+
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace quorvane {
+
+namespace {
+
+void drop(ProspectCard* card)
+{
+    // Later: the card may be the one whose button changed the list.
+    card->hide();
+    card->deleteLater();
+}
+
+} // namespace
+
+ProspectGrid::ProspectGrid(const ProspectListModel& model, Factory make, QWidget* parent)
+    : QAbstractScrollArea(parent)
+    , m_model(model)
+    , m_make(std::move(make))
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    viewport()->setAutoFillBackground(false);
+    // A scroll area's viewport is a Base area, whose labels would take the Text colour; the cards'
+    // labels keep their own WindowText.
+    viewport()->setBackgroundRole(QPalette::Window);
+    verticalScrollBar()->setSingleStep(40);
+    connect(&model, &QAbstractItemModel::modelReset, this, &ProspectGrid::reset);
+    connect(&model, &QAbstractItemModel::dataChanged, this, &ProspectGrid::updateTicks);
+    reset();
+}
+
+void ProspectGrid::scrollToTop()
+{
+    verticalScrollBar()->setValue(0);
+}
+
+void ProspectGrid::reset()
+{
+    dropCards();
+    forgetHeights();
+    relayout();
+}
+
+void ProspectGrid::dropCards()
+{
+    for (ProspectCard* card : std::as_const(m_cards))
+        drop(card);
+    m_cards.clear();
+}
+
+void ProspectGrid::forgetHeights()
+{
+    const int rows = rowCount();
+    m_heights = QList<int>(rows, ProspectCard::minimumHeight);
+    m_measured = QList<bool>(rows, false);
+    recomputeTops();
+}
+
+int ProspectGrid::rowCount() const
+{
+    return (m_model.rowCount() + m_columns.count - 1) / m_columns.count;
+}
+
+void ProspectGrid::recomputeTops()
+{
+    // Rows not seen yet count at the average of the rows measured.
+    qint64 sum = 0;
+    int measured = 0;
+    for (qsizetype row = 0; row < m_heights.size(); ++row) {
+        if (m_measured.at(row)) {
+            sum += m_heights.at(row);
+            ++measured;
+        }
+    }
+    const int estimate = measured ? int(sum / measured) : ProspectCard::minimumHeight;
+    m_tops.resize(m_heights.size() + 1);
+    m_tops[0] = 0;
+    for (qsizetype row = 0; row < m_heights.size(); ++row) {
+        if (!m_measured.at(row))
+            m_heights[row] = estimate;
+        m_tops[row + 1] = m_tops.at(row) + m_heights.at(row) + prospects::gridSpacing;
+    }
+    const int content = m_heights.isEmpty() ? 0 : m_tops.last() - prospects::gridSpacing + bottomPadding;
+    const int view = viewport()->height();
+    verticalScrollBar()->setPageStep(view);
+    verticalScrollBar()->setRange(0, std::max(0, content - view));
+}
+
+int ProspectGrid::rowAt(int y) const
+{
+    // The last row whose top is at or above y.
+    const auto after = std::upper_bound(m_tops.begin(), m_tops.end() - 1, y);
+    return std::max(0, int(after - m_tops.begin()) - 1);
+}
+
+void ProspectGrid::relayout()
+{
+    const int rows = rowCount();
+    if (rows == 0)
+        return;
+    int first = 0;
+    int last = 0;
+    // Measuring the rows in view can move the ones after them into or out of view; a few passes settle it.
+    for (int pass = 0; pass < 4; ++pass) {
+        const int top = verticalScrollBar()->value();
+        first = std::max(0, rowAt(top) - 1);
+        last = std::min(rows - 1, rowAt(top + viewport()->height()) + 1);
+        bool moved = false;
+        for (int row = first; row <= last; ++row) {
+            int height = ProspectCard::minimumHeight;
+            const int end = std::min(m_model.rowCount(), (row + 1) * m_columns.count);
+            for (int item = row * m_columns.count; item < end; ++item) {
+                ProspectCard*& card = m_cards[item];
+                if (!card) {
+                    card = m_make(item, viewport());
+                    card->show();
+                }
+                height = std::max(height, card->heightForWidth(m_columns.width));
+            }
+            if (!m_measured.at(row) || m_heights.at(row) != height) {
+                moved = moved || m_heights.at(row) != height;
+                m_heights[row] = height;
+                m_measured[row] = true;
+            }
+        }
+        if (!moved)
+            break;
+        recomputeTops();
+    }
+
+    const int top = verticalScrollBar()->value();
+    for (auto it = m_cards.begin(); it != m_cards.end();) {
+        const int row = it.key() / m_columns.count;
+        if (row < first || row > last) {
+            drop(it.value());
+            it = m_cards.erase(it);
+            continue;
+        }
+        const int column = it.key() % m_columns.count;
+        it.value()->setGeometry(m_columns.left + column * (m_columns.width + prospects::gridSpacing),
+                                m_tops.at(row) - top, m_columns.width, m_heights.at(row));
+        ++it;
+    }
+}
+
+void ProspectGrid::updateTicks(const QModelIndex& first, const QModelIndex& last)
+{
+    for (int row = first.row(); row <= last.row(); ++row) {
+        if (ProspectCard* card = m_cards.value(row))
+            card->setChecked(m_model.isChecked(row));
+    }
+}
+
+void ProspectGrid::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    const prospects::Columns columns = prospects::columns(viewport()->width());
+    if (columns != m_columns) {
+        // Cards move between rows when the number of columns changes; every row is measured anew.
+        const bool regroup = columns.count != m_columns.count;
+        m_columns = columns;
+        if (regroup)
+            dropCards();
+        forgetHeights();
+    } else {
+        recomputeTops();
+    }
+    relayout();
+}
+
+void ProspectGrid::scrollContentsBy(int, int)
+{
+    relayout();
+}
+
+} // namespace quorvane

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+class QPainter;
+class QPlainTextEdit;
+class QWidget;
+
+// What the painted rows of the reminder lists draw beside their text: small buttons, wrapped text, and
+// the editor that opens over a row's text.
+namespace quorvane::rowpaint {
+
+// A small bordered button of a symbol and a title, as wide as its content.
+int smallButtonWidth(const QString& title);
+int smallButtonHeight();
+void smallButton(QPainter* painter, const QRect& rect, const QString& symbol, const QString& title);
+// A borderless symbol button.
+void iconButton(QPainter* painter, const QRect& rect, const QString& symbol, const QColor& tint);
+
+// `text` wrapped at word boundaries into `rect`, at most `lines` lines; a cut text ends in "…".
+void wrappedText(QPainter* painter, const QRect& rect, const QFont& font, const QColor& colour, const QString& text,
+                 int lines);
+
+// A frameless plain-text editor for a row's text box, its text `padding` in from its edges, on an
+// opaque `background`, so the painted text under it does not show through.
+QPlainTextEdit* textEditor(QWidget* parent, const QFont& font, const QColor& colour, const QColor& background,
+                           int padding);
+
+} // namespace quorvane::rowpaint

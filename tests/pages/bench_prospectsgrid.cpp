@@ -1,0 +1,169 @@
+#include "../shell/ShellWorld.h"
+
+#include "pages/PossibleCustomersScreen.h"
+#include "pages/ProspectGrid.h"
+#include "pages/ProspectListModel.h"
+#include "support/TestMain.h"
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <limits>
+
+using namespace quorvane;
+using namespace quorvane::test;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// 10,000 possible customers with two to eight patterns each, some long enough to wrap, every third on hold.
+QList<Prospect> manyProspects()
+{
+    const QStringList reasons{u"Oil change overdue by 12 days (due Mar 3)"_s,
+                              u"≈8,400 km driven since last visit (est.) · last odometer 142,300 km"_s,
+                              u"Regular customer: 6 visits"_s,
+                              u"Declined brake pads in Nov 2023"_s,
+                              u"Winter tire season · had tire work here before"_s,
+                              u"12-year-old vehicle (2013)"_s,
+                              u"Same household as Dana Rivers (serviced Feb)"_s,
+                              u"History: oil change, brakes, alignment"_s};
+    QList<Prospect> list;
+    list.reserve(10'000);
+    for (int n = 0; n < 10'000; ++n) {
+        Prospect p;
+        p.id = u"p%1"_s.arg(n);
+        p.customer.id = p.id;
+        p.customer.name = u"Customer %1"_s.arg(n);
+        p.vehicle = n % 7 ? u"2016 Honda Civic"_s : QString();
+        p.score = 100 - n % 100;
+        p.reasons = reasons.first(2 + n % 7);
+        p.service = u"Oil change"_s;
+        if (n % 3 == 0)
+            p.blocked = u"Contacted 12 days ago · next contact allowed in 78 days"_s;
+        list.append(p);
+    }
+    return list;
+}
+
+} // namespace
+
+// The Possible Customers page over 10,000 prospects. Figures are printed, not asserted.
+class ProspectsGridBenchmark : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ShellWorld> m_world;
+
+    // What the event loop does between two frames: cards scrolled away are deleted, the page painted.
+    static void frame(QWidget& screen)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        screen.grab();
+    }
+
+    std::unique_ptr<PossibleCustomersScreen> page()
+    {
+        auto screen = std::make_unique<PossibleCustomersScreen>(m_world->crm(), m_world->hub, m_world->tenant,
+                                                                m_world->store);
+        screen->resize(1280, 860);
+        screen->show();
+        // Laid out (the layout requests are posted events) and painted once.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents();
+        screen->grab();
+        return screen;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_world = std::make_unique<ShellWorld>();
+        m_world->signIn();
+        m_world->hub.setProspects(manyProspects());
+        page(); // fonts, icons and styles are loaded once, as in the running application
+    }
+
+    // Best of five, so a busy machine does not decide the printed figure.
+    void opensAtOnce()
+    {
+        qint64 fastest = std::numeric_limits<qint64>::max();
+        qsizetype cards = 0;
+        for (int run = 0; run < 5; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            const auto screen = page();
+            fastest = std::min(fastest, timer.elapsed());
+            QCOMPARE(screen->model()->rowCount(), 10'000);
+            cards = screen->grid()->cards().size();
+        }
+        qInfo("page over 10,000 prospects built, laid out and painted in %lld ms (%lld cards built)", fastest,
+              qlonglong(cards));
+    }
+
+    void searchesAsTyped()
+    {
+        const auto screen = page();
+        QElapsedTimer timer;
+        timer.start();
+        const QString text = u"civic"_s;
+        for (qsizetype length = 1; length <= text.size(); ++length)
+            screen->searchField()->setText(text.left(length));
+        qInfo("five search keystrokes in %lld ms", timer.elapsed());
+    }
+
+    void selectsAll()
+    {
+        const auto screen = page();
+        QElapsedTimer timer;
+        timer.start();
+        screen->findChild<QPushButton*>(u"prospects-select-all"_s)->click();
+        screen->grab();
+        qInfo("select all of 10,000 in %lld ms", timer.elapsed());
+    }
+
+    // The grid scrolled top to bottom in 200 steps, each painting the page as it then stands.
+    void scrolls()
+    {
+        const auto screen = page();
+        QScrollBar* bar = screen->grid()->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QList<qint64> steps;
+        QElapsedTimer timer;
+        for (int step = 0; step <= 200; ++step) {
+            timer.start();
+            bar->setValue(bar->maximum() * step / 200);
+            frame(*screen);
+            steps.append(timer.nsecsElapsed());
+        }
+        std::sort(steps.begin(), steps.end());
+        qInfo("scroll steps: median %.2f ms, slowest %.2f ms", double(steps.at(steps.size() / 2)) / 1e6,
+              double(steps.last()) / 1e6);
+        // A wheel's worth at a time, as the owner scrolls.
+        steps.clear();
+        bar->setValue(0);
+        for (int step = 0; step < 200; ++step) {
+            timer.start();
+            bar->setValue(bar->value() + 120);
+            frame(*screen);
+            steps.append(timer.nsecsElapsed());
+        }
+        std::sort(steps.begin(), steps.end());
+        qInfo("wheel steps: median %.2f ms, slowest %.2f ms", double(steps.at(steps.size() / 2)) / 1e6,
+              double(steps.last()) / 1e6);
+        // The same steps without painting: what placing and building the cards costs.
+        steps.clear();
+        bar->setValue(0);
+        for (int step = 0; step < 200; ++step) {
+            timer.start();
+            bar->setValue(bar->value() + 120);
+            steps.append(timer.nsecsElapsed());
+        }
+        std::sort(steps.begin(), steps.end());
+        qInfo("wheel steps, cards placed only: median %.2f ms, slowest %.2f ms", double(steps.at(steps.size() / 2)) / 1e6,
+              double(steps.last()) / 1e6);
+    }
+};
+
+QUORVANE_TEST_MAIN(ProspectsGridBenchmark)
+#include "bench_prospectsgrid.moc"
