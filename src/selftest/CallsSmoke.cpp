@@ -34,6 +34,7 @@ QCoro::Task<> settle()
     return pause(std::chrono::milliseconds(800));
 }
 
+// What the steps share: the long-lived objects, the result lines, the output folder and the mode.
 struct Run {
     Store& store;
     CRM& crm;

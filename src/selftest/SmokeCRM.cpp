@@ -26,17 +26,18 @@ const QString searchTerms = QStringLiteral(
     "mechanic jobs,8,11.20,0\n"
     "brake repair cost,9,22.00,0");
 
-// Where the run stands: every check writes its line here, and the failure path adds its own.
+// What the steps share: the long-lived objects, the result lines and the output folder.
 struct Run {
     Store& store;
     CRM& crm;
     ResultFile& result;
     QString folder;
 
+    // Shows the page and captures the window.
     QCoro::Task<> shot(const QString& page, const QString& name, int height)
     {
         store.setPage(page);
-        co_await Smoke::shot(name, folder, height);
+        return Smoke::shot(name, folder, height);
     }
 };
 
