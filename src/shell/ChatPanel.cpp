@@ -204,9 +204,9 @@ ChatPanel::ChatPanel(bool compact, LiveHub& hub, Store& store, CRM& crm, TenantS
         header->addWidget(m_portrait);
         auto* names = new QVBoxLayout;
         names->setSpacing(1);
-        m_name = kit::label({}, appFont(14, QFont::Bold), kit::ink, this);
+        m_name = kit::elidedLabel({}, appFont(14, QFont::Bold), kit::ink, this);
         m_name->setObjectName(QStringLiteral("chat-name"));
-        m_status = kit::label({}, appFont(11.5), kit::color(Tint::Secondary), this);
+        m_status = kit::elidedLabel({}, appFont(11.5), kit::color(Tint::Secondary), this);
         m_status->setObjectName(QStringLiteral("chat-status"));
         for (QLabel* label : {m_name, m_status}) {
             label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);

@@ -1,5 +1,6 @@
 #include "pages/CallsListModel.h"
 #include "pages/CallsScreen.h"
+#include "support/Fastest.h"
 #include "support/TestMain.h"
 
 #include "account/MockAccount.h"
@@ -19,7 +20,6 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 
-#include <limits>
 
 using namespace quorvane;
 
@@ -62,19 +62,12 @@ private Q_SLOTS:
         page(); // fonts, icons and styles are loaded once, as in the running application
     }
 
-    // Best of five, so a busy machine does not decide the printed figure.
     void opensAtOnce()
     {
-        qint64 fastest = std::numeric_limits<qint64>::max();
         int rows = 0;
-        for (int run = 0; run < 5; ++run) {
-            QElapsedTimer timer;
-            timer.start();
-            const auto screen = page();
-            fastest = std::min(fastest, timer.elapsed());
-            rows = screen->model()->rowCount();
-        }
-        qInfo("page with %d rows built, laid out and painted in %lld ms", rows, fastest);
+        const double fastest = test::fastestOf([this] { return page(); },
+                                               [&](const CallsScreen& screen) { rows = screen.model()->rowCount(); });
+        qInfo("page with %d rows built, laid out and painted in %.1f ms", rows, fastest);
         QVERIFY(rows > 5000);
     }
 

@@ -1,5 +1,6 @@
 #include "pages/LeadsListModel.h"
 #include "pages/LeadsScreen.h"
+#include "support/Fastest.h"
 #include "support/TestMain.h"
 
 #include "account/MockAccount.h"
@@ -17,7 +18,6 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 
-#include <limits>
 
 using namespace quorvane;
 
@@ -60,20 +60,16 @@ private Q_SLOTS:
         page(); // fonts, icons and styles are loaded once, as in the running application
     }
 
-    // Best of five, so a busy machine does not decide the printed figure.
     void opensAtOnce()
     {
-        qint64 fastest = std::numeric_limits<qint64>::max();
         qsizetype leads = 0;
-        for (int run = 0; run < 5; ++run) {
-            QElapsedTimer timer;
-            timer.start();
-            const auto screen = page();
-            fastest = std::min(fastest, timer.elapsed());
-            leads = screen->all().size();
-            QCOMPARE(screen->model()->rowCount(), 300);
-        }
-        qInfo("page over %lld leads built, laid out and painted in %lld ms", qlonglong(leads), fastest);
+        int shown = 0;
+        const double fastest = test::fastestOf([this] { return page(); }, [&](const LeadsScreen& screen) {
+            leads = screen.all().size();
+            shown = screen.model()->rowCount();
+        });
+        QCOMPARE(shown, 300);
+        qInfo("page over %lld leads built, laid out and painted in %.1f ms", qlonglong(leads), fastest);
     }
 
     // A search typed letter by letter recomputes the list from the whole of it on every key.

@@ -3,6 +3,7 @@
 #include "pages/PossibleCustomersScreen.h"
 #include "pages/ProspectGrid.h"
 #include "pages/ProspectListModel.h"
+#include "support/Fastest.h"
 #include "support/TestMain.h"
 
 #include <QElapsedTimer>
@@ -10,7 +11,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include <limits>
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -84,20 +84,16 @@ private Q_SLOTS:
         page(); // fonts, icons and styles are loaded once, as in the running application
     }
 
-    // Best of five, so a busy machine does not decide the printed figure.
     void opensAtOnce()
     {
-        qint64 fastest = std::numeric_limits<qint64>::max();
+        int rows = 0;
         qsizetype cards = 0;
-        for (int run = 0; run < 5; ++run) {
-            QElapsedTimer timer;
-            timer.start();
-            const auto screen = page();
-            fastest = std::min(fastest, timer.elapsed());
-            QCOMPARE(screen->model()->rowCount(), 10'000);
-            cards = screen->grid()->cards().size();
-        }
-        qInfo("page over 10,000 prospects built, laid out and painted in %lld ms (%lld cards built)", fastest,
+        const double fastest = test::fastestOf([this] { return page(); }, [&](const PossibleCustomersScreen& screen) {
+            rows = screen.model()->rowCount();
+            cards = screen.grid()->cards().size();
+        });
+        QCOMPARE(rows, 10'000);
+        qInfo("page over 10,000 prospects built, laid out and painted in %.1f ms (%lld cards built)", fastest,
               qlonglong(cards));
     }
 

@@ -1,6 +1,7 @@
 #include "core/workspace/Store.h"
 #include "support/FakeAudioPlayer.h"
 #include "support/FakeCallsService.h"
+#include "support/Fastest.h"
 #include "support/TestMain.h"
 #include "workspace/CallsModel.h"
 #include "workspace/CallsTableModel.h"
@@ -16,7 +17,6 @@
 #include <QTableView>
 
 #include <algorithm>
-#include <limits>
 
 using namespace quorvane;
 using namespace Qt::StringLiterals;
@@ -88,19 +88,12 @@ private Q_SLOTS:
         page(); // fonts, icons and styles are loaded once, as in the running application
     }
 
-    // Best of five, so a busy machine does not decide the printed figure.
     void opensAtOnce()
     {
-        qint64 fastest = std::numeric_limits<qint64>::max();
         int rows = 0;
-        for (int run = 0; run < 5; ++run) {
-            QElapsedTimer timer;
-            timer.start();
-            const auto area = page();
-            fastest = std::min(fastest, timer.elapsed());
-            rows = view(*area)->rows()->rowCount();
-        }
-        qInfo("page with %d of %d calls loaded, laid out and painted in %lld ms", rows, callCount, fastest);
+        const double fastest = test::fastestOf([this] { return page(); },
+                                               [&](const QScrollArea& area) { rows = view(area)->rows()->rowCount(); });
+        qInfo("page with %d of %d calls loaded, laid out and painted in %.1f ms", rows, callCount, fastest);
         QVERIFY(rows > callCount / 2);
     }
 

@@ -1,3 +1,4 @@
+#include "support/Fastest.h"
 #include "support/TestMain.h"
 #include "workspace/ConnectedCRMView.h"
 #include "workspace/RecordsListModel.h"
@@ -11,7 +12,6 @@
 #include <QListView>
 #include <QScrollBar>
 
-#include <limits>
 
 using namespace quorvane;
 
@@ -48,20 +48,13 @@ private Q_SLOTS:
         page(); // fonts, icons and styles are loaded once, as in the running application
     }
 
-    // Best of five, so a busy machine does not decide the printed figure.
     void opensAtOnce()
     {
-        qint64 fastest = std::numeric_limits<qint64>::max();
         int rows = 0;
-        for (int run = 0; run < 5; ++run) {
-            QElapsedTimer timer;
-            timer.start();
-            const auto view = page();
-            fastest = std::min(fastest, timer.nsecsElapsed());
-            rows = view->model()->rowCount();
-        }
+        const double fastest = test::fastestOf([this] { return page(); },
+                                               [&](const ConnectedCRMView& view) { rows = view.model()->rowCount(); });
         QCOMPARE(rows, 15002);
-        qInfo("page over %d rows built, laid out and painted in %s ms", rows, qPrintable(ms(fastest)));
+        qInfo("page over %d rows built, laid out and painted in %.2f ms", rows, fastest);
     }
 
     // Each filter change runs both filters over the whole lists and lays the list out again.

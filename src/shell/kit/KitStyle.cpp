@@ -1,5 +1,7 @@
 #include "shell/kit/KitStyle.h"
 
+#include "shell/kit/ElidedLabel.h"
+
 #include "shell/kit/Colors.h"
 
 #include <QAbstractButton>
@@ -7,9 +9,10 @@
 
 namespace quorvane::kit {
 
-QLabel* label(const QString& text, const QFont& font, const QColor& colour, QWidget* parent)
+namespace {
+
+QLabel* styled(QLabel* result, const QString& text, const QFont& font, const QColor& colour)
 {
-    auto* result = new QLabel(parent);
     result->setTextFormat(Qt::PlainText);
     result->setTextInteractionFlags(Qt::NoTextInteraction); // nothing in it is ever a link
     result->setOpenExternalLinks(false);
@@ -19,6 +22,18 @@ QLabel* label(const QString& text, const QFont& font, const QColor& colour, QWid
     palette.setColor(QPalette::WindowText, colour);
     result->setPalette(palette);
     return result;
+}
+
+} // namespace
+
+QLabel* label(const QString& text, const QFont& font, const QColor& colour, QWidget* parent)
+{
+    return styled(new QLabel(parent), text, font, colour);
+}
+
+QLabel* elidedLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent)
+{
+    return styled(new ElidedLabel(parent), text, font, colour);
 }
 
 QString tooltip(const QString& text)

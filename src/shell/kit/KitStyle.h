@@ -12,6 +12,8 @@ namespace quorvane::kit {
 
 // A label that shows its text as given, never as markup: kit labels carry server, hub and Telegram text.
 QLabel* label(const QString& text, const QFont& font, const QColor& colour, QWidget* parent = nullptr);
+// The same on one line, ending with "…" where the space is too narrow for the text.
+QLabel* elidedLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent = nullptr);
 
 // A tooltip that shows `text` literally (Qt would render markup in a tooltip).
 QString tooltip(const QString& text);

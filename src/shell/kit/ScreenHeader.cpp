@@ -21,9 +21,10 @@ ScreenHeader::ScreenHeader(const QString& title, const QString& subtitle, QWidge
     const QFont subtitleFont = appFont(13);
     QLabel* line = kit::label(subtitle, subtitleFont, kit::color(Tint::Secondary), this);
     line->setMinimumHeight(QFontMetrics(subtitleFont).height());
+    // Beside a wide trailing control on a narrow page the line wraps rather than running under it.
+    line->setWordWrap(true);
     heading->addWidget(line);
-    row->addLayout(heading);
-    row->addStretch(1);
+    row->addLayout(heading, 1);
     if (trailing)
         row->addWidget(trailing, 0, Qt::AlignBottom);
 }
