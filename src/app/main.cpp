@@ -4,7 +4,9 @@
 #include "platform/ResourceLocator.h"
 #include "platform/SecretServiceKeychain.h"
 #include "selftest/CallsSmoke.h"
+#include "selftest/PhaseOneSmoke.h"
 #include "selftest/Smoke.h"
+#include "selftest/SmoothQA.h"
 #include "shell/Palette.h"
 #include "shell/QuorvaneAppDelegate.h"
 #include "shell/TevoRoot.h"
@@ -50,8 +52,10 @@ int main(int argc, char** argv)
     };
     // The self-test runs in their fixed order; each returns at once unless its own flag is given.
     launch.runners = {
+        [](const RootObjects& objects) { return SmoothQA::run(objects.store, objects.crm); },
         [](const RootObjects& objects) { return Smoke::run(objects.store); },
         [](const RootObjects& objects) { return Smoke::runCRM(objects.store, objects.crm); },
+        [](const RootObjects& objects) { return PhaseOneSmoke::run(objects.store, objects.crm, objects.tenant); },
         [](const RootObjects& objects) {
             return CallsSmoke::run(objects.store, objects.crm, objects.calls, objects.tenant);
         },

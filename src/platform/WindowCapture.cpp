@@ -2,10 +2,19 @@
 
 #include <QBuffer>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
 namespace quorvane {
+
+namespace {
+WindowCapture::Backend& backend()
+{
+    static WindowCapture::Backend current;
+    return current;
+}
+} // namespace
 
 QWidget* WindowCapture::firstVisibleWindow()
 {
@@ -23,6 +32,25 @@ QWidget* WindowCapture::firstVisibleWindow()
 QImage WindowCapture::grab(QWidget& window)
 {
     return window.grab().toImage();
+}
+
+QImage WindowCapture::screenGrab(QWidget& window)
+{
+    return backend() ? backend()(window) : platformGrab(window);
+}
+
+void WindowCapture::setBackend(Backend replacement)
+{
+    backend() = std::move(replacement);
+}
+
+QImage WindowCapture::platformGrab(QWidget& window)
+{
+    const QString platform = QGuiApplication::platformName();
+    QScreen* screen = window.screen();
+    if (!screen || (platform != u"xcb" && platform != u"offscreen"))
+        return grab(window);
+    return screen->grabWindow(window.winId()).toImage();
 }
 
 QByteArray WindowCapture::png(const QImage& image)

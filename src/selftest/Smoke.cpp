@@ -103,8 +103,7 @@ QCoro::Task<> script(Store& store, QString folder)
         co_await pause(milliseconds(400));
         const QByteArray png = windowPng(QStringLiteral("Cannot capture native window"),
                                          QStringLiteral("Cannot encode native screenshot"));
-        const QString file = QString::asprintf("%02d-", int(at + 1)) + QString(name).replace(QStringLiteral(" & "), QStringLiteral("-"));
-        writeFileAtomically(out.filePath(file + QStringLiteral(".png")), png);
+        writeFileAtomically(out.filePath(Smoke::pageShotName(int(at + 1), name) + QStringLiteral(".png")), png);
     }
 
     store.setPage(QStringLiteral("Dashboard"));
@@ -147,6 +146,11 @@ QCoro::Task<bool> Smoke::run(Store& store)
     }
     finishRun(store);
     co_return true;
+}
+
+QString Smoke::pageShotName(int position, const QString& page)
+{
+    return QString::asprintf("%02d-", position) + QString(page).replace(QStringLiteral(" & "), QStringLiteral("-"));
 }
 
 QCoro::Task<> Smoke::shot(QString name, QString dir, int height)

@@ -28,6 +28,9 @@ public:
     // keychain item of the account behind. Never throws; true when it ran.
     static QCoro::Task<bool> runCRM(Store& store, CRM& crm);
 
+    // A page's picture, by its position in the page table from 1: "02-Leads", "08-Products-Services".
+    static QString pageShotName(int position, const QString& page);
+
     // Sizes the first shown window to 1540 × `height`, waits 0.9 s for it to redraw and writes what it
     // shows as "<name>.png" in `dir`, replacing an earlier file. Throws RuleError "Cannot capture
     // window" when no window is shown or its picture is empty, and the write's FileError.

@@ -50,6 +50,17 @@ private Q_SLOTS:
         QCOMPARE(WindowCapture::firstVisibleWindow(), first.get());
     }
 
+    // Offscreen, the window server's picture comes from the window's backing store.
+    void screenGrab()
+    {
+        const auto window = filled(Qt::red);
+        window->resize(300, 200);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTRY_COMPARE(WindowCapture::screenGrab(*window).pixelColor(150, 100), QColor(Qt::red));
+        QCOMPARE(WindowCapture::screenGrab(*window).size(), QSize(300, 200) * window->devicePixelRatio());
+    }
+
     // The window is sized for the picture; a second capture under the same name replaces the first.
     void windowShot()
     {

@@ -81,6 +81,29 @@ const std::array modes{
           QStringLiteral("03b-Outgoing-SAMPLE.png"), QStringLiteral("04-Call-detail-SAMPLE.png"),
           QStringLiteral("05-Calls-settings-sync-disabled.png"), QStringLiteral("result.txt")},
          {crmService, crmLogin}},
+    Mode{{QStringLiteral("--phase1-smoke")}, QStringLiteral("{mock}"), {QStringLiteral("--phase1-mock-base"), QStringLiteral("{base}")},
+         QStringLiteral("phase1@mock.quorvane.test"), QStringLiteral("qa-phase1"), QStringLiteral("result.txt"),
+         QStringLiteral("FAIL "), 29,
+         {QStringLiteral("No real accounts, calls, texts, LLM APIs or production writes used. Screens are app-view "
+                         "renders, not mouse-driven UI automation.")},
+         {QStringLiteral("manual-add-sheet.png"), QStringLiteral("website-review-sheet-SAMPLE.png"),
+          QStringLiteral("01-Lead Sources.png"), QStringLiteral("02-Leads.png"), QStringLiteral("03-Tevo.png"),
+          QStringLiteral("04-Possible Customers.png"), QStringLiteral("05-Calendar.png"), QStringLiteral("06-Calls.png"),
+          QStringLiteral("07-Stats.png"), QStringLiteral("08-Products-Services.png"), QStringLiteral("09-Settings.png"),
+          QStringLiteral("settings-Leads.png"), QStringLiteral("settings-Tevo.png"), QStringLiteral("settings-Calendar.png"),
+          QStringLiteral("settings-Calls.png"), QStringLiteral("settings-Stats.png"), QStringLiteral("settings-Account.png"),
+          QStringLiteral("products-compact.png"), QStringLiteral("result.txt")},
+         {crmService, crmLogin}},
+    // Memory-only: it never touches the keychain.
+    Mode{{QStringLiteral("--smooth-qa")}, QStringLiteral("{mock}"), {QStringLiteral("--smooth-mock-base"), QStringLiteral("{base}")},
+         QStringLiteral("smooth@mock.quorvane.test"), QStringLiteral("qa-smooth/after"), QStringLiteral("capture-status.txt"),
+         QStringLiteral("FAIL "), 0,
+         {QStringLiteral("Captured packaged-app windows with screencapture -l. Lead/customer detail drawers still need "
+                         "interactive captures.")},
+         {QStringLiteral("Tevo.png"), QStringLiteral("Leads.png"), QStringLiteral("Customers.png"),
+          QStringLiteral("Calendar-week.png"), QStringLiteral("Calls.png"), QStringLiteral("Stats.png"),
+          QStringLiteral("Products.png"), QStringLiteral("Chat-drawer.png"), QStringLiteral("capture-status.txt")},
+         {}},
 };
 
 constexpr auto serverStart = 20s;
@@ -169,6 +192,18 @@ struct Failure {
 bool beginsAny(const QString& line, const QStringList& beginnings)
 {
     return std::any_of(beginnings.begin(), beginnings.end(), [&line](const QString& b) { return line.startsWith(b); });
+}
+
+// A run that ends with a status text rather than fail lines leaves that text alone, without a line feed,
+// and no other file.
+void checkStatus(Findings& findings, const Mode& mode, const QString& work, const QString& status)
+{
+    const QDir output(QDir(work).filePath(mode.folder));
+    QFile file(output.filePath(mode.resultFile));
+    const QString written = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<missing>");
+    findings.expect(written == status, QStringLiteral("status “%1” instead of “%2”").arg(written, status));
+    const QStringList present = output.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    findings.expect(present == QStringList{mode.resultFile}, QStringLiteral("files: ") + present.join(u", "));
 }
 
 void checkOutput(Findings& findings, const Mode& mode, const QString& work, const Failure& failure)
@@ -297,7 +332,10 @@ int drive(const Mode& mode, const QCommandLineParser& parser, const QString& app
     Failure failure{parser.values(QStringLiteral("expect-failure")), std::nullopt};
     if (parser.isSet(QStringLiteral("expect-passes")))
         failure.passes = parser.value(QStringLiteral("expect-passes")).toInt();
-    checkOutput(findings, mode, work, failure);
+    if (parser.isSet(QStringLiteral("expect-status")))
+        checkStatus(findings, mode, work, parser.value(QStringLiteral("expect-status")));
+    else
+        checkOutput(findings, mode, work, failure);
 
     const QString name = modeName(mode);
     for (const QString& problem : findings.problems())
@@ -328,6 +366,9 @@ int main(int argc, char** argv)
         {QStringLiteral("expect-failure"),
          QStringLiteral("The run must fail with these fail lines, in order (repeat for each); \"{folder}\" stands "
                         "for the run folder."),
+         QStringLiteral("text")},
+        {QStringLiteral("expect-status"),
+         QStringLiteral("The run must leave exactly this text, without a line feed, as its only file."),
          QStringLiteral("text")},
         {QStringLiteral("expect-passes"), QStringLiteral("A failing run must have passed this many checks first."),
          QStringLiteral("count")},
