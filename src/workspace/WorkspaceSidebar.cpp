@@ -155,12 +155,11 @@ WorkspaceSidebar::WorkspaceSidebar(WorkspaceController& controller, QWidget* par
     account->addWidget(badge, 0, Qt::AlignVCenter);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(3);
-    m_name = kit::label(QString(), appFont(12, QFont::Bold), kit::ink, card);
+    m_name = kit::elidedLabel(QString(), appFont(12, QFont::Bold), kit::ink, card);
     m_name->setObjectName(QStringLiteral("workspace-account"));
     m_status = kit::label(QString(), appFont(12), secondary, card);
     m_status->setObjectName(QStringLiteral("workspace-status"));
     m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_name->installEventFilter(this);
     m_status->setWordWrap(true);
     lines->addWidget(m_name);
     lines->addWidget(m_status);
@@ -217,24 +216,15 @@ void WorkspaceSidebar::showAccount()
     QString name = m_store.workspace().business.name;
     if (signedIn)
         name = m_crm.companyName().isEmpty() ? m_crm.email() : m_crm.companyName();
-    m_fullName = name;
-    elideName();
+    m_name->setText(name);
     m_status->setText(signedIn ? QStringLiteral("Live · ") + m_crm.host() : QStringLiteral("Saved on this computer"));
-}
-
-void WorkspaceSidebar::elideName()
-{
-    m_name->setText(m_name->fontMetrics().elidedText(m_fullName, Qt::ElideRight, m_name->width()));
 }
 
 bool WorkspaceSidebar::eventFilter(QObject* watched, QEvent* event)
 {
     const auto type = event->type();
-    if (watched == m_name && type == QEvent::Resize)
-        elideName();
     // The layout moves the rows after they were made and when the window grows: the highlight follows.
-    if (watched != m_name && (type == QEvent::Move || type == QEvent::Resize) && !m_slide
-        && static_cast<PageRow*>(watched)->current())
+    if ((type == QEvent::Move || type == QEvent::Resize) && !m_slide && static_cast<PageRow*>(watched)->current())
         m_highlight->setGeometry(static_cast<QWidget*>(watched)->geometry());
     return QWidget::eventFilter(watched, event);
 }

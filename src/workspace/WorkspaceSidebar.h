@@ -31,16 +31,14 @@ protected:
 private:
     void showPage();
     void showAccount();
-    void elideName();
 
     Store& m_store;
     CRM& m_crm;
     QList<QWidget*> m_rows;
-    RoundedBox* m_highlight;
+    RoundedBox* m_highlight = nullptr;
     QPointer<QPropertyAnimation> m_slide; // the highlight's running move, if any
-    QString m_fullName; // shown on one line, elided to the card's width
-    QLabel* m_name;
-    QLabel* m_status;
+    QLabel* m_name = nullptr; // one line, elided to the card's width
+    QLabel* m_status = nullptr;
 };
 
 } // namespace quorvane
