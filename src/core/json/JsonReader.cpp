@@ -100,10 +100,49 @@ size_t after(const Parsed* document, size_t index)
     return at(document, index).after_element();
 }
 
+// Keys are short: comparing them in words inline beats a call to memcmp.
+bool sameBytes(const char* a, const char* b, size_t size)
+{
+    const auto word = [](const char* at) {
+        quint64 value;
+        std::memcpy(&value, at, sizeof value);
+        return value;
+    };
+    const auto half = [](const char* at) {
+        quint32 value;
+        std::memcpy(&value, at, sizeof value);
+        return value;
+    };
+    if (size >= 8) {
+        for (size_t at = 0; at + 8 < size; at += 8) {
+            if (word(a + at) != word(b + at))
+                return false;
+        }
+        return word(a + size - 8) == word(b + size - 8);
+    }
+    if (size >= 4)
+        return half(a) == half(b) && half(a + size - 4) == half(b + size - 4);
+    for (size_t at = 0; at < size; ++at) {
+        if (a[at] != b[at])
+            return false;
+    }
+    return true;
+}
+
+// The key at a member's position, read straight from the parser's string buffer.
+std::string_view keyAt(const Parsed* document, size_t index)
+{
+    const simdjson::dom::document& doc = document->dom.doc;
+    const uint8_t* text = doc.string_buf.get() + (doc.tape[index] & simdjson::internal::JSON_VALUE_MASK);
+    quint32 size;
+    std::memcpy(&size, text, sizeof size);
+    return {reinterpret_cast<const char*>(text) + sizeof size, size};
+}
+
 bool keyIs(const Parsed* document, size_t index, std::string_view key)
 {
-    const tape_ref tape = at(document, index);
-    return tape.get_string_length() == key.size() && std::memcmp(tape.get_c_str(), key.data(), key.size()) == 0;
+    const std::string_view name = keyAt(document, index);
+    return name.size() == key.size() && sameBytes(name.data(), key.data(), key.size());
 }
 
 std::optional<Value> valueUnlessNull(std::optional<Value> value)
@@ -276,7 +315,6 @@ Object::Object(const Parsed* document, size_t index)
     : m_document(document)
     , m_index(index)
     , m_end(at(document, index).matching_brace_index() - 1)
-    , m_next(index + 1)
 {
 }
 
@@ -294,16 +332,25 @@ std::optional<Value> Object::find(std::string_view key) const
     return std::nullopt;
 }
 
-std::optional<Value> Object::findNext(std::string_view key) const
+void Object::locate(const std::string_view* keys, size_t count, std::optional<Value>* values) const
 {
-    // Every member before m_next was found here under another key, so a match at m_next is the first
-    // member of that name, as find() would give.
-    if (m_next < m_end && keyIs(m_document, m_next, key)) {
-        const size_t value = m_next + 1;
-        m_next = after(m_document, value);
-        return valueUnlessNull(Value(m_document, value));
+    quint64 seen = 0;
+    size_t expected = 0;
+    for (size_t member = m_index + 1; member < m_end; member = after(m_document, member + 1)) {
+        const std::string_view name = keyAt(m_document, member);
+        for (size_t tried = 0; tried < count; ++tried) {
+            const size_t key = expected + tried < count ? expected + tried : expected + tried - count;
+            if (keys[key].size() != name.size() || !sameBytes(keys[key].data(), name.data(), name.size()))
+                continue;
+            // Of several members with one name, the first counts, as find() reads it.
+            if (!(seen & (quint64(1) << key))) {
+                seen |= quint64(1) << key;
+                values[key] = valueUnlessNull(Value(m_document, member + 1));
+            }
+            expected = key + 1;
+            break;
+        }
     }
-    return find(key);
 }
 
 std::pair<std::string_view, Value> Object::Iterator::operator*() const
