@@ -12,35 +12,101 @@ namespace quorvane::json {
 
 namespace {
 
+// Keys and short texts compare faster in words inline than through a call to memcmp.
+bool sameBytes(const char* a, const char* b, size_t size)
+{
+    const auto word = [](const char* at) {
+        quint64 value;
+        std::memcpy(&value, at, sizeof value);
+        return value;
+    };
+    const auto half = [](const char* at) {
+        quint32 value;
+        std::memcpy(&value, at, sizeof value);
+        return value;
+    };
+    if (size >= 8) {
+        for (size_t at = 0; at + 8 < size; at += 8) {
+            if (word(a + at) != word(b + at))
+                return false;
+        }
+        return word(a + size - 8) == word(b + size - 8);
+    }
+    if (size >= 4)
+        return half(a) == half(b) && half(a + size - 4) == half(b + size - 4);
+    for (size_t at = 0; at < size; ++at) {
+        if (a[at] != b[at])
+            return false;
+    }
+    return true;
+}
+
+bool isAscii(const char* text, size_t size)
+{
+    quint64 bits = 0;
+    size_t at = 0;
+    for (; at + 8 <= size; at += 8) {
+        quint64 word;
+        std::memcpy(&word, text + at, sizeof word);
+        bits |= word;
+    }
+    for (; at < size; ++at)
+        bits |= quint8(text[at]);
+    return (bits & 0x8080808080808080ull) == 0;
+}
+
+// Nearly every text a server sends is ASCII: widening it directly skips the UTF-8 decoder's work.
+QString textFrom(std::string_view utf8)
+{
+    if (utf8.empty() || !isAscii(utf8.data(), utf8.size()))
+        return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    QString text(qsizetype(utf8.size()), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    for (size_t at = 0; at < utf8.size(); ++at)
+        out[at] = quint8(utf8[at]);
+    return text;
+}
+
 // Strings recently read from one document, by their UTF-8 text: a small direct-mapped cache, so that
 // the texts a list repeats (kinds, tags, dates) are built once and shared, while a unique text costs
-// one comparison. Only short texts are kept; long ones rarely repeat.
+// one comparison. Only short texts are kept; long ones rarely repeat. A slot whose text has repeated
+// is kept once against a newcomer, so that a run of unique texts (ids, plates) does not evict it.
 class TextTable {
 public:
     QString text(std::string_view utf8)
     {
         if (utf8.size() > maxKept)
-            return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+            return textFrom(utf8);
         Slot& slot = m_slots[hashOf(utf8) & (slots - 1)];
-        if (slot.size == utf8.size() && std::memcmp(slot.bytes, utf8.data(), utf8.size()) == 0 && !slot.text.isNull())
+        if (slot.size == utf8.size() && !slot.text.isNull() && sameBytes(slot.bytes, utf8.data(), utf8.size())) {
+            slot.repeated = true;
             return slot.text;
+        }
+        QString text = textFrom(utf8);
+        if (slot.repeated) {
+            slot.repeated = false;
+            return text;
+        }
         slot.size = quint8(utf8.size());
         std::memcpy(slot.bytes, utf8.data(), utf8.size());
-        slot.text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-        return slot.text;
+        slot.text = text;
+        return text;
     }
 
     void clear()
     {
-        for (Slot& slot : m_slots)
+        for (Slot& slot : m_slots) {
             slot.text = QString();
+            slot.repeated = false;
+        }
     }
 
 private:
-    static constexpr size_t maxKept = 23;
+    static constexpr size_t maxKept = 22;
     static constexpr size_t slots = 2048;
     struct Slot {
         quint8 size = 0;
+        bool repeated = false;
         char bytes[maxKept] = {};
         QString text;
     };
@@ -98,35 +164,6 @@ tape_type typeAt(const Parsed* document, size_t index)
 size_t after(const Parsed* document, size_t index)
 {
     return at(document, index).after_element();
-}
-
-// Keys are short: comparing them in words inline beats a call to memcmp.
-bool sameBytes(const char* a, const char* b, size_t size)
-{
-    const auto word = [](const char* at) {
-        quint64 value;
-        std::memcpy(&value, at, sizeof value);
-        return value;
-    };
-    const auto half = [](const char* at) {
-        quint32 value;
-        std::memcpy(&value, at, sizeof value);
-        return value;
-    };
-    if (size >= 8) {
-        for (size_t at = 0; at + 8 < size; at += 8) {
-            if (word(a + at) != word(b + at))
-                return false;
-        }
-        return word(a + size - 8) == word(b + size - 8);
-    }
-    if (size >= 4)
-        return half(a) == half(b) && half(a + size - 4) == half(b + size - 4);
-    for (size_t at = 0; at < size; ++at) {
-        if (a[at] != b[at])
-            return false;
-    }
-    return true;
 }
 
 // The key at a member's position, read straight from the parser's string buffer.
@@ -345,7 +382,8 @@ void Object::locate(const std::string_view* keys, size_t count, std::optional<Va
             // Of several members with one name, the first counts, as find() reads it.
             if (!(seen & (quint64(1) << key))) {
                 seen |= quint64(1) << key;
-                values[key] = valueUnlessNull(Value(m_document, member + 1));
+                if (typeAt(m_document, member + 1) != tape_type::NULL_VALUE)
+                    values[key].emplace(Value(m_document, member + 1));
             }
             expected = key + 1;
             break;
