@@ -55,16 +55,13 @@ bool isAscii(const char* text, size_t size)
     return (bits & 0x8080808080808080ull) == 0;
 }
 
-// Nearly every text a server sends is ASCII: widening it directly skips the UTF-8 decoder's work.
+// Nearly every text a server sends is ASCII, which reads the same as Latin-1: widening it skips the
+// UTF-8 decoder's work.
 QString textFrom(std::string_view utf8)
 {
     if (utf8.empty() || !isAscii(utf8.data(), utf8.size()))
         return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-    QString text(qsizetype(utf8.size()), Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    for (size_t at = 0; at < utf8.size(); ++at)
-        out[at] = quint8(utf8[at]);
-    return text;
+    return QString::fromLatin1(utf8.data(), qsizetype(utf8.size()));
 }
 
 // Strings recently read from one document, by their UTF-8 text: a small direct-mapped cache, so that
@@ -122,9 +119,19 @@ private:
             std::memcpy(&word, at, 8);
             hash = (hash ^ word) * factor;
         }
-        if (left > 0) {
-            quint64 word = 0;
-            std::memcpy(&word, at, left);
+        // The last bytes read in place, never through a partly written word: a store the load cannot
+        // take whole stalls it.
+        if (text.size() >= 8 && left > 0) {
+            quint64 word;
+            std::memcpy(&word, text.data() + text.size() - 8, 8);
+            hash = (hash ^ word) * factor;
+        } else if (left >= 4) {
+            quint32 low, high;
+            std::memcpy(&low, at, 4);
+            std::memcpy(&high, at + left - 4, 4);
+            hash = (hash ^ (quint64(high) << 32 | low)) * factor;
+        } else if (left > 0) {
+            const quint64 word = quint64(quint8(at[0])) | quint64(quint8(at[left / 2])) << 8 | quint64(quint8(at[left - 1])) << 16;
             hash = (hash ^ word) * factor;
         }
         return hash >> 40;

@@ -204,7 +204,12 @@ public:
         size_t index = 0;
         for (const Value element : *this) {
             try {
-                list.emplace_back(Codec<T>::read(element));
+                if constexpr (requires(T& record) { Codec<T>::readInto(element, record); }) {
+                    list.emplace_back(Codec<T>::blank());
+                    Codec<T>::readInto(element, list.back());
+                } else {
+                    list.emplace_back(Codec<T>::read(element));
+                }
             } catch (DecodeError& error) {
                 error.enterIndex(index);
                 throw;

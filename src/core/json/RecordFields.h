@@ -60,14 +60,13 @@ struct Blank {
 };
 
 template <HasFields Record>
-Record readFields(const Object& object)
+void readFields(const Object& object, Record& record)
 {
     static constexpr auto keys = std::apply(
         [](const auto&... each) { return std::array<std::string_view, sizeof...(each)>{each.key...}; }, Record::fields());
     static_assert(keys.size() <= 64, "Object::locate() takes at most 64 keys");
     std::array<std::optional<Value>, keys.size()> values;
     object.locate(keys.data(), keys.size(), values.data());
-    Record record = Blank::start<Record>();
     size_t index = 0;
     forEachField<Record>([&](const auto& f) {
         using Member = std::remove_cvref_t<decltype(record.*(f.member))>;
@@ -77,7 +76,6 @@ Record readFields(const Object& object)
         else
             record.*(f.member) = Object::requiredValue<Member>(f.key, value);
     });
-    return record;
 }
 
 template <HasFields Record>
@@ -109,7 +107,15 @@ size_t hashFields(const Record& record, size_t seed)
 
 template <HasFields T>
 struct Codec<T, void> {
-    static T read(const Value& value) { return readFields<T>(value.object()); }
+    static T read(const Value& value)
+    {
+        T record = Blank::start<T>();
+        readFields(value.object(), record);
+        return record;
+    }
+    // For a list, which builds the record in its place: moving it in would touch every member twice more.
+    static T blank() { return Blank::start<T>(); }
+    static void readInto(const Value& value, T& record) { readFields(value.object(), record); }
     static void write(Writer& writer, const T& value) { writeFields(writer, value); }
 };
 
