@@ -99,8 +99,8 @@ public:
     }
 
 private:
-    static constexpr size_t maxKept = 22;
-    static constexpr size_t slots = 2048;
+    static constexpr size_t maxKept = 30;
+    static constexpr size_t slots = 4096;
     struct Slot {
         quint8 size = 0;
         bool repeated = false;
