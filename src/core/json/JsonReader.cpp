@@ -378,44 +378,21 @@ std::optional<Value> Object::find(std::string_view key) const
 
 void Object::locate(const std::string_view* keys, size_t count, std::optional<Value>* values) const
 {
-    // The tape read directly: this loop runs once per member of every record.
-    const uint64_t* tape = m_document->dom.doc.tape.get();
-    const uint8_t* strings = m_document->dom.doc.string_buf.get();
     quint64 seen = 0;
     size_t expected = 0;
-    size_t member = m_index + 1;
-    while (member < m_end) {
-        const uint8_t* key = strings + (tape[member] & simdjson::internal::JSON_VALUE_MASK);
-        quint32 size;
-        std::memcpy(&size, key, sizeof size);
-        const char* name = reinterpret_cast<const char*>(key) + sizeof size;
-        const size_t value = member + 1;
-        const uint64_t word = tape[value];
-        switch (tape_type(word >> 56)) {
-        case tape_type::START_ARRAY:
-        case tape_type::START_OBJECT:
-            member = size_t(quint32(word)); // past the matching end
-            break;
-        case tape_type::INT64:
-        case tape_type::UINT64:
-        case tape_type::DOUBLE:
-            member = value + 2;
-            break;
-        default:
-            member = value + 1;
-            break;
-        }
+    for (size_t member = m_index + 1; member < m_end; member = after(m_document, member + 1)) {
+        const std::string_view name = keyAt(m_document, member);
         for (size_t tried = 0; tried < count; ++tried) {
-            const size_t at = expected + tried < count ? expected + tried : expected + tried - count;
-            if (keys[at].size() != size || !sameBytes(keys[at].data(), name, size))
+            const size_t key = expected + tried < count ? expected + tried : expected + tried - count;
+            if (keys[key].size() != name.size() || !sameBytes(keys[key].data(), name.data(), name.size()))
                 continue;
             // Of several members with one name, the first counts, as find() reads it.
-            if (!(seen & (quint64(1) << at))) {
-                seen |= quint64(1) << at;
-                if (tape_type(word >> 56) != tape_type::NULL_VALUE)
-                    values[at].emplace(Value(m_document, value));
+            if (!(seen & (quint64(1) << key))) {
+                seen |= quint64(1) << key;
+                if (typeAt(m_document, member + 1) != tape_type::NULL_VALUE)
+                    values[key].emplace(Value(m_document, member + 1));
             }
-            expected = at + 1;
+            expected = key + 1;
             break;
         }
     }
