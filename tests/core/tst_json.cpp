@@ -1,4 +1,5 @@
 #include "core/json/JsonCodec.h"
+#include "core/json/RecordFields.h"
 #include "support/TestMain.h"
 
 #include <limits>
@@ -42,6 +43,18 @@ struct Sample {
 const QByteArray validSample = "{\"id\":\"6f1c2a4e-8b3d-4c5a-9e7f-0a1b2c3d4e5f\",\"name\":\"Oil change\",\"cents\":8500,"
                                "\"approved\":true,\"created\":788918400.125,\"tags\":[]}";
 
+
+// A record read through its field table.
+struct Tabled {
+    QString name;
+    std::optional<qint64> count;
+    std::optional<QString> note;
+
+    static constexpr auto fields()
+    {
+        return std::tuple{field("name", &Tabled::name), field("count", &Tabled::count), field("note", &Tabled::note)};
+    }
+};
 
 // A text of exactly these UTF-16 units, unpaired surrogates and NULs included.
 template <size_t N>
@@ -107,6 +120,109 @@ private Q_SLOTS:
             QCOMPARE(QString::fromStdString(error.path()), path);
             QVERIFY(error.description().startsWith(u"The data couldn’t be read"));
         }
+    }
+
+    // Members in any order, unknown or repeated, read as find() reads each key; of several faults the
+    // one of the field listed first in the table is reported, wherever it stands in the text.
+    void tableReader_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint64>("count"); // -1: absent
+        QTest::addColumn<QString>("note"); // null: absent
+        const QString n = QStringLiteral("n");
+        QTest::newRow("table order") << QByteArray(R"({"name":"a","count":2,"note":"n"})") << QString() << "a" << qint64(2) << n;
+        QTest::newRow("reverse order") << QByteArray(R"({"note":"n","count":2,"name":"a"})") << QString() << "a" << qint64(2) << n;
+        QTest::newRow("optional skipped") << QByteArray(R"({"name":"a","note":"n"})") << QString() << "a" << qint64(-1) << n;
+        QTest::newRow("unknown members between")
+            << QByteArray(R"({"x":1,"name":"a","y":{"name":"z","count":9},"count":2,"zz":[{"note":"q"}]})") << QString()
+            << "a" << qint64(2) << QString();
+        QTest::newRow("first of repeated members")
+            << QByteArray(R"({"name":"a","count":1,"name":"b","count":"bad","note":null,"note":"late"})") << QString()
+            << "a" << qint64(1) << QString();
+        QTest::newRow("null first of repeated required") << QByteArray(R"({"name":null,"name":"b"})") << "name"
+                                                         << QString() << qint64(-1) << QString();
+        QTest::newRow("missing field listed first")
+            << QByteArray(R"({"count":"x","note":5})") << "name" << QString() << qint64(-1) << QString();
+        QTest::newRow("fault listed earlier written later")
+            << QByteArray(R"({"note":5,"count":"x","name":"a"})") << "count" << QString() << qint64(-1) << QString();
+        QTest::newRow("empty object") << QByteArray("{}") << "name" << QString() << qint64(-1) << QString();
+    }
+    void tableReader()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, path);
+        QFETCH(QString, name);
+        QFETCH(qint64, count);
+        QFETCH(QString, note);
+        try {
+            const auto record = json::decode<Tabled>(text);
+            QVERIFY2(path.isEmpty(), "the record was read");
+            QCOMPARE(record.name, name);
+            QCOMPARE(record.count.value_or(-1), count);
+            QCOMPARE(record.note.has_value(), !note.isNull());
+            QCOMPARE(record.note.value_or(QString()), note);
+        } catch (const DecodeError& error) {
+            QCOMPARE(QString::fromStdString(error.path()), path);
+        }
+    }
+
+    // Texts read as QString::fromUtf8 reads the same bytes once the escapes are resolved, whatever path
+    // the reader takes for them (ASCII or not, word boundaries, kept for sharing or too long for it).
+    void textsReadAsUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("utf8");
+        QTest::newRow("empty") << QByteArray("\"\"") << QByteArray("");
+        QTest::newRow("ascii under a word") << QByteArray("\"abc\"") << QByteArray("abc");
+        QTest::newRow("ascii of one word") << QByteArray("\"abcdefgh\"") << QByteArray("abcdefgh");
+        QTest::newRow("ascii past a word") << QByteArray("\"abcdefghi\"") << QByteArray("abcdefghi");
+        QTest::newRow("ascii too long to share") << "\"" + QByteArray(61, 'x') + "\"" << QByteArray(61, 'x');
+        QTest::newRow("DEL and tilde") << QByteArray("\"\x7f~\"") << QByteArray("\x7f~");
+        QTest::newRow("escaped NUL and controls") << QByteArray(R"("a\u0000b\n\t\/")") << QByteArray("a\0b\n\t/", 6);
+        QTest::newRow("non-ASCII last") << QByteArray("\"abcdefg\xc3\xa9\"") << QByteArray("abcdefg\xc3\xa9");
+        QTest::newRow("non-ASCII in the last word") << QByteArray("\"abcdefghij\xc3\xa9k\"")
+                                                    << QByteArray("abcdefghij\xc3\xa9k");
+        QTest::newRow("non-ASCII first") << QByteArray("\"\xc3\xa9t\xc3\xa9\"") << QByteArray("\xc3\xa9t\xc3\xa9");
+        QTest::newRow("escaped non-ASCII") << QByteArray(R"("\u00e9t\u00e9 \u20ac")") << QByteArray("\xc3\xa9t\xc3\xa9 \xe2\x82\xac");
+        QTest::newRow("escaped surrogate pair") << QByteArray(R"("car \ud83d\ude97")") << QByteArray("car \xf0\x9f\x9a\x97");
+        QTest::newRow("raw four-byte") << QByteArray("\"\xf0\x9f\x9a\x97 car\"") << QByteArray("\xf0\x9f\x9a\x97 car");
+        QTest::newRow("long non-ASCII") << "\"" + QByteArray("R\xc3\xa9paration ").repeated(9) + "\""
+                                        << QByteArray("R\xc3\xa9paration ").repeated(9);
+    }
+    void textsReadAsUtf8()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, utf8);
+        const QString expected = QString::fromUtf8(utf8);
+        const QString read = json::decode<QString>(text);
+        QCOMPARE(read, expected);
+        QCOMPARE(read.isNull(), expected.isNull());
+        // Twice in one document, once shared and once not, among texts that each appear once.
+        QByteArray list = "[" + text;
+        for (int i = 0; i < 3000; ++i)
+            list += ",\"unique " + QByteArray::number(i) + "\"," + text;
+        const auto texts = json::decode<QList<QString>>(list + "]");
+        for (qsizetype i = 0; i < texts.size(); i += 2)
+            QCOMPARE(texts.at(i), expected);
+        QCOMPARE(texts.at(5999), QStringLiteral("unique 2999"));
+    }
+
+    void repeatedTextsShared()
+    {
+        constexpr int runs = 20000;
+        QByteArray list = "[";
+        for (int i = 0; i < runs; ++i)
+            list += "\"oil change\",\"plate " + QByteArray::number(i) + "\",\"R\xc3\xa9paration\",";
+        const auto texts = json::decode<QList<QString>>(list + "\"oil change\"]");
+        const qsizetype lastRun = (runs - 1) * 3;
+        QCOMPARE(texts.last(), QStringLiteral("oil change"));
+        QCOMPARE(texts.at(lastRun + 1), QStringLiteral("plate %1").arg(runs - 1));
+        QCOMPARE(texts.at(lastRun + 2), QStringLiteral("Réparation"));
+        // A long run of texts that never repeat does not push the repeated ones out.
+        QCOMPARE(texts.last().constData(), texts.at(0).constData());
+        QCOMPARE(texts.at(lastRun + 2).constData(), texts.at(2).constData());
     }
 
     void integersStayExact()

@@ -12,35 +12,98 @@ namespace quorvane::json {
 
 namespace {
 
+// Keys and short texts compare faster in words inline than through a call to memcmp.
+inline bool sameBytes(const char* a, const char* b, size_t size)
+{
+    const auto word = [](const char* at) {
+        quint64 value;
+        std::memcpy(&value, at, sizeof value);
+        return value;
+    };
+    const auto half = [](const char* at) {
+        quint32 value;
+        std::memcpy(&value, at, sizeof value);
+        return value;
+    };
+    if (size >= 8) {
+        for (size_t at = 0; at + 8 < size; at += 8) {
+            if (word(a + at) != word(b + at))
+                return false;
+        }
+        return word(a + size - 8) == word(b + size - 8);
+    }
+    if (size >= 4)
+        return half(a) == half(b) && half(a + size - 4) == half(b + size - 4);
+    for (size_t at = 0; at < size; ++at) {
+        if (a[at] != b[at])
+            return false;
+    }
+    return true;
+}
+
+bool isAscii(const char* text, size_t size)
+{
+    quint64 bits = 0;
+    size_t at = 0;
+    for (; at + 8 <= size; at += 8) {
+        quint64 word;
+        std::memcpy(&word, text + at, sizeof word);
+        bits |= word;
+    }
+    for (; at < size; ++at)
+        bits |= quint8(text[at]);
+    return (bits & 0x8080808080808080ull) == 0;
+}
+
+// Nearly every text a server sends is ASCII, which reads the same as Latin-1: widening it skips the
+// UTF-8 decoder's work.
+QString textFrom(std::string_view utf8)
+{
+    if (utf8.empty() || !isAscii(utf8.data(), utf8.size()))
+        return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    return QString::fromLatin1(utf8.data(), qsizetype(utf8.size()));
+}
+
 // Strings recently read from one document, by their UTF-8 text: a small direct-mapped cache, so that
 // the texts a list repeats (kinds, tags, dates) are built once and shared, while a unique text costs
-// one comparison. Only short texts are kept; long ones rarely repeat.
+// one comparison. Only short texts are kept; long ones rarely repeat. A slot whose text has repeated
+// is kept once against a newcomer, so that a run of unique texts (ids, plates) does not evict it.
 class TextTable {
 public:
     QString text(std::string_view utf8)
     {
         if (utf8.size() > maxKept)
-            return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+            return textFrom(utf8);
         Slot& slot = m_slots[hashOf(utf8) & (slots - 1)];
-        if (slot.size == utf8.size() && std::memcmp(slot.bytes, utf8.data(), utf8.size()) == 0 && !slot.text.isNull())
+        if (slot.size == utf8.size() && !slot.text.isNull() && sameBytes(slot.bytes, utf8.data(), utf8.size())) {
+            slot.repeated = true;
             return slot.text;
+        }
+        QString text = textFrom(utf8);
+        if (slot.repeated) {
+            slot.repeated = false;
+            return text;
+        }
         slot.size = quint8(utf8.size());
         std::memcpy(slot.bytes, utf8.data(), utf8.size());
-        slot.text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-        return slot.text;
+        slot.text = text;
+        return text;
     }
 
     void clear()
     {
-        for (Slot& slot : m_slots)
+        for (Slot& slot : m_slots) {
             slot.text = QString();
+            slot.repeated = false;
+        }
     }
 
 private:
-    static constexpr size_t maxKept = 23;
-    static constexpr size_t slots = 2048;
+    static constexpr size_t maxKept = 30;
+    static constexpr size_t slots = 4096;
     struct Slot {
         quint8 size = 0;
+        bool repeated = false;
         char bytes[maxKept] = {};
         QString text;
     };
@@ -56,9 +119,19 @@ private:
             std::memcpy(&word, at, 8);
             hash = (hash ^ word) * factor;
         }
-        if (left > 0) {
-            quint64 word = 0;
-            std::memcpy(&word, at, left);
+        // The last bytes read in place, never through a partly written word: a store the load cannot
+        // take whole stalls it.
+        if (text.size() >= 8 && left > 0) {
+            quint64 word;
+            std::memcpy(&word, text.data() + text.size() - 8, 8);
+            hash = (hash ^ word) * factor;
+        } else if (left >= 4) {
+            quint32 low, high;
+            std::memcpy(&low, at, 4);
+            std::memcpy(&high, at + left - 4, 4);
+            hash = (hash ^ (quint64(high) << 32 | low)) * factor;
+        } else if (left > 0) {
+            const quint64 word = quint64(quint8(at[0])) | quint64(quint8(at[left / 2])) << 8 | quint64(quint8(at[left - 1])) << 16;
             hash = (hash ^ word) * factor;
         }
         return hash >> 40;
@@ -100,10 +173,20 @@ size_t after(const Parsed* document, size_t index)
     return at(document, index).after_element();
 }
 
+// The key at a member's position, read straight from the parser's string buffer.
+std::string_view keyAt(const Parsed* document, size_t index)
+{
+    const simdjson::dom::document& doc = document->dom.doc;
+    const uint8_t* text = doc.string_buf.get() + (doc.tape[index] & simdjson::internal::JSON_VALUE_MASK);
+    quint32 size;
+    std::memcpy(&size, text, sizeof size);
+    return {reinterpret_cast<const char*>(text) + sizeof size, size};
+}
+
 bool keyIs(const Parsed* document, size_t index, std::string_view key)
 {
-    const tape_ref tape = at(document, index);
-    return tape.get_string_length() == key.size() && std::memcmp(tape.get_c_str(), key.data(), key.size()) == 0;
+    const std::string_view name = keyAt(document, index);
+    return name.size() == key.size() && sameBytes(name.data(), key.data(), key.size());
 }
 
 std::optional<Value> valueUnlessNull(std::optional<Value> value)
@@ -276,7 +359,6 @@ Object::Object(const Parsed* document, size_t index)
     : m_document(document)
     , m_index(index)
     , m_end(at(document, index).matching_brace_index() - 1)
-    , m_next(index + 1)
 {
 }
 
@@ -294,16 +376,26 @@ std::optional<Value> Object::find(std::string_view key) const
     return std::nullopt;
 }
 
-std::optional<Value> Object::findNext(std::string_view key) const
+void Object::locate(const std::string_view* keys, size_t count, std::optional<Value>* values) const
 {
-    // Every member before m_next was found here under another key, so a match at m_next is the first
-    // member of that name, as find() would give.
-    if (m_next < m_end && keyIs(m_document, m_next, key)) {
-        const size_t value = m_next + 1;
-        m_next = after(m_document, value);
-        return valueUnlessNull(Value(m_document, value));
+    quint64 seen = 0;
+    size_t expected = 0;
+    for (size_t member = m_index + 1; member < m_end; member = after(m_document, member + 1)) {
+        const std::string_view name = keyAt(m_document, member);
+        for (size_t tried = 0; tried < count; ++tried) {
+            const size_t key = expected + tried < count ? expected + tried : expected + tried - count;
+            if (keys[key].size() != name.size() || !sameBytes(keys[key].data(), name.data(), name.size()))
+                continue;
+            // Of several members with one name, the first counts, as find() reads it.
+            if (!(seen & (quint64(1) << key))) {
+                seen |= quint64(1) << key;
+                if (typeAt(m_document, member + 1) != tape_type::NULL_VALUE)
+                    values[key].emplace(Value(m_document, member + 1));
+            }
+            expected = key + 1;
+            break;
+        }
     }
-    return find(key);
 }
 
 std::pair<std::string_view, Value> Object::Iterator::operator*() const

@@ -96,10 +96,11 @@ public:
     // name, the first.
     std::optional<Value> find(std::string_view key) const;
     bool has(std::string_view key) const { return find(key).has_value(); }
-    // As find(), for a reader that asks for each of its keys once, in a fixed order: the member after
-    // the last one found this way is compared first, so members written in that order cost one
-    // comparison each. Any other order still finds the same value.
-    std::optional<Value> findNext(std::string_view key) const;
+    // Every one of `keys` at once, in one pass over the members: `values[i]` becomes what find(keys[i])
+    // gives. A member is compared first with the key after the last one matched, so members written
+    // in the order of `keys` cost one comparison each, and an absent key costs nothing; a member of
+    // no listed name is compared with each key and skipped unread. At most 64 keys.
+    void locate(const std::string_view* keys, size_t count, std::optional<Value>* values) const;
 
     // A required key: missing, null or mistyped fails the whole record.
     template <class T>
@@ -113,16 +114,30 @@ public:
     {
         return optionalValue<T>(key, find(key));
     }
-    // The same through findNext().
+    // The same for a value found under `key` by find() or locate().
     template <class T>
-    T requiredNext(std::string_view key) const
+    static T requiredValue(std::string_view key, const std::optional<Value>& value)
     {
-        return requiredValue<T>(key, findNext(key));
+        if (!value)
+            throw missing(key);
+        try {
+            return Codec<T>::read(*value);
+        } catch (DecodeError& error) {
+            error.enterKey(key);
+            throw;
+        }
     }
     template <class T>
-    std::optional<T> optionalNext(std::string_view key) const
+    static std::optional<T> optionalValue(std::string_view key, const std::optional<Value>& value)
     {
-        return optionalValue<T>(key, findNext(key));
+        if (!value)
+            return std::nullopt;
+        try {
+            return Codec<T>::read(*value);
+        } catch (DecodeError& error) {
+            error.enterKey(key);
+            throw;
+        }
     }
 
     size_t size() const;
@@ -150,36 +165,11 @@ private:
     friend class Value;
     Object(const Parsed* document, size_t index);
 
-    template <class T>
-    static T requiredValue(std::string_view key, const std::optional<Value>& value)
-    {
-        if (!value)
-            throw missing(key);
-        try {
-            return Codec<T>::read(*value);
-        } catch (DecodeError& error) {
-            error.enterKey(key);
-            throw;
-        }
-    }
-    template <class T>
-    static std::optional<T> optionalValue(std::string_view key, const std::optional<Value>& value)
-    {
-        if (!value)
-            return std::nullopt;
-        try {
-            return Codec<T>::read(*value);
-        } catch (DecodeError& error) {
-            error.enterKey(key);
-            throw;
-        }
-    }
     static DecodeError missing(std::string_view key);
 
     const Parsed* m_document;
     size_t m_index;
-    size_t m_end;          // where the members end
-    mutable size_t m_next; // the member findNext() compares first
+    size_t m_end; // where the members end
 };
 
 class Array {
@@ -214,7 +204,12 @@ public:
         size_t index = 0;
         for (const Value element : *this) {
             try {
-                list.emplace_back(Codec<T>::read(element));
+                if constexpr (requires(T& record) { Codec<T>::readInto(element, record); }) {
+                    list.emplace_back(Codec<T>::blank());
+                    Codec<T>::readInto(element, list.back());
+                } else {
+                    list.emplace_back(Codec<T>::read(element));
+                }
             } catch (DecodeError& error) {
                 error.enterIndex(index);
                 throw;

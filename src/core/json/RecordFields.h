@@ -4,6 +4,7 @@
 
 #include <QHashFunctions>
 
+#include <array>
 #include <optional>
 #include <string_view>
 #include <tuple>
@@ -42,8 +43,9 @@ void forEachField(Visit&& visit)
     std::apply([&](const auto&... each) { (visit(each), ...); }, Record::fields());
 }
 
-// Reading builds the record first and then assigns each field, asking for the keys in table order
-// (the order records are written in). A record whose public constructors make
+// Reading finds the table's keys in one pass over the object, expecting them in table order (the
+// order records are written in), then builds the record and assigns each field in table order, so
+// that of several faults the first field's is reported. A record whose public constructors make
 // a new value (a fresh id, the current time) gives the reader an empty one instead: a private
 // `explicit Record(json::Blank)` (or a private default constructor) and `friend struct json::Blank;`.
 struct Blank {
@@ -58,17 +60,22 @@ struct Blank {
 };
 
 template <HasFields Record>
-Record readFields(const Object& object)
+void readFields(const Object& object, Record& record)
 {
-    Record record = Blank::start<Record>();
+    static constexpr auto keys = std::apply(
+        [](const auto&... each) { return std::array<std::string_view, sizeof...(each)>{each.key...}; }, Record::fields());
+    static_assert(keys.size() <= 64, "Object::locate() takes at most 64 keys");
+    std::array<std::optional<Value>, keys.size()> values;
+    object.locate(keys.data(), keys.size(), values.data());
+    size_t index = 0;
     forEachField<Record>([&](const auto& f) {
         using Member = std::remove_cvref_t<decltype(record.*(f.member))>;
+        const std::optional<Value>& value = values[index++];
         if constexpr (IsOptional<Member>::value)
-            record.*(f.member) = object.optionalNext<typename Member::value_type>(f.key);
+            record.*(f.member) = Object::optionalValue<typename Member::value_type>(f.key, value);
         else
-            record.*(f.member) = object.requiredNext<Member>(f.key);
+            record.*(f.member) = Object::requiredValue<Member>(f.key, value);
     });
-    return record;
 }
 
 template <HasFields Record>
@@ -100,7 +107,15 @@ size_t hashFields(const Record& record, size_t seed)
 
 template <HasFields T>
 struct Codec<T, void> {
-    static T read(const Value& value) { return readFields<T>(value.object()); }
+    static T read(const Value& value)
+    {
+        T record = Blank::start<T>();
+        readFields(value.object(), record);
+        return record;
+    }
+    // For a list, which builds the record in its place: moving it in would touch every member twice more.
+    static T blank() { return Blank::start<T>(); }
+    static void readInto(const Value& value, T& record) { readFields(value.object(), record); }
     static void write(Writer& writer, const T& value) { writeFields(writer, value); }
 };
 
