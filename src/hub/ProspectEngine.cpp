@@ -1,7 +1,9 @@
 #include "hub/ProspectEngine.h"
 
 #include "core/Capitalized.h"
+#include "core/CivilDay.h"
 #include "core/Graphemes.h"
+#include "hub/ShopCalendar.h"
 
 #include <QCollator>
 #include <QCollatorSortKey>
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <numeric>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -30,29 +33,67 @@ constexpr std::array<QStringView, 6> advicePrefixes{u"declined:", u"declined -",
 
 constexpr double secondsPerYear = 365.0 * 86400.0;
 
-// Now, read once per pass: a moment's shop day goes through the zone's rules, too slow to repeat for
-// every customer.
-struct Today {
-    Instant now;
-    QDate day;
-    int year;
-    int month;
+// Texts made from a field whose few values repeat across thousands of customers, made once per value
+// and shared. The keys view the customers' own texts, which outlive the pass.
+class TextMemo {
+public:
+    template <class Make>
+    QString get(QStringView key, Make make)
+    {
+        auto found = m_texts.constFind(key);
+        if (found == m_texts.cend())
+            found = m_texts.insert(key, make());
+        return *found;
+    }
 
-    explicit Today(Instant moment)
+private:
+    QHash<QStringView, QString> m_texts;
+};
+
+// What one pass reads once: now, its shop day and the zone's offsets, and the memos.
+struct Pass {
+    Instant now;
+    ShopCalendar calendar;
+    CivilDay today;
+    TextMemo oilServices; // by trimmed oil type
+    TextMemo historyTags; // by service tag: spaced and capitalized
+
+    explicit Pass(Instant moment)
         : now(moment)
-        , day(ProspectEngine::shopDay(moment))
-        , year(day.year())
-        , month(day.month())
+        , calendar(ProspectEngine::zone())
+        , today(calendar.day(moment))
     {
     }
 };
 
-// The shop day named by the first ten characters of a day text; invalid when there is none.
-QDate dayOf(const std::optional<QString>& text)
+// The shop day named by the first ten characters of a day text.
+std::optional<CivilDay> dayOf(const std::optional<QString>& text)
 {
     if (!text || text->size() < 10)
-        return {};
-    return parseDay(QStringView(*text).first(10));
+        return std::nullopt;
+    return CivilDay::parse(QStringView(*text).first(10));
+}
+
+using PhoneKey = std::array<char16_t, 10>;
+
+// Any strict order groups households; comparing the raw bytes is the cheapest.
+int compareKeys(const PhoneKey& a, const PhoneKey& b)
+{
+    return std::memcmp(a.data(), b.data(), sizeof(PhoneKey));
+}
+
+// The last ten numeric characters of a phone number, gathered from the end; nothing when it has fewer.
+std::optional<PhoneKey> phoneKey(const std::optional<QString>& text)
+{
+    if (!text)
+        return std::nullopt;
+    PhoneKey last{};
+    size_t found = 0;
+    for (auto c = text->crbegin(); c != text->crend() && found < last.size(); ++c) {
+        if (c->isNumber())
+            last[last.size() - ++found] = c->unicode();
+    }
+    return found < last.size() ? std::nullopt : std::optional(last);
 }
 
 QChar asciiLower(QChar c)
@@ -69,10 +110,10 @@ struct Grouped {
     qint64 value;
 };
 struct ShortDate { // "MMM d"
-    QDate day;
+    CivilDay day;
 };
 struct Month { // "MMM" within this year, else "MMM yyyy"
-    QDate day;
+    CivilDay day;
     int thisYear;
 };
 struct AsciiLowered { // an ASCII text lower-cased, as QString::toLower() would
@@ -110,8 +151,8 @@ qsizetype length(Grouped piece)
     const qsizetype digits = digitCount(magnitude(piece.value));
     return digits + (digits - 1) / 3 + (piece.value < 0 ? 1 : 0);
 }
-qsizetype length(ShortDate piece) { return piece.day.day() >= 10 ? 6 : 5; }
-qsizetype length(Month piece) { return piece.day.year() == piece.thisYear ? 3 : 4 + length(Number{piece.day.year()}); }
+qsizetype length(ShortDate piece) { return piece.day.day >= 10 ? 6 : 5; }
+qsizetype length(Month piece) { return piece.day.year == piece.thisYear ? 3 : 4 + length(Number{piece.day.year}); }
 qsizetype length(AsciiLowered piece) { return piece.text.size(); }
 qsizetype length(Plural piece) { return length(Number{piece.count}) + 1 + piece.unit.size() + (piece.count != 1 ? 1 : 0); }
 
@@ -159,17 +200,17 @@ QChar* write(QChar* at, Grouped piece)
 }
 QChar* write(QChar* at, ShortDate piece)
 {
-    at = write(at, monthAbbreviations[size_t(piece.day.month() - 1)]);
+    at = write(at, monthAbbreviations[size_t(piece.day.month - 1)]);
     *at++ = u' ';
-    return write(at, Number{piece.day.day()});
+    return write(at, Number{piece.day.day});
 }
 QChar* write(QChar* at, Month piece)
 {
-    at = write(at, monthAbbreviations[size_t(piece.day.month() - 1)]);
-    if (piece.day.year() == piece.thisYear)
+    at = write(at, monthAbbreviations[size_t(piece.day.month - 1)]);
+    if (piece.day.year == piece.thisYear)
         return at;
     *at++ = u' ';
-    return write(at, Number{piece.day.year()});
+    return write(at, Number{piece.day.year});
 }
 QChar* write(QChar* at, AsciiLowered piece)
 {
@@ -250,6 +291,16 @@ bool isWordCharacter(char32_t c)
     return c == U'_' || QChar::isLetterOrNumber(c);
 }
 
+// Records keyed by customer id, hashed once: a map lookup per customer compares ids down the tree.
+template <class Record>
+QHash<QStringView, const Record*> byId(const QMap<QString, Record>& records)
+{
+    QHash<QStringView, const Record*> index;
+    for (auto each = records.cbegin(); each != records.cend(); ++each)
+        index.insert(each.key(), &each.value());
+    return index;
+}
+
 // The running state of one customer's ladder.
 struct Ladder {
     qint64 score = 0;
@@ -264,23 +315,22 @@ struct Ladder {
     }
 };
 
-// Household members serviced last first, by the plain text of their last visits; ties keep their order.
-void orderByLastVisit(QList<const ShopCustomer*>& members)
+// Household members go serviced last first, by the plain text of their last visits; ties keep their order.
+bool servicedLater(const ShopCustomer& a, const ShopCustomer& b)
 {
-    const auto text = [](const ShopCustomer* member) {
-        return member->last_visit ? QStringView(*member->last_visit) : QStringView();
+    const auto text = [](const ShopCustomer& member) {
+        return member.last_visit ? QStringView(*member.last_visit) : QStringView();
     };
-    std::stable_sort(members.begin(), members.end(),
-                     [&text](const ShopCustomer* a, const ShopCustomer* b) { return text(a) > text(b); });
+    return text(a) > text(b);
 }
 
 // `member` is the household member serviced last, null without a household.
 std::optional<Prospect> evaluateOn(const ShopCustomer& customer, const ShopCustomer* member, const ShopDetail* detail,
-                                   const ContactRecord* contact, const ProspectRules& rules, const Today& today)
+                                   const ContactRecord* contact, const ProspectRules& rules, Pass& pass)
 {
     if (customer.opt_out.value_or(false))
         return std::nullopt;
-    if (contact && contact->snoozedUntil && *contact->snoozedUntil > today.now)
+    if (contact && contact->snoozedUntil && *contact->snoozedUntil > pass.now)
         return std::nullopt;
 
     static const QList<ShopVehicle> noVehicles;
@@ -289,36 +339,35 @@ std::optional<Prospect> evaluateOn(const ShopCustomer& customer, const ShopCusto
     const QList<QString>& tags = customer.service_tags ? *customer.service_tags : noTags;
     const QString vehicle = vehicles.isEmpty() ? QString() : vehicles.first().description.value_or(QString()).trimmed();
     const std::optional<int> modelYear = ProspectEngine::vehicleYear(vehicle);
-    const QDate lastVisit = dayOf(customer.last_visit);
-    const qint64 months = lastVisit.isValid() ? std::max<qint64>(0, lastVisit.daysTo(today.day)) / 30 : 0;
+    const CivilDay& today = pass.today;
+    const std::optional<CivilDay> lastVisit = dayOf(customer.last_visit);
+    const qint64 months = lastVisit ? std::max<qint64>(0, lastVisit->daysTo(today)) / 30 : 0;
     const int thisYear = today.year;
     const int thisMonth = today.month;
-    const QDate oilDue = dayOf(customer.oil_due_date);
-    const std::optional<qint64> dueIn = oilDue.isValid() ? std::optional(today.day.daysTo(oilDue)) : customer.daysUntilDue;
-    const auto oilService = [&customer] {
+    const std::optional<CivilDay> oilDue = dayOf(customer.oil_due_date);
+    const std::optional<qint64> dueIn = oilDue ? std::optional(today.daysTo(*oilDue)) : customer.daysUntilDue;
+    const auto oilService = [&customer, &pass] {
         const QStringView type = customer.oil_type ? trimmedOfBlanks(*customer.oil_type) : QStringView();
         if (type.isEmpty())
             return u"Oil change"_s;
-        const bool ascii = std::all_of(type.cbegin(), type.cend(), [](QChar c) { return c.unicode() < 0x80; });
-        return ascii ? text(u"Oil change (", AsciiLowered{type}, u')')
-                     : text(u"Oil change (", type.toString().toLower(), u')');
+        return pass.oilServices.get(type, [type] {
+            const bool ascii = std::all_of(type.cbegin(), type.cend(), [](QChar c) { return c.unicode() < 0x80; });
+            return ascii ? text(u"Oil change (", AsciiLowered{type}, u')')
+                         : text(u"Oil change (", type.toString().toLower(), u')');
+        });
     };
-    int visitYear = 0;
-    int visitMonth = 0;
-    lastVisit.getDate(&visitYear, &visitMonth, nullptr);
     const auto visitedSince = [&](int month) {
-        return lastVisit.isValid() && visitYear == thisYear && visitMonth >= month;
+        return lastVisit && lastVisit->year == thisYear && lastVisit->month >= month;
     };
 
     Ladder ladder;
-    ladder.reasons.reserve(8);
+    ladder.reasons.reserve(14); // one for each step that can give a reason
 
     // Oil change.
     if (dueIn && *dueIn < 0) {
         const qint64 overdue = -*dueIn;
         ladder.score = 55 + std::min<qint64>(overdue / 10, 15);
-        ladder.reasons.append(oilDue.isValid()
-                                  ? text(u"Oil change overdue by ", Plural{overdue, u"day"}, u" (due ", ShortDate{oilDue}, u')')
+        ladder.reasons.append(oilDue ? text(u"Oil change overdue by ", Plural{overdue, u"day"}, u" (due ", ShortDate{*oilDue}, u')')
                                   : text(u"Oil change overdue by ", Plural{overdue, u"day"}));
     } else if (dueIn && *dueIn == 0) {
         ladder.score = 45;
@@ -329,7 +378,7 @@ std::optional<Prospect> evaluateOn(const ShopCustomer& customer, const ShopCusto
     } else if (dueIn && *dueIn <= 30) {
         ladder.score = 28;
         ladder.reasons.append(text(u"Oil change due in ", Number{*dueIn}, u" days"));
-    } else if (!dueIn && tags.contains(u"oil_change"_s) && lastVisit.isValid() && months >= 3) {
+    } else if (!dueIn && tags.contains(u"oil_change"_s) && lastVisit && months >= 3) {
         ladder.score = months <= 5 ? 30 : 40;
         ladder.reasons.append(text(u"Last oil change about ", Number{months}, u" months ago (3–6 month interval)"));
     } else {
@@ -341,18 +390,17 @@ std::optional<Prospect> evaluateOn(const ShopCustomer& customer, const ShopCusto
         ladder.due = true;
     }
 
-    if (lastVisit.isValid() && months >= 2) {
+    if (lastVisit && months >= 2) {
         ladder.score += std::min<qint64>(months, 8);
-        ladder.reasons.append(text(u"Last visit ", Number{months}, u" months ago (", ShortDate{lastVisit}, u')'));
+        ladder.reasons.append(text(u"Last visit ", Number{months}, u" months ago (", ShortDate{*lastVisit}, u')'));
     }
 
-    const QDate check = dayOf(customer.service_check_due);
-    if (check.isValid()) {
-        const qint64 gap = today.day.daysTo(check);
+    if (const std::optional<CivilDay> check = dayOf(customer.service_check_due)) {
+        const qint64 gap = today.daysTo(*check);
         if (gap <= 30) {
             ladder.offer(u"Service check"_s);
             ladder.reasons.append(
-                text(gap < 0 ? u"Service check overdue since " : u"Service check due ", ShortDate{check}));
+                text(gap < 0 ? u"Service check overdue since " : u"Service check due ", ShortDate{*check}));
             ladder.score += gap < 0 ? 15 : 10;
             ladder.due = true;
         }
@@ -368,7 +416,7 @@ std::optional<Prospect> evaluateOn(const ShopCustomer& customer, const ShopCusto
     }
 
     // Distance driven since the last visit, at 20,000 km a year in steps of 500.
-    if (lastVisit.isValid() && months >= 1) {
+    if (lastVisit && months >= 1) {
         const qint64 estimate = qint64(std::round(double(months) * 20000.0 / 12.0 / 500.0)) * 500;
         if (estimate >= 5000) {
             ladder.score += 10;
@@ -404,7 +452,7 @@ std::optional<Prospect> evaluateOn(const ShopCustomer& customer, const ShopCusto
         ladder.offer(advice->text);
         const QStringView kind = advice->declined ? u"Declined " : u"Recommended ";
         ladder.reasons.append(advice->date ? text(kind, advice->text, u" in ",
-                                                  Month{ProspectEngine::shopDay(*advice->date), thisYear})
+                                                  Month{pass.calendar.day(*advice->date), thisYear})
                                            : text(kind, advice->text));
         ladder.due = true;
     }
@@ -436,11 +484,10 @@ std::optional<Prospect> evaluateOn(const ShopCustomer& customer, const ShopCusto
     }
 
     if (member) {
-        const QDate serviced = dayOf(member->last_visit);
-        if (serviced.isValid()) {
+        if (const std::optional<CivilDay> serviced = dayOf(member->last_visit)) {
             ladder.reasons.append(
-                text(u"Same household as ", member->name, u" (serviced ", Month{serviced, thisYear}, u')'));
-            if (serviced.daysTo(today.day) <= 120)
+                text(u"Same household as ", member->name, u" (serviced ", Month{*serviced, thisYear}, u')'));
+            if (serviced->daysTo(today) <= 120)
                 ladder.score += 6;
         } else {
             ladder.reasons.append(text(u"Same household as ", member->name));
@@ -448,19 +495,22 @@ std::optional<Prospect> evaluateOn(const ShopCustomer& customer, const ShopCusto
     }
 
     if (!tags.isEmpty()) {
-        // Capitalized whole rather than tag by tag: each tag follows a space, as it would start a text of
-        // its own, and the prefix and separators read the same capitalized.
+        // The line capitalized is its tags capitalized one by one: each tag follows a space, as it would
+        // start a text of its own, and the prefix and separators read the same capitalized. So each tag
+        // is capitalized once per pass.
         const qsizetype shown = std::min<qsizetype>(tags.size(), 4);
-        QString history;
-        history.reserve(std::accumulate(tags.cbegin(), tags.cbegin() + shown, qsizetype(9 + 2 * (shown - 1)),
-                                        [](qsizetype sum, const QString& tag) { return sum + tag.size(); }));
-        history += u"History: ";
+        std::array<QString, 4> pieces;
+        qsizetype size = 9 + 2 * (shown - 1);
         for (qsizetype i = 0; i < shown; ++i) {
-            if (i > 0)
-                history += u", ";
-            history += tags[i];
+            const QString& tag = tags[i];
+            pieces[size_t(i)] = pass.historyTags.get(tag, [&tag] { return capitalized(QString(tag).replace(u'_', u' ')); });
+            size += pieces[size_t(i)].size();
         }
-        ladder.reasons.append(capitalized(std::move(history.replace(u'_', u' '))));
+        QString history(size, Qt::Uninitialized);
+        QChar* at = write(history.data(), u"History: ");
+        for (qsizetype i = 0; i < shown; ++i)
+            at = write(i > 0 ? write(at, u", ") : at, QStringView(pieces[size_t(i)]));
+        ladder.reasons.append(std::move(history));
     }
 
     // Contact rules: contacts recorded within the last 365 days, none in the future.
@@ -469,7 +519,7 @@ std::optional<Prospect> evaluateOn(const ShopCustomer& customer, const ShopCusto
     std::optional<Instant> latest;
     if (contact) {
         for (const Instant& date : contact->dates) {
-            const double before = today.now.secondsSince(date);
+            const double before = pass.now.secondsSince(date);
             if (before >= 0 && before < secondsPerYear) {
                 ++recent;
                 if (!latest || date > *latest)
@@ -482,7 +532,7 @@ std::optional<Prospect> evaluateOn(const ShopCustomer& customer, const ShopCusto
         blocked = text(u"Contact limit reached (", Number{recent}, u" of ", limit, u" this year)");
         ladder.score -= 30;
     } else if (latest) {
-        const qint64 gap = ProspectEngine::shopDay(*latest).daysTo(today.day);
+        const qint64 gap = pass.calendar.day(*latest).daysTo(today);
         const Number wait{rules.minGapDays - gap};
         if (gap < rules.minGapDays) {
             blocked = gap == 0 ? text(u"Contacted today · next contact allowed in ", wait, u" days")
@@ -523,37 +573,44 @@ QList<Prospect> ProspectEngine::prospects(const QList<ShopCustomer>& customers,
                                           const QMap<QString, ShopDetail>& details, const ContactLog& contacts,
                                           const ProspectRules& rules, Instant now)
 {
-    // Each household once in the order step 13 reads it, so a customer's member is the first entry
-    // with another id: a walk over the household, never a copy of it per customer.
-    QHash<QString, QList<const ShopCustomer*>> households;
-    QList<QString> keys;
-    keys.reserve(customers.size());
-    for (const ShopCustomer& customer : customers) {
-        keys.append(digits(customer.phone));
-        if (!keys.last().isEmpty())
-            households[keys.last()].append(&customer);
+    // Households: customers sharing a phone key, each serviced last first with ties in list order, so a
+    // customer's member is the first entry with another id. Found by sorting indices, with no text or
+    // list made per customer or household.
+    std::vector<std::optional<PhoneKey>> keys;
+    keys.reserve(size_t(customers.size()));
+    std::vector<qsizetype> byHousehold;
+    for (qsizetype i = 0; i < customers.size(); ++i) {
+        keys.push_back(phoneKey(customers[i].phone));
+        if (keys.back())
+            byHousehold.push_back(i);
     }
-    for (QList<const ShopCustomer*>& members : households)
-        orderByLastVisit(members);
+    std::stable_sort(byHousehold.begin(), byHousehold.end(), [&](qsizetype a, qsizetype b) {
+        const int order = compareKeys(*keys[size_t(a)], *keys[size_t(b)]);
+        return order != 0 ? order < 0 : servicedLater(customers[a], customers[b]);
+    });
+    std::vector<const ShopCustomer*> members(size_t(customers.size()), nullptr);
+    for (auto household = byHousehold.cbegin(); household != byHousehold.cend();) {
+        const PhoneKey& key = *keys[size_t(*household)];
+        const auto end = std::find_if(household, byHousehold.cend(),
+                                      [&](qsizetype i) { return compareKeys(*keys[size_t(i)], key) != 0; });
+        for (auto each = household; each != end; ++each) {
+            const QString& id = customers[*each].id;
+            const auto other = std::find_if(household, end, [&](qsizetype i) { return i != *each && customers[i].id != id; });
+            if (other != end)
+                members[size_t(*each)] = &customers[*other];
+        }
+        household = end;
+    }
 
-    const Today today(now);
+    const QHash<QStringView, const ShopDetail*> detailOf = byId(details);
+    const QHash<QStringView, const ContactRecord*> contactOf = byId(contacts);
+    Pass pass(now);
     QList<Prospect> kept;
     kept.reserve(customers.size());
     for (qsizetype i = 0; i < customers.size(); ++i) {
         const ShopCustomer& customer = customers[i];
-        const ShopCustomer* member = nullptr;
-        if (!keys[i].isEmpty()) {
-            for (const ShopCustomer* other : households.value(keys[i])) {
-                if (other->id != customer.id) {
-                    member = other;
-                    break;
-                }
-            }
-        }
-        const auto detail = details.constFind(customer.id);
-        const auto contact = contacts.constFind(customer.id);
-        if (auto prospect = evaluateOn(customer, member, detail == details.cend() ? nullptr : &*detail,
-                                       contact == contacts.cend() ? nullptr : &*contact, rules, today))
+        if (auto prospect = evaluateOn(customer, members[size_t(i)], detailOf.value(customer.id),
+                                       contactOf.value(customer.id), rules, pass))
             kept.append(std::move(*prospect));
     }
 
@@ -619,11 +676,9 @@ std::optional<Prospect> ProspectEngine::evaluate(const ShopCustomer& customer, c
                                                  const ShopDetail* detail, const ContactRecord* contact,
                                                  const ProspectRules& rules, Instant now)
 {
-    QList<const ShopCustomer*> members;
-    for (const ShopCustomer& member : household)
-        members.append(&member);
-    orderByLastVisit(members);
-    return evaluateOn(customer, members.value(0), detail, contact, rules, Today(now));
+    const auto member = std::min_element(household.cbegin(), household.cend(), servicedLater);
+    Pass pass(now);
+    return evaluateOn(customer, member == household.cend() ? nullptr : &*member, detail, contact, rules, pass);
 }
 
 std::optional<ProspectEngine::Advice> ProspectEngine::advice(const ShopDetail* detail)
@@ -661,29 +716,22 @@ std::optional<ProspectEngine::Advice> ProspectEngine::advice(const ShopDetail* d
 
 std::optional<Instant> ProspectEngine::day(const std::optional<QString>& text)
 {
-    const QDate date = dayOf(text);
-    if (!date.isValid())
+    const std::optional<CivilDay> date = dayOf(text);
+    if (!date)
         return std::nullopt;
-    return Instant::fromDateTime(date.startOfDay(zone()));
+    return Instant::fromDateTime(QDate(date->year, date->month, date->day).startOfDay(zone()));
 }
 
 QString ProspectEngine::digits(const std::optional<QString>& text)
 {
-    if (!text)
-        return {};
-    // The last ten, gathered from the end so the text is allocated once.
-    std::array<QChar, 10> last{};
-    size_t found = 0;
-    for (auto c = text->crbegin(); c != text->crend() && found < last.size(); ++c) {
-        if (c->isNumber())
-            last[last.size() - ++found] = *c;
-    }
-    return found < last.size() ? QString() : QString(last.data(), qsizetype(last.size()));
+    const std::optional<PhoneKey> key = phoneKey(text);
+    return key ? QString(reinterpret_cast<const QChar*>(key->data()), qsizetype(key->size())) : QString();
 }
 
 int ProspectEngine::days(Instant from, Instant to)
 {
-    return int(shopDay(from).daysTo(shopDay(to)));
+    ShopCalendar calendar(zone());
+    return int(calendar.day(from).daysTo(calendar.day(to)));
 }
 
 QString ProspectEngine::grouped(qint64 n)
@@ -717,7 +765,8 @@ std::optional<int> ProspectEngine::vehicleYear(const QString& text)
 
 QString ProspectEngine::monthName(Instant date, Instant now)
 {
-    return text(Month{shopDay(date), shopDay(now).year()});
+    ShopCalendar calendar(zone());
+    return text(Month{calendar.day(date), calendar.day(now).year});
 }
 
 bool ProspectEngine::isMonthName(QStringView text)
