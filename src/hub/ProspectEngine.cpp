@@ -33,21 +33,29 @@ constexpr std::array<QStringView, 6> advicePrefixes{u"declined:", u"declined -",
 
 constexpr double secondsPerYear = 365.0 * 86400.0;
 
-// Texts made from a field whose few values repeat across thousands of customers, made once per value
-// and shared. The keys view the customers' own texts, which outlive the pass.
-class TextMemo {
+// Reason texts that depend on one value that thousands of customers share (a day, a count, a household
+// member), made once per value in a pass and shared: making a text costs an allocation, finding it
+// costs a hash of an integer. Text keys view the customers' own texts, which outlive the pass.
+template <class Key, class Value = QString>
+class Memo {
 public:
     template <class Make>
-    QString get(QStringView key, Make make)
+    Value get(const Key& key, Make make)
     {
-        auto found = m_texts.constFind(key);
-        if (found == m_texts.cend())
-            found = m_texts.insert(key, make());
+        auto found = m_values.constFind(key);
+        if (found == m_values.cend())
+            found = m_values.insert(key, make());
         return *found;
     }
 
 private:
-    QHash<QStringView, QString> m_texts;
+    QHash<Key, Value> m_values;
+};
+
+// A household member's reason, and whether the member was serviced within the last 120 days.
+struct HouseholdReason {
+    QString text;
+    bool recent = false;
 };
 
 // What one pass reads once: now, its shop day and the zone's offsets, and the memos.
@@ -55,8 +63,14 @@ struct Pass {
     Instant now;
     ShopCalendar calendar;
     CivilDay today;
-    TextMemo oilServices; // by trimmed oil type
-    TextMemo historyTags; // by service tag: spaced and capitalized
+    Memo<QStringView> oilServices;        // by trimmed oil type
+    Memo<qint64> oilReasons;              // by the oil due day
+    Memo<qint64> lastVisits;              // by the last visit's day
+    Memo<qint64> serviceChecks;           // by the service check's day
+    Memo<qint64> vehicleAges;             // by model year
+    Memo<qint64> visitCounts;             // by the number of visits
+    Memo<qint64> vehicleCounts;           // by the number of vehicles
+    Memo<const ShopCustomer*, HouseholdReason> households; // by member
 
     explicit Pass(Instant moment)
         : now(moment)
@@ -74,26 +88,30 @@ std::optional<CivilDay> dayOf(const std::optional<QString>& text)
     return CivilDay::parse(QStringView(*text).first(10));
 }
 
-using PhoneKey = std::array<char16_t, 10>;
+// A household key: the last ten numeric characters of a phone number.
+struct PhoneKey {
+    std::array<char16_t, 10> characters;
 
-// Any strict order groups households; comparing the raw bytes is the cheapest.
-int compareKeys(const PhoneKey& a, const PhoneKey& b)
-{
-    return std::memcmp(a.data(), b.data(), sizeof(PhoneKey));
-}
+    bool operator==(const PhoneKey&) const = default;
+    friend size_t qHash(const PhoneKey& key, size_t seed = 0)
+    {
+        return qHashBits(key.characters.data(), sizeof(key.characters), seed);
+    }
+};
 
 // The last ten numeric characters of a phone number, gathered from the end; nothing when it has fewer.
 std::optional<PhoneKey> phoneKey(const std::optional<QString>& text)
 {
     if (!text)
         return std::nullopt;
-    PhoneKey last{};
+    PhoneKey key{};
+    std::array<char16_t, 10>& last = key.characters;
     size_t found = 0;
     for (auto c = text->crbegin(); c != text->crend() && found < last.size(); ++c) {
         if (c->isNumber())
             last[last.size() - ++found] = c->unicode();
     }
-    return found < last.size() ? std::nullopt : std::optional(last);
+    return found < last.size() ? std::nullopt : std::optional(key);
 }
 
 QChar asciiLower(QChar c)
@@ -246,15 +264,16 @@ QStringView trimmedOfBlanks(QStringView text)
     return text.sliced(start, end - start);
 }
 
-// Whether `text` lower-cased contains `word`, a lower-case ASCII word. No character beyond ASCII
-// lower-cases to a lone t, i, r, e or y, so folding ASCII alone answers it without a lower-cased copy.
-bool containsFolded(QStringView text, QStringView word)
+// Whether `text` lower-cased contains "tire" or "tyre", read in one walk. No character beyond ASCII
+// lower-cases to a lone t, i, y, r or e, so folding ASCII alone answers it without a lower-cased copy.
+bool mentionsTires(const QString& text)
 {
-    for (qsizetype start = 0; start + word.size() <= text.size(); ++start) {
-        qsizetype i = 0;
-        while (i < word.size() && asciiLower(text[start + i]) == word[i])
-            ++i;
-        if (i == word.size())
+    const QStringView view(text);
+    for (qsizetype at = 0; at + 4 <= view.size(); ++at) {
+        if (asciiLower(view[at]) != u't')
+            continue;
+        const QChar second = asciiLower(view[at + 1]);
+        if ((second == u'i' || second == u'y') && asciiLower(view[at + 2]) == u'r' && asciiLower(view[at + 3]) == u'e')
             return true;
     }
     return false;
@@ -367,17 +386,21 @@ std::optional<Prospect> evaluateOn(const ShopCustomer& customer, const ShopCusto
     if (dueIn && *dueIn < 0) {
         const qint64 overdue = -*dueIn;
         ladder.score = 55 + std::min<qint64>(overdue / 10, 15);
-        ladder.reasons.append(oilDue ? text(u"Oil change overdue by ", Plural{overdue, u"day"}, u" (due ", ShortDate{*oilDue}, u')')
-                                  : text(u"Oil change overdue by ", Plural{overdue, u"day"}));
+        ladder.reasons.append(oilDue ? pass.oilReasons.get(oilDue->serial, [&] {
+            return text(u"Oil change overdue by ", Plural{overdue, u"day"}, u" (due ", ShortDate{*oilDue}, u')');
+        })
+                                     : text(u"Oil change overdue by ", Plural{overdue, u"day"}));
     } else if (dueIn && *dueIn == 0) {
         ladder.score = 45;
         ladder.reasons.append(u"Oil change due today"_s);
-    } else if (dueIn && *dueIn <= 14) {
-        ladder.score = 45;
-        ladder.reasons.append(text(u"Oil change due in ", Plural{*dueIn, u"day"}));
     } else if (dueIn && *dueIn <= 30) {
-        ladder.score = 28;
-        ladder.reasons.append(text(u"Oil change due in ", Number{*dueIn}, u" days"));
+        ladder.score = *dueIn <= 14 ? 45 : 28;
+        const auto reason = [&] {
+            return *dueIn <= 14 ? text(u"Oil change due in ", Plural{*dueIn, u"day"})
+                                : text(u"Oil change due in ", Number{*dueIn}, u" days");
+        };
+        // With a due day the count of days follows from it.
+        ladder.reasons.append(oilDue ? pass.oilReasons.get(oilDue->serial, reason) : reason());
     } else if (!dueIn && tags.contains(u"oil_change"_s) && lastVisit && months >= 3) {
         ladder.score = months <= 5 ? 30 : 40;
         ladder.reasons.append(text(u"Last oil change about ", Number{months}, u" months ago (3–6 month interval)"));
@@ -392,15 +415,18 @@ std::optional<Prospect> evaluateOn(const ShopCustomer& customer, const ShopCusto
 
     if (lastVisit && months >= 2) {
         ladder.score += std::min<qint64>(months, 8);
-        ladder.reasons.append(text(u"Last visit ", Number{months}, u" months ago (", ShortDate{*lastVisit}, u')'));
+        ladder.reasons.append(pass.lastVisits.get(lastVisit->serial, [&] {
+            return text(u"Last visit ", Number{months}, u" months ago (", ShortDate{*lastVisit}, u')');
+        }));
     }
 
     if (const std::optional<CivilDay> check = dayOf(customer.service_check_due)) {
         const qint64 gap = today.daysTo(*check);
         if (gap <= 30) {
             ladder.offer(u"Service check"_s);
-            ladder.reasons.append(
-                text(gap < 0 ? u"Service check overdue since " : u"Service check due ", ShortDate{*check}));
+            ladder.reasons.append(pass.serviceChecks.get(check->serial, [&] {
+                return text(gap < 0 ? u"Service check overdue since " : u"Service check due ", ShortDate{*check});
+            }));
             ladder.score += gap < 0 ? 15 : 10;
             ladder.due = true;
         }
@@ -435,13 +461,16 @@ std::optional<Prospect> evaluateOn(const ShopCustomer& customer, const ShopCusto
 
     if (modelYear && thisYear - *modelYear >= 10) {
         ladder.score += 5;
-        ladder.reasons.append(text(Number{thisYear - *modelYear}, u"-year-old vehicle (", Number{*modelYear}, u')'));
+        ladder.reasons.append(pass.vehicleAges.get(*modelYear, [&] {
+            return text(Number{thisYear - *modelYear}, u"-year-old vehicle (", Number{*modelYear}, u')');
+        }));
     }
 
     const qint64 visits = customer.visit_count.value_or(0);
     if (visits >= 3) {
         ladder.score += 8;
-        ladder.reasons.append(text(u"Regular customer: ", Number{visits}, u" visits"));
+        ladder.reasons.append(
+            pass.visitCounts.get(visits, [visits] { return text(u"Regular customer: ", Number{visits}, u" visits"); }));
     } else if (visits == 2) {
         ladder.score += 4;
         ladder.reasons.append(u"Repeat customer: 2 visits"_s);
@@ -459,9 +488,7 @@ std::optional<Prospect> evaluateOn(const ShopCustomer& customer, const ShopCusto
 
     // Tire season.
     if (thisMonth >= 10 && !visitedSince(10)) {
-        const bool tireWork = std::any_of(tags.cbegin(), tags.cend(), [](const QString& tag) {
-            return containsFolded(tag, u"tire") || containsFolded(tag, u"tyre");
-        });
+        const bool tireWork = std::any_of(tags.cbegin(), tags.cend(), mentionsTires);
         ladder.score += 8;
         ladder.reasons.append(tireWork ? u"Winter tire season · had tire work here before"_s
                                        : u"Winter tire changeover season"_s);
@@ -480,37 +507,37 @@ std::optional<Prospect> evaluateOn(const ShopCustomer& customer, const ShopCusto
 
     if (vehicles.size() >= 2) {
         ladder.score += 5;
-        ladder.reasons.append(text(Number{vehicles.size()}, u" vehicles on file"));
+        ladder.reasons.append(pass.vehicleCounts.get(vehicles.size(),
+                                                     [&] { return text(Number{vehicles.size()}, u" vehicles on file"); }));
     }
 
     if (member) {
-        if (const std::optional<CivilDay> serviced = dayOf(member->last_visit)) {
-            ladder.reasons.append(
-                text(u"Same household as ", member->name, u" (serviced ", Month{*serviced, thisYear}, u')'));
-            if (serviced->daysTo(today) <= 120)
-                ladder.score += 6;
-        } else {
-            ladder.reasons.append(text(u"Same household as ", member->name));
-        }
+        const HouseholdReason reason = pass.households.get(member, [&]() -> HouseholdReason {
+            if (const std::optional<CivilDay> serviced = dayOf(member->last_visit))
+                return {text(u"Same household as ", member->name, u" (serviced ", Month{*serviced, thisYear}, u')'),
+                        serviced->daysTo(today) <= 120};
+            return {text(u"Same household as ", member->name), false};
+        });
+        ladder.reasons.append(reason.text);
+        if (reason.recent)
+            ladder.score += 6;
     }
 
     if (!tags.isEmpty()) {
-        // The line capitalized is its tags capitalized one by one: each tag follows a space, as it would
-        // start a text of its own, and the prefix and separators read the same capitalized. So each tag
-        // is capitalized once per pass.
+        // Capitalized whole rather than tag by tag: each tag follows a space, as it would start a text of
+        // its own, and the prefix and separators read the same capitalized. Written into one buffer,
+        // spaced as it goes, so the line is allocated once.
         const qsizetype shown = std::min<qsizetype>(tags.size(), 4);
-        std::array<QString, 4> pieces;
-        qsizetype size = 9 + 2 * (shown - 1);
-        for (qsizetype i = 0; i < shown; ++i) {
-            const QString& tag = tags[i];
-            pieces[size_t(i)] = pass.historyTags.get(tag, [&tag] { return capitalized(QString(tag).replace(u'_', u' ')); });
-            size += pieces[size_t(i)].size();
-        }
-        QString history(size, Qt::Uninitialized);
+        QString history(std::accumulate(tags.cbegin(), tags.cbegin() + shown, qsizetype(9 + 2 * (shown - 1)),
+                                        [](qsizetype sum, const QString& tag) { return sum + tag.size(); }),
+                        Qt::Uninitialized);
         QChar* at = write(history.data(), u"History: ");
-        for (qsizetype i = 0; i < shown; ++i)
-            at = write(i > 0 ? write(at, u", ") : at, QStringView(pieces[size_t(i)]));
-        ladder.reasons.append(std::move(history));
+        for (qsizetype i = 0; i < shown; ++i) {
+            if (i > 0)
+                at = write(at, u", ");
+            at = std::replace_copy(tags[i].cbegin(), tags[i].cend(), at, QChar(u'_'), QChar(u' '));
+        }
+        ladder.reasons.append(capitalized(std::move(history)));
     }
 
     // Contact rules: contacts recorded within the last 365 days, none in the future.
@@ -573,34 +600,45 @@ QList<Prospect> ProspectEngine::prospects(const QList<ShopCustomer>& customers,
                                           const QMap<QString, ShopDetail>& details, const ContactLog& contacts,
                                           const ProspectRules& rules, Instant now)
 {
-    // Households: customers sharing a phone key, each serviced last first with ties in list order, so a
-    // customer's member is the first entry with another id. Found by sorting indices, with no text or
-    // list made per customer or household.
-    std::vector<std::optional<PhoneKey>> keys;
-    keys.reserve(size_t(customers.size()));
-    std::vector<qsizetype> byHousehold;
+    // Households: customers sharing a phone key. A customer's member is the household's first in order of
+    // last visit, latest first and ties in list order, whose id is not the customer's: the household's
+    // first, or for customers with the first's id the first with another id. Two walks find both for
+    // every household, with no list kept or sorted per household.
+    struct Household {
+        const ShopCustomer* first = nullptr;
+        const ShopCustomer* firstOther = nullptr;
+    };
+    QHash<PhoneKey, qsizetype> householdOf;
+    std::vector<Household> households;
+    std::vector<qsizetype> householdAt(size_t(customers.size()), -1);
     for (qsizetype i = 0; i < customers.size(); ++i) {
-        keys.push_back(phoneKey(customers[i].phone));
-        if (keys.back())
-            byHousehold.push_back(i);
-    }
-    std::stable_sort(byHousehold.begin(), byHousehold.end(), [&](qsizetype a, qsizetype b) {
-        const int order = compareKeys(*keys[size_t(a)], *keys[size_t(b)]);
-        return order != 0 ? order < 0 : servicedLater(customers[a], customers[b]);
-    });
-    std::vector<const ShopCustomer*> members(size_t(customers.size()), nullptr);
-    for (auto household = byHousehold.cbegin(); household != byHousehold.cend();) {
-        const PhoneKey& key = *keys[size_t(*household)];
-        const auto end = std::find_if(household, byHousehold.cend(),
-                                      [&](qsizetype i) { return compareKeys(*keys[size_t(i)], key) != 0; });
-        for (auto each = household; each != end; ++each) {
-            const QString& id = customers[*each].id;
-            const auto other = std::find_if(household, end, [&](qsizetype i) { return i != *each && customers[i].id != id; });
-            if (other != end)
-                members[size_t(*each)] = &customers[*other];
+        const std::optional<PhoneKey> key = phoneKey(customers[i].phone);
+        if (!key)
+            continue;
+        auto found = householdOf.find(*key);
+        if (found == householdOf.end()) {
+            found = householdOf.insert(*key, qsizetype(households.size()));
+            households.emplace_back();
         }
-        household = end;
+        householdAt[size_t(i)] = *found;
+        Household& household = households[size_t(*found)];
+        if (!household.first || servicedLater(customers[i], *household.first))
+            household.first = &customers[i];
     }
+    for (qsizetype i = 0; i < customers.size(); ++i) {
+        if (householdAt[size_t(i)] < 0)
+            continue;
+        Household& household = households[size_t(householdAt[size_t(i)])];
+        if (customers[i].id != household.first->id
+            && (!household.firstOther || servicedLater(customers[i], *household.firstOther)))
+            household.firstOther = &customers[i];
+    }
+    const auto memberOf = [&](qsizetype i) -> const ShopCustomer* {
+        if (householdAt[size_t(i)] < 0)
+            return nullptr;
+        const Household& household = households[size_t(householdAt[size_t(i)])];
+        return customers[i].id != household.first->id ? household.first : household.firstOther;
+    };
 
     const QHash<QStringView, const ShopDetail*> detailOf = byId(details);
     const QHash<QStringView, const ContactRecord*> contactOf = byId(contacts);
@@ -609,7 +647,7 @@ QList<Prospect> ProspectEngine::prospects(const QList<ShopCustomer>& customers,
     kept.reserve(customers.size());
     for (qsizetype i = 0; i < customers.size(); ++i) {
         const ShopCustomer& customer = customers[i];
-        if (auto prospect = evaluateOn(customer, members[size_t(i)], detailOf.value(customer.id),
+        if (auto prospect = evaluateOn(customer, memberOf(i), detailOf.value(customer.id),
                                        contactOf.value(customer.id), rules, pass))
             kept.append(std::move(*prospect));
     }
@@ -725,7 +763,8 @@ std::optional<Instant> ProspectEngine::day(const std::optional<QString>& text)
 QString ProspectEngine::digits(const std::optional<QString>& text)
 {
     const std::optional<PhoneKey> key = phoneKey(text);
-    return key ? QString(reinterpret_cast<const QChar*>(key->data()), qsizetype(key->size())) : QString();
+    return key ? QString(reinterpret_cast<const QChar*>(key->characters.data()), qsizetype(key->characters.size()))
+               : QString();
 }
 
 int ProspectEngine::days(Instant from, Instant to)

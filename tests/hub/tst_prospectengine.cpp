@@ -1,4 +1,5 @@
 #include "hub/ProspectEngine.h"
+#include "hub/ShopCalendar.h"
 #include "support/TestMain.h"
 
 #include <QRegularExpression>
@@ -373,6 +374,66 @@ private Q_SLOTS:
                                                 QRegularExpression::UseUnicodePropertiesOption);
         const QRegularExpressionMatch match = pattern.match(text);
         QCOMPARE(ProspectEngine::vehicleYear(text).value_or(0), match.hasMatch() ? match.capturedView(1).toInt() : 0);
+    }
+
+    void shopCalendar_data()
+    {
+        QTest::addColumn<Instant>("moment");
+
+        const auto utc = [](int year, int month, int day, int hour, int minute, int second = 0, int msec = 0) {
+            return Instant::fromDateTime(
+                QDateTime(QDate(year, month, day), QTime(hour, minute, second, msec), QTimeZone::utc()));
+        };
+        QTest::newRow("just before a Toronto midnight") << toronto(2026, 6, 16, 0, 0).advanced(-0.001);
+        QTest::newRow("a Toronto midnight") << toronto(2026, 6, 16, 0, 0);
+        QTest::newRow("under a millisecond before midnight") << toronto(2026, 6, 16, 0, 0).advanced(-0.0004);
+        QTest::newRow("last standard moment before clocks go forward") << utc(2026, 3, 8, 6, 59, 59, 999);
+        QTest::newRow("clocks go forward") << utc(2026, 3, 8, 7, 0);
+        QTest::newRow("first midnight after clocks go forward") << toronto(2026, 3, 9, 0, 0);
+        QTest::newRow("last daylight moment before clocks go back") << utc(2026, 11, 1, 5, 59, 59, 999);
+        QTest::newRow("clocks go back") << utc(2026, 11, 1, 6, 0);
+        QTest::newRow("first midnight after clocks go back") << toronto(2026, 11, 2, 0, 0);
+        QTest::newRow("year end in Toronto, new year in UTC") << utc(2027, 1, 1, 4, 59, 59, 999);
+        QTest::newRow("new year in Toronto") << utc(2027, 1, 1, 5, 0);
+        QTest::newRow("leap day") << toronto(2028, 2, 29, 23, 59);
+        QTest::newRow("before the reference date") << utc(1999, 12, 31, 23, 59);
+        QTest::newRow("before standard time zones") << utc(1850, 7, 1, 5, 0);
+        QTest::newRow("before the Unix epoch") << utc(1969, 12, 31, 4, 59, 59, 999);
+        QTest::newRow("far future, daylight time") << utc(2250, 7, 1, 3, 59);
+        QTest::newRow("far future, after clocks go back") << utc(2250, 11, 30, 4, 59);
+    }
+
+    // A moment's day through the zone's cached offsets is the day QDateTime gives, whether the calendar
+    // is fresh or has read moments before and after it.
+    void shopCalendar()
+    {
+        QFETCH(Instant, moment);
+        const QDate expected = ProspectEngine::shopDay(moment);
+
+        ShopCalendar fresh(ProspectEngine::zone());
+        const CivilDay read = fresh.day(moment);
+        QCOMPARE(QDate(read.year, read.month, read.day), expected);
+        QCOMPARE(read.serial, QDate(1970, 1, 1).daysTo(expected));
+
+        ShopCalendar used(ProspectEngine::zone());
+        used.day(moment.advanced(400 * day));
+        used.day(moment.advanced(-200 * day));
+        const CivilDay again = used.day(moment);
+        QCOMPARE(QDate(again.year, again.month, again.day), expected);
+    }
+
+    // Every hour of two years, read in a scattered order by one calendar, as a pass reads contact dates.
+    void shopCalendarOverTwoYears()
+    {
+        ShopCalendar calendar(ProspectEngine::zone());
+        const Instant start = toronto(2026, 1, 1, 0, 0);
+        constexpr qint64 hours = 2 * 365 * 24;
+        for (qint64 i = 0; i < hours; ++i) {
+            const Instant moment = start.advanced(double((i * 7919) % hours) * 3600 + 1799.9995);
+            const CivilDay read = calendar.day(moment);
+            if (QDate(read.year, read.month, read.day) != ProspectEngine::shopDay(moment))
+                QFAIL(qPrintable(moment.toDateTime().toString(Qt::ISODateWithMs)));
+        }
     }
 
     void helpers()
