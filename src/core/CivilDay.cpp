@@ -8,15 +8,16 @@ namespace quorvane {
 namespace {
 
 // Howard Hinnant's days-from-civil and civil-from-days: the calendar counted in 400-year eras of
-// 146,097 days, each year starting on March 1 so the leap day falls at its end.
+// 146,097 days, each year starting on March 1 so the leap day falls at its end. Only the years 1 to
+// 9999 come here, so the arithmetic of days from parts stays unsigned.
 qint64 serialOf(int year, int month, int day)
 {
-    const qint64 y = qint64(year) - (month <= 2 ? 1 : 0);
-    const qint64 era = (y >= 0 ? y : y - 399) / 400;
-    const qint64 yearOfEra = y - era * 400;
-    const qint64 dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-    const qint64 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra - 719468;
+    const unsigned y = unsigned(year) - (month <= 2 ? 1 : 0);
+    const unsigned era = y / 400;
+    const unsigned yearOfEra = y - era * 400;
+    const unsigned dayOfYear = (153 * unsigned(month > 2 ? month - 3 : month + 9) + 2) / 5 + unsigned(day) - 1;
+    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return qint64(era) * 146097 + qint64(dayOfEra) - 719468;
 }
 
 bool isLeap(int year)

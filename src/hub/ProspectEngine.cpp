@@ -71,6 +71,7 @@ struct Pass {
     Memo<qint64> visitCounts;             // by the number of visits
     Memo<qint64> vehicleCounts;           // by the number of vehicles
     Memo<const ShopCustomer*, HouseholdReason> households; // by member
+    Memo<QList<QString>> histories;       // by the tags shown
 
     explicit Pass(Instant moment)
         : now(moment)
@@ -121,11 +122,46 @@ QChar asciiLower(QChar c)
 
 // The pieces of a reason text. A pass builds several texts for each of thousands of customers, so
 // text() joins them in one allocation, numbers and dates included, instead of one per piece.
-struct Number {
-    qint64 value;
+// A number written out once, from its last digit back, optionally with "," between groups of three
+// digits; text() asks for its length, then copies it.
+class Digits {
+public:
+    Digits(qint64 value, bool grouped)
+    {
+        char16_t* at = m_chars.data() + m_chars.size();
+        quint64 rest = value < 0 ? 0 - quint64(value) : quint64(value);
+        for (int inGroup = 0;; ++inGroup) {
+            if (grouped && inGroup == 3) {
+                *--at = u',';
+                inGroup = 0;
+            }
+            *--at = char16_t(u'0' + rest % 10);
+            rest /= 10;
+            if (rest == 0)
+                break;
+        }
+        if (value < 0)
+            *--at = u'-';
+        m_start = at - m_chars.data();
+    }
+
+    QStringView view() const { return QStringView(m_chars.data() + m_start, m_chars.data() + m_chars.size()); }
+
+private:
+    std::array<char16_t, 26> m_chars; // room for "-9,223,372,036,854,775,808"
+    qsizetype m_start;
 };
-struct Grouped {
-    qint64 value;
+struct Number : Digits {
+    explicit Number(qint64 value)
+        : Digits(value, false)
+    {
+    }
+};
+struct Grouped : Digits {
+    explicit Grouped(qint64 value)
+        : Digits(value, true)
+    {
+    }
 };
 struct ShortDate { // "MMM d"
     CivilDay day;
@@ -138,22 +174,17 @@ struct AsciiLowered { // an ASCII text lower-cased, as QString::toLower() would
     QStringView text;
 };
 struct Plural { // "1 day", "3 days"
-    qint64 count;
+    Number count;
     QStringView unit;
+    bool many;
+
+    Plural(qint64 count, QStringView unit)
+        : count(count)
+        , unit(unit)
+        , many(count != 1)
+    {
+    }
 };
-
-quint64 magnitude(qint64 n)
-{
-    return n < 0 ? 0 - quint64(n) : quint64(n);
-}
-
-qsizetype digitCount(quint64 n)
-{
-    qsizetype count = 1;
-    for (; n >= 10; n /= 10)
-        ++count;
-    return count;
-}
 
 qsizetype length(QStringView piece) { return piece.size(); }
 // A literal's size is known: read as a view it would be measured character by character each time.
@@ -163,16 +194,11 @@ qsizetype length(const char16_t (&)[N])
     return qsizetype(N - 1);
 }
 qsizetype length(QChar) { return 1; }
-qsizetype length(Number piece) { return digitCount(magnitude(piece.value)) + (piece.value < 0 ? 1 : 0); }
-qsizetype length(Grouped piece)
-{
-    const qsizetype digits = digitCount(magnitude(piece.value));
-    return digits + (digits - 1) / 3 + (piece.value < 0 ? 1 : 0);
-}
-qsizetype length(ShortDate piece) { return piece.day.day >= 10 ? 6 : 5; }
-qsizetype length(Month piece) { return piece.day.year == piece.thisYear ? 3 : 4 + length(Number{piece.day.year}); }
+qsizetype length(const Digits& piece) { return piece.view().size(); }
+qsizetype length(const ShortDate& piece) { return piece.day.day >= 10 ? 6 : 5; }
+qsizetype length(const Month& piece) { return piece.day.year == piece.thisYear ? 3 : 4 + length(Number{piece.day.year}); }
 qsizetype length(AsciiLowered piece) { return piece.text.size(); }
-qsizetype length(Plural piece) { return length(Number{piece.count}) + 1 + piece.unit.size() + (piece.count != 1 ? 1 : 0); }
+qsizetype length(const Plural& piece) { return length(piece.count) + 1 + piece.unit.size() + (piece.many ? 1 : 0); }
 
 // Each write() puts a piece at `at`, which has room for length(piece), and gives the end of it.
 QChar* write(QChar* at, QStringView piece)
@@ -190,31 +216,9 @@ QChar* write(QChar* at, QChar piece)
     *at = piece;
     return at + 1;
 }
-QChar* write(QChar* at, Number piece)
+QChar* write(QChar* at, const Digits& piece)
 {
-    if (piece.value < 0)
-        *at++ = u'-';
-    QChar* end = at + digitCount(magnitude(piece.value));
-    quint64 rest = magnitude(piece.value);
-    for (QChar* digit = end; digit != at; rest /= 10)
-        *--digit = QChar(char16_t(u'0' + rest % 10));
-    return end;
-}
-QChar* write(QChar* at, Grouped piece)
-{
-    QChar* end = at + length(piece);
-    quint64 rest = magnitude(piece.value);
-    QChar* digit = end;
-    for (int inGroup = 0; digit == end || rest > 0; rest /= 10, ++inGroup) {
-        if (inGroup == 3) {
-            *--digit = u',';
-            inGroup = 0;
-        }
-        *--digit = QChar(char16_t(u'0' + rest % 10));
-    }
-    if (piece.value < 0)
-        *--digit = u'-';
-    return end;
+    return write(at, piece.view());
 }
 QChar* write(QChar* at, ShortDate piece)
 {
@@ -234,12 +238,12 @@ QChar* write(QChar* at, AsciiLowered piece)
 {
     return std::transform(piece.text.cbegin(), piece.text.cend(), at, asciiLower);
 }
-QChar* write(QChar* at, Plural piece)
+QChar* write(QChar* at, const Plural& piece)
 {
-    at = write(at, Number{piece.count});
+    at = write(at, piece.count);
     *at++ = u' ';
     at = write(at, piece.unit);
-    if (piece.count != 1)
+    if (piece.many)
         *at++ = u's';
     return at;
 }
@@ -343,14 +347,16 @@ bool servicedLater(const ShopCustomer& a, const ShopCustomer& b)
     return text(a) > text(b);
 }
 
-// `member` is the household member serviced last, null without a household.
-std::optional<Prospect> evaluateOn(const ShopCustomer& customer, const ShopCustomer* member, const ShopDetail* detail,
-                                   const ContactRecord* contact, const ProspectRules& rules, Pass& pass)
+// Appends the customer's prospect to `kept` unless it is excluded or not worth offering; made in place,
+// as a pass keeps most customers. `member` is the household member serviced last, null without a
+// household.
+void evaluateOn(const ShopCustomer& customer, const ShopCustomer* member, const ShopDetail* detail,
+                const ContactRecord* contact, const ProspectRules& rules, Pass& pass, QList<Prospect>& kept)
 {
     if (customer.opt_out.value_or(false))
-        return std::nullopt;
+        return;
     if (contact && contact->snoozedUntil && *contact->snoozedUntil > pass.now)
-        return std::nullopt;
+        return;
 
     static const QList<ShopVehicle> noVehicles;
     static const QList<QString> noTags;
@@ -524,20 +530,21 @@ std::optional<Prospect> evaluateOn(const ShopCustomer& customer, const ShopCusto
     }
 
     if (!tags.isEmpty()) {
-        // Capitalized whole rather than tag by tag: each tag follows a space, as it would start a text of
-        // its own, and the prefix and separators read the same capitalized. Written into one buffer,
-        // spaced as it goes, so the line is allocated once.
-        const qsizetype shown = std::min<qsizetype>(tags.size(), 4);
-        QString history(std::accumulate(tags.cbegin(), tags.cbegin() + shown, qsizetype(9 + 2 * (shown - 1)),
-                                        [](qsizetype sum, const QString& tag) { return sum + tag.size(); }),
-                        Qt::Uninitialized);
-        QChar* at = write(history.data(), u"History: ");
-        for (qsizetype i = 0; i < shown; ++i) {
-            if (i > 0)
-                at = write(at, u", ");
-            at = std::replace_copy(tags[i].cbegin(), tags[i].cend(), at, QChar(u'_'), QChar(u' '));
-        }
-        ladder.reasons.append(capitalized(std::move(history)));
+        const QList<QString> shown = tags.size() <= 4 ? tags : tags.first(4);
+        ladder.reasons.append(pass.histories.get(shown, [&shown] {
+            // Capitalized whole rather than tag by tag: each tag follows a space, as it would start a text
+            // of its own, and the prefix and separators read the same capitalized.
+            QString history(std::accumulate(shown.cbegin(), shown.cend(), qsizetype(9 + 2 * (shown.size() - 1)),
+                                            [](qsizetype sum, const QString& tag) { return sum + tag.size(); }),
+                            Qt::Uninitialized);
+            QChar* at = write(history.data(), u"History: ");
+            for (qsizetype i = 0; i < shown.size(); ++i) {
+                if (i > 0)
+                    at = write(at, u", ");
+                at = std::replace_copy(shown[i].cbegin(), shown[i].cend(), at, QChar(u'_'), QChar(u' '));
+            }
+            return capitalized(std::move(history));
+        }));
     }
 
     // Contact rules: contacts recorded within the last 365 days, none in the future.
@@ -554,33 +561,31 @@ std::optional<Prospect> evaluateOn(const ShopCustomer& customer, const ShopCusto
             }
         }
     }
-    const Number limit{rules.annualLimit};
     if (recent >= rules.annualLimit) {
-        blocked = text(u"Contact limit reached (", Number{recent}, u" of ", limit, u" this year)");
+        blocked = text(u"Contact limit reached (", Number{recent}, u" of ", Number{rules.annualLimit}, u" this year)");
         ladder.score -= 30;
     } else if (latest) {
         const qint64 gap = pass.calendar.day(*latest).daysTo(today);
-        const Number wait{rules.minGapDays - gap};
         if (gap < rules.minGapDays) {
+            const Number wait{rules.minGapDays - gap};
             blocked = gap == 0 ? text(u"Contacted today · next contact allowed in ", wait, u" days")
                                : text(u"Contacted ", Plural{gap, u"day"}, u" ago · next contact allowed in ", wait, u" days");
             ladder.score -= 20;
         } else {
-            ladder.reasons.append(text(u"Contacted ", Number{recent}, u" of ", limit, u" times this year"));
+            ladder.reasons.append(
+                text(u"Contacted ", Number{recent}, u" of ", Number{rules.annualLimit}, u" times this year"));
         }
     }
 
     if (ladder.score <= 44 && !ladder.due)
-        return std::nullopt;
-    Prospect prospect;
-    prospect.id = customer.id;
-    prospect.customer = customer;
-    prospect.vehicle = vehicle;
-    prospect.score = int(std::clamp<qint64>(ladder.score, 0, 100));
-    prospect.reasons = std::move(ladder.reasons);
-    prospect.service = ladder.service.isEmpty() ? u"Check-up visit"_s : ladder.service;
-    prospect.blocked = std::move(blocked);
-    return prospect;
+        return;
+    kept.append(Prospect{.id = customer.id,
+                         .customer = customer,
+                         .vehicle = vehicle,
+                         .score = int(std::clamp<qint64>(ladder.score, 0, 100)),
+                         .reasons = std::move(ladder.reasons),
+                         .service = ladder.service.isEmpty() ? u"Check-up visit"_s : std::move(ladder.service),
+                         .blocked = std::move(blocked)});
 }
 
 } // namespace
@@ -647,9 +652,8 @@ QList<Prospect> ProspectEngine::prospects(const QList<ShopCustomer>& customers,
     kept.reserve(customers.size());
     for (qsizetype i = 0; i < customers.size(); ++i) {
         const ShopCustomer& customer = customers[i];
-        if (auto prospect = evaluateOn(customer, memberOf(i), detailOf.value(customer.id),
-                                       contactOf.value(customer.id), rules, pass))
-            kept.append(std::move(*prospect));
+        evaluateOn(customer, memberOf(i), detailOf.value(customer.id), contactOf.value(customer.id), rules, pass,
+                   kept);
     }
 
     // Each distinct name ranked once through its sort key: the collator's own comparison would redo
@@ -683,15 +687,27 @@ QList<Prospect> ProspectEngine::prospects(const QList<ShopCustomer>& customers,
         const bool sameAsBefore = i > 0 && sortKeys[byKey[i]].compare(sortKeys[byKey[i - 1]]) == 0;
         rank[byKey[i]] = sameAsBefore ? rank[byKey[i - 1]] : i;
     }
-    QList<qsizetype> order(kept.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        if (kept[a].score != kept[b].score)
-            return kept[a].score > kept[b].score;
-        if (const qsizetype nameA = rank[nameOf[a]], nameB = rank[nameOf[b]]; nameA != nameB)
-            return nameA < nameB;
-        return kept[a].id < kept[b].id;
+    // Sorted as small records side by side: comparing the prospects themselves would reach into a
+    // different part of memory at every step.
+    struct Place {
+        int score;
+        qsizetype name;
+        QStringView id;
+        qsizetype at;
+    };
+    std::vector<Place> places;
+    places.reserve(size_t(kept.size()));
+    for (qsizetype i = 0; i < kept.size(); ++i)
+        places.push_back({kept[i].score, rank[nameOf[i]], kept[i].id, i});
+    std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+        if (a.score != b.score)
+            return a.score > b.score;
+        if (a.name != b.name)
+            return a.name < b.name;
+        return a.id < b.id;
     });
+    QList<qsizetype> order(kept.size());
+    std::transform(places.cbegin(), places.cend(), order.begin(), [](const Place& place) { return place.at; });
     // Put each prospect in its place by following the cycles of the order, so the list is not built twice.
     for (qsizetype start = 0; start < order.size(); ++start) {
         if (order[start] < 0)
@@ -716,7 +732,9 @@ std::optional<Prospect> ProspectEngine::evaluate(const ShopCustomer& customer, c
 {
     const auto member = std::min_element(household.cbegin(), household.cend(), servicedLater);
     Pass pass(now);
-    return evaluateOn(customer, member == household.cend() ? nullptr : &*member, detail, contact, rules, pass);
+    QList<Prospect> kept;
+    evaluateOn(customer, member == household.cend() ? nullptr : &*member, detail, contact, rules, pass, kept);
+    return kept.isEmpty() ? std::nullopt : std::optional(std::move(kept.first()));
 }
 
 std::optional<ProspectEngine::Advice> ProspectEngine::advice(const ShopDetail* detail)
