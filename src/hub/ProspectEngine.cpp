@@ -338,7 +338,7 @@ struct Ladder {
     }
 };
 
-// Household members go serviced last first, by the plain text of their last visits; ties keep their order.
+// Whether `a` was serviced after `b`, by the plain text of their last visits: the order of a household.
 bool servicedLater(const ShopCustomer& a, const ShopCustomer& b)
 {
     const auto text = [](const ShopCustomer& member) {

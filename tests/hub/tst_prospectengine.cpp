@@ -337,6 +337,72 @@ private Q_SLOTS:
         QCOMPARE(result[5].reasons, QStringList{u"Oil change due today"_s});
     }
 
+    // A pass over many customers shares work between them (households, texts made once per value); each
+    // customer must still read as scored alone. The customers vary every field a shared text depends on,
+    // so two customers agreeing on one value differ on the next.
+    void prospectsAgreeWithEvaluate_data()
+    {
+        QTest::addColumn<Instant>("now");
+        QTest::newRow("June") << june;
+        QTest::newRow("after clocks go back") << november;
+        QTest::newRow("after clocks go forward") << march;
+    }
+    void prospectsAgreeWithEvaluate()
+    {
+        QFETCH(Instant, now);
+        const QList<QString> tagPool{u"oil_change"_s, u"winter_tires"_s, u"brakes"_s, u"tyre rotation"_s, u"ac"_s};
+        QList<ShopCustomer> customers;
+        ContactLog contacts;
+        QMap<QString, ShopDetail> details;
+        for (int i = 0; i < 240; ++i) {
+            const QDate base(2026, 1, 1);
+            Shop shop(u"id%1"_s.arg(i % 230, 3, 10, QChar(u'0')), u"Name %1"_s.arg(i % 17));
+            shop.visits(i % 6).lastVisit(base.addDays(-(i * 7) % 400 + 120).toString(u"yyyy-MM-dd"_s));
+            if (i % 5 != 0)
+                shop.oilDue(QDate(2026, 6, 16).addDays(i % 45 - 25).toString(u"yyyy-MM-dd"_s));
+            else
+                shop.daysUntilDue(i % 40 - 10);
+            if (i % 3 != 0)
+                shop.checkDue(QDate(2026, 6, 1).addDays(i % 50 - 20).toString(u"yyyy-MM-dd"_s));
+            QList<QString> tags;
+            for (int t = 0; t < i % 6; ++t)
+                tags.append(tagPool[(i + t * (i % 4 + 1)) % tagPool.size()]);
+            shop.tags(tags).oilType(i % 4 == 0 ? u" Synthetic "_s : u"blend"_s);
+            QList<ShopVehicle> vehicles{vehicle(u"%1 Hatch"_s.arg(1995 + i % 30), QString::number(100000 + i * 997))};
+            if (i % 7 == 0)
+                vehicles.append(vehicle(u"Van"_s));
+            shop.vehicles(vehicles);
+            ShopCustomer customer = shop;
+            customer.phone = u"+1 416 555 %1"_s.arg(i % 230 % 40, 4, 10, QChar(u'0'));
+            customers.append(customer);
+            if (i % 9 == 0)
+                contacts.insert(customer.id, contacted({now.advanced(-double(i % 120) * day)}));
+            if (i % 11 == 0)
+                details.insert(customer.id, history({{base.addDays(i).toString(u"yyyy-MM-dd"_s), {u"Declined: rear pads"_s}}}));
+        }
+
+        const QList<Prospect> pass = ProspectEngine::prospects(customers, details, contacts, rules, now);
+        for (const ShopCustomer& customer : customers) {
+            QList<ShopCustomer> household;
+            for (const ShopCustomer& other : customers) {
+                if (other.id != customer.id && ProspectEngine::digits(other.phone) == ProspectEngine::digits(customer.phone))
+                    household.append(other);
+            }
+            const auto detail = details.constFind(customer.id);
+            const auto contact = contacts.constFind(customer.id);
+            const std::optional<Prospect> alone =
+                ProspectEngine::evaluate(customer, household, detail == details.cend() ? nullptr : &*detail,
+                                         contact == contacts.cend() ? nullptr : &*contact, rules, now);
+            const auto found = std::find_if(pass.cbegin(), pass.cend(), [&](const Prospect& p) {
+                return p.id == customer.id && p.customer == customer;
+            });
+            QCOMPARE(found != pass.cend(), alone.has_value());
+            if (alone)
+                QCOMPARE(*found, *alone);
+        }
+        QVERIFY(pass.size() > 100);
+    }
+
     void vehicleYear_data()
     {
         QTest::addColumn<QString>("text");
