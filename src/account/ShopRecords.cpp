@@ -1,25 +1,15 @@
 #include "account/ShopRecords.h"
 
+#include "core/CivilDay.h"
+
 #include <QDate>
 
 namespace quorvane {
 
 QDate parseDay(QStringView text)
 {
-    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-')
-        return {};
-    int parts[3] = {};
-    const qsizetype starts[3] = {0, 5, 8};
-    const qsizetype lengths[3] = {4, 2, 2};
-    for (int i = 0; i < 3; ++i) {
-        for (qsizetype at = starts[i]; at < starts[i] + lengths[i]; ++at) {
-            const char16_t c = text[at].unicode();
-            if (c < u'0' || c > u'9')
-                return {};
-            parts[i] = parts[i] * 10 + (c - u'0');
-        }
-    }
-    return QDate(parts[0], parts[1], parts[2]);
+    const std::optional<CivilDay> day = CivilDay::parse(text);
+    return day ? QDate(day->year, day->month, day->day) : QDate();
 }
 
 QTimeZone shopTimeZone()

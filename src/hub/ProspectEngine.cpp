@@ -1,7 +1,9 @@
 #include "hub/ProspectEngine.h"
 
 #include "core/Capitalized.h"
+#include "core/CivilDay.h"
 #include "core/Graphemes.h"
+#include "hub/ShopCalendar.h"
 
 #include <QCollator>
 #include <QCollatorSortKey>
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <numeric>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -30,29 +33,86 @@ constexpr std::array<QStringView, 6> advicePrefixes{u"declined:", u"declined -",
 
 constexpr double secondsPerYear = 365.0 * 86400.0;
 
-// Now, read once per pass: a moment's shop day goes through the zone's rules, too slow to repeat for
-// every customer.
-struct Today {
-    Instant now;
-    QDate day;
-    int year;
-    int month;
+// Reason texts that depend on one value that thousands of customers share (a day, a count, a household
+// member), made once per value in a pass and shared: making a text costs an allocation, finding it
+// costs a hash of an integer. Text keys view the customers' own texts, which outlive the pass.
+template <class Key, class Value = QString>
+class Memo {
+public:
+    template <class Make>
+    Value get(const Key& key, Make make)
+    {
+        auto found = m_values.constFind(key);
+        if (found == m_values.cend())
+            found = m_values.insert(key, make());
+        return *found;
+    }
 
-    explicit Today(Instant moment)
+private:
+    QHash<Key, Value> m_values;
+};
+
+// A household member's reason, and whether the member was serviced within the last 120 days.
+struct HouseholdReason {
+    QString text;
+    bool recent = false;
+};
+
+// What one pass reads once: now, its shop day and the zone's offsets, and the memos.
+struct Pass {
+    Instant now;
+    ShopCalendar calendar;
+    CivilDay today;
+    Memo<QStringView> oilServices;        // by trimmed oil type
+    Memo<qint64> oilReasons;              // by the oil due day
+    Memo<qint64> lastVisits;              // by the last visit's day
+    Memo<qint64> serviceChecks;           // by the service check's day
+    Memo<qint64> vehicleAges;             // by model year
+    Memo<qint64> visitCounts;             // by the number of visits
+    Memo<qint64> vehicleCounts;           // by the number of vehicles
+    Memo<const ShopCustomer*, HouseholdReason> households; // by member
+    Memo<QList<QString>> histories;       // by the tags shown
+
+    explicit Pass(Instant moment)
         : now(moment)
-        , day(ProspectEngine::shopDay(moment))
-        , year(day.year())
-        , month(day.month())
+        , calendar(ProspectEngine::zone())
+        , today(calendar.day(moment))
     {
     }
 };
 
-// The shop day named by the first ten characters of a day text; invalid when there is none.
-QDate dayOf(const std::optional<QString>& text)
+// The shop day named by the first ten characters of a day text.
+std::optional<CivilDay> dayOf(const std::optional<QString>& text)
 {
     if (!text || text->size() < 10)
-        return {};
-    return parseDay(QStringView(*text).first(10));
+        return std::nullopt;
+    return CivilDay::parse(QStringView(*text).first(10));
+}
+
+// A household key: the last ten numeric characters of a phone number.
+struct PhoneKey {
+    std::array<char16_t, 10> characters;
+
+    bool operator==(const PhoneKey&) const = default;
+    friend size_t qHash(const PhoneKey& key, size_t seed = 0)
+    {
+        return qHashBits(key.characters.data(), sizeof(key.characters), seed);
+    }
+};
+
+// The last ten numeric characters of a phone number, gathered from the end; nothing when it has fewer.
+std::optional<PhoneKey> phoneKey(const std::optional<QString>& text)
+{
+    if (!text)
+        return std::nullopt;
+    PhoneKey key{};
+    std::array<char16_t, 10>& last = key.characters;
+    size_t found = 0;
+    for (auto c = text->crbegin(); c != text->crend() && found < last.size(); ++c) {
+        if (c->isNumber())
+            last[last.size() - ++found] = c->unicode();
+    }
+    return found < last.size() ? std::nullopt : std::optional(key);
 }
 
 QChar asciiLower(QChar c)
@@ -62,39 +122,69 @@ QChar asciiLower(QChar c)
 
 // The pieces of a reason text. A pass builds several texts for each of thousands of customers, so
 // text() joins them in one allocation, numbers and dates included, instead of one per piece.
-struct Number {
-    qint64 value;
+// A number written out once, from its last digit back, optionally with "," between groups of three
+// digits; text() asks for its length, then copies it.
+class Digits {
+public:
+    Digits(qint64 value, bool grouped)
+    {
+        char16_t* at = m_chars.data() + m_chars.size();
+        quint64 rest = value < 0 ? 0 - quint64(value) : quint64(value);
+        for (int inGroup = 0;; ++inGroup) {
+            if (grouped && inGroup == 3) {
+                *--at = u',';
+                inGroup = 0;
+            }
+            *--at = char16_t(u'0' + rest % 10);
+            rest /= 10;
+            if (rest == 0)
+                break;
+        }
+        if (value < 0)
+            *--at = u'-';
+        m_start = at - m_chars.data();
+    }
+
+    QStringView view() const { return QStringView(m_chars.data() + m_start, m_chars.data() + m_chars.size()); }
+
+private:
+    std::array<char16_t, 26> m_chars; // room for "-9,223,372,036,854,775,808"
+    qsizetype m_start;
 };
-struct Grouped {
-    qint64 value;
+struct Number : Digits {
+    explicit Number(qint64 value)
+        : Digits(value, false)
+    {
+    }
+};
+struct Grouped : Digits {
+    explicit Grouped(qint64 value)
+        : Digits(value, true)
+    {
+    }
 };
 struct ShortDate { // "MMM d"
-    QDate day;
+    CivilDay day;
 };
 struct Month { // "MMM" within this year, else "MMM yyyy"
-    QDate day;
+    CivilDay day;
     int thisYear;
 };
 struct AsciiLowered { // an ASCII text lower-cased, as QString::toLower() would
     QStringView text;
 };
 struct Plural { // "1 day", "3 days"
-    qint64 count;
+    Number count;
     QStringView unit;
+    bool many;
+
+    Plural(qint64 count, QStringView unit)
+        : count(count)
+        , unit(unit)
+        , many(count != 1)
+    {
+    }
 };
-
-quint64 magnitude(qint64 n)
-{
-    return n < 0 ? 0 - quint64(n) : quint64(n);
-}
-
-qsizetype digitCount(quint64 n)
-{
-    qsizetype count = 1;
-    for (; n >= 10; n /= 10)
-        ++count;
-    return count;
-}
 
 qsizetype length(QStringView piece) { return piece.size(); }
 // A literal's size is known: read as a view it would be measured character by character each time.
@@ -104,16 +194,11 @@ qsizetype length(const char16_t (&)[N])
     return qsizetype(N - 1);
 }
 qsizetype length(QChar) { return 1; }
-qsizetype length(Number piece) { return digitCount(magnitude(piece.value)) + (piece.value < 0 ? 1 : 0); }
-qsizetype length(Grouped piece)
-{
-    const qsizetype digits = digitCount(magnitude(piece.value));
-    return digits + (digits - 1) / 3 + (piece.value < 0 ? 1 : 0);
-}
-qsizetype length(ShortDate piece) { return piece.day.day() >= 10 ? 6 : 5; }
-qsizetype length(Month piece) { return piece.day.year() == piece.thisYear ? 3 : 4 + length(Number{piece.day.year()}); }
+qsizetype length(const Digits& piece) { return piece.view().size(); }
+qsizetype length(const ShortDate& piece) { return piece.day.day >= 10 ? 6 : 5; }
+qsizetype length(const Month& piece) { return piece.day.year == piece.thisYear ? 3 : 4 + length(Number{piece.day.year}); }
 qsizetype length(AsciiLowered piece) { return piece.text.size(); }
-qsizetype length(Plural piece) { return length(Number{piece.count}) + 1 + piece.unit.size() + (piece.count != 1 ? 1 : 0); }
+qsizetype length(const Plural& piece) { return length(piece.count) + 1 + piece.unit.size() + (piece.many ? 1 : 0); }
 
 // Each write() puts a piece at `at`, which has room for length(piece), and gives the end of it.
 QChar* write(QChar* at, QStringView piece)
@@ -131,56 +216,34 @@ QChar* write(QChar* at, QChar piece)
     *at = piece;
     return at + 1;
 }
-QChar* write(QChar* at, Number piece)
+QChar* write(QChar* at, const Digits& piece)
 {
-    if (piece.value < 0)
-        *at++ = u'-';
-    QChar* end = at + digitCount(magnitude(piece.value));
-    quint64 rest = magnitude(piece.value);
-    for (QChar* digit = end; digit != at; rest /= 10)
-        *--digit = QChar(char16_t(u'0' + rest % 10));
-    return end;
-}
-QChar* write(QChar* at, Grouped piece)
-{
-    QChar* end = at + length(piece);
-    quint64 rest = magnitude(piece.value);
-    QChar* digit = end;
-    for (int inGroup = 0; digit == end || rest > 0; rest /= 10, ++inGroup) {
-        if (inGroup == 3) {
-            *--digit = u',';
-            inGroup = 0;
-        }
-        *--digit = QChar(char16_t(u'0' + rest % 10));
-    }
-    if (piece.value < 0)
-        *--digit = u'-';
-    return end;
+    return write(at, piece.view());
 }
 QChar* write(QChar* at, ShortDate piece)
 {
-    at = write(at, monthAbbreviations[size_t(piece.day.month() - 1)]);
+    at = write(at, monthAbbreviations[size_t(piece.day.month - 1)]);
     *at++ = u' ';
-    return write(at, Number{piece.day.day()});
+    return write(at, Number{piece.day.day});
 }
 QChar* write(QChar* at, Month piece)
 {
-    at = write(at, monthAbbreviations[size_t(piece.day.month() - 1)]);
-    if (piece.day.year() == piece.thisYear)
+    at = write(at, monthAbbreviations[size_t(piece.day.month - 1)]);
+    if (piece.day.year == piece.thisYear)
         return at;
     *at++ = u' ';
-    return write(at, Number{piece.day.year()});
+    return write(at, Number{piece.day.year});
 }
 QChar* write(QChar* at, AsciiLowered piece)
 {
     return std::transform(piece.text.cbegin(), piece.text.cend(), at, asciiLower);
 }
-QChar* write(QChar* at, Plural piece)
+QChar* write(QChar* at, const Plural& piece)
 {
-    at = write(at, Number{piece.count});
+    at = write(at, piece.count);
     *at++ = u' ';
     at = write(at, piece.unit);
-    if (piece.count != 1)
+    if (piece.many)
         *at++ = u's';
     return at;
 }
@@ -205,15 +268,16 @@ QStringView trimmedOfBlanks(QStringView text)
     return text.sliced(start, end - start);
 }
 
-// Whether `text` lower-cased contains `word`, a lower-case ASCII word. No character beyond ASCII
-// lower-cases to a lone t, i, r, e or y, so folding ASCII alone answers it without a lower-cased copy.
-bool containsFolded(QStringView text, QStringView word)
+// Whether `text` lower-cased contains "tire" or "tyre", read in one walk. No character beyond ASCII
+// lower-cases to a lone t, i, y, r or e, so folding ASCII alone answers it without a lower-cased copy.
+bool mentionsTires(const QString& text)
 {
-    for (qsizetype start = 0; start + word.size() <= text.size(); ++start) {
-        qsizetype i = 0;
-        while (i < word.size() && asciiLower(text[start + i]) == word[i])
-            ++i;
-        if (i == word.size())
+    const QStringView view(text);
+    for (qsizetype at = 0; at + 4 <= view.size(); ++at) {
+        if (asciiLower(view[at]) != u't')
+            continue;
+        const QChar second = asciiLower(view[at + 1]);
+        if ((second == u'i' || second == u'y') && asciiLower(view[at + 2]) == u'r' && asciiLower(view[at + 3]) == u'e')
             return true;
     }
     return false;
@@ -250,6 +314,16 @@ bool isWordCharacter(char32_t c)
     return c == U'_' || QChar::isLetterOrNumber(c);
 }
 
+// Records keyed by customer id, hashed once: a map lookup per customer compares ids down the tree.
+template <class Record>
+QHash<QStringView, const Record*> byId(const QMap<QString, Record>& records)
+{
+    QHash<QStringView, const Record*> index;
+    for (auto each = records.cbegin(); each != records.cend(); ++each)
+        index.insert(each.key(), &each.value());
+    return index;
+}
+
 // The running state of one customer's ladder.
 struct Ladder {
     qint64 score = 0;
@@ -264,24 +338,25 @@ struct Ladder {
     }
 };
 
-// Household members serviced last first, by the plain text of their last visits; ties keep their order.
-void orderByLastVisit(QList<const ShopCustomer*>& members)
+// Whether `a` was serviced after `b`, by the plain text of their last visits: the order of a household.
+bool servicedLater(const ShopCustomer& a, const ShopCustomer& b)
 {
-    const auto text = [](const ShopCustomer* member) {
-        return member->last_visit ? QStringView(*member->last_visit) : QStringView();
+    const auto text = [](const ShopCustomer& member) {
+        return member.last_visit ? QStringView(*member.last_visit) : QStringView();
     };
-    std::stable_sort(members.begin(), members.end(),
-                     [&text](const ShopCustomer* a, const ShopCustomer* b) { return text(a) > text(b); });
+    return text(a) > text(b);
 }
 
-// `member` is the household member serviced last, null without a household.
-std::optional<Prospect> evaluateOn(const ShopCustomer& customer, const ShopCustomer* member, const ShopDetail* detail,
-                                   const ContactRecord* contact, const ProspectRules& rules, const Today& today)
+// Appends the customer's prospect to `kept` unless it is excluded or not worth offering; made in place,
+// as a pass keeps most customers. `member` is the household member serviced last, null without a
+// household.
+void evaluateOn(const ShopCustomer& customer, const ShopCustomer* member, const ShopDetail* detail,
+                const ContactRecord* contact, const ProspectRules& rules, Pass& pass, QList<Prospect>& kept)
 {
     if (customer.opt_out.value_or(false))
-        return std::nullopt;
-    if (contact && contact->snoozedUntil && *contact->snoozedUntil > today.now)
-        return std::nullopt;
+        return;
+    if (contact && contact->snoozedUntil && *contact->snoozedUntil > pass.now)
+        return;
 
     static const QList<ShopVehicle> noVehicles;
     static const QList<QString> noTags;
@@ -289,47 +364,50 @@ std::optional<Prospect> evaluateOn(const ShopCustomer& customer, const ShopCusto
     const QList<QString>& tags = customer.service_tags ? *customer.service_tags : noTags;
     const QString vehicle = vehicles.isEmpty() ? QString() : vehicles.first().description.value_or(QString()).trimmed();
     const std::optional<int> modelYear = ProspectEngine::vehicleYear(vehicle);
-    const QDate lastVisit = dayOf(customer.last_visit);
-    const qint64 months = lastVisit.isValid() ? std::max<qint64>(0, lastVisit.daysTo(today.day)) / 30 : 0;
+    const CivilDay& today = pass.today;
+    const std::optional<CivilDay> lastVisit = dayOf(customer.last_visit);
+    const qint64 months = lastVisit ? std::max<qint64>(0, lastVisit->daysTo(today)) / 30 : 0;
     const int thisYear = today.year;
     const int thisMonth = today.month;
-    const QDate oilDue = dayOf(customer.oil_due_date);
-    const std::optional<qint64> dueIn = oilDue.isValid() ? std::optional(today.day.daysTo(oilDue)) : customer.daysUntilDue;
-    const auto oilService = [&customer] {
+    const std::optional<CivilDay> oilDue = dayOf(customer.oil_due_date);
+    const std::optional<qint64> dueIn = oilDue ? std::optional(today.daysTo(*oilDue)) : customer.daysUntilDue;
+    const auto oilService = [&customer, &pass] {
         const QStringView type = customer.oil_type ? trimmedOfBlanks(*customer.oil_type) : QStringView();
         if (type.isEmpty())
             return u"Oil change"_s;
-        const bool ascii = std::all_of(type.cbegin(), type.cend(), [](QChar c) { return c.unicode() < 0x80; });
-        return ascii ? text(u"Oil change (", AsciiLowered{type}, u')')
-                     : text(u"Oil change (", type.toString().toLower(), u')');
+        return pass.oilServices.get(type, [type] {
+            const bool ascii = std::all_of(type.cbegin(), type.cend(), [](QChar c) { return c.unicode() < 0x80; });
+            return ascii ? text(u"Oil change (", AsciiLowered{type}, u')')
+                         : text(u"Oil change (", type.toString().toLower(), u')');
+        });
     };
-    int visitYear = 0;
-    int visitMonth = 0;
-    lastVisit.getDate(&visitYear, &visitMonth, nullptr);
     const auto visitedSince = [&](int month) {
-        return lastVisit.isValid() && visitYear == thisYear && visitMonth >= month;
+        return lastVisit && lastVisit->year == thisYear && lastVisit->month >= month;
     };
 
     Ladder ladder;
-    ladder.reasons.reserve(8);
+    ladder.reasons.reserve(14); // one for each step that can give a reason
 
     // Oil change.
     if (dueIn && *dueIn < 0) {
         const qint64 overdue = -*dueIn;
         ladder.score = 55 + std::min<qint64>(overdue / 10, 15);
-        ladder.reasons.append(oilDue.isValid()
-                                  ? text(u"Oil change overdue by ", Plural{overdue, u"day"}, u" (due ", ShortDate{oilDue}, u')')
-                                  : text(u"Oil change overdue by ", Plural{overdue, u"day"}));
+        ladder.reasons.append(oilDue ? pass.oilReasons.get(oilDue->serial, [&] {
+            return text(u"Oil change overdue by ", Plural{overdue, u"day"}, u" (due ", ShortDate{*oilDue}, u')');
+        })
+                                     : text(u"Oil change overdue by ", Plural{overdue, u"day"}));
     } else if (dueIn && *dueIn == 0) {
         ladder.score = 45;
         ladder.reasons.append(u"Oil change due today"_s);
-    } else if (dueIn && *dueIn <= 14) {
-        ladder.score = 45;
-        ladder.reasons.append(text(u"Oil change due in ", Plural{*dueIn, u"day"}));
     } else if (dueIn && *dueIn <= 30) {
-        ladder.score = 28;
-        ladder.reasons.append(text(u"Oil change due in ", Number{*dueIn}, u" days"));
-    } else if (!dueIn && tags.contains(u"oil_change"_s) && lastVisit.isValid() && months >= 3) {
+        ladder.score = *dueIn <= 14 ? 45 : 28;
+        const auto reason = [&] {
+            return *dueIn <= 14 ? text(u"Oil change due in ", Plural{*dueIn, u"day"})
+                                : text(u"Oil change due in ", Number{*dueIn}, u" days");
+        };
+        // With a due day the count of days follows from it.
+        ladder.reasons.append(oilDue ? pass.oilReasons.get(oilDue->serial, reason) : reason());
+    } else if (!dueIn && tags.contains(u"oil_change"_s) && lastVisit && months >= 3) {
         ladder.score = months <= 5 ? 30 : 40;
         ladder.reasons.append(text(u"Last oil change about ", Number{months}, u" months ago (3–6 month interval)"));
     } else {
@@ -341,18 +419,20 @@ std::optional<Prospect> evaluateOn(const ShopCustomer& customer, const ShopCusto
         ladder.due = true;
     }
 
-    if (lastVisit.isValid() && months >= 2) {
+    if (lastVisit && months >= 2) {
         ladder.score += std::min<qint64>(months, 8);
-        ladder.reasons.append(text(u"Last visit ", Number{months}, u" months ago (", ShortDate{lastVisit}, u')'));
+        ladder.reasons.append(pass.lastVisits.get(lastVisit->serial, [&] {
+            return text(u"Last visit ", Number{months}, u" months ago (", ShortDate{*lastVisit}, u')');
+        }));
     }
 
-    const QDate check = dayOf(customer.service_check_due);
-    if (check.isValid()) {
-        const qint64 gap = today.day.daysTo(check);
+    if (const std::optional<CivilDay> check = dayOf(customer.service_check_due)) {
+        const qint64 gap = today.daysTo(*check);
         if (gap <= 30) {
             ladder.offer(u"Service check"_s);
-            ladder.reasons.append(
-                text(gap < 0 ? u"Service check overdue since " : u"Service check due ", ShortDate{check}));
+            ladder.reasons.append(pass.serviceChecks.get(check->serial, [&] {
+                return text(gap < 0 ? u"Service check overdue since " : u"Service check due ", ShortDate{*check});
+            }));
             ladder.score += gap < 0 ? 15 : 10;
             ladder.due = true;
         }
@@ -368,7 +448,7 @@ std::optional<Prospect> evaluateOn(const ShopCustomer& customer, const ShopCusto
     }
 
     // Distance driven since the last visit, at 20,000 km a year in steps of 500.
-    if (lastVisit.isValid() && months >= 1) {
+    if (lastVisit && months >= 1) {
         const qint64 estimate = qint64(std::round(double(months) * 20000.0 / 12.0 / 500.0)) * 500;
         if (estimate >= 5000) {
             ladder.score += 10;
@@ -387,13 +467,16 @@ std::optional<Prospect> evaluateOn(const ShopCustomer& customer, const ShopCusto
 
     if (modelYear && thisYear - *modelYear >= 10) {
         ladder.score += 5;
-        ladder.reasons.append(text(Number{thisYear - *modelYear}, u"-year-old vehicle (", Number{*modelYear}, u')'));
+        ladder.reasons.append(pass.vehicleAges.get(*modelYear, [&] {
+            return text(Number{thisYear - *modelYear}, u"-year-old vehicle (", Number{*modelYear}, u')');
+        }));
     }
 
     const qint64 visits = customer.visit_count.value_or(0);
     if (visits >= 3) {
         ladder.score += 8;
-        ladder.reasons.append(text(u"Regular customer: ", Number{visits}, u" visits"));
+        ladder.reasons.append(
+            pass.visitCounts.get(visits, [visits] { return text(u"Regular customer: ", Number{visits}, u" visits"); }));
     } else if (visits == 2) {
         ladder.score += 4;
         ladder.reasons.append(u"Repeat customer: 2 visits"_s);
@@ -404,16 +487,14 @@ std::optional<Prospect> evaluateOn(const ShopCustomer& customer, const ShopCusto
         ladder.offer(advice->text);
         const QStringView kind = advice->declined ? u"Declined " : u"Recommended ";
         ladder.reasons.append(advice->date ? text(kind, advice->text, u" in ",
-                                                  Month{ProspectEngine::shopDay(*advice->date), thisYear})
+                                                  Month{pass.calendar.day(*advice->date), thisYear})
                                            : text(kind, advice->text));
         ladder.due = true;
     }
 
     // Tire season.
     if (thisMonth >= 10 && !visitedSince(10)) {
-        const bool tireWork = std::any_of(tags.cbegin(), tags.cend(), [](const QString& tag) {
-            return containsFolded(tag, u"tire") || containsFolded(tag, u"tyre");
-        });
+        const bool tireWork = std::any_of(tags.cbegin(), tags.cend(), mentionsTires);
         ladder.score += 8;
         ladder.reasons.append(tireWork ? u"Winter tire season · had tire work here before"_s
                                        : u"Winter tire changeover season"_s);
@@ -432,35 +513,38 @@ std::optional<Prospect> evaluateOn(const ShopCustomer& customer, const ShopCusto
 
     if (vehicles.size() >= 2) {
         ladder.score += 5;
-        ladder.reasons.append(text(Number{vehicles.size()}, u" vehicles on file"));
+        ladder.reasons.append(pass.vehicleCounts.get(vehicles.size(),
+                                                     [&] { return text(Number{vehicles.size()}, u" vehicles on file"); }));
     }
 
     if (member) {
-        const QDate serviced = dayOf(member->last_visit);
-        if (serviced.isValid()) {
-            ladder.reasons.append(
-                text(u"Same household as ", member->name, u" (serviced ", Month{serviced, thisYear}, u')'));
-            if (serviced.daysTo(today.day) <= 120)
-                ladder.score += 6;
-        } else {
-            ladder.reasons.append(text(u"Same household as ", member->name));
-        }
+        const HouseholdReason reason = pass.households.get(member, [&]() -> HouseholdReason {
+            if (const std::optional<CivilDay> serviced = dayOf(member->last_visit))
+                return {text(u"Same household as ", member->name, u" (serviced ", Month{*serviced, thisYear}, u')'),
+                        serviced->daysTo(today) <= 120};
+            return {text(u"Same household as ", member->name), false};
+        });
+        ladder.reasons.append(reason.text);
+        if (reason.recent)
+            ladder.score += 6;
     }
 
     if (!tags.isEmpty()) {
-        // Capitalized whole rather than tag by tag: each tag follows a space, as it would start a text of
-        // its own, and the prefix and separators read the same capitalized.
-        const qsizetype shown = std::min<qsizetype>(tags.size(), 4);
-        QString history;
-        history.reserve(std::accumulate(tags.cbegin(), tags.cbegin() + shown, qsizetype(9 + 2 * (shown - 1)),
-                                        [](qsizetype sum, const QString& tag) { return sum + tag.size(); }));
-        history += u"History: ";
-        for (qsizetype i = 0; i < shown; ++i) {
-            if (i > 0)
-                history += u", ";
-            history += tags[i];
-        }
-        ladder.reasons.append(capitalized(std::move(history.replace(u'_', u' '))));
+        const QList<QString> shown = tags.size() <= 4 ? tags : tags.first(4);
+        ladder.reasons.append(pass.histories.get(shown, [&shown] {
+            // Capitalized whole rather than tag by tag: each tag follows a space, as it would start a text
+            // of its own, and the prefix and separators read the same capitalized.
+            QString history(std::accumulate(shown.cbegin(), shown.cend(), qsizetype(9 + 2 * (shown.size() - 1)),
+                                            [](qsizetype sum, const QString& tag) { return sum + tag.size(); }),
+                            Qt::Uninitialized);
+            QChar* at = write(history.data(), u"History: ");
+            for (qsizetype i = 0; i < shown.size(); ++i) {
+                if (i > 0)
+                    at = write(at, u", ");
+                at = std::replace_copy(shown[i].cbegin(), shown[i].cend(), at, QChar(u'_'), QChar(u' '));
+            }
+            return capitalized(std::move(history));
+        }));
     }
 
     // Contact rules: contacts recorded within the last 365 days, none in the future.
@@ -469,7 +553,7 @@ std::optional<Prospect> evaluateOn(const ShopCustomer& customer, const ShopCusto
     std::optional<Instant> latest;
     if (contact) {
         for (const Instant& date : contact->dates) {
-            const double before = today.now.secondsSince(date);
+            const double before = pass.now.secondsSince(date);
             if (before >= 0 && before < secondsPerYear) {
                 ++recent;
                 if (!latest || date > *latest)
@@ -477,33 +561,31 @@ std::optional<Prospect> evaluateOn(const ShopCustomer& customer, const ShopCusto
             }
         }
     }
-    const Number limit{rules.annualLimit};
     if (recent >= rules.annualLimit) {
-        blocked = text(u"Contact limit reached (", Number{recent}, u" of ", limit, u" this year)");
+        blocked = text(u"Contact limit reached (", Number{recent}, u" of ", Number{rules.annualLimit}, u" this year)");
         ladder.score -= 30;
     } else if (latest) {
-        const qint64 gap = ProspectEngine::shopDay(*latest).daysTo(today.day);
-        const Number wait{rules.minGapDays - gap};
+        const qint64 gap = pass.calendar.day(*latest).daysTo(today);
         if (gap < rules.minGapDays) {
+            const Number wait{rules.minGapDays - gap};
             blocked = gap == 0 ? text(u"Contacted today · next contact allowed in ", wait, u" days")
                                : text(u"Contacted ", Plural{gap, u"day"}, u" ago · next contact allowed in ", wait, u" days");
             ladder.score -= 20;
         } else {
-            ladder.reasons.append(text(u"Contacted ", Number{recent}, u" of ", limit, u" times this year"));
+            ladder.reasons.append(
+                text(u"Contacted ", Number{recent}, u" of ", Number{rules.annualLimit}, u" times this year"));
         }
     }
 
     if (ladder.score <= 44 && !ladder.due)
-        return std::nullopt;
-    Prospect prospect;
-    prospect.id = customer.id;
-    prospect.customer = customer;
-    prospect.vehicle = vehicle;
-    prospect.score = int(std::clamp<qint64>(ladder.score, 0, 100));
-    prospect.reasons = std::move(ladder.reasons);
-    prospect.service = ladder.service.isEmpty() ? u"Check-up visit"_s : ladder.service;
-    prospect.blocked = std::move(blocked);
-    return prospect;
+        return;
+    kept.append(Prospect{.id = customer.id,
+                         .customer = customer,
+                         .vehicle = vehicle,
+                         .score = int(std::clamp<qint64>(ladder.score, 0, 100)),
+                         .reasons = std::move(ladder.reasons),
+                         .service = ladder.service.isEmpty() ? u"Check-up visit"_s : std::move(ladder.service),
+                         .blocked = std::move(blocked)});
 }
 
 } // namespace
@@ -523,38 +605,55 @@ QList<Prospect> ProspectEngine::prospects(const QList<ShopCustomer>& customers,
                                           const QMap<QString, ShopDetail>& details, const ContactLog& contacts,
                                           const ProspectRules& rules, Instant now)
 {
-    // Each household once in the order step 13 reads it, so a customer's member is the first entry
-    // with another id: a walk over the household, never a copy of it per customer.
-    QHash<QString, QList<const ShopCustomer*>> households;
-    QList<QString> keys;
-    keys.reserve(customers.size());
-    for (const ShopCustomer& customer : customers) {
-        keys.append(digits(customer.phone));
-        if (!keys.last().isEmpty())
-            households[keys.last()].append(&customer);
+    // Households: customers sharing a phone key. A customer's member is the household's first in order of
+    // last visit, latest first and ties in list order, whose id is not the customer's: the household's
+    // first, or for customers with the first's id the first with another id. Two walks find both for
+    // every household, with no list kept or sorted per household.
+    struct Household {
+        const ShopCustomer* first = nullptr;
+        const ShopCustomer* firstOther = nullptr;
+    };
+    QHash<PhoneKey, qsizetype> householdOf;
+    std::vector<Household> households;
+    std::vector<qsizetype> householdAt(size_t(customers.size()), -1);
+    for (qsizetype i = 0; i < customers.size(); ++i) {
+        const std::optional<PhoneKey> key = phoneKey(customers[i].phone);
+        if (!key)
+            continue;
+        auto found = householdOf.find(*key);
+        if (found == householdOf.end()) {
+            found = householdOf.insert(*key, qsizetype(households.size()));
+            households.emplace_back();
+        }
+        householdAt[size_t(i)] = *found;
+        Household& household = households[size_t(*found)];
+        if (!household.first || servicedLater(customers[i], *household.first))
+            household.first = &customers[i];
     }
-    for (QList<const ShopCustomer*>& members : households)
-        orderByLastVisit(members);
+    for (qsizetype i = 0; i < customers.size(); ++i) {
+        if (householdAt[size_t(i)] < 0)
+            continue;
+        Household& household = households[size_t(householdAt[size_t(i)])];
+        if (customers[i].id != household.first->id
+            && (!household.firstOther || servicedLater(customers[i], *household.firstOther)))
+            household.firstOther = &customers[i];
+    }
+    const auto memberOf = [&](qsizetype i) -> const ShopCustomer* {
+        if (householdAt[size_t(i)] < 0)
+            return nullptr;
+        const Household& household = households[size_t(householdAt[size_t(i)])];
+        return customers[i].id != household.first->id ? household.first : household.firstOther;
+    };
 
-    const Today today(now);
+    const QHash<QStringView, const ShopDetail*> detailOf = byId(details);
+    const QHash<QStringView, const ContactRecord*> contactOf = byId(contacts);
+    Pass pass(now);
     QList<Prospect> kept;
     kept.reserve(customers.size());
     for (qsizetype i = 0; i < customers.size(); ++i) {
         const ShopCustomer& customer = customers[i];
-        const ShopCustomer* member = nullptr;
-        if (!keys[i].isEmpty()) {
-            for (const ShopCustomer* other : households.value(keys[i])) {
-                if (other->id != customer.id) {
-                    member = other;
-                    break;
-                }
-            }
-        }
-        const auto detail = details.constFind(customer.id);
-        const auto contact = contacts.constFind(customer.id);
-        if (auto prospect = evaluateOn(customer, member, detail == details.cend() ? nullptr : &*detail,
-                                       contact == contacts.cend() ? nullptr : &*contact, rules, today))
-            kept.append(std::move(*prospect));
+        evaluateOn(customer, memberOf(i), detailOf.value(customer.id), contactOf.value(customer.id), rules, pass,
+                   kept);
     }
 
     // Each distinct name ranked once through its sort key: the collator's own comparison would redo
@@ -588,15 +687,27 @@ QList<Prospect> ProspectEngine::prospects(const QList<ShopCustomer>& customers,
         const bool sameAsBefore = i > 0 && sortKeys[byKey[i]].compare(sortKeys[byKey[i - 1]]) == 0;
         rank[byKey[i]] = sameAsBefore ? rank[byKey[i - 1]] : i;
     }
-    QList<qsizetype> order(kept.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        if (kept[a].score != kept[b].score)
-            return kept[a].score > kept[b].score;
-        if (const qsizetype nameA = rank[nameOf[a]], nameB = rank[nameOf[b]]; nameA != nameB)
-            return nameA < nameB;
-        return kept[a].id < kept[b].id;
+    // Sorted as small records side by side: comparing the prospects themselves would reach into a
+    // different part of memory at every step.
+    struct Place {
+        int score;
+        qsizetype name;
+        QStringView id;
+        qsizetype at;
+    };
+    std::vector<Place> places;
+    places.reserve(size_t(kept.size()));
+    for (qsizetype i = 0; i < kept.size(); ++i)
+        places.push_back({kept[i].score, rank[nameOf[i]], kept[i].id, i});
+    std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+        if (a.score != b.score)
+            return a.score > b.score;
+        if (a.name != b.name)
+            return a.name < b.name;
+        return a.id < b.id;
     });
+    QList<qsizetype> order(kept.size());
+    std::transform(places.cbegin(), places.cend(), order.begin(), [](const Place& place) { return place.at; });
     // Put each prospect in its place by following the cycles of the order, so the list is not built twice.
     for (qsizetype start = 0; start < order.size(); ++start) {
         if (order[start] < 0)
@@ -619,11 +730,11 @@ std::optional<Prospect> ProspectEngine::evaluate(const ShopCustomer& customer, c
                                                  const ShopDetail* detail, const ContactRecord* contact,
                                                  const ProspectRules& rules, Instant now)
 {
-    QList<const ShopCustomer*> members;
-    for (const ShopCustomer& member : household)
-        members.append(&member);
-    orderByLastVisit(members);
-    return evaluateOn(customer, members.value(0), detail, contact, rules, Today(now));
+    const auto member = std::min_element(household.cbegin(), household.cend(), servicedLater);
+    Pass pass(now);
+    QList<Prospect> kept;
+    evaluateOn(customer, member == household.cend() ? nullptr : &*member, detail, contact, rules, pass, kept);
+    return kept.isEmpty() ? std::nullopt : std::optional(std::move(kept.first()));
 }
 
 std::optional<ProspectEngine::Advice> ProspectEngine::advice(const ShopDetail* detail)
@@ -661,29 +772,23 @@ std::optional<ProspectEngine::Advice> ProspectEngine::advice(const ShopDetail* d
 
 std::optional<Instant> ProspectEngine::day(const std::optional<QString>& text)
 {
-    const QDate date = dayOf(text);
-    if (!date.isValid())
+    const std::optional<CivilDay> date = dayOf(text);
+    if (!date)
         return std::nullopt;
-    return Instant::fromDateTime(date.startOfDay(zone()));
+    return Instant::fromDateTime(QDate(date->year, date->month, date->day).startOfDay(zone()));
 }
 
 QString ProspectEngine::digits(const std::optional<QString>& text)
 {
-    if (!text)
-        return {};
-    // The last ten, gathered from the end so the text is allocated once.
-    std::array<QChar, 10> last{};
-    size_t found = 0;
-    for (auto c = text->crbegin(); c != text->crend() && found < last.size(); ++c) {
-        if (c->isNumber())
-            last[last.size() - ++found] = *c;
-    }
-    return found < last.size() ? QString() : QString(last.data(), qsizetype(last.size()));
+    const std::optional<PhoneKey> key = phoneKey(text);
+    return key ? QString(reinterpret_cast<const QChar*>(key->characters.data()), qsizetype(key->characters.size()))
+               : QString();
 }
 
 int ProspectEngine::days(Instant from, Instant to)
 {
-    return int(shopDay(from).daysTo(shopDay(to)));
+    ShopCalendar calendar(zone());
+    return int(calendar.day(from).daysTo(calendar.day(to)));
 }
 
 QString ProspectEngine::grouped(qint64 n)
@@ -717,7 +822,8 @@ std::optional<int> ProspectEngine::vehicleYear(const QString& text)
 
 QString ProspectEngine::monthName(Instant date, Instant now)
 {
-    return text(Month{shopDay(date), shopDay(now).year()});
+    ShopCalendar calendar(zone());
+    return text(Month{calendar.day(date), calendar.day(now).year});
 }
 
 bool ProspectEngine::isMonthName(QStringView text)

@@ -1,10 +1,13 @@
 #include "core/Capitalized.h"
 #include "core/CheckedMath.h"
+#include "core/CivilDay.h"
 #include "core/Digest.h"
 #include "core/Graphemes.h"
 #include "core/Rfc3339.h"
 #include "core/Uuid.h"
 #include "support/TestMain.h"
+
+#include <QDate>
 
 #include <limits>
 
@@ -135,6 +138,68 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QTEST(quorvane::capitalized(text), "expected");
+    }
+
+    void civilDay_data()
+    {
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("first day QDate knows") << QStringLiteral("0001-01-01");
+        QTest::newRow("no year zero") << QStringLiteral("0000-12-31");
+        QTest::newRow("Gregorian reform") << QStringLiteral("1582-10-10");
+        QTest::newRow("leap day of a 400th year") << QStringLiteral("1600-02-29");
+        QTest::newRow("no leap day in a 100th year") << QStringLiteral("1900-02-29");
+        QTest::newRow("day before the epoch") << QStringLiteral("1969-12-31");
+        QTest::newRow("the epoch") << QStringLiteral("1970-01-01");
+        QTest::newRow("leap day 2000") << QStringLiteral("2000-02-29");
+        QTest::newRow("leap day 2028") << QStringLiteral("2028-02-29");
+        QTest::newRow("no leap day 2027") << QStringLiteral("2027-02-29");
+        QTest::newRow("clocks go forward") << QStringLiteral("2026-03-08");
+        QTest::newRow("clocks go back") << QStringLiteral("2026-11-01");
+        QTest::newRow("year end") << QStringLiteral("2026-12-31");
+        QTest::newRow("new year") << QStringLiteral("2027-01-01");
+        QTest::newRow("no leap day 2100") << QStringLiteral("2100-02-29");
+        QTest::newRow("last day") << QStringLiteral("9999-12-31");
+        QTest::newRow("April 31") << QStringLiteral("2026-04-31");
+        QTest::newRow("month 13") << QStringLiteral("2026-13-01");
+        QTest::newRow("month 0") << QStringLiteral("2026-00-10");
+        QTest::newRow("day 0") << QStringLiteral("2026-05-00");
+        QTest::newRow("a sign in the year") << QStringLiteral("+026-05-01");
+        QTest::newRow("an Arabic-Indic digit") << QStringLiteral("2026-05-0\u0661");
+        QTest::newRow("slashes") << QStringLiteral("2026/05/01");
+        QTest::newRow("too long") << QStringLiteral("2026-05-011");
+    }
+
+    // A day text reads as QDate reads its parts, and counts days as QDate does.
+    void civilDay()
+    {
+        QFETCH(QString, text);
+        const std::optional<CivilDay> day = CivilDay::parse(text);
+        const bool shaped = text.size() == 10 && text[4] == u'-' && text[7] == u'-'
+            && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == u'-' || (c >= u'0' && c <= u'9'); });
+        const QDate date = shaped ? QDate(text.first(4).toInt(), text.sliced(5, 2).toInt(), text.sliced(8, 2).toInt())
+                                  : QDate();
+        QCOMPARE(day.has_value(), date.isValid());
+        if (!day)
+            return;
+        QCOMPARE(day->serial, QDate(1970, 1, 1).daysTo(date));
+        QCOMPARE(QDate(day->year, day->month, day->day), date);
+        const CivilDay back = CivilDay::fromSerial(day->serial);
+        QCOMPARE(QDate(back.year, back.month, back.day), date);
+    }
+
+    // Every day of a whole 400-year cycle, across the epoch, named as QDate names it.
+    void civilDaysFollowQDate()
+    {
+        const QDate epoch(1970, 1, 1);
+        for (qint64 serial = -146097 / 2; serial < 146097 / 2; ++serial) {
+            const CivilDay day = CivilDay::fromSerial(serial);
+            const QDate date = epoch.addDays(serial);
+            if (day.year != date.year() || day.month != date.month() || day.day != date.day())
+                QFAIL(qPrintable(date.toString(Qt::ISODate)));
+            if (CivilDay::fromParts(day.year, day.month, day.day)->serial != serial)
+                QFAIL(qPrintable(date.toString(Qt::ISODate)));
+        }
     }
 
     void sha256()

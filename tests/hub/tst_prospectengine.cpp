@@ -1,4 +1,5 @@
 #include "hub/ProspectEngine.h"
+#include "hub/ShopCalendar.h"
 #include "support/TestMain.h"
 
 #include <QRegularExpression>
@@ -336,6 +337,72 @@ private Q_SLOTS:
         QCOMPARE(result[5].reasons, QStringList{u"Oil change due today"_s});
     }
 
+    // A pass over many customers shares work between them (households, texts made once per value); each
+    // customer must still read as scored alone. The customers vary every field a shared text depends on,
+    // so two customers agreeing on one value differ on the next.
+    void prospectsAgreeWithEvaluate_data()
+    {
+        QTest::addColumn<Instant>("now");
+        QTest::newRow("June") << june;
+        QTest::newRow("after clocks go back") << november;
+        QTest::newRow("after clocks go forward") << march;
+    }
+    void prospectsAgreeWithEvaluate()
+    {
+        QFETCH(Instant, now);
+        const QList<QString> tagPool{u"oil_change"_s, u"winter_tires"_s, u"brakes"_s, u"tyre rotation"_s, u"ac"_s};
+        QList<ShopCustomer> customers;
+        ContactLog contacts;
+        QMap<QString, ShopDetail> details;
+        for (int i = 0; i < 240; ++i) {
+            const QDate base(2026, 1, 1);
+            Shop shop(u"id%1"_s.arg(i % 230, 3, 10, QChar(u'0')), u"Name %1"_s.arg(i % 17));
+            shop.visits(i % 6).lastVisit(base.addDays(-(i * 7) % 400 + 120).toString(u"yyyy-MM-dd"_s));
+            if (i % 5 != 0)
+                shop.oilDue(QDate(2026, 6, 16).addDays(i % 45 - 25).toString(u"yyyy-MM-dd"_s));
+            else
+                shop.daysUntilDue(i % 40 - 10);
+            if (i % 3 != 0)
+                shop.checkDue(QDate(2026, 6, 1).addDays(i % 50 - 20).toString(u"yyyy-MM-dd"_s));
+            QList<QString> tags;
+            for (int t = 0; t < i % 6; ++t)
+                tags.append(tagPool[(i + t * (i % 4 + 1)) % tagPool.size()]);
+            shop.tags(tags).oilType(i % 4 == 0 ? u" Synthetic "_s : u"blend"_s);
+            QList<ShopVehicle> vehicles{vehicle(u"%1 Hatch"_s.arg(1995 + i % 30), QString::number(100000 + i * 997))};
+            if (i % 7 == 0)
+                vehicles.append(vehicle(u"Van"_s));
+            shop.vehicles(vehicles);
+            ShopCustomer customer = shop;
+            customer.phone = u"+1 416 555 %1"_s.arg(i % 230 % 40, 4, 10, QChar(u'0'));
+            customers.append(customer);
+            if (i % 9 == 0)
+                contacts.insert(customer.id, contacted({now.advanced(-double(i % 120) * day)}));
+            if (i % 11 == 0)
+                details.insert(customer.id, history({{base.addDays(i).toString(u"yyyy-MM-dd"_s), {u"Declined: rear pads"_s}}}));
+        }
+
+        const QList<Prospect> pass = ProspectEngine::prospects(customers, details, contacts, rules, now);
+        for (const ShopCustomer& customer : customers) {
+            QList<ShopCustomer> household;
+            for (const ShopCustomer& other : customers) {
+                if (other.id != customer.id && ProspectEngine::digits(other.phone) == ProspectEngine::digits(customer.phone))
+                    household.append(other);
+            }
+            const auto detail = details.constFind(customer.id);
+            const auto contact = contacts.constFind(customer.id);
+            const std::optional<Prospect> alone =
+                ProspectEngine::evaluate(customer, household, detail == details.cend() ? nullptr : &*detail,
+                                         contact == contacts.cend() ? nullptr : &*contact, rules, now);
+            const auto found = std::find_if(pass.cbegin(), pass.cend(), [&](const Prospect& p) {
+                return p.id == customer.id && p.customer == customer;
+            });
+            QCOMPARE(found != pass.cend(), alone.has_value());
+            if (alone)
+                QCOMPARE(*found, *alone);
+        }
+        QVERIFY(pass.size() > 100);
+    }
+
     void vehicleYear_data()
     {
         QTest::addColumn<QString>("text");
@@ -373,6 +440,66 @@ private Q_SLOTS:
                                                 QRegularExpression::UseUnicodePropertiesOption);
         const QRegularExpressionMatch match = pattern.match(text);
         QCOMPARE(ProspectEngine::vehicleYear(text).value_or(0), match.hasMatch() ? match.capturedView(1).toInt() : 0);
+    }
+
+    void shopCalendar_data()
+    {
+        QTest::addColumn<Instant>("moment");
+
+        const auto utc = [](int year, int month, int day, int hour, int minute, int second = 0, int msec = 0) {
+            return Instant::fromDateTime(
+                QDateTime(QDate(year, month, day), QTime(hour, minute, second, msec), QTimeZone::utc()));
+        };
+        QTest::newRow("just before a Toronto midnight") << toronto(2026, 6, 16, 0, 0).advanced(-0.001);
+        QTest::newRow("a Toronto midnight") << toronto(2026, 6, 16, 0, 0);
+        QTest::newRow("under a millisecond before midnight") << toronto(2026, 6, 16, 0, 0).advanced(-0.0004);
+        QTest::newRow("last standard moment before clocks go forward") << utc(2026, 3, 8, 6, 59, 59, 999);
+        QTest::newRow("clocks go forward") << utc(2026, 3, 8, 7, 0);
+        QTest::newRow("first midnight after clocks go forward") << toronto(2026, 3, 9, 0, 0);
+        QTest::newRow("last daylight moment before clocks go back") << utc(2026, 11, 1, 5, 59, 59, 999);
+        QTest::newRow("clocks go back") << utc(2026, 11, 1, 6, 0);
+        QTest::newRow("first midnight after clocks go back") << toronto(2026, 11, 2, 0, 0);
+        QTest::newRow("year end in Toronto, new year in UTC") << utc(2027, 1, 1, 4, 59, 59, 999);
+        QTest::newRow("new year in Toronto") << utc(2027, 1, 1, 5, 0);
+        QTest::newRow("leap day") << toronto(2028, 2, 29, 23, 59);
+        QTest::newRow("before the reference date") << utc(1999, 12, 31, 23, 59);
+        QTest::newRow("before standard time zones") << utc(1850, 7, 1, 5, 0);
+        QTest::newRow("before the Unix epoch") << utc(1969, 12, 31, 4, 59, 59, 999);
+        QTest::newRow("far future, daylight time") << utc(2250, 7, 1, 3, 59);
+        QTest::newRow("far future, after clocks go back") << utc(2250, 11, 30, 4, 59);
+    }
+
+    // A moment's day through the zone's cached offsets is the day QDateTime gives, whether the calendar
+    // is fresh or has read moments before and after it.
+    void shopCalendar()
+    {
+        QFETCH(Instant, moment);
+        const QDate expected = ProspectEngine::shopDay(moment);
+
+        ShopCalendar fresh(ProspectEngine::zone());
+        const CivilDay read = fresh.day(moment);
+        QCOMPARE(QDate(read.year, read.month, read.day), expected);
+        QCOMPARE(read.serial, QDate(1970, 1, 1).daysTo(expected));
+
+        ShopCalendar used(ProspectEngine::zone());
+        used.day(moment.advanced(400 * day));
+        used.day(moment.advanced(-200 * day));
+        const CivilDay again = used.day(moment);
+        QCOMPARE(QDate(again.year, again.month, again.day), expected);
+    }
+
+    // Every hour of two years, read in a scattered order by one calendar, as a pass reads contact dates.
+    void shopCalendarOverTwoYears()
+    {
+        ShopCalendar calendar(ProspectEngine::zone());
+        const Instant start = toronto(2026, 1, 1, 0, 0);
+        constexpr qint64 hours = 2 * 365 * 24;
+        for (qint64 i = 0; i < hours; ++i) {
+            const Instant moment = start.advanced(double((i * 7919) % hours) * 3600 + 1799.9995);
+            const CivilDay read = calendar.day(moment);
+            if (QDate(read.year, read.month, read.day) != ProspectEngine::shopDay(moment))
+                QFAIL(qPrintable(moment.toDateTime().toString(Qt::ISODateWithMs)));
+        }
     }
 
     void helpers()
