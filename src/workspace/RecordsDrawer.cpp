@@ -2,7 +2,7 @@
 
 #include "pages/Drawing.h"
 #include "platform/Font.h"
-#include "platform/IconRegistry.h"
+#include "shell/kit/ADrawer.h"
 #include "shell/kit/Colors.h"
 #include "shell/kit/KitStyle.h"
 #include "shell/kit/SkeletonRows.h"
@@ -29,16 +29,7 @@ RecordsDrawer::RecordsDrawer(std::function<void()> close, QWidget* parent)
     m_title->setObjectName(QStringLiteral("records-drawer-title"));
     m_title->setWordWrap(true);
     header->addWidget(m_title, 1);
-    auto* closeButton = new QToolButton(this);
-    closeButton->setObjectName(QStringLiteral("records-drawer-close"));
-    closeButton->setFixedSize(26, 26);
-    closeButton->setIcon(IconRegistry::standard().icon(QStringLiteral("xmark"), 12, kit::ink));
-    closeButton->setIconSize(QSize(12, 12));
-    closeButton->setToolTip(kit::tooltip(QStringLiteral("Close (Esc)")));
-    closeButton->setCursor(Qt::PointingHandCursor);
-    closeButton->setStyleSheet(QStringLiteral("QToolButton { background: rgba(255, 255, 255, 20); border: none;"
-                                              " border-radius: 13px; }"
-                                              "QToolButton:hover { background: rgba(255, 255, 255, 36); }"));
+    QToolButton* closeButton = ADrawer::closeButton(QStringLiteral("records-drawer-close"), this);
     connect(closeButton, &QToolButton::clicked, this, std::move(close));
     header->addWidget(closeButton, 0, Qt::AlignTop);
     column->addLayout(header);

@@ -7,7 +7,6 @@
 #include "shell/kit/EscapeCloser.h"
 #include "shell/kit/KitStyle.h"
 
-#include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,7 +25,6 @@ const QColor drawerFill = QColor::fromRgbF(0.085f, 0.093f, 0.11f);
 ADrawer::ADrawer(const QString& title, std::function<void()> close, QWidget* content, QWidget* parent)
     : QWidget(parent)
     , m_close(std::move(close))
-    , m_title(title)
 {
     setFixedWidth(drawerWidth);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
@@ -36,22 +34,13 @@ ADrawer::ADrawer(const QString& title, std::function<void()> close, QWidget* con
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(18, 18, 18, 18);
-    m_heading = kit::label(title, appFont(17, QFont::Bold), kit::ink, this);
-    m_heading->setObjectName(QStringLiteral("drawer-title"));
-    m_heading->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_heading->setToolTip(kit::tooltip(title));
-    m_heading->installEventFilter(this);
-    header->addWidget(m_heading, 1, Qt::AlignVCenter);
-    auto* closeButton = new QToolButton(this);
-    closeButton->setObjectName(QStringLiteral("drawer-close"));
-    closeButton->setFixedSize(26, 26);
-    closeButton->setIcon(IconRegistry::standard().icon(QStringLiteral("xmark"), 12, kit::ink));
-    closeButton->setIconSize(QSize(12, 12));
-    closeButton->setToolTip(kit::tooltip(QStringLiteral("Close (Esc)")));
-    closeButton->setCursor(Qt::PointingHandCursor);
-    closeButton->setStyleSheet(QStringLiteral("QToolButton { background: rgba(255, 255, 255, 20); border: none;"
-                                              " border-radius: 13px; }"
-                                              "QToolButton:hover { background: rgba(255, 255, 255, 36); }"));
+    // The title stays on one line, cut with an ellipsis when it is longer than the heading.
+    QLabel* heading = kit::elidedLabel(title, appFont(17, QFont::Bold), kit::ink, this);
+    heading->setObjectName(QStringLiteral("drawer-title"));
+    heading->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    heading->setToolTip(kit::tooltip(title));
+    header->addWidget(heading, 1, Qt::AlignVCenter);
+    QToolButton* closeButton = ADrawer::closeButton(QStringLiteral("drawer-close"), this);
     connect(closeButton, &QToolButton::clicked, this, [this] {
         if (m_close)
             m_close();
@@ -96,12 +85,19 @@ void ADrawer::paintEvent(QPaintEvent*)
     painter.fillRect(QRect(0, 0, 1, height()), kit::hairline);
 }
 
-bool ADrawer::eventFilter(QObject* watched, QEvent* event)
+QToolButton* ADrawer::closeButton(const QString& name, QWidget* parent)
 {
-    // The title stays on one line, cut with an ellipsis when it is longer than the heading.
-    if (watched == m_heading && event->type() == QEvent::Resize)
-        m_heading->setText(m_heading->fontMetrics().elidedText(m_title, Qt::ElideRight, m_heading->width()));
-    return false;
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setFixedSize(26, 26);
+    button->setIcon(IconRegistry::standard().icon(QStringLiteral("xmark"), 12, kit::ink));
+    button->setIconSize(QSize(12, 12));
+    button->setToolTip(kit::tooltip(QStringLiteral("Close (Esc)")));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QToolButton { background: rgba(255, 255, 255, 20); border: none;"
+                                         " border-radius: 13px; }"
+                                         "QToolButton:hover { background: rgba(255, 255, 255, 36); }"));
+    return button;
 }
 
 void slideIn(QWidget* drawer, int fromX)

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-class QLabel;
+class QToolButton;
 
 namespace quorvane {
 
@@ -18,14 +18,14 @@ public:
 
     ADrawer(const QString& title, std::function<void()> close, QWidget* content, QWidget* parent = nullptr);
 
+    // The round "Close (Esc)" button of a drawer's header.
+    static QToolButton* closeButton(const QString& name, QWidget* parent);
+
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     std::function<void()> m_close;
-    QString m_title;
-    QLabel* m_heading;
 };
 
 // Slides a drawer just placed in from `fromX` to where it stands, over 0.2 s; nothing moves under
