@@ -188,9 +188,7 @@ QCoro::Task<bool> CallsSmoke::run(Store& store, CRM& crm, CallsModel& model, Ten
         result.fail(describe(failure));
     }
     result.saveQuietly();
-    if (crm.phase() == CRM::Phase::signedIn)
-        co_await crm.signOut();
-    finishRun(store);
+    co_await signOutAndFinish(crm, store);
     co_return true;
 }
 

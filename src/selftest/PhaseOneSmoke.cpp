@@ -198,9 +198,7 @@ QCoro::Task<bool> PhaseOneSmoke::run(Store& store, CRM& crm, TenantStore& tenant
         result.fail(describe(failure));
     }
     result.saveQuietly();
-    if (crm.phase() == CRM::Phase::signedIn)
-        co_await crm.signOut();
-    finishRun(store);
+    co_await signOutAndFinish(crm, store);
     co_return true;
 }
 

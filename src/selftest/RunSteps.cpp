@@ -1,5 +1,6 @@
 #include "selftest/RunSteps.h"
 
+#include "account/CRM.h"
 #include "core/Error.h"
 #include "core/workspace/Store.h"
 #include "platform/WindowCapture.h"
@@ -49,6 +50,13 @@ void finishRun(const Store& store)
     // Queued: a run that fails at once ends before the application's event loop has started, and a
     // quit() made then would be lost.
     QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+QCoro::Task<> signOutAndFinish(CRM& crm, const Store& store)
+{
+    if (crm.phase() == CRM::Phase::signedIn)
+        co_await crm.signOut();
+    finishRun(store);
 }
 
 } // namespace quorvane

@@ -9,6 +9,7 @@
 
 namespace quorvane {
 
+class CRM;
 class Store;
 
 // Steps every self-test run takes in the same way.
@@ -24,5 +25,7 @@ QString describe(const std::exception& failure);
 // The last step of every run: removes the store's throw-away storage and asks the application to quit
 // once its event loop runs.
 void finishRun(const Store& store);
+// The end of a run against the account server: signs out when signed in, then finishes the run.
+QCoro::Task<> signOutAndFinish(CRM& crm, const Store& store);
 
 } // namespace quorvane
