@@ -179,6 +179,8 @@ QWidget* CallsWorkspaceView::buildReady()
         const int width = CallsTableDelegate::widths.at(section);
         if (width > 0)
             heading->setFixedWidth(width);
+        if (section == CallsTableModel::numberColumn)
+            m_numberHeading = heading;
         headings->addWidget(heading, width > 0 ? 0 : 1);
     }
     column->addWidget(header);
@@ -365,6 +367,9 @@ void CallsWorkspaceView::showRows()
         // The badge has no column of its own: it pushes a fixture's first cells to the right.
         const bool badged = section == CallsTableModel::numberColumn && m_model.isSample();
         columns->resizeSection(section, width + (last ? 0 : CallsTableDelegate::spacing) + (badged ? m_delegate->badgeWidth() : 0));
+        // Its heading widens with it, so the headings stay over their cells.
+        if (section == CallsTableModel::numberColumn)
+            m_numberHeading->setFixedWidth(width + (badged ? m_delegate->badgeWidth() : 0));
     }
     const int count = m_rows->rowCount();
     m_table->setVisible(count > 0);

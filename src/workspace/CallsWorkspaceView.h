@@ -79,6 +79,7 @@ private:
     QString m_statePanelKey;
     Panel* m_ready = nullptr;
     QLabel* m_loadedCaption = nullptr;
+    QLabel* m_numberHeading = nullptr; // widened by the SAMPLE badge with its column
     CRMNotice* m_lookupIssue = nullptr;
     CRMNotice* m_unknownSources = nullptr;
     AEmpty* m_noCalls = nullptr;
