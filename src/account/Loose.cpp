@@ -38,6 +38,23 @@ std::optional<qint64> wholeDecimal(std::string_view text)
     return value;
 }
 
+// A sign and at most 18 digits, which cannot overflow, read straight from the text: the common reading,
+// which then needs neither a narrowed copy nor a conversion call.
+std::optional<qint64> shortDecimal(QStringView text)
+{
+    const bool negative = text.front() == u'-';
+    const QStringView digits = negative || text.front() == u'+' ? text.sliced(1) : text;
+    if (digits.isEmpty() || digits.size() > 18)
+        return std::nullopt;
+    qint64 value = 0;
+    for (const QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return negative ? -value : value;
+}
+
 std::optional<double> wholeFloat(std::string_view text)
 {
     // A leading "+" is a sign like "-"; from_chars accepts only the latter.
@@ -66,6 +83,8 @@ std::optional<qint64> Loose::integer() const
 {
     if (!text || text->isEmpty())
         return std::nullopt;
+    if (const auto whole = shortDecimal(*text))
+        return whole;
     // Readings are short ASCII texts, read from the stack: a UTF-8 copy would cost an allocation each.
     std::array<char, 32> ascii{};
     QByteArray utf8;

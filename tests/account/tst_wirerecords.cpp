@@ -159,6 +159,10 @@ private Q_SLOTS:
         row("plain", QStringLiteral("75"), 75);
         row("plus sign", QStringLiteral("+75"), 75);
         row("minus sign", QStringLiteral("-75"), -75);
+        row("leading zeros", QStringLiteral("007"), 7);
+        row("minus zero", QStringLiteral("-0"), 0);
+        row("18 digits", QStringLiteral("-999999999999999999"), -999999999999999999);
+        row("19 digits", QStringLiteral("1000000000000000000"), 1000000000000000000);
         row("truncates up", QStringLiteral("12.99"), 12);
         row("truncates toward zero", QStringLiteral("-12.9"), -12);
         row("exponent", QStringLiteral("1e3"), 1000);
@@ -179,6 +183,7 @@ private Q_SLOTS:
         row("hexadecimal", QStringLiteral("0x10"), std::nullopt);
         row("two signs", QStringLiteral("+-5"), std::nullopt);
         row("lone sign", QStringLiteral("-"), std::nullopt);
+        row("lone plus", QStringLiteral("+"), std::nullopt);
         row("non-ascii digits", QStringLiteral("٧٥"), std::nullopt);
     }
 
