@@ -160,6 +160,9 @@ public:
         return text;
     }
 
+    // A text known to be ASCII, not looked up: such texts are mostly unique.
+    QString ascii(std::string_view text) { return m_blocks.ascii(text.data(), text.size()); }
+
     void clear()
     {
         for (Slot& slot : m_slots) {
@@ -371,6 +374,11 @@ std::string_view Value::utf8() const
 QString Value::string() const
 {
     return m_document->texts.text(utf8());
+}
+
+QString Value::asciiText(std::string_view ascii) const
+{
+    return m_document->texts.ascii(ascii);
 }
 
 bool Value::boolean() const
