@@ -77,6 +77,15 @@ QString shortestDouble(double value)
     return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
+// The decimal text of a whole number, as QString::number writes it, stored with the document's texts:
+// a list of records holds thousands of readings, and a string of its own each costs an allocation.
+QString wholeText(const json::Value& value, qint64 number)
+{
+    std::array<char, 24> digits;
+    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), number);
+    return value.asciiText(std::string_view(digits.data(), size_t(result.ptr - digits.data())));
+}
+
 } // namespace
 
 std::optional<qint64> Loose::integer() const
@@ -116,14 +125,14 @@ Loose Loose::read(const json::Value& value)
     case json::Value::Kind::Object:
         return Loose();
     case json::Value::Kind::Integer:
-        return Loose(QString::number(value.integer()));
+        return Loose(wholeText(value, value.integer()));
     case json::Value::Kind::Unsigned:
         // Only values above the signed range arrive as unsigned; they are written as doubles.
         return Loose(shortestDouble(value.number()));
     case json::Value::Kind::Double: {
         const double number = value.number();
         if (std::trunc(number) == number && inInt64Range(number))
-            return Loose(QString::number(qint64(number)));
+            return Loose(wholeText(value, qint64(number)));
         return Loose(shortestDouble(number));
     }
     case json::Value::Kind::Boolean:

@@ -131,7 +131,10 @@ private Q_SLOTS:
         row("4.2e1", QStringLiteral("42"));
         row("12.5", QStringLiteral("12.5"));
         row("1e20", QStringLiteral("1e+20"));
+        row("0", QStringLiteral("0"));
+        row("-0", QStringLiteral("0"));
         row("-9223372036854775808", QStringLiteral("-9223372036854775808"));
+        row("9223372036854775807", QStringLiteral("9223372036854775807"));
         row("18446744073709551615", QStringLiteral("18446744073709551616"));
         row("0.1", QStringLiteral("0.1"));
         row("false", QStringLiteral("false"));

@@ -178,7 +178,9 @@ private Q_SLOTS:
         QTest::newRow("ascii under a word") << QByteArray("\"abc\"") << QByteArray("abc");
         QTest::newRow("ascii of one word") << QByteArray("\"abcdefgh\"") << QByteArray("abcdefgh");
         QTest::newRow("ascii past a word") << QByteArray("\"abcdefghi\"") << QByteArray("abcdefghi");
+        QTest::newRow("ascii of two words and more") << QByteArray("\"abcdefghijklmnopq\"") << QByteArray("abcdefghijklmnopq");
         QTest::newRow("ascii too long to share") << "\"" + QByteArray(61, 'x') + "\"" << QByteArray(61, 'x');
+        QTest::newRow("ascii too long for a shared block") << "\"" + QByteArray(300, 'y') + "\"" << QByteArray(300, 'y');
         QTest::newRow("DEL and tilde") << QByteArray("\"\x7f~\"") << QByteArray("\x7f~");
         QTest::newRow("escaped NUL and controls") << QByteArray(R"("a\u0000b\n\t\/")") << QByteArray("a\0b\n\t/", 6);
         QTest::newRow("non-ASCII last") << QByteArray("\"abcdefg\xc3\xa9\"") << QByteArray("abcdefg\xc3\xa9");
@@ -223,6 +225,26 @@ private Q_SLOTS:
         // A long run of texts that never repeat does not push the repeated ones out.
         QCOMPARE(texts.last().constData(), texts.at(0).constData());
         QCOMPARE(texts.at(lastRun + 2).constData(), texts.at(2).constData());
+    }
+
+    // Texts read side by side share storage; changing one, or keeping one past its document and its
+    // neighbours, never shows in another.
+    void textsStayIndependent()
+    {
+        QByteArray list = "[";
+        for (int i = 0; i < 2000; ++i)
+            list += "\"customer " + QByteArray::number(i) + "\",";
+        auto texts = json::decode<QList<QString>>(list + "\"last\"]");
+        QCOMPARE(texts.at(1).utf16()[texts.at(1).size()], u'\0');
+        texts[0].append(QStringLiteral(" and more"));
+        texts[1].replace(0, 1, u'C');
+        QCOMPARE(texts.at(0), QStringLiteral("customer 0 and more"));
+        QCOMPARE(texts.at(1), QStringLiteral("Customer 1"));
+        QCOMPARE(texts.at(2), QStringLiteral("customer 2"));
+        QString kept = texts.at(1000);
+        texts.clear();
+        kept.append(QString(500, u'z'));
+        QCOMPARE(kept, QStringLiteral("customer 1000") + QString(500, u'z'));
     }
 
     void integersStayExact()

@@ -8,6 +8,10 @@
 #include <cstring>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace quorvane::json {
 
 namespace {
@@ -55,13 +59,79 @@ bool isAscii(const char* text, size_t size)
     return (bits & 0x8080808080808080ull) == 0;
 }
 
+// Short ASCII texts of one document are carved out of shared blocks: one allocation serves a few
+// hundred strings, where a QString of its own each made allocation the largest cost of a decode.
+// Every string holds a reference on its block, so the block lives as long as any of its strings; a
+// string changed later detaches, or grows in place once it is the block's last holder, as any QString.
+class TextBlocks {
+public:
+    TextBlocks() = default;
+    TextBlocks(const TextBlocks&) = delete;
+    TextBlocks& operator=(const TextBlocks&) = delete;
+    ~TextBlocks() { release(); }
+
+    QString ascii(const char* text, size_t size)
+    {
+        // QString keeps a terminating null after its characters.
+        const qsizetype needed = qsizetype(size) + 1;
+        if (needed > maxCarved)
+            return QString::fromLatin1(text, qsizetype(size));
+        if (m_left < needed)
+            renew();
+        char16_t* const out = m_next;
+        size_t at = 0;
+#ifdef __SSE2__
+        // Eight characters a step, widened by interleaving with zero bytes.
+        for (; at + 8 <= size; at += 8) {
+            const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + at));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+        }
+#endif
+        for (; at < size; ++at)
+            out[at] = char16_t(quint8(text[at]));
+        out[size] = u'\0';
+        m_next += needed;
+        m_left -= needed;
+        m_block->ref();
+        return QString(QString::DataPointer(m_block, out, qsizetype(size)));
+    }
+
+    // The strings carved so far keep the block; no new one is carved from it.
+    void release()
+    {
+        if (m_block && !m_block->deref())
+            Block::deallocate(m_block);
+        m_block = nullptr;
+        m_next = nullptr;
+        m_left = 0;
+    }
+
+private:
+    using Block = QTypedArrayData<char16_t>;
+    static constexpr qsizetype blockSize = 2048;
+    static constexpr qsizetype maxCarved = 128;
+
+    void renew()
+    {
+        release();
+        const auto [block, data] = Block::allocate(blockSize);
+        m_block = block;
+        m_next = data;
+        m_left = blockSize;
+    }
+
+    Block* m_block = nullptr;
+    char16_t* m_next = nullptr;
+    qsizetype m_left = 0;
+};
+
 // Nearly every text a server sends is ASCII, which reads the same as Latin-1: widening it skips the
 // UTF-8 decoder's work.
-QString textFrom(std::string_view utf8)
+QString textFrom(std::string_view utf8, TextBlocks& blocks)
 {
     if (utf8.empty() || !isAscii(utf8.data(), utf8.size()))
         return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-    return QString::fromLatin1(utf8.data(), qsizetype(utf8.size()));
+    return blocks.ascii(utf8.data(), utf8.size());
 }
 
 // Strings recently read from one document, by their UTF-8 text: a small direct-mapped cache, so that
@@ -73,13 +143,13 @@ public:
     QString text(std::string_view utf8)
     {
         if (utf8.size() > maxKept)
-            return textFrom(utf8);
+            return textFrom(utf8, m_blocks);
         Slot& slot = m_slots[hashOf(utf8) & (slots - 1)];
         if (slot.size == utf8.size() && !slot.text.isNull() && sameBytes(slot.bytes, utf8.data(), utf8.size())) {
             slot.repeated = true;
             return slot.text;
         }
-        QString text = textFrom(utf8);
+        QString text = textFrom(utf8, m_blocks);
         if (slot.repeated) {
             slot.repeated = false;
             return text;
@@ -90,12 +160,16 @@ public:
         return text;
     }
 
+    // A text known to be ASCII, not looked up: such texts are mostly unique.
+    QString ascii(std::string_view text) { return m_blocks.ascii(text.data(), text.size()); }
+
     void clear()
     {
         for (Slot& slot : m_slots) {
             slot.text = QString();
             slot.repeated = false;
         }
+        m_blocks.release();
     }
 
 private:
@@ -138,6 +212,7 @@ private:
     }
 
     std::array<Slot, slots> m_slots;
+    TextBlocks m_blocks;
 };
 
 } // namespace
@@ -299,6 +374,11 @@ std::string_view Value::utf8() const
 QString Value::string() const
 {
     return m_document->texts.text(utf8());
+}
+
+QString Value::asciiText(std::string_view ascii) const
+{
+    return m_document->texts.ascii(ascii);
 }
 
 bool Value::boolean() const

@@ -64,6 +64,9 @@ public:
     Array array() const;
     QString string() const;
     std::string_view utf8() const;
+    // An ASCII text stored with the document's texts, which saves an allocation of its own: for a type
+    // that keeps a value of another JSON kind as its text.
+    QString asciiText(std::string_view ascii) const;
     bool boolean() const;
     // A JSON number with a whole value in the signed 64-bit range (42 and 42.0; not 12.5 or 2^63).
     qint64 integer() const;
