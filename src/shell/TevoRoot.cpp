@@ -6,6 +6,7 @@
 #include "hub/Formatters.h"
 #include "pages/ActivityFeed.h"
 #include "pages/CalendarScreen.h"
+#include "pages/Drawing.h"
 #include "pages/CallsScreen.h"
 #include "pages/LeadsScreen.h"
 #include "pages/PossibleCustomersScreen.h"
@@ -349,12 +350,10 @@ QWidget* TevoRoot::buildSidebar()
     auto* footer = new QVBoxLayout;
     footer->setContentsMargins(12, 12, 12, 12);
     footer->setSpacing(6);
-    const auto line = [&](const QString& symbol, const QString& text) {
+    const auto line = [&](const QString& name, const QString& text) {
         auto* item = new QHBoxLayout;
         item->setSpacing(6);
-        auto* icon = new QLabel(sidebar);
-        icon->setPixmap(IconRegistry::standard().pixmap(symbol, 12, secondary));
-        item->addWidget(icon);
+        item->addWidget(symbol(name, 12, secondary, sidebar));
         item->addWidget(kit::label(text, appFont(11.5), secondary, sidebar), 1);
         footer->addLayout(item);
     };

@@ -3,6 +3,7 @@
 #include "account/CRM.h"
 #include "core/workspace/Navigation.h"
 #include "core/workspace/Store.h"
+#include "pages/Drawing.h"
 #include "platform/Font.h"
 #include "platform/IconRegistry.h"
 #include "platform/ReduceMotion.h"
@@ -138,9 +139,7 @@ WorkspaceSidebar::WorkspaceSidebar(WorkspaceController& controller, QWidget* par
     cardColumn->setSpacing(10);
     auto* caption = new QHBoxLayout;
     caption->setSpacing(6);
-    auto* shield = new QLabel(card);
-    shield->setPixmap(IconRegistry::standard().pixmap(QStringLiteral("lock.shield"), 12, secondary));
-    caption->addWidget(shield);
+    caption->addWidget(symbol(QStringLiteral("lock.shield"), 12, secondary, card));
     QFont captionFont = appFont(12, QFont::Bold);
     captionFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
     caption->addWidget(kit::label(QStringLiteral("PRIVATE WORKSPACE"), captionFont, secondary, card), 1);
@@ -149,9 +148,7 @@ WorkspaceSidebar::WorkspaceSidebar(WorkspaceController& controller, QWidget* par
     account->setSpacing(10);
     auto* badge = new RoundedBox(kit::faded(kit::blue, 0.16), 10, Qt::transparent, card);
     badge->setFixedSize(36, 36);
-    auto* building = new QLabel(badge);
-    building->setPixmap(IconRegistry::standard().pixmap(QStringLiteral("building.2"), 18, kit::blue));
-    building->setGeometry(9, 9, 18, 18);
+    symbol(QStringLiteral("building.2"), 18, kit::blue, badge)->setGeometry(9, 9, 18, 18);
     account->addWidget(badge, 0, Qt::AlignVCenter);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(3);

@@ -79,23 +79,7 @@ private Q_SLOTS:
         QScrollArea* area = screen->findChild<QScrollArea*>();
         QScrollBar* bar = area->verticalScrollBar();
         QVERIFY(bar->maximum() > 300000);
-        QImage frame(screen->size(), QImage::Format_ARGB32_Premultiplied);
-        QWidget* rows = screen->list()->viewport();
-        QList<qint64> steps;
-        QElapsedTimer timer;
-        for (int value = 0; value <= bar->maximum(); value += bar->maximum() / 200) {
-            timer.start();
-            bar->setValue(value);
-            const QRect inView(rows->mapFrom(area->viewport(), QPoint(0, 0)), area->viewport()->size());
-            QPainter painter(&frame);
-            rows->render(&painter, QPoint(), QRegion(inView.intersected(rows->rect())));
-            painter.end();
-            steps.append(timer.nsecsElapsed());
-        }
-        std::sort(steps.begin(), steps.end());
-        const double typical = double(steps.at(steps.size() * 19 / 20)) / 1e6;
-        qInfo("scroll steps: median %.2f ms, 95th percentile %.2f ms, slowest %.2f ms",
-              double(steps.at(steps.size() / 2)) / 1e6, typical, double(steps.last()) / 1e6);
+        test::printScrollSteps(*area, *screen->list()->viewport(), screen->size());
     }
 };
 
