@@ -2,6 +2,7 @@
 
 #include "platform/Font.h"
 #include "shell/kit/Colors.h"
+#include "shell/kit/RoundedBox.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -11,12 +12,7 @@ namespace quorvane::calendarpaint {
 
 void card(QPainter& painter, const QRectF& rect)
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(kit::hairline, 1));
-    painter.setBrush(kit::surface);
-    painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), cardRadius, cardRadius);
-    painter.restore();
+    RoundedBox::paint(painter, rect, {kit::surface, cardRadius, kit::hairline});
 }
 
 QFont spaced(qreal size, QFont::Weight weight, qreal spacing)

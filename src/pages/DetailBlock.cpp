@@ -9,9 +9,9 @@
 #include "shell/kit/AChip.h"
 #include "shell/kit/Colors.h"
 #include "shell/kit/KitStyle.h"
+#include "shell/kit/RoundedBox.h"
 
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace quorvane {
@@ -19,22 +19,6 @@ namespace quorvane {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
-
-// The framed list: black at 18 % under a hairline at 70 %.
-class DetailPanel final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(kit::faded(kit::hairline, 0.7), 1));
-        painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.18f));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    }
-};
 
 QWidget* rowButton(const DetailRow& row, LiveHub& hub, Store& store, QWidget* parent)
 {
@@ -115,7 +99,8 @@ void DetailBlock::redraw()
 
 QWidget* DetailBlock::panel(const QList<DetailRow>& rows)
 {
-    auto* frame = new DetailPanel(this);
+    // The framed list: black at 18 % under a hairline at 70 %.
+    auto* frame = new RoundedBox({QColor::fromRgbF(0, 0, 0, 0.18f), 10, kit::faded(kit::hairline, 0.7)}, this);
     auto* list = new QVBoxLayout(frame);
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(0);

@@ -10,6 +10,7 @@
 #include "platform/Font.h"
 #include "shell/kit/Colors.h"
 #include "shell/kit/KitStyle.h"
+#include "shell/kit/RoundedBox.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -23,33 +24,6 @@ namespace {
 using namespace Qt::Literals::StringLiterals;
 
 const QColor railBackground = QColor::fromRgbF(0.055f, 0.06f, 0.07f);
-
-// A rounded fill, optionally outlined: the panels, the stat blocks and the source bars.
-class Plate final : public QWidget {
-public:
-    Plate(QColor fill, QColor stroke, qreal radius, QWidget* parent)
-        : QWidget(parent)
-        , m_fill(fill)
-        , m_stroke(stroke)
-        , m_radius(radius)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(m_stroke.alpha() ? QPen(m_stroke, 1) : Qt::NoPen);
-        painter.setBrush(m_fill);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
-    }
-
-private:
-    QColor m_fill;
-    QColor m_stroke;
-    qreal m_radius;
-};
 
 // A source's bar: its share of the largest count, drawn from the leading edge.
 class SourceBar final : public QWidget {
@@ -86,7 +60,7 @@ QColor secondary()
 // A titled panel; its content goes into the returned column.
 QVBoxLayout* panel(const QString& title, const QString& icon, Tint tint, QWidget*& frame, QWidget* parent)
 {
-    frame = new Plate(kit::surface, kit::hairline, 12, parent);
+    frame = new RoundedBox({kit::surface, 12, kit::hairline}, parent);
     auto* column = new QVBoxLayout(frame);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(8);
@@ -178,7 +152,7 @@ QWidget* GlanceRail::stat(qsizetype value, const QString& label, const QString& 
     column->addWidget(kit::label(label, appFont(10.5), secondary(), button));
     connect(button, &QAbstractButton::clicked, this, [this, page] { m_store.setPage(page); });
     // The faint block behind the number sits under the button's own hover fill.
-    auto* plate = new Plate(QColor::fromRgbF(1, 1, 1, 0.04f), Qt::transparent, 9, parent);
+    auto* plate = new RoundedBox({QColor::fromRgbF(1, 1, 1, 0.04f), 9}, parent);
     auto* stack = new QVBoxLayout(plate);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->addWidget(button);

@@ -10,6 +10,7 @@
 #include "shell/kit/AChip.h"
 #include "shell/kit/Colors.h"
 #include "shell/kit/KitStyle.h"
+#include "shell/kit/RoundedBox.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -238,10 +239,9 @@ void ProspectCard::showQueued()
 void ProspectCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(m_checked ? kit::faded(kit::blue, 0.7) : kit::faded(kit::hairline, 0.8), 1));
-    painter.setBrush(m_checked ? kit::faded(kit::blue, 0.1) : kit::surface);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    RoundedBox::paint(painter, rect(),
+                      m_checked ? RoundedBox::Look{kit::faded(kit::blue, 0.1), 14, kit::faded(kit::blue, 0.7)}
+                                : RoundedBox::Look{kit::surface, 14, kit::faded(kit::hairline, 0.8)});
 }
 
 } // namespace quorvane

@@ -11,7 +11,6 @@
 #include "shell/kit/KitStyle.h"
 
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace quorvane {
@@ -19,7 +18,7 @@ namespace quorvane {
 using namespace Qt::Literals::StringLiterals;
 
 SidebarConnections::SidebarConnections(CRM& crm, LiveHub& hub, TelegramGroup& telegram, Store& store, QWidget* parent)
-    : QWidget(parent)
+    : RoundedBox({QColor::fromRgbF(1, 1, 1, 0.025f), 10, kit::faded(kit::hairline, 0.6)}, parent)
     , m_crm(crm)
     , m_hub(hub)
     , m_telegram(telegram)
@@ -72,15 +71,6 @@ void SidebarConnections::redraw()
         connect(button, &QAbstractButton::clicked, this, [this, page = item.page] { m_store.setPage(page); });
         m_rows->addWidget(button);
     }
-}
-
-void SidebarConnections::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(kit::faded(kit::hairline, 0.6), 1));
-    painter.setBrush(QColor::fromRgbF(1, 1, 1, 0.025f));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
 }
 
 } // namespace quorvane

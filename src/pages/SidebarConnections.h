@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "shell/kit/RoundedBox.h"
 
 class QVBoxLayout;
 
@@ -13,13 +13,10 @@ class TelegramGroup;
 
 // The framed "CONNECTED" list at the foot of the sidebar: each data source with its status; a click
 // shows the page that manages it. Redrawn whenever anything it lists changes.
-class SidebarConnections final : public QWidget {
+class SidebarConnections final : public RoundedBox {
     Q_OBJECT
 public:
     SidebarConnections(CRM& crm, LiveHub& hub, TelegramGroup& telegram, Store& store, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void redraw();

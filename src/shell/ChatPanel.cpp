@@ -11,6 +11,7 @@
 #include "shell/kit/Colors.h"
 #include "shell/kit/DayDivider.h"
 #include "shell/kit/KitStyle.h"
+#include "shell/kit/RoundedBox.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QEasingCurve>
@@ -38,31 +39,6 @@ using namespace std::chrono_literals;
 
 const QColor compactBackground = QColor::fromRgbF(0.062f, 0.068f, 0.08f);
 constexpr qreal bubbleRadius = 14;
-
-// The rounded fill and outline behind a line's column.
-class BubbleFrame final : public QWidget {
-public:
-    BubbleFrame(QColor fill, std::optional<QColor> outline, QWidget* parent)
-        : QWidget(parent)
-        , m_fill(fill)
-        , m_outline(outline)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(m_outline ? QPen(*m_outline, 1) : QPen(Qt::NoPen));
-        painter.setBrush(m_fill);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), bubbleRadius, bubbleRadius);
-    }
-
-private:
-    QColor m_fill;
-    std::optional<QColor> m_outline;
-};
 
 // A line's text: as wide as its longest paragraph needs, wrapping only when the row is narrower.
 class LineText final : public QLabel {
@@ -100,30 +76,6 @@ private:
     static constexpr int widest = 640;
     mutable QString m_measured;
     mutable QHash<int, int> m_heights;
-};
-
-// The input's rounded field; its outline turns blue while the input has focus.
-class InputFrame final : public QWidget {
-public:
-    using QWidget::QWidget;
-    void setFocused(bool focused)
-    {
-        m_focused = focused;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(m_focused ? kit::faded(kit::blue, 0.7) : kit::hairline, 1));
-        painter.setBrush(QColor(255, 255, 255, 13));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    }
-
-private:
-    bool m_focused = false;
 };
 
 // The abbreviated date of the user's locale: its long date without the weekday, the month shortened.
@@ -269,7 +221,7 @@ ChatPanel::ChatPanel(bool compact, LiveHub& hub, Store& store, CRM& crm, TenantS
     chipScroller->setFixedHeight(chipRow->sizeHint().height());
     column->addWidget(chipScroller);
 
-    m_inputFrame = new InputFrame(this);
+    m_inputFrame = new RoundedBox({QColor(255, 255, 255, 13), 12, kit::hairline}, this);
     auto* inputRow = new QHBoxLayout(m_inputFrame);
     inputRow->setContentsMargins(12, 12, 12, 12);
     inputRow->setSpacing(8);
@@ -356,14 +308,14 @@ QWidget* ChatPanel::bubble(const ChatLine& line, QLabel** textLabel)
     const bool mine = line.role == u"You";
     const std::optional<QColor> kindTint = line.kind ? std::optional(kit::color(autoTint(*line.kind))) : std::nullopt;
     const QColor fill = mine ? kit::blue : kindTint ? kit::faded(*kindTint, 0.10) : QColor(255, 255, 255, 18);
-    const std::optional<QColor> outline = kindTint ? std::optional(kit::faded(*kindTint, 0.25)) : std::nullopt;
+    const QColor outline = kindTint ? kit::faded(*kindTint, 0.25) : QColor(Qt::transparent);
     const QColor textColour = mine ? QColor(Qt::white) : kit::ink;
 
     auto* row = new QWidget;
     auto* rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(0, 0, 0, 0);
     rowLayout->setSpacing(8);
-    auto* frame = new BubbleFrame(fill, outline, row);
+    auto* frame = new RoundedBox({fill, bubbleRadius, outline}, row);
     frame->setObjectName(QStringLiteral("chat-bubble"));
     frame->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     auto* column = new QVBoxLayout(frame);
@@ -573,7 +525,8 @@ bool ChatPanel::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_input) {
         if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
-            static_cast<InputFrame*>(m_inputFrame)->setFocused(event->type() == QEvent::FocusIn);
+            // The field's outline turns blue while the input has focus.
+            m_inputFrame->setOutline(event->type() == QEvent::FocusIn ? kit::faded(kit::blue, 0.7) : kit::hairline);
         if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
             const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;

@@ -22,6 +22,7 @@ namespace quorvane {
 
 class CRM;
 class CatPortrait;
+class RoundedBox;
 class Store;
 class TenantStore;
 
@@ -84,7 +85,7 @@ private:
     QLabel* m_typingText = nullptr;
     QList<Row> m_rows;
     qsizetype m_lineCount = 0;
-    QWidget* m_inputFrame;
+    RoundedBox* m_inputFrame;
     QPlainTextEdit* m_input;
     QPushButton* m_send;
     bool m_shownOnce = false;

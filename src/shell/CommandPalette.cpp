@@ -8,6 +8,7 @@
 #include "platform/IconRegistry.h"
 #include "shell/kit/Colors.h"
 #include "shell/kit/KitStyle.h"
+#include "shell/kit/RoundedBox.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -26,22 +27,6 @@ namespace {
 const QColor cardBackground = QColor::fromRgbF(0.1f, 0.11f, 0.13f);
 constexpr int cardWidth = 600;
 constexpr int cardTop = 110;
-
-// The card's rounded fill and outline.
-class Card final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(kit::hairline, 1));
-        painter.setBrush(cardBackground);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-    }
-};
 
 QString hint()
 {
@@ -74,7 +59,7 @@ CommandPalette::CommandPalette(LiveHub& hub, Store& store, CRM& crm, TenantStore
 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, cardTop, 0, 0);
-    m_card = new Card(this);
+    m_card = new RoundedBox({cardBackground, 16, kit::hairline}, this);
     m_card->setObjectName(QStringLiteral("palette-card"));
     m_card->setFixedWidth(cardWidth);
     auto* shadow = new QGraphicsDropShadowEffect(m_card);

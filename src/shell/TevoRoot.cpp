@@ -27,6 +27,7 @@
 #include "shell/kit/CatPortrait.h"
 #include "shell/kit/Colors.h"
 #include "shell/kit/KitStyle.h"
+#include "shell/kit/RoundedBox.h"
 #include "shell/kit/SignInSheet.h"
 
 #include <QAbstractButton>
@@ -148,38 +149,6 @@ private:
     QColor m_colour;
 };
 
-// The highlight behind the current sidebar row.
-class Pill final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(kit::faded(kit::blue, 0.28));
-        painter.drawRoundedRect(QRectF(rect()), 9, 9);
-    }
-};
-
-// The floating card of the activity panel.
-class ActivityCard final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(kit::hairline, 1));
-        painter.setBrush(panelBackground);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
-    }
-};
-
 QWidget* vrule(QWidget* parent)
 {
     auto* line = new Fill(kit::hairline, parent);
@@ -232,7 +201,7 @@ TevoRoot::TevoRoot(Store& store, CRM& crm, TenantStore& tenant, Settings& settin
     row->addWidget(m_chat);
 
     // The activity panel floats over the page area's top-trailing corner.
-    m_activity = new ActivityCard(m_pageArea);
+    m_activity = new RoundedBox({panelBackground, 14, kit::hairline}, m_pageArea);
     m_activity->setObjectName(QStringLiteral("activity-panel"));
     m_activity->setFixedSize(400, 520);
     auto* shadow = new QGraphicsDropShadowEffect(m_activity);
@@ -333,7 +302,8 @@ QWidget* TevoRoot::buildSidebar()
     header->addLayout(titles, 1);
     layout->addLayout(header);
 
-    m_pill = new Pill(sidebar);
+    // The pill covers its row to the edge.
+    m_pill = new RoundedBox({kit::faded(kit::blue, 0.28), 9, Qt::transparent, 0}, sidebar);
     m_pill->setObjectName(QStringLiteral("pill"));
     for (int index = 0; index < int(navigation.size()); ++index) {
         auto* navRow = new NavRow(navigation[size_t(index)], index, sidebar);

@@ -7,6 +7,7 @@
 #include "shell/kit/CRMNotice.h"
 #include "shell/kit/Colors.h"
 #include "shell/kit/KitStyle.h"
+#include "shell/kit/RoundedBox.h"
 #include "shell/kit/SkeletonRows.h"
 #include "workspace/CallsModel.h"
 #include "workspace/CallsWorkspaceRules.h"
@@ -36,11 +37,10 @@ QColor secondary()
 }
 
 // One transcript segment on its tinted card: the receptionist's stronger than the caller's.
-class SegmentBlock final : public QWidget {
+class SegmentBlock final : public RoundedBox {
 public:
     SegmentBlock(const CRMSegment& segment, QWidget* parent)
-        : QWidget(parent)
-        , m_fill(kit::faded(kit::blue, segment.speaker == u"tevo" ? 0.08 : 0.02))
+        : RoundedBox({kit::faded(kit::blue, segment.speaker == u"tevo" ? 0.08 : 0.02), 8, Qt::transparent, 0}, parent)
     {
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(12, 12, 12, 12);
@@ -58,19 +58,6 @@ public:
         text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         column->addWidget(text);
     }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_fill);
-        painter.drawRoundedRect(QRectF(rect()), 8, 8);
-    }
-
-private:
-    QColor m_fill;
 };
 
 // A label and its value on one line, as the sheet lists the call's length and outcome.

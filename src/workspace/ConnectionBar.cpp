@@ -7,14 +7,13 @@
 #include "platform/IconRegistry.h"
 #include "shell/kit/Colors.h"
 #include "shell/kit/KitStyle.h"
-#include "workspace/RoundedBox.h"
+#include "shell/kit/RoundedBox.h"
 #include "workspace/WorkspaceController.h"
 #include "workspace/WorkspaceRules.h"
 
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -38,14 +37,14 @@ QColor dotColour(workspace::BarText::Dot dot)
 } // namespace
 
 ConnectionBar::ConnectionBar(WorkspaceController& controller, QWidget* parent)
-    : QWidget(parent)
+    : RoundedBox({kit::surface, 14, Qt::transparent, 0}, parent)
     , m_controller(controller)
 {
     setObjectName(QStringLiteral("connection-bar"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(12);
-    m_dot = new RoundedBox(kit::blue, 4, Qt::transparent, this);
+    m_dot = new RoundedBox({kit::blue, 4}, this);
     m_dot->setObjectName(QStringLiteral("bar-dot"));
     m_dot->setFixedSize(8, 8);
     row->addWidget(m_dot, 0, Qt::AlignVCenter);
@@ -98,15 +97,6 @@ void ConnectionBar::showState()
     m_refreshed->setText(text.refreshed);
     m_refreshed->setVisible(!text.refreshed.isEmpty());
     m_account->setText(state.signedIn ? QStringLiteral("Account") : QStringLiteral("Sign in"));
-}
-
-void ConnectionBar::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(kit::surface);
-    painter.drawRoundedRect(QRectF(rect()), 14, 14);
 }
 
 } // namespace quorvane

@@ -1,24 +1,20 @@
 #pragma once
 
-#include <QWidget>
+#include "shell/kit/RoundedBox.h"
 
 class QLabel;
 class QPushButton;
 
 namespace quorvane {
 
-class RoundedBox;
 class WorkspaceController;
 
 // The card at the top of the page column: a status dot, what the account data looks like now, when it
 // was refreshed, the account button and the palette button.
-class ConnectionBar final : public QWidget {
+class ConnectionBar final : public RoundedBox {
     Q_OBJECT
 public:
     explicit ConnectionBar(WorkspaceController& controller, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void showState();

@@ -6,14 +6,13 @@
 #include "platform/ReduceMotion.h"
 #include "shell/kit/Colors.h"
 #include "shell/kit/KitStyle.h"
+#include "shell/kit/RoundedBox.h"
 #include "shell/kit/TevoCat.h"
-#include "workspace/RoundedBox.h"
 #include "workspace/SmoothAssistant.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -29,7 +28,7 @@ const QColor tevoTint = kit::faded(kit::blue, 0.14);
 // One chat bubble: the role over the text, full width.
 QWidget* bubble(const QString& role, const QString& text, const QColor& fill, QWidget* parent)
 {
-    auto* box = new RoundedBox(fill, 14, Qt::transparent, parent);
+    auto* box = new RoundedBox({fill, 14}, parent);
     box->setObjectName(QStringLiteral("chat-bubble"));
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(14, 10, 14, 12);
@@ -59,7 +58,7 @@ QStringList SmoothChatView::defaultChips()
 }
 
 SmoothChatView::SmoothChatView(SmoothAssistant& assistant, CRM& crm, Store& store, bool compact, QWidget* parent)
-    : QWidget(parent)
+    : RoundedBox({kit::surface, 20, kit::hairline}, parent)
     , m_assistant(assistant)
     , m_crm(crm)
     , m_store(store)
@@ -215,15 +214,6 @@ void SmoothChatView::showThinking()
 void SmoothChatView::showSendState()
 {
     m_send->setEnabled(!m_input->text().trimmed().isEmpty() && !m_assistant.thinking());
-}
-
-void SmoothChatView::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(kit::hairline, 1));
-    painter.setBrush(kit::surface);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
 }
 
 } // namespace quorvane

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "shell/kit/RoundedBox.h"
+
 #include <QStringList>
-#include <QWidget>
 
 class QLabel;
 class QLineEdit;
@@ -19,7 +20,7 @@ class TevoCat;
 // The test window's chat: the cat and its state, the messages with the reply being revealed, the
 // suggestion chips (full form only), the question field and the local-only caption. The compact form
 // sits in the dock with its own close button.
-class SmoothChatView final : public QWidget {
+class SmoothChatView final : public RoundedBox {
     Q_OBJECT
 public:
     static QStringList defaultChips();
@@ -28,9 +29,6 @@ public:
 
     // Asks the assistant and empties the field, also when the assistant drops the question.
     void send(const QString& text);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void showMessages();

@@ -10,7 +10,7 @@
 #include "shell/kit/BrandLogo.h"
 #include "shell/kit/Colors.h"
 #include "shell/kit/KitStyle.h"
-#include "workspace/RoundedBox.h"
+#include "shell/kit/RoundedBox.h"
 #include "workspace/WorkspaceController.h"
 #include "workspace/WorkspaceRules.h"
 
@@ -116,7 +116,7 @@ WorkspaceSidebar::WorkspaceSidebar(WorkspaceController& controller, QWidget* par
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(6);
-    m_highlight = new RoundedBox(kit::faded(kit::blue, 0.16), 12, Qt::transparent, list);
+    m_highlight = new RoundedBox({kit::faded(kit::blue, 0.16), 12}, list);
     m_highlight->setObjectName(QStringLiteral("nav-highlight"));
     m_highlight->hide();
     for (const NavigationPage& page : navigation) {
@@ -132,7 +132,7 @@ WorkspaceSidebar::WorkspaceSidebar(WorkspaceController& controller, QWidget* par
     column->addWidget(scroll, 1);
 
     const QColor secondary = kit::color(Tint::Secondary);
-    auto* card = new RoundedBox(kit::surface, 13, kit::hairline, this);
+    auto* card = new RoundedBox({kit::surface, 13, kit::hairline}, this);
     card->setObjectName(QStringLiteral("workspace-card"));
     auto* cardColumn = new QVBoxLayout(card);
     cardColumn->setContentsMargins(13, 13, 13, 13);
@@ -146,7 +146,7 @@ WorkspaceSidebar::WorkspaceSidebar(WorkspaceController& controller, QWidget* par
     cardColumn->addLayout(caption);
     auto* account = new QHBoxLayout;
     account->setSpacing(10);
-    auto* badge = new RoundedBox(kit::faded(kit::blue, 0.16), 10, Qt::transparent, card);
+    auto* badge = new RoundedBox({kit::faded(kit::blue, 0.16), 10}, card);
     badge->setFixedSize(36, 36);
     symbol(QStringLiteral("building.2"), 18, kit::blue, badge)->setGeometry(9, 9, 18, 18);
     account->addWidget(badge, 0, Qt::AlignVCenter);

@@ -10,9 +10,9 @@
 #include "platform/ReduceMotion.h"
 #include "shell/kit/Colors.h"
 #include "shell/kit/KitStyle.h"
+#include "shell/kit/RoundedBox.h"
 #include "shell/kit/SkeletonRows.h"
 #include "workspace/ConnectionBar.h"
-#include "workspace/RoundedBox.h"
 #include "workspace/SmoothAssistant.h"
 #include "workspace/SmoothChatView.h"
 #include "workspace/WorkspacePages.h"
@@ -51,7 +51,7 @@ protected:
 QWidget* banner(const QString& name, qreal opacity, qreal radius, int padding, const QString& symbol, QLabel*& text,
                 QPushButton*& dismiss, QWidget* parent)
 {
-    auto* box = new RoundedBox(kit::faded(kit::blue, opacity), radius, Qt::transparent, parent);
+    auto* box = new RoundedBox({kit::faded(kit::blue, opacity), radius}, parent);
     box->setObjectName(name);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(padding, padding, padding, padding);

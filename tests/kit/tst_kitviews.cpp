@@ -6,6 +6,7 @@
 #include "shell/kit/ASkeleton.h"
 #include "shell/kit/CatPortrait.h"
 #include "shell/kit/Panel.h"
+#include "shell/kit/RoundedBox.h"
 #include "shell/kit/SkeletonRows.h"
 #include "support/TestMain.h"
 
@@ -147,6 +148,46 @@ private Q_SLOTS:
         const QTransform pose = thinking.pose();
         QCOMPARE(std::hypot(pose.m11(), pose.m12()), 1.03);
         QCOMPARE(qRadiansToDegrees(std::atan2(pose.m12(), pose.m11())), -3.0);
+    }
+
+    void roundedBoxEdgeTakesTheOutlineOrTheFill_data()
+    {
+        QTest::addColumn<QColor>("outline");
+        QTest::addColumn<qreal>("inset");
+        QTest::addColumn<QString>("edge");
+        QTest::newRow("outlined") << QColor(Qt::green) << 0.5 << QStringLiteral("outline");
+        QTest::newRow("filled to the edge") << QColor(Qt::transparent) << 0.0 << QStringLiteral("fill");
+        QTest::newRow("filled inside") << QColor(Qt::transparent) << 0.5 << QStringLiteral("blend");
+    }
+    void roundedBoxEdgeTakesTheOutlineOrTheFill()
+    {
+        QFETCH(QColor, outline);
+        QFETCH(qreal, inset);
+        QFETCH(QString, edge);
+        const QColor fill(Qt::red);
+        RoundedBox box({fill, 6, outline, inset});
+        box.resize(40, 20);
+        const auto pixel = [&box](int x, int y) { return box.grab().toImage().pixelColor(x, y); };
+        QCOMPARE(pixel(20, 10), fill);
+        const QColor top = pixel(20, 0);
+        const QColor bottom = pixel(20, 19);
+        QCOMPARE(top, bottom);
+        if (edge == u"outline")
+            QCOMPARE(top, outline);
+        else if (edge == u"fill")
+            QCOMPARE(top, fill);
+        else
+            QVERIFY(top != fill);
+        // The corner lies outside the rounding.
+        QVERIFY(pixel(0, 0) != fill && pixel(0, 0) != outline);
+
+        // The look changes after construction too: the chat field's focus outline, the status dot's colour.
+        box.setFill(Qt::blue);
+        QCOMPARE(pixel(20, 10), QColor(Qt::blue));
+        if (inset > 0) {
+            box.setOutline(Qt::yellow);
+            QCOMPARE(pixel(20, 0), QColor(Qt::yellow));
+        }
     }
 
     void skeletonsPulseWhileShown()

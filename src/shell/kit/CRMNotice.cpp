@@ -7,7 +7,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 
 namespace quorvane {
 
@@ -18,7 +17,7 @@ constexpr int calloutSize = 12; // the callout text style
 } // namespace
 
 CRMNotice::CRMNotice(const QString& text, const QString& icon, QWidget* parent)
-    : QWidget(parent)
+    : RoundedBox({kit::faded(kit::blue, 0.08), radius, Qt::transparent, 0}, parent)
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(padding, padding, padding, padding);
@@ -43,15 +42,6 @@ QString CRMNotice::text() const
 void CRMNotice::setText(const QString& text)
 {
     m_message->setText(text);
-}
-
-void CRMNotice::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(kit::faded(kit::blue, 0.08));
-    painter.drawRoundedRect(QRectF(rect()), radius, radius);
 }
 
 } // namespace quorvane

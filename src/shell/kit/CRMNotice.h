@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "shell/kit/RoundedBox.h"
 
 class QLabel;
 
@@ -8,16 +8,13 @@ namespace quorvane {
 
 // A one-message notice row: a symbol and the message, shown as plain text, across the full width on a
 // faint blue rounded rectangle.
-class CRMNotice final : public QWidget {
+class CRMNotice final : public RoundedBox {
     Q_OBJECT
 public:
     CRMNotice(const QString& text, const QString& icon, QWidget* parent = nullptr);
 
     QString text() const;
     void setText(const QString& text);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     QLabel* m_message;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "shell/kit/RoundedBox.h"
 
 class QVBoxLayout;
 
@@ -8,7 +8,7 @@ namespace quorvane {
 
 // A section card: its column of children, padded, as wide as offered and leading-aligned, on `surface`
 // in a rounded rectangle outlined with `hairline`.
-class CardFrame : public QWidget {
+class CardFrame : public RoundedBox {
     Q_OBJECT
 public:
     struct Look {
@@ -24,10 +24,8 @@ protected:
     // Ends the column with a stretch, so a card taller than its children keeps them at the top. A
     // top-aligned layout would do the same but would give wrapped text only its one-line height.
     void endColumn();
-    void paintEvent(QPaintEvent* event) override;
 
 private:
-    Look m_look;
     QVBoxLayout* m_column;
 };
 
