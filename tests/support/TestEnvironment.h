@@ -15,7 +15,8 @@
 
 namespace quorvane::test {
 
-// Before the application object exists: offscreen platform, C.UTF-8, fixed TZ.
+// Before the application object exists: offscreen platform, C.UTF-8, fixed TZ, a home folder of the
+// process's own (removed when it ends).
 void prepareProcess();
 // After it exists: test-mode standard paths, en_US locale, DejaVu Sans as the application font.
 void prepareApplication();
