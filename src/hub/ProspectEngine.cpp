@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -324,10 +325,33 @@ QHash<QStringView, const Record*> byId(const QMap<QString, Record>& records)
     return index;
 }
 
+// The reasons of one ladder, gathered on the stack and made a list once, at its size: a list grown
+// append by append costs more than the shared texts it holds. Only the places used hold a text.
+class Reasons {
+public:
+    Reasons() {}
+    Reasons(const Reasons&) = delete;
+    Reasons& operator=(const Reasons&) = delete;
+    ~Reasons() { std::destroy_n(m_items, m_count); }
+
+    void append(QString text) { std::construct_at(m_items + m_count++, std::move(text)); }
+    bool isEmpty() const { return m_count == 0; }
+    QList<QString> take()
+    {
+        return QList<QString>(std::make_move_iterator(m_items), std::make_move_iterator(m_items + m_count));
+    }
+
+private:
+    union {
+        QString m_items[14]; // one for each step that can give a reason
+    };
+    size_t m_count = 0;
+};
+
 // The running state of one customer's ladder.
 struct Ladder {
     qint64 score = 0;
-    QList<QString> reasons;
+    Reasons reasons;
     QString service;
     bool due = false;
 
@@ -335,6 +359,23 @@ struct Ladder {
     {
         if (service.isEmpty())
             service = text;
+    }
+};
+
+// A kept customer's result, light to move while the pass finds its place; it becomes a Prospect there.
+struct Kept {
+    const ShopCustomer* customer;
+    QString vehicle;
+    int score;
+    QList<QString> reasons;
+    QString service;
+    std::optional<QString> blocked;
+
+    // Made in place at the end of `list`: a prospect is large, and moving it costs as much as making it.
+    void appendTo(QList<Prospect>& list) &&
+    {
+        list.emplaceBack(customer->id, *customer, std::move(vehicle), score, std::move(reasons), std::move(service),
+                         std::move(blocked));
     }
 };
 
@@ -347,16 +388,15 @@ bool servicedLater(const ShopCustomer& a, const ShopCustomer& b)
     return text(a) > text(b);
 }
 
-// Appends the customer's prospect to `kept` unless it is excluded or not worth offering; made in place,
-// as a pass keeps most customers. `member` is the household member serviced last, null without a
-// household.
-void evaluateOn(const ShopCustomer& customer, const ShopCustomer* member, const ShopDetail* detail,
-                const ContactRecord* contact, const ProspectRules& rules, Pass& pass, QList<Prospect>& kept)
+// The customer's result unless it is excluded or not worth offering. `member` is the household member
+// serviced last, null without a household.
+std::optional<Kept> evaluateOn(const ShopCustomer& customer, const ShopCustomer* member, const ShopDetail* detail,
+                               const ContactRecord* contact, const ProspectRules& rules, Pass& pass)
 {
     if (customer.opt_out.value_or(false))
-        return;
+        return std::nullopt;
     if (contact && contact->snoozedUntil && *contact->snoozedUntil > pass.now)
-        return;
+        return std::nullopt;
 
     static const QList<ShopVehicle> noVehicles;
     static const QList<QString> noTags;
@@ -386,7 +426,6 @@ void evaluateOn(const ShopCustomer& customer, const ShopCustomer* member, const 
     };
 
     Ladder ladder;
-    ladder.reasons.reserve(14); // one for each step that can give a reason
 
     // Oil change.
     if (dueIn && *dueIn < 0) {
@@ -578,14 +617,13 @@ void evaluateOn(const ShopCustomer& customer, const ShopCustomer* member, const 
     }
 
     if (ladder.score <= 44 && !ladder.due)
-        return;
-    kept.append(Prospect{.id = customer.id,
-                         .customer = customer,
-                         .vehicle = vehicle,
-                         .score = int(std::clamp<qint64>(ladder.score, 0, 100)),
-                         .reasons = std::move(ladder.reasons),
-                         .service = ladder.service.isEmpty() ? u"Check-up visit"_s : std::move(ladder.service),
-                         .blocked = std::move(blocked)});
+        return std::nullopt;
+    return Kept{.customer = &customer,
+                .vehicle = vehicle,
+                .score = int(std::clamp<qint64>(ladder.score, 0, 100)),
+                .reasons = ladder.reasons.take(),
+                .service = ladder.service.isEmpty() ? u"Check-up visit"_s : std::move(ladder.service),
+                .blocked = std::move(blocked)};
 }
 
 } // namespace
@@ -648,29 +686,30 @@ QList<Prospect> ProspectEngine::prospects(const QList<ShopCustomer>& customers,
     const QHash<QStringView, const ShopDetail*> detailOf = byId(details);
     const QHash<QStringView, const ContactRecord*> contactOf = byId(contacts);
     Pass pass(now);
-    QList<Prospect> kept;
-    kept.reserve(customers.size());
+    std::vector<Kept> kept;
+    kept.reserve(size_t(customers.size()));
     for (qsizetype i = 0; i < customers.size(); ++i) {
         const ShopCustomer& customer = customers[i];
-        evaluateOn(customer, memberOf(i), detailOf.value(customer.id), contactOf.value(customer.id), rules, pass,
-                   kept);
+        if (std::optional<Kept> result = evaluateOn(customer, memberOf(i), detailOf.value(customer.id),
+                                                    contactOf.value(customer.id), rules, pass))
+            kept.push_back(std::move(*result));
     }
 
     // Each distinct name ranked once through its sort key: the collator's own comparison would redo
     // that work on every step of the sort, and names repeat across customers. Names the collator holds
     // equal share a rank.
     QHash<QString, qsizetype> nameIndex;
-    nameIndex.reserve(kept.size());
+    nameIndex.reserve(qsizetype(kept.size()));
     QList<QString> names;
-    QList<qsizetype> nameOf;
+    std::vector<qsizetype> nameOf;
     nameOf.reserve(kept.size());
-    for (const Prospect& prospect : kept) {
-        auto found = nameIndex.constFind(prospect.customer.name);
+    for (const Kept& each : kept) {
+        auto found = nameIndex.constFind(each.customer->name);
         if (found == nameIndex.cend()) {
-            found = nameIndex.insert(prospect.customer.name, names.size());
-            names.append(prospect.customer.name);
+            found = nameIndex.insert(each.customer->name, names.size());
+            names.append(each.customer->name);
         }
-        nameOf.append(found.value());
+        nameOf.push_back(found.value());
     }
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
@@ -687,18 +726,18 @@ QList<Prospect> ProspectEngine::prospects(const QList<ShopCustomer>& customers,
         const bool sameAsBefore = i > 0 && sortKeys[byKey[i]].compare(sortKeys[byKey[i - 1]]) == 0;
         rank[byKey[i]] = sameAsBefore ? rank[byKey[i - 1]] : i;
     }
-    // Sorted as small records side by side: comparing the prospects themselves would reach into a
-    // different part of memory at every step.
+    // Sorted as small records side by side, and each prospect made once, in its place: sorting the
+    // prospects themselves would move every one of them several times.
     struct Place {
         int score;
         qsizetype name;
         QStringView id;
-        qsizetype at;
+        size_t at;
     };
     std::vector<Place> places;
-    places.reserve(size_t(kept.size()));
-    for (qsizetype i = 0; i < kept.size(); ++i)
-        places.push_back({kept[i].score, rank[nameOf[i]], kept[i].id, i});
+    places.reserve(kept.size());
+    for (size_t i = 0; i < kept.size(); ++i)
+        places.push_back({kept[i].score, rank[nameOf[i]], kept[i].customer->id, i});
     std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
         if (a.score != b.score)
             return a.score > b.score;
@@ -706,24 +745,11 @@ QList<Prospect> ProspectEngine::prospects(const QList<ShopCustomer>& customers,
             return a.name < b.name;
         return a.id < b.id;
     });
-    QList<qsizetype> order(kept.size());
-    std::transform(places.cbegin(), places.cend(), order.begin(), [](const Place& place) { return place.at; });
-    // Put each prospect in its place by following the cycles of the order, so the list is not built twice.
-    for (qsizetype start = 0; start < order.size(); ++start) {
-        if (order[start] < 0)
-            continue;
-        Prospect first = std::move(kept[start]);
-        qsizetype at = start;
-        while (order[at] != start) {
-            const qsizetype from = order[at];
-            kept[at] = std::move(kept[from]);
-            order[at] = -1;
-            at = from;
-        }
-        kept[at] = std::move(first);
-        order[at] = -1;
-    }
-    return kept;
+    QList<Prospect> result;
+    result.reserve(qsizetype(places.size()));
+    for (const Place& place : places)
+        std::move(kept[place.at]).appendTo(result);
+    return result;
 }
 
 std::optional<Prospect> ProspectEngine::evaluate(const ShopCustomer& customer, const QList<ShopCustomer>& household,
@@ -732,9 +758,13 @@ std::optional<Prospect> ProspectEngine::evaluate(const ShopCustomer& customer, c
 {
     const auto member = std::min_element(household.cbegin(), household.cend(), servicedLater);
     Pass pass(now);
-    QList<Prospect> kept;
-    evaluateOn(customer, member == household.cend() ? nullptr : &*member, detail, contact, rules, pass, kept);
-    return kept.isEmpty() ? std::nullopt : std::optional(std::move(kept.first()));
+    std::optional<Kept> kept = evaluateOn(customer, member == household.cend() ? nullptr : &*member, detail,
+                                          contact, rules, pass);
+    if (!kept)
+        return std::nullopt;
+    QList<Prospect> one;
+    std::move(*kept).appendTo(one);
+    return std::move(one.first());
 }
 
 std::optional<ProspectEngine::Advice> ProspectEngine::advice(const ShopDetail* detail)
