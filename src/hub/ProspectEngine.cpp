@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <numeric>
+#include <span>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -53,6 +54,19 @@ private:
     QHash<Key, Value> m_values;
 };
 
+// The first tags of a customer, viewed in place.
+struct TagsKey {
+    std::span<const QString> tags;
+
+    bool operator==(const TagsKey& other) const { return std::ranges::equal(tags, other.tags); }
+    friend size_t qHash(TagsKey key, size_t seed)
+    {
+        for (const QString& tag : key.tags)
+            seed = qHash(tag, seed);
+        return seed;
+    }
+};
+
 // A household member's reason, and whether the member was serviced within the last 120 days.
 struct HouseholdReason {
     QString text;
@@ -72,7 +86,7 @@ struct Pass {
     Memo<qint64> visitCounts;             // by the number of visits
     Memo<qint64> vehicleCounts;           // by the number of vehicles
     Memo<const ShopCustomer*, HouseholdReason> households; // by member
-    Memo<QList<QString>> histories;       // by the tags shown
+    Memo<TagsKey> histories;              // by the tags shown
 
     explicit Pass(Instant moment)
         : now(moment)
@@ -569,15 +583,15 @@ std::optional<Kept> evaluateOn(const ShopCustomer& customer, const ShopCustomer*
     }
 
     if (!tags.isEmpty()) {
-        const QList<QString> shown = tags.size() <= 4 ? tags : tags.first(4);
-        ladder.reasons.append(pass.histories.get(shown, [&shown] {
+        const std::span<const QString> shown(tags.constData(), size_t(std::min<qsizetype>(tags.size(), 4)));
+        ladder.reasons.append(pass.histories.get({shown}, [&shown] {
             // Capitalized whole rather than tag by tag: each tag follows a space, as it would start a text
             // of its own, and the prefix and separators read the same capitalized.
-            QString history(std::accumulate(shown.cbegin(), shown.cend(), qsizetype(9 + 2 * (shown.size() - 1)),
+            QString history(std::accumulate(shown.begin(), shown.end(), qsizetype(9 + 2 * (shown.size() - 1)),
                                             [](qsizetype sum, const QString& tag) { return sum + tag.size(); }),
                             Qt::Uninitialized);
             QChar* at = write(history.data(), u"History: ");
-            for (qsizetype i = 0; i < shown.size(); ++i) {
+            for (size_t i = 0; i < shown.size(); ++i) {
                 if (i > 0)
                     at = write(at, u", ");
                 at = std::replace_copy(shown[i].cbegin(), shown[i].cend(), at, QChar(u'_'), QChar(u' '));
@@ -698,7 +712,7 @@ QList<Prospect> ProspectEngine::prospects(const QList<ShopCustomer>& customers,
     // Each distinct name ranked once through its sort key: the collator's own comparison would redo
     // that work on every step of the sort, and names repeat across customers. Names the collator holds
     // equal share a rank.
-    QHash<QString, qsizetype> nameIndex;
+    QHash<QStringView, qsizetype> nameIndex;
     nameIndex.reserve(qsizetype(kept.size()));
     QList<QString> names;
     std::vector<qsizetype> nameOf;
