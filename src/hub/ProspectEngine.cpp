@@ -6,7 +6,6 @@
 #include "hub/ShopCalendar.h"
 
 #include <QCollator>
-#include <QCollatorSortKey>
 #include <QHash>
 
 #include <algorithm>
@@ -709,9 +708,9 @@ QList<Prospect> ProspectEngine::prospects(const QList<ShopCustomer>& customers,
             kept.push_back(std::move(*result));
     }
 
-    // Each distinct name ranked once through its sort key: the collator's own comparison would redo
-    // that work on every step of the sort, and names repeat across customers. Names the collator holds
-    // equal share a rank.
+    // Names repeat across customers: only the distinct ones are ordered through the collator, and each
+    // prospect takes its name's rank. The collator compares them directly, as one sort of the distinct
+    // names costs less than building their sort keys. Names the collator holds equal share a rank.
     QHash<QStringView, qsizetype> nameIndex;
     nameIndex.reserve(qsizetype(kept.size()));
     QList<QString> names;
@@ -727,18 +726,14 @@ QList<Prospect> ProspectEngine::prospects(const QList<ShopCustomer>& customers,
     }
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    QList<QCollatorSortKey> sortKeys;
-    sortKeys.reserve(names.size());
-    for (const QString& name : std::as_const(names))
-        sortKeys.append(collator.sortKey(name));
-    QList<qsizetype> byKey(names.size());
-    std::iota(byKey.begin(), byKey.end(), 0);
-    std::sort(byKey.begin(), byKey.end(),
-              [&sortKeys](qsizetype a, qsizetype b) { return sortKeys[a].compare(sortKeys[b]) < 0; });
+    QList<qsizetype> byName(names.size());
+    std::iota(byName.begin(), byName.end(), 0);
+    std::sort(byName.begin(), byName.end(),
+              [&](qsizetype a, qsizetype b) { return collator.compare(names[a], names[b]) < 0; });
     QList<qsizetype> rank(names.size());
-    for (qsizetype i = 0; i < byKey.size(); ++i) {
-        const bool sameAsBefore = i > 0 && sortKeys[byKey[i]].compare(sortKeys[byKey[i - 1]]) == 0;
-        rank[byKey[i]] = sameAsBefore ? rank[byKey[i - 1]] : i;
+    for (qsizetype i = 0; i < byName.size(); ++i) {
+        const bool sameAsBefore = i > 0 && collator.compare(names[byName[i]], names[byName[i - 1]]) == 0;
+        rank[byName[i]] = sameAsBefore ? rank[byName[i - 1]] : i;
     }
     // Sorted as small records side by side, and each prospect made once, in its place: sorting the
     // prospects themselves would move every one of them several times.
