@@ -736,23 +736,17 @@ QList<Prospect> ProspectEngine::prospects(const QList<ShopCustomer>& customers,
         rank[byName[i]] = sameAsBefore ? rank[byName[i - 1]] : i;
     }
     // Sorted as small records side by side, and each prospect made once, in its place: sorting the
-    // prospects themselves would move every one of them several times.
+    // prospects themselves would move every one of them several times. Score and name share one key.
     struct Place {
-        int score;
-        qsizetype name;
-        QStringView id;
+        quint64 key; // best score first, then by name (ranks fit 32 bits: no list holds that many customers)
         size_t at;
     };
     std::vector<Place> places;
     places.reserve(kept.size());
     for (size_t i = 0; i < kept.size(); ++i)
-        places.push_back({kept[i].score, rank[nameOf[i]], kept[i].customer->id, i});
-    std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
-        if (a.score != b.score)
-            return a.score > b.score;
-        if (a.name != b.name)
-            return a.name < b.name;
-        return a.id < b.id;
+        places.push_back({quint64(100 - kept[i].score) << 32 | quint64(rank[nameOf[i]]), i});
+    std::stable_sort(places.begin(), places.end(), [&kept](const Place& a, const Place& b) {
+        return a.key != b.key ? a.key < b.key : kept[a.at].customer->id < kept[b.at].customer->id;
     });
     QList<Prospect> result;
     result.reserve(qsizetype(places.size()));
