@@ -297,9 +297,28 @@ bool mentionsTires(const QString& text)
     return false;
 }
 
+// Whether `text` holds a surrogate, read four characters to a 64-bit word: vehicle descriptions
+// rarely hold one, and most are read whole. A character is a surrogate when its top five bits are
+// 11011, so its lane of `lanes` below is zero; the borrow test finds whether any lane is.
+bool holdsSurrogate(QStringView text)
+{
+    const char16_t* characters = text.utf16();
+    qsizetype at = 0;
+    for (; at + 4 <= text.size(); at += 4) {
+        quint64 word;
+        std::memcpy(&word, characters + at, sizeof(word));
+        const quint64 lanes = (word & 0xF800F800F800F800ULL) ^ 0xD800D800D800D800ULL;
+        if ((lanes - 0x0001000100010001ULL) & ~lanes & 0x8000800080008000ULL)
+            return true;
+    }
+    return std::any_of(characters + at, characters + text.size(), [](char16_t c) { return QChar::isSurrogate(c); });
+}
+
 // Whether every surrogate in `text` is half of a pair.
 bool isValidUtf16(QStringView text)
 {
+    if (!holdsSurrogate(text))
+        return true;
     for (qsizetype at = 0; at < text.size(); ++at) {
         if (!text[at].isSurrogate())
             continue;
