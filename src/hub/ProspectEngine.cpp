@@ -517,6 +517,13 @@ std::optional<Kept> evaluateOn(const ShopCustomer& customer, const ShopCustomer*
         if (km && (!odometer || *km > *odometer))
             odometer = km;
     }
+    // Written out once for the two reasons that show it.
+    std::optional<Grouped> odometerText;
+    const auto writtenOdometer = [&]() -> const Grouped& {
+        if (!odometerText)
+            odometerText.emplace(*odometer);
+        return *odometerText;
+    };
 
     // Distance driven since the last visit, at 20,000 km a year in steps of 500.
     if (lastVisit && months >= 1) {
@@ -525,7 +532,7 @@ std::optional<Kept> evaluateOn(const ShopCustomer& customer, const ShopCustomer*
             ladder.score += 10;
             ladder.reasons.append(
                 odometer ? text(u"≈", Grouped{estimate}, u" km driven since last visit (est.) · last odometer ",
-                                Grouped{*odometer}, u" km")
+                                writtenOdometer(), u" km")
                          : text(u"≈", Grouped{estimate}, u" km driven since last visit (est.)"));
             ladder.due = true;
         }
@@ -533,7 +540,7 @@ std::optional<Kept> evaluateOn(const ShopCustomer& customer, const ShopCustomer*
 
     if (odometer && *odometer >= 150000) {
         ladder.score += 5;
-        ladder.reasons.append(text(u"High mileage: ", Grouped{*odometer}, u" km"));
+        ladder.reasons.append(text(u"High mileage: ", writtenOdometer(), u" km"));
     }
 
     if (modelYear && thisYear - *modelYear >= 10) {
