@@ -707,19 +707,20 @@ QList<Prospect> ProspectEngine::prospects(const QList<ShopCustomer>& customers,
         if (!household.first || servicedLater(customers[i], *household.first))
             household.first = &customers[i];
     }
+    std::vector<bool> sharesFirstId(size_t(customers.size()));
     for (qsizetype i = 0; i < customers.size(); ++i) {
         if (householdAt[size_t(i)] < 0)
             continue;
         Household& household = households[size_t(householdAt[size_t(i)])];
-        if (customers[i].id != household.first->id
-            && (!household.firstOther || servicedLater(customers[i], *household.firstOther)))
+        sharesFirstId[size_t(i)] = &customers[i] == household.first || customers[i].id == household.first->id;
+        if (!sharesFirstId[size_t(i)] && (!household.firstOther || servicedLater(customers[i], *household.firstOther)))
             household.firstOther = &customers[i];
     }
     const auto memberOf = [&](qsizetype i) -> const ShopCustomer* {
         if (householdAt[size_t(i)] < 0)
             return nullptr;
         const Household& household = households[size_t(householdAt[size_t(i)])];
-        return customers[i].id != household.first->id ? household.first : household.firstOther;
+        return sharesFirstId[size_t(i)] ? household.firstOther : household.first;
     };
 
     const QHash<QStringView, const ShopDetail*> detailOf = byId(details);
