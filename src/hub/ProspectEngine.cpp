@@ -434,7 +434,14 @@ std::optional<Kept> evaluateOn(const ShopCustomer& customer, const ShopCustomer*
     static const QList<QString> noTags;
     const QList<ShopVehicle>& vehicles = customer.vehicles ? *customer.vehicles : noVehicles;
     const QList<QString>& tags = customer.service_tags ? *customer.service_tags : noTags;
-    const QString vehicle = vehicles.isEmpty() ? QString() : vehicles.first().description.value_or(QString()).trimmed();
+    const QString vehicle = [&vehicles] {
+        if (vehicles.isEmpty() || !vehicles.first().description)
+            return QString();
+        const QString& description = *vehicles.first().description;
+        // Most descriptions have nothing to trim: shared as they are, without a call to look.
+        const bool padded = !description.isEmpty() && (description.front().isSpace() || description.back().isSpace());
+        return padded ? description.trimmed() : description;
+    }();
     const std::optional<int> modelYear = ProspectEngine::vehicleYear(vehicle);
     const CivilDay& today = pass.today;
     const std::optional<CivilDay> lastVisit = dayOf(customer.last_visit);
