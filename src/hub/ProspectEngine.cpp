@@ -747,7 +747,7 @@ QList<Prospect> ProspectEngine::prospects(const QList<ShopCustomer>& customers,
     // names costs less than building their sort keys. Names the collator holds equal share a rank.
     QHash<QStringView, qsizetype> nameIndex;
     nameIndex.reserve(qsizetype(kept.size()));
-    QList<QString> names;
+    QList<QStringView> names;
     std::vector<qsizetype> nameOf;
     nameOf.reserve(kept.size());
     for (const Kept& each : kept) {
