@@ -1,8 +1,5 @@
 #include "core/CivilDay.h"
 
-#include <algorithm>
-#include <iterator>
-
 namespace quorvane {
 
 namespace {
@@ -58,14 +55,23 @@ std::optional<CivilDay> CivilDay::parse(QStringView text)
 {
     if (text.size() != 10 || text[4] != u'-' || text[7] != u'-')
         return std::nullopt;
-    const char16_t* c = text.utf16();
-    // Each character's digit value, anything but an ASCII digit wrapping to a large one.
-    const auto digit = [c](int at) { return unsigned(c[at]) - unsigned(u'0'); };
-    const unsigned digits[8] = {digit(0), digit(1), digit(2), digit(3), digit(5), digit(6), digit(8), digit(9)};
-    if (std::any_of(std::cbegin(digits), std::cend(digits), [](unsigned d) { return d > 9; }))
+    // A field's value, or -1 unless each of its characters is an ASCII digit.
+    const auto field = [&text](qsizetype from, qsizetype count) {
+        int value = 0;
+        for (qsizetype at = from; at < from + count; ++at) {
+            const unsigned digit = unsigned(text[at].unicode()) - unsigned(u'0');
+            if (digit > 9)
+                return -1;
+            value = value * 10 + int(digit);
+        }
+        return value;
+    };
+    const int year = field(0, 4);
+    const int month = field(5, 2);
+    const int day = field(8, 2);
+    if (year < 0 || month < 0 || day < 0)
         return std::nullopt;
-    return fromParts(int(digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3]),
-                     int(digits[4] * 10 + digits[5]), int(digits[6] * 10 + digits[7]));
+    return fromParts(year, month, day);
 }
 
 } // namespace quorvane

@@ -6,14 +6,15 @@
 #include "hub/ShopCalendar.h"
 
 #include <QCollator>
-#include <QCollatorSortKey>
 #include <QHash>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numeric>
+#include <span>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -52,6 +53,19 @@ private:
     QHash<Key, Value> m_values;
 };
 
+// The first tags of a customer, viewed in place.
+struct TagsKey {
+    std::span<const QString> tags;
+
+    bool operator==(const TagsKey& other) const { return std::ranges::equal(tags, other.tags); }
+    friend size_t qHash(TagsKey key, size_t seed)
+    {
+        for (const QString& tag : key.tags)
+            seed = qHash(tag, seed);
+        return seed;
+    }
+};
+
 // A household member's reason, and whether the member was serviced within the last 120 days.
 struct HouseholdReason {
     QString text;
@@ -71,7 +85,7 @@ struct Pass {
     Memo<qint64> visitCounts;             // by the number of visits
     Memo<qint64> vehicleCounts;           // by the number of vehicles
     Memo<const ShopCustomer*, HouseholdReason> households; // by member
-    Memo<QList<QString>> histories;       // by the tags shown
+    Memo<TagsKey> histories;              // by the tags shown
 
     explicit Pass(Instant moment)
         : now(moment)
@@ -283,9 +297,28 @@ bool mentionsTires(const QString& text)
     return false;
 }
 
+// Whether `text` holds a surrogate, read four characters to a 64-bit word: vehicle descriptions
+// rarely hold one, and most are read whole. A character is a surrogate when its top five bits are
+// 11011, so its lane of `lanes` below is zero; the borrow test finds whether any lane is.
+bool holdsSurrogate(QStringView text)
+{
+    const char16_t* characters = text.utf16();
+    qsizetype at = 0;
+    for (; at + 4 <= text.size(); at += 4) {
+        quint64 word;
+        std::memcpy(&word, characters + at, sizeof(word));
+        const quint64 lanes = (word & 0xF800F800F800F800ULL) ^ 0xD800D800D800D800ULL;
+        if ((lanes - 0x0001000100010001ULL) & ~lanes & 0x8000800080008000ULL)
+            return true;
+    }
+    return std::any_of(characters + at, characters + text.size(), [](char16_t c) { return QChar::isSurrogate(c); });
+}
+
 // Whether every surrogate in `text` is half of a pair.
 bool isValidUtf16(QStringView text)
 {
+    if (!holdsSurrogate(text))
+        return true;
     for (qsizetype at = 0; at < text.size(); ++at) {
         if (!text[at].isSurrogate())
             continue;
@@ -324,10 +357,33 @@ QHash<QStringView, const Record*> byId(const QMap<QString, Record>& records)
     return index;
 }
 
+// The reasons of one ladder, gathered on the stack and made a list once, at its size: a list grown
+// append by append costs more than the shared texts it holds. Only the places used hold a text.
+class Reasons {
+public:
+    Reasons() {}
+    Reasons(const Reasons&) = delete;
+    Reasons& operator=(const Reasons&) = delete;
+    ~Reasons() { std::destroy_n(m_items, m_count); }
+
+    void append(QString text) { std::construct_at(m_items + m_count++, std::move(text)); }
+    bool isEmpty() const { return m_count == 0; }
+    QList<QString> take()
+    {
+        return QList<QString>(std::make_move_iterator(m_items), std::make_move_iterator(m_items + m_count));
+    }
+
+private:
+    union {
+        QString m_items[14]; // one for each step that can give a reason
+    };
+    size_t m_count = 0;
+};
+
 // The running state of one customer's ladder.
 struct Ladder {
     qint64 score = 0;
-    QList<QString> reasons;
+    Reasons reasons;
     QString service;
     bool due = false;
 
@@ -335,6 +391,23 @@ struct Ladder {
     {
         if (service.isEmpty())
             service = text;
+    }
+};
+
+// A kept customer's result, light to move while the pass finds its place; it becomes a Prospect there.
+struct Kept {
+    const ShopCustomer* customer;
+    QString vehicle;
+    int score;
+    QList<QString> reasons;
+    QString service;
+    std::optional<QString> blocked;
+
+    // Made in place at the end of `list`: a prospect is large, and moving it costs as much as making it.
+    void appendTo(QList<Prospect>& list) &&
+    {
+        list.emplaceBack(customer->id, *customer, std::move(vehicle), score, std::move(reasons), std::move(service),
+                         std::move(blocked));
     }
 };
 
@@ -347,22 +420,28 @@ bool servicedLater(const ShopCustomer& a, const ShopCustomer& b)
     return text(a) > text(b);
 }
 
-// Appends the customer's prospect to `kept` unless it is excluded or not worth offering; made in place,
-// as a pass keeps most customers. `member` is the household member serviced last, null without a
-// household.
-void evaluateOn(const ShopCustomer& customer, const ShopCustomer* member, const ShopDetail* detail,
-                const ContactRecord* contact, const ProspectRules& rules, Pass& pass, QList<Prospect>& kept)
+// The customer's result unless it is excluded or not worth offering. `member` is the household member
+// serviced last, null without a household.
+std::optional<Kept> evaluateOn(const ShopCustomer& customer, const ShopCustomer* member, const ShopDetail* detail,
+                               const ContactRecord* contact, const ProspectRules& rules, Pass& pass)
 {
     if (customer.opt_out.value_or(false))
-        return;
+        return std::nullopt;
     if (contact && contact->snoozedUntil && *contact->snoozedUntil > pass.now)
-        return;
+        return std::nullopt;
 
     static const QList<ShopVehicle> noVehicles;
     static const QList<QString> noTags;
     const QList<ShopVehicle>& vehicles = customer.vehicles ? *customer.vehicles : noVehicles;
     const QList<QString>& tags = customer.service_tags ? *customer.service_tags : noTags;
-    const QString vehicle = vehicles.isEmpty() ? QString() : vehicles.first().description.value_or(QString()).trimmed();
+    const QString vehicle = [&vehicles] {
+        if (vehicles.isEmpty() || !vehicles.first().description)
+            return QString();
+        const QString& description = *vehicles.first().description;
+        // Most descriptions have nothing to trim: shared as they are, without a call to look.
+        const bool padded = !description.isEmpty() && (description.front().isSpace() || description.back().isSpace());
+        return padded ? description.trimmed() : description;
+    }();
     const std::optional<int> modelYear = ProspectEngine::vehicleYear(vehicle);
     const CivilDay& today = pass.today;
     const std::optional<CivilDay> lastVisit = dayOf(customer.last_visit);
@@ -386,7 +465,6 @@ void evaluateOn(const ShopCustomer& customer, const ShopCustomer* member, const 
     };
 
     Ladder ladder;
-    ladder.reasons.reserve(14); // one for each step that can give a reason
 
     // Oil change.
     if (dueIn && *dueIn < 0) {
@@ -446,6 +524,13 @@ void evaluateOn(const ShopCustomer& customer, const ShopCustomer* member, const 
         if (km && (!odometer || *km > *odometer))
             odometer = km;
     }
+    // Written out once for the two reasons that show it.
+    std::optional<Grouped> odometerText;
+    const auto writtenOdometer = [&]() -> const Grouped& {
+        if (!odometerText)
+            odometerText.emplace(*odometer);
+        return *odometerText;
+    };
 
     // Distance driven since the last visit, at 20,000 km a year in steps of 500.
     if (lastVisit && months >= 1) {
@@ -454,7 +539,7 @@ void evaluateOn(const ShopCustomer& customer, const ShopCustomer* member, const 
             ladder.score += 10;
             ladder.reasons.append(
                 odometer ? text(u"≈", Grouped{estimate}, u" km driven since last visit (est.) · last odometer ",
-                                Grouped{*odometer}, u" km")
+                                writtenOdometer(), u" km")
                          : text(u"≈", Grouped{estimate}, u" km driven since last visit (est.)"));
             ladder.due = true;
         }
@@ -462,7 +547,7 @@ void evaluateOn(const ShopCustomer& customer, const ShopCustomer* member, const 
 
     if (odometer && *odometer >= 150000) {
         ladder.score += 5;
-        ladder.reasons.append(text(u"High mileage: ", Grouped{*odometer}, u" km"));
+        ladder.reasons.append(text(u"High mileage: ", writtenOdometer(), u" km"));
     }
 
     if (modelYear && thisYear - *modelYear >= 10) {
@@ -530,15 +615,15 @@ void evaluateOn(const ShopCustomer& customer, const ShopCustomer* member, const 
     }
 
     if (!tags.isEmpty()) {
-        const QList<QString> shown = tags.size() <= 4 ? tags : tags.first(4);
-        ladder.reasons.append(pass.histories.get(shown, [&shown] {
+        const std::span<const QString> shown(tags.constData(), size_t(std::min<qsizetype>(tags.size(), 4)));
+        ladder.reasons.append(pass.histories.get({shown}, [&shown] {
             // Capitalized whole rather than tag by tag: each tag follows a space, as it would start a text
             // of its own, and the prefix and separators read the same capitalized.
-            QString history(std::accumulate(shown.cbegin(), shown.cend(), qsizetype(9 + 2 * (shown.size() - 1)),
+            QString history(std::accumulate(shown.begin(), shown.end(), qsizetype(9 + 2 * (shown.size() - 1)),
                                             [](qsizetype sum, const QString& tag) { return sum + tag.size(); }),
                             Qt::Uninitialized);
             QChar* at = write(history.data(), u"History: ");
-            for (qsizetype i = 0; i < shown.size(); ++i) {
+            for (size_t i = 0; i < shown.size(); ++i) {
                 if (i > 0)
                     at = write(at, u", ");
                 at = std::replace_copy(shown[i].cbegin(), shown[i].cend(), at, QChar(u'_'), QChar(u' '));
@@ -578,14 +663,13 @@ void evaluateOn(const ShopCustomer& customer, const ShopCustomer* member, const 
     }
 
     if (ladder.score <= 44 && !ladder.due)
-        return;
-    kept.append(Prospect{.id = customer.id,
-                         .customer = customer,
-                         .vehicle = vehicle,
-                         .score = int(std::clamp<qint64>(ladder.score, 0, 100)),
-                         .reasons = std::move(ladder.reasons),
-                         .service = ladder.service.isEmpty() ? u"Check-up visit"_s : std::move(ladder.service),
-                         .blocked = std::move(blocked)});
+        return std::nullopt;
+    return Kept{.customer = &customer,
+                .vehicle = vehicle,
+                .score = int(std::clamp<qint64>(ladder.score, 0, 100)),
+                .reasons = ladder.reasons.take(),
+                .service = ladder.service.isEmpty() ? u"Check-up visit"_s : std::move(ladder.service),
+                .blocked = std::move(blocked)};
 }
 
 } // namespace
@@ -630,100 +714,79 @@ QList<Prospect> ProspectEngine::prospects(const QList<ShopCustomer>& customers,
         if (!household.first || servicedLater(customers[i], *household.first))
             household.first = &customers[i];
     }
+    std::vector<bool> sharesFirstId(size_t(customers.size()));
     for (qsizetype i = 0; i < customers.size(); ++i) {
         if (householdAt[size_t(i)] < 0)
             continue;
         Household& household = households[size_t(householdAt[size_t(i)])];
-        if (customers[i].id != household.first->id
-            && (!household.firstOther || servicedLater(customers[i], *household.firstOther)))
+        sharesFirstId[size_t(i)] = &customers[i] == household.first || customers[i].id == household.first->id;
+        if (!sharesFirstId[size_t(i)] && (!household.firstOther || servicedLater(customers[i], *household.firstOther)))
             household.firstOther = &customers[i];
     }
     const auto memberOf = [&](qsizetype i) -> const ShopCustomer* {
         if (householdAt[size_t(i)] < 0)
             return nullptr;
         const Household& household = households[size_t(householdAt[size_t(i)])];
-        return customers[i].id != household.first->id ? household.first : household.firstOther;
+        return sharesFirstId[size_t(i)] ? household.firstOther : household.first;
     };
 
     const QHash<QStringView, const ShopDetail*> detailOf = byId(details);
     const QHash<QStringView, const ContactRecord*> contactOf = byId(contacts);
     Pass pass(now);
-    QList<Prospect> kept;
-    kept.reserve(customers.size());
+    std::vector<Kept> kept;
+    kept.reserve(size_t(customers.size()));
     for (qsizetype i = 0; i < customers.size(); ++i) {
         const ShopCustomer& customer = customers[i];
-        evaluateOn(customer, memberOf(i), detailOf.value(customer.id), contactOf.value(customer.id), rules, pass,
-                   kept);
+        if (std::optional<Kept> result = evaluateOn(customer, memberOf(i), detailOf.value(customer.id),
+                                                    contactOf.value(customer.id), rules, pass))
+            kept.push_back(std::move(*result));
     }
 
-    // Each distinct name ranked once through its sort key: the collator's own comparison would redo
-    // that work on every step of the sort, and names repeat across customers. Names the collator holds
-    // equal share a rank.
-    QHash<QString, qsizetype> nameIndex;
-    nameIndex.reserve(kept.size());
-    QList<QString> names;
-    QList<qsizetype> nameOf;
+    // Names repeat across customers: only the distinct ones are ordered through the collator, and each
+    // prospect takes its name's rank. The collator compares them directly, as one sort of the distinct
+    // names costs less than building their sort keys. Names the collator holds equal share a rank.
+    QHash<QStringView, qsizetype> nameIndex;
+    nameIndex.reserve(qsizetype(kept.size()));
+    QList<QStringView> names;
+    std::vector<qsizetype> nameOf;
     nameOf.reserve(kept.size());
-    for (const Prospect& prospect : kept) {
-        auto found = nameIndex.constFind(prospect.customer.name);
+    for (const Kept& each : kept) {
+        auto found = nameIndex.constFind(each.customer->name);
         if (found == nameIndex.cend()) {
-            found = nameIndex.insert(prospect.customer.name, names.size());
-            names.append(prospect.customer.name);
+            found = nameIndex.insert(each.customer->name, names.size());
+            names.append(each.customer->name);
         }
-        nameOf.append(found.value());
+        nameOf.push_back(found.value());
     }
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    QList<QCollatorSortKey> sortKeys;
-    sortKeys.reserve(names.size());
-    for (const QString& name : std::as_const(names))
-        sortKeys.append(collator.sortKey(name));
-    QList<qsizetype> byKey(names.size());
-    std::iota(byKey.begin(), byKey.end(), 0);
-    std::sort(byKey.begin(), byKey.end(),
-              [&sortKeys](qsizetype a, qsizetype b) { return sortKeys[a].compare(sortKeys[b]) < 0; });
+    QList<qsizetype> byName(names.size());
+    std::iota(byName.begin(), byName.end(), 0);
+    std::sort(byName.begin(), byName.end(),
+              [&](qsizetype a, qsizetype b) { return collator.compare(names[a], names[b]) < 0; });
     QList<qsizetype> rank(names.size());
-    for (qsizetype i = 0; i < byKey.size(); ++i) {
-        const bool sameAsBefore = i > 0 && sortKeys[byKey[i]].compare(sortKeys[byKey[i - 1]]) == 0;
-        rank[byKey[i]] = sameAsBefore ? rank[byKey[i - 1]] : i;
+    for (qsizetype i = 0; i < byName.size(); ++i) {
+        const bool sameAsBefore = i > 0 && collator.compare(names[byName[i]], names[byName[i - 1]]) == 0;
+        rank[byName[i]] = sameAsBefore ? rank[byName[i - 1]] : i;
     }
-    // Sorted as small records side by side: comparing the prospects themselves would reach into a
-    // different part of memory at every step.
+    // Sorted as small records side by side, and each prospect made once, in its place: sorting the
+    // prospects themselves would move every one of them several times. Score and name share one key.
     struct Place {
-        int score;
-        qsizetype name;
-        QStringView id;
-        qsizetype at;
+        quint64 key; // best score first, then by name (ranks fit 32 bits: no list holds that many customers)
+        size_t at;
     };
     std::vector<Place> places;
-    places.reserve(size_t(kept.size()));
-    for (qsizetype i = 0; i < kept.size(); ++i)
-        places.push_back({kept[i].score, rank[nameOf[i]], kept[i].id, i});
-    std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
-        if (a.score != b.score)
-            return a.score > b.score;
-        if (a.name != b.name)
-            return a.name < b.name;
-        return a.id < b.id;
+    places.reserve(kept.size());
+    for (size_t i = 0; i < kept.size(); ++i)
+        places.push_back({quint64(100 - kept[i].score) << 32 | quint64(rank[nameOf[i]]), i});
+    std::stable_sort(places.begin(), places.end(), [&kept](const Place& a, const Place& b) {
+        return a.key != b.key ? a.key < b.key : kept[a.at].customer->id < kept[b.at].customer->id;
     });
-    QList<qsizetype> order(kept.size());
-    std::transform(places.cbegin(), places.cend(), order.begin(), [](const Place& place) { return place.at; });
-    // Put each prospect in its place by following the cycles of the order, so the list is not built twice.
-    for (qsizetype start = 0; start < order.size(); ++start) {
-        if (order[start] < 0)
-            continue;
-        Prospect first = std::move(kept[start]);
-        qsizetype at = start;
-        while (order[at] != start) {
-            const qsizetype from = order[at];
-            kept[at] = std::move(kept[from]);
-            order[at] = -1;
-            at = from;
-        }
-        kept[at] = std::move(first);
-        order[at] = -1;
-    }
-    return kept;
+    QList<Prospect> result;
+    result.reserve(qsizetype(places.size()));
+    for (const Place& place : places)
+        std::move(kept[place.at]).appendTo(result);
+    return result;
 }
 
 std::optional<Prospect> ProspectEngine::evaluate(const ShopCustomer& customer, const QList<ShopCustomer>& household,
@@ -732,9 +795,13 @@ std::optional<Prospect> ProspectEngine::evaluate(const ShopCustomer& customer, c
 {
     const auto member = std::min_element(household.cbegin(), household.cend(), servicedLater);
     Pass pass(now);
-    QList<Prospect> kept;
-    evaluateOn(customer, member == household.cend() ? nullptr : &*member, detail, contact, rules, pass, kept);
-    return kept.isEmpty() ? std::nullopt : std::optional(std::move(kept.first()));
+    std::optional<Kept> kept = evaluateOn(customer, member == household.cend() ? nullptr : &*member, detail,
+                                          contact, rules, pass);
+    if (!kept)
+        return std::nullopt;
+    QList<Prospect> one;
+    std::move(*kept).appendTo(one);
+    return std::move(one.first());
 }
 
 std::optional<ProspectEngine::Advice> ProspectEngine::advice(const ShopDetail* detail)

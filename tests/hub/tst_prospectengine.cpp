@@ -308,6 +308,10 @@ private Q_SLOTS:
         QTEST(prospect->blocked.value_or(QString()), "blocked");
         QCOMPARE(prospect->id, input.customer.id);
         QCOMPARE(prospect->customer, input.customer);
+        // The first vehicle's description, trimmed at both ends ("clamped at 100" has one padded).
+        const QList<ShopVehicle> vehicles = input.customer.vehicles.value_or(QList<ShopVehicle>());
+        QCOMPARE(prospect->vehicle,
+                 vehicles.isEmpty() ? QString() : vehicles.first().description.value_or(QString()).trimmed());
     }
 
     // Households are the customers whose phones share their last ten digits; the list order is the
