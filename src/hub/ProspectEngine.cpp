@@ -7,11 +7,14 @@
 
 #include <QCollator>
 #include <QHash>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <numeric>
 #include <span>
@@ -732,15 +735,39 @@ QList<Prospect> ProspectEngine::prospects(const QList<ShopCustomer>& customers,
 
     const QHash<QStringView, const ShopDetail*> detailOf = byId(details);
     const QHash<QStringView, const ContactRecord*> contactOf = byId(contacts);
-    Pass pass(now);
+    // Customers are scored independently, so a long list is scored in slices side by side, each with
+    // a pass of its own (its memos are not shared), and the slices joined in list order: the hub runs
+    // this on the main thread and a shop of thousands must not cost it a frame.
+    struct Slice {
+        qsizetype from;
+        qsizetype to;
+        std::vector<Kept> kept;
+    };
+    constexpr qsizetype customersPerSlice = 1000;
+    const qsizetype sliceCount = std::clamp<qsizetype>(customers.size() / customersPerSlice, 1,
+                                                       std::max(1, QThread::idealThreadCount()));
+    std::vector<Slice> slices;
+    slices.reserve(size_t(sliceCount));
+    for (qsizetype i = 0; i < sliceCount; ++i)
+        slices.push_back({customers.size() * i / sliceCount, customers.size() * (i + 1) / sliceCount, {}});
+    const auto score = [&](Slice& slice) {
+        Pass pass(now);
+        slice.kept.reserve(size_t(slice.to - slice.from));
+        for (qsizetype i = slice.from; i < slice.to; ++i) {
+            const ShopCustomer& customer = customers[i];
+            if (std::optional<Kept> result = evaluateOn(customer, memberOf(i), detailOf.value(customer.id),
+                                                        contactOf.value(customer.id), rules, pass))
+                slice.kept.push_back(std::move(*result));
+        }
+    };
+    if (slices.size() == 1)
+        score(slices.front());
+    else
+        QtConcurrent::blockingMap(slices, score);
     std::vector<Kept> kept;
     kept.reserve(size_t(customers.size()));
-    for (qsizetype i = 0; i < customers.size(); ++i) {
-        const ShopCustomer& customer = customers[i];
-        if (std::optional<Kept> result = evaluateOn(customer, memberOf(i), detailOf.value(customer.id),
-                                                    contactOf.value(customer.id), rules, pass))
-            kept.push_back(std::move(*result));
-    }
+    for (Slice& slice : slices)
+        std::move(slice.kept.begin(), slice.kept.end(), std::back_inserter(kept));
 
     // Names repeat across customers: only the distinct ones are ordered through the collator, and each
     // prospect takes its name's rank. The collator compares them directly, as one sort of the distinct
