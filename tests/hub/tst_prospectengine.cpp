@@ -347,18 +347,22 @@ private Q_SLOTS:
     void prospectsAgreeWithEvaluate_data()
     {
         QTest::addColumn<Instant>("now");
-        QTest::newRow("June") << june;
-        QTest::newRow("after clocks go back") << november;
-        QTest::newRow("after clocks go forward") << march;
+        QTest::addColumn<int>("count");
+        QTest::newRow("June") << june << 240;
+        QTest::newRow("after clocks go back") << november << 240;
+        QTest::newRow("after clocks go forward") << march << 240;
+        // A long list is scored in slices side by side; the joined result must read the same.
+        QTest::newRow("a long list") << june << 4800;
     }
     void prospectsAgreeWithEvaluate()
     {
         QFETCH(Instant, now);
+        QFETCH(int, count);
         const QList<QString> tagPool{u"oil_change"_s, u"winter_tires"_s, u"brakes"_s, u"tyre rotation"_s, u"ac"_s};
         QList<ShopCustomer> customers;
         ContactLog contacts;
         QMap<QString, ShopDetail> details;
-        for (int i = 0; i < 240; ++i) {
+        for (int i = 0; i < count; ++i) {
             const QDate base(2026, 1, 1);
             Shop shop(u"id%1"_s.arg(i % 230, 3, 10, QChar(u'0')), u"Name %1"_s.arg(i % 17));
             shop.visits(i % 6).lastVisit(base.addDays(-(i * 7) % 400 + 120).toString(u"yyyy-MM-dd"_s));
@@ -386,11 +390,16 @@ private Q_SLOTS:
         }
 
         const QList<Prospect> pass = ProspectEngine::prospects(customers, details, contacts, rules, now);
-        for (const ShopCustomer& customer : customers) {
+        QList<qsizetype> place; // of each customer in the pass; past its end when dropped
+        QList<QString> keys;
+        for (const ShopCustomer& customer : customers)
+            keys.append(ProspectEngine::digits(customer.phone));
+        for (qsizetype i = 0; i < customers.size(); ++i) {
+            const ShopCustomer& customer = customers[i];
             QList<ShopCustomer> household;
-            for (const ShopCustomer& other : customers) {
-                if (other.id != customer.id && ProspectEngine::digits(other.phone) == ProspectEngine::digits(customer.phone))
-                    household.append(other);
+            for (qsizetype j = 0; j < customers.size(); ++j) {
+                if (customers[j].id != customer.id && keys[j] == keys[i])
+                    household.append(customers[j]);
             }
             const auto detail = details.constFind(customer.id);
             const auto contact = contacts.constFind(customer.id);
@@ -403,8 +412,17 @@ private Q_SLOTS:
             QCOMPARE(found != pass.cend(), alone.has_value());
             if (alone)
                 QCOMPARE(*found, *alone);
+            place.append(found - pass.cbegin());
         }
         QVERIFY(pass.size() > 100);
+        // Customers alike in score, name and id keep their list order.
+        for (qsizetype i = 0; i < customers.size(); ++i) {
+            for (qsizetype j = i + 1; j < customers.size(); ++j) {
+                if (place[i] < pass.size() && place[j] < pass.size() && customers[i].id == customers[j].id
+                    && customers[i].name == customers[j].name && pass[place[i]].score == pass[place[j]].score)
+                    QVERIFY(place[i] < place[j]);
+            }
+        }
     }
 
     void vehicleYear_data()
