@@ -26,17 +26,30 @@ namespace {
 
 constexpr int tickSize = 17;
 
+void setColour(QLabel* label, const QColor& colour)
+{
+    if (label->palette().color(QPalette::WindowText) == colour)
+        return;
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, colour);
+    label->setPalette(colours);
+}
+
+void plain(QLabel* label, const QFont& font, const QColor& colour)
+{
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    label->setFont(font);
+    setColour(label, colour);
+}
+
 // A label that keeps to one line, cutting its text with an ellipsis where the card is too narrow.
 class OneLine final : public QLabel {
 public:
     OneLine(const QFont& font, const QColor& colour, QWidget* parent)
         : QLabel(parent)
     {
-        setTextFormat(Qt::PlainText);
-        setFont(font);
-        QPalette colours = palette();
-        colours.setColor(QPalette::WindowText, colour);
-        setPalette(colours);
+        plain(this, font, colour);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     }
 
@@ -50,40 +63,53 @@ protected:
     }
 };
 
-// Plain text wrapped to at most two lines.
-QLabel* twoLines(const QFont& font, const QColor& colour, QWidget* parent)
-{
-    QLabel* label = kit::label(QString(), font, colour, parent);
-    label->setWordWrap(true);
-    label->setMaximumHeight(2 * QFontMetrics(font).lineSpacing());
-    // Any width the card gives, and the height that width needs.
-    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    label->setSizePolicy(policy);
-    return label;
-}
+// Plain text wrapped to at most two lines, as tall as the width it is given needs.
+class TwoLines final : public QLabel {
+public:
+    TwoLines(const QFont& font, const QColor& colour, QWidget* parent)
+        : QLabel(parent)
+    {
+        plain(this, font, colour);
+        setWordWrap(true);
+        setMaximumHeight(2 * QFontMetrics(font).lineSpacing());
+        QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
 
-void setColour(QLabel* label, const QColor& colour)
-{
-    if (label->palette().color(QPalette::WindowText) == colour)
-        return;
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    label->setPalette(colours);
-}
+    // Only its height for the width given places it. QLabel lays the text out three times for these
+    // hints and once more for every height asked, and a card's nested layouts ask several times a pass.
+    QSize sizeHint() const override { return {0, fontMetrics().height()}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    int heightForWidth(int width) const override
+    {
+        if (width != m_width || text() != m_text) {
+            m_width = width;
+            m_text = text();
+            m_height = QLabel::heightForWidth(width);
+        }
+        return m_height;
+    }
 
-// Nested layouts keep the sizes they measured until told; a rebound card is measured at once.
-void forgetSizes(QLayoutItem* item)
+private:
+    mutable int m_width = -1;
+    mutable QString m_text;
+    mutable int m_height = 0;
+};
+
+// New texts clear the measures of their labels and of the card's own layout, not those the layouts
+// nested between them keep; a rebound card is measured before any of them lays out again.
+void forgetSizes(QLayout* layout)
 {
-    item->invalidate();
-    QLayout* layout = item->layout();
-    if (!layout && item->widget())
-        layout = item->widget()->layout();
-    if (!layout)
-        return;
     layout->invalidate();
-    for (int index = 0; QLayoutItem* child = layout->itemAt(index); ++index)
-        forgetSizes(child);
+    for (int index = 0; QLayoutItem* item = layout->itemAt(index); ++index) {
+        if (QLayout* inner = item->layout()) {
+            forgetSizes(inner);
+        } else if (QWidget* holder = item->widget(); holder && holder->layout()) {
+            forgetSizes(holder->layout());
+            holder->updateGeometry();
+        }
+    }
 }
 
 // Takes the action by value: running it can change the list, which rebinds the card holding it.
@@ -177,7 +203,7 @@ ProspectCard::ProspectCard(Prospect p, bool checked, std::function<void()> toggl
     reasons->setContentsMargins(0, 0, 0, 0);
     reasons->setSpacing(3);
     column->addWidget(m_patterns);
-    m_blocked = twoLines(appFont(11), kit::color(Tint::Orange), this);
+    m_blocked = new TwoLines(appFont(11), kit::color(Tint::Orange), this);
     m_blocked->setObjectName(QStringLiteral("prospect-blocked"));
     column->addWidget(m_blocked);
     column->addStretch(1);
@@ -267,7 +293,7 @@ void ProspectCard::showReasons()
         // Centred on the reason's first line.
         reason.mark->setContentsMargins(0, (QFontMetrics(font).lineSpacing() - 9) / 2, 0, 0);
         row->addWidget(reason.mark, 0, Qt::AlignTop);
-        reason.text = twoLines(font, kit::faded(kit::ink, 0.9), m_patterns);
+        reason.text = new TwoLines(font, kit::faded(kit::ink, 0.9), m_patterns);
         reason.text->setObjectName(QStringLiteral("prospect-reason"));
         row->addWidget(reason.text, 1);
         static_cast<QBoxLayout*>(m_patterns->layout())->addLayout(row);

@@ -25,6 +25,8 @@ ProspectGrid::ProspectGrid(const ProspectListModel& model, Factory make, Fill fi
     // labels keep their own WindowText.
     viewport()->setBackgroundRole(QPalette::Window);
     verticalScrollBar()->setSingleStep(40);
+    m_warmUp.setSingleShot(true);
+    connect(&m_warmUp, &QTimer::timeout, this, &ProspectGrid::warmUp);
     connect(&model, &QAbstractItemModel::modelReset, this, &ProspectGrid::reset);
     connect(&model, &QAbstractItemModel::dataChanged, this, &ProspectGrid::updateTicks);
     reset();
@@ -137,6 +139,8 @@ void ProspectGrid::relayout()
     // The cards left over wait hidden for the rows of a later scroll.
     for (ProspectCard* card : std::as_const(m_spare))
         card->hide();
+    if (m_cards.size() + m_spare.size() < poolSize())
+        m_warmUp.start();
 
     const int top = verticalScrollBar()->value();
     for (auto it = m_cards.cbegin(); it != m_cards.cend(); ++it) {
@@ -145,8 +149,28 @@ void ProspectGrid::relayout()
         ProspectCard* card = it.value();
         card->setGeometry(m_columns.left + column * (m_columns.width + prospects::gridSpacing), m_tops.at(row) - top,
                           m_columns.width, m_heights.at(row));
-        // A card given another row at the same size is laid out here, not after the frame is painted.
-        card->layout()->activate();
+        // Shown once placed, so it is laid out at its own size only; a card given another row at the
+        // same size is laid out here, not after the frame is painted.
+        if (card->isHidden())
+            card->show();
+        else
+            card->layout()->activate();
+    }
+}
+
+int ProspectGrid::poolSize() const
+{
+    // The view spans one pixel more than its height, over parts of two rows more than fill it.
+    const int rows = viewport()->height() / (ProspectCard::minimumHeight + prospects::gridSpacing) + 4;
+    return std::min<int>(m_model.rowCount(), rows * m_columns.count);
+}
+
+void ProspectGrid::warmUp()
+{
+    while (m_cards.size() + m_spare.size() < poolSize()) {
+        ProspectCard* card = m_make(viewport());
+        card->ensurePolished();
+        m_spare.append(card);
     }
 }
 
@@ -157,7 +181,6 @@ void ProspectGrid::fill(ProspectCard& card, int row)
     if (card.isAncestorOf(QApplication::focusWidget()))
         card.hide();
     m_fill(card, row);
-    card.show();
 }
 
 void ProspectGrid::updateTicks(const QModelIndex& first, const QModelIndex& last)

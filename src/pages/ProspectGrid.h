@@ -5,6 +5,7 @@
 #include <QAbstractScrollArea>
 #include <QList>
 #include <QMap>
+#include <QTimer>
 
 #include <functional>
 
@@ -15,8 +16,10 @@ class ProspectListModel;
 
 // The possible customers as a wrapping grid of cards that scrolls by itself. Cards are shown only for
 // the rows in view and one row either side, so a list of 10,000 costs about a screenful; the cards of
-// rows scrolled away show the rows scrolled in, and those left over wait hidden. A row is as tall as
-// its tallest card; rows not yet seen count at the average height of those measured.
+// rows scrolled away show the rows scrolled in, and those left over wait hidden. When idle the grid
+// builds the cards a view full of the smallest cards would need, so a jump of the scroll bar builds
+// none. A row is as tall as its tallest card; rows not yet seen count at the average height of those
+// measured.
 class ProspectGrid final : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -46,6 +49,9 @@ private:
     void forgetHeights();
     void relayout();
     void fill(ProspectCard& card, int row);
+    // The cards a view of the smallest rows places, with their row of slack either side.
+    int poolSize() const;
+    void warmUp();
     void updateTicks(const QModelIndex& first, const QModelIndex& last);
     // The grid row at content height `y`.
     int rowAt(int y) const;
@@ -57,6 +63,7 @@ private:
     Fill m_fill;
     QMap<int, ProspectCard*> m_cards;
     QList<ProspectCard*> m_spare; // off their rows, hidden
+    QTimer m_warmUp;
     QList<int> m_heights;   // per grid row
     QList<bool> m_measured; // per grid row
     QList<int> m_tops;      // per grid row, and one past the last
