@@ -148,6 +148,7 @@ ProspectCard::ProspectCard(Prospect p, bool checked, std::function<void()> toggl
     m_tick->setCursor(Qt::PointingHandCursor);
     m_tick->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"));
     connect(m_tick, &QToolButton::clicked, this, [this] { run(m_toggle); });
+    showTick();
 
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
@@ -242,7 +243,6 @@ ProspectCard::ProspectCard(Prospect p, bool checked, std::function<void()> toggl
     column->addLayout(actions);
 
     setProspect(std::move(p), checked, std::move(toggle), std::move(open), std::move(draft));
-    showTick();
     connect(&hub, &LiveHub::queueChanged, this, &ProspectCard::showQueued);
 }
 

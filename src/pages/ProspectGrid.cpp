@@ -160,7 +160,8 @@ void ProspectGrid::relayout()
 
 int ProspectGrid::poolSize() const
 {
-    // The view spans one pixel more than its height, over parts of two rows more than fill it.
+    // The view and the pixel below it touch at most two rows more than it holds whole; one more either
+    // side is the slack.
     const int rows = viewport()->height() / (ProspectCard::minimumHeight + prospects::gridSpacing) + 4;
     return std::min<int>(m_model.rowCount(), rows * m_columns.count);
 }

@@ -55,7 +55,7 @@ class ProspectsGridBenchmark : public QObject {
 
     std::unique_ptr<ShellWorld> m_world;
 
-    // What the event loop does between two frames: cards scrolled away are deleted, the page painted.
+    // What the event loop does between two frames: objects deleted later go, the page is painted.
     static void frame(QWidget& screen)
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -308,9 +308,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("toHeld");
         QTest::addColumn<bool>("toChecked");
         QTest::addColumn<bool>("fromQueued"); // otherwise the new prospect is the queued one
-        QTest::newRow("two patterns to eight, held, ticked") << 2 << false << 8 << true << true << false;
-        QTest::newRow("eight patterns, held, to none") << 8 << true << 0 << false << false << true;
-        QTest::newRow("six patterns to three, ticked") << 6 << false << 3 << false << true << true;
+        QTest::addColumn<int>("toScore");
+        QTest::newRow("two patterns to eight, held, ticked") << 2 << false << 8 << true << true << false << 44;
+        QTest::newRow("eight patterns, held, to none") << 8 << true << 0 << false << false << true << 100;
+        QTest::newRow("six patterns to three, ticked") << 6 << false << 3 << false << true << true << 7;
     }
     void reboundCardMatchesAFreshOne()
     {
@@ -320,6 +321,7 @@ private Q_SLOTS:
         QFETCH(bool, toHeld);
         QFETCH(bool, toChecked);
         QFETCH(bool, fromQueued);
+        QFETCH(int, toScore);
         const auto patterned = [](int n, int reasons, bool held) {
             Prospect p = synthetic(n, held);
             p.reasons.clear();
@@ -330,7 +332,7 @@ private Q_SLOTS:
         const Prospect from = patterned(1, fromReasons, fromHeld);
         Prospect to = patterned(2, toReasons, toHeld);
         to.vehicle.clear();
-        to.score = 44;
+        to.score = toScore;
         to.service = u"Brake inspection"_s;
         ReminderItem item;
         item.customerId = fromQueued ? from.id : to.id;
