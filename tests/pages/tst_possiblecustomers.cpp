@@ -545,6 +545,23 @@ private Q_SLOTS:
         shoot(screen, u"prospects-scrolled"_s);
     }
 
+    // Once the page has been idle, the cards for any place in the list exist: jumping there builds none.
+    void idleGridHoldsTheCardsOfAJump()
+    {
+        signIn();
+        world().hub.setProspects(syntheticList(300));
+        PossibleCustomersScreen& screen = page();
+        ProspectGrid* grid = screen.grid();
+        QCoreApplication::processEvents();
+        const QList<ProspectCard*> built = grid->findChildren<ProspectCard*>();
+        QVERIFY(built.size() > grid->cards().size());
+        QScrollBar* bar = grid->verticalScrollBar();
+        for (int step = 1; step <= 20; ++step) {
+            bar->setValue(bar->maximum() * step / 21);
+            QCOMPARE(grid->findChildren<ProspectCard*>(), built);
+        }
+    }
+
     // After a jump the cards built for the first rows show rows far below; ticking, drafting and
     // marking a contact on one act for the row it shows.
     void scrolledCardsActForTheirRows()
