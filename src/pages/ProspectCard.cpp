@@ -20,11 +20,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <array>
+
 namespace quorvane {
 
 namespace {
 
 constexpr int tickSize = 17;
+constexpr int cornerRadius = 14;
 
 void setColour(QLabel* label, const QColor& colour)
 {
@@ -337,23 +340,38 @@ void ProspectCard::showQueued()
 void ProspectCard::paintEvent(QPaintEvent*)
 {
     // The raster engine hands the many short spans of a rounded outline to its fill threads, which
-    // costs more than the drawing; the cards of a grid share a few sizes, each drawn once.
+    // costs more than the drawing. The outline is drawn once, just large enough for its corners, and
+    // its middle row and column are stretched along the straight edges, where every row is alike.
+    constexpr int corner = cornerRadius + 1;
+    constexpr int side = 2 * corner + 1;
     const qreal ratio = devicePixelRatioF();
-    const QString key = QStringLiteral("prospect-card|%1|%2|%3|%4").arg(width()).arg(height()).arg(m_checked).arg(ratio);
-    QPixmap background;
-    if (!QPixmapCache::find(key, &background)) {
-        background = QPixmap(size() * ratio);
-        background.setDevicePixelRatio(ratio);
-        background.fill(Qt::transparent);
-        QPainter painter(&background);
+    const QString key = QStringLiteral("prospect-card|%1|%2").arg(m_checked).arg(ratio);
+    QPixmap outline;
+    if (!QPixmapCache::find(key, &outline)) {
+        outline = QPixmap(QSize(side, side) * ratio);
+        outline.setDevicePixelRatio(ratio);
+        outline.fill(Qt::transparent);
+        QPainter painter(&outline);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(m_checked ? kit::faded(kit::blue, 0.7) : kit::faded(kit::hairline, 0.8), 1));
         painter.setBrush(m_checked ? kit::faded(kit::blue, 0.1) : kit::surface);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+        painter.drawRoundedRect(QRectF(0, 0, side, side).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
         painter.end();
-        QPixmapCache::insert(key, background);
+        QPixmapCache::insert(key, outline);
     }
-    QPainter(this).drawPixmap(0, 0, background);
+    QPainter painter(this);
+    // Left or top, middle, right or bottom: where each band goes, and where it comes from in the outline.
+    const std::array<std::pair<int, int>, 3> columns{{{0, corner}, {corner, width() - 2 * corner}, {width() - corner, corner}}};
+    const std::array<std::pair<int, int>, 3> rows{{{0, corner}, {corner, height() - 2 * corner}, {height() - corner, corner}}};
+    constexpr std::array<std::pair<int, int>, 3> source{{{0, corner}, {corner, 1}, {corner + 1, corner}}};
+    for (int across = 0; across < 3; ++across) {
+        for (int down = 0; down < 3; ++down) {
+            const QRect target(columns[across].first, rows[down].first, columns[across].second, rows[down].second);
+            const QRectF from(source[across].first * ratio, source[down].first * ratio, source[across].second * ratio,
+                              source[down].second * ratio);
+            painter.drawPixmap(target, outline, from);
+        }
+    }
 }
 
 } // namespace quorvane
