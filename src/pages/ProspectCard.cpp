@@ -31,8 +31,6 @@ constexpr int cornerRadius = 14;
 
 void setColour(QLabel* label, const QColor& colour)
 {
-    if (label->palette().color(QPalette::WindowText) == colour)
-        return;
     QPalette colours = label->palette();
     colours.setColor(QPalette::WindowText, colour);
     label->setPalette(colours);
