@@ -101,7 +101,9 @@ PossibleCustomersScreen::PossibleCustomersScreen(CRM& crm, LiveHub& hub, TenantS
         customers->addWidget(state, 0, Qt::AlignTop);
 
     m_model = new ProspectListModel(this);
-    m_grid = new ProspectGrid(*m_model, [this](int row, QWidget* parent) { return makeCard(row, parent); }, m_customers);
+    m_grid = new ProspectGrid(
+        *m_model, [this](QWidget* parent) { return new ProspectCard({}, false, {}, {}, {}, m_hub, m_crm, parent); },
+        [this](ProspectCard& card, int row) { showCard(card, row); }, m_customers);
     m_grid->setObjectName(QStringLiteral("prospects-grid"));
     customers->addWidget(m_grid, 1);
     customers->addStretch(0);
@@ -199,12 +201,12 @@ void PossibleCustomersScreen::resizeEvent(QResizeEvent* event)
     fitControls();
 }
 
-ProspectCard* PossibleCustomersScreen::makeCard(int row, QWidget* parent)
+void PossibleCustomersScreen::showCard(ProspectCard& card, int row)
 {
     const Prospect& prospect = m_model->prospect(row);
-    return new ProspectCard(
+    card.setProspect(
         prospect, m_model->isChecked(row), [this, id = prospect.id] { toggle(id); },
-        [this, id = prospect.id] { openCustomer(id); }, [this, prospect] { openDraft(prospect); }, m_hub, m_crm, parent);
+        [this, id = prospect.id] { openCustomer(id); }, [this, prospect] { openDraft(prospect); });
 }
 
 QList<Prospect> PossibleCustomersScreen::list() const

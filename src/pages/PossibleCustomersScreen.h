@@ -73,7 +73,7 @@ protected:
 private:
     QWidget* buildControls();
     void fitControls();
-    ProspectCard* makeCard(int row, QWidget* parent);
+    void showCard(ProspectCard& card, int row);
     // Derives the list afresh and shows it, or the state that stands in for it.
     void redraw();
     void showTicks();

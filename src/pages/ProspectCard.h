@@ -2,10 +2,13 @@
 
 #include "hub/HubRecords.h"
 
+#include <QList>
 #include <QWidget>
 
 #include <functional>
 
+class QLabel;
+class QPushButton;
 class QToolButton;
 
 namespace quorvane {
@@ -26,6 +29,11 @@ public:
     ProspectCard(Prospect p, bool checked, std::function<void()> toggle, std::function<void()> open,
                  std::function<void()> draft, LiveHub& hub, CRM& crm, QWidget* parent = nullptr);
 
+    // Shows another prospect in this card, its buttons acting on it from now on. The grid moves cards
+    // between rows as it scrolls: changing the texts of a card costs a fraction of building one.
+    void setProspect(Prospect p, bool checked, std::function<void()> toggle, std::function<void()> open,
+                     std::function<void()> draft);
+
     const Prospect& prospect() const { return m_p; }
     bool checked() const { return m_checked; }
     void setChecked(bool checked);
@@ -37,13 +45,33 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    struct Reason {
+        QLabel* mark = nullptr;
+        QLabel* text = nullptr;
+    };
+
+    void showReasons();
     void showQueued();
+    void showTick();
 
     Prospect m_p;
     bool m_checked = false;
+    std::function<void()> m_toggle;
+    std::function<void()> m_open;
+    std::function<void()> m_draft;
     LiveHub& m_hub;
     QToolButton* m_tick = nullptr;
+    QLabel* m_name = nullptr;
+    QLabel* m_vehicle = nullptr;
+    QLabel* m_score = nullptr;
+    AChip* m_service = nullptr;
+    AChip* m_state = nullptr;
     AChip* m_queued = nullptr;
+    QWidget* m_patterns = nullptr;
+    QList<Reason> m_reasons;
+    QLabel* m_blocked = nullptr;
+    QPushButton* m_copy = nullptr;
+    QPushButton* m_contacted = nullptr;
 };
 
 } // namespace quorvane

@@ -3,27 +3,19 @@
 #include "pages/ProspectCard.h"
 #include "pages/ProspectListModel.h"
 
+#include <QApplication>
+#include <QLayout>
 #include <QScrollBar>
 
 #include <algorithm>
 
 namespace quorvane {
 
-namespace {
-
-void drop(ProspectCard* card)
-{
-    // Later: the card may be the one whose button changed the list.
-    card->hide();
-    card->deleteLater();
-}
-
-} // namespace
-
-ProspectGrid::ProspectGrid(const ProspectListModel& model, Factory make, QWidget* parent)
+ProspectGrid::ProspectGrid(const ProspectListModel& model, Factory make, Fill fill, QWidget* parent)
     : QAbstractScrollArea(parent)
     , m_model(model)
     , m_make(std::move(make))
+    , m_fill(std::move(fill))
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -33,6 +25,8 @@ ProspectGrid::ProspectGrid(const ProspectListModel& model, Factory make, QWidget
     // labels keep their own WindowText.
     viewport()->setBackgroundRole(QPalette::Window);
     verticalScrollBar()->setSingleStep(40);
+    m_warmUp.setSingleShot(true);
+    connect(&m_warmUp, &QTimer::timeout, this, &ProspectGrid::warmUp);
     connect(&model, &QAbstractItemModel::modelReset, this, &ProspectGrid::reset);
     connect(&model, &QAbstractItemModel::dataChanged, this, &ProspectGrid::updateTicks);
     reset();
@@ -45,15 +39,14 @@ void ProspectGrid::scrollToTop()
 
 void ProspectGrid::reset()
 {
-    dropCards();
+    releaseCards();
     forgetHeights();
     relayout();
 }
 
-void ProspectGrid::dropCards()
+void ProspectGrid::releaseCards()
 {
-    for (ProspectCard* card : std::as_const(m_cards))
-        drop(card);
+    m_spare.append(m_cards.values());
     m_cards.clear();
 }
 
@@ -105,15 +98,22 @@ int ProspectGrid::rowAt(int y) const
 void ProspectGrid::relayout()
 {
     const int rows = rowCount();
-    if (rows == 0)
-        return;
     int first = 0;
-    int last = 0;
+    int last = -1;
     // Measuring the rows in view can move the ones after them into or out of view; a few passes settle it.
-    for (int pass = 0; pass < 4; ++pass) {
+    for (int pass = 0; rows > 0 && pass < 4; ++pass) {
         const int top = verticalScrollBar()->value();
         first = std::max(0, rowAt(top) - 1);
         last = std::min(rows - 1, rowAt(top + viewport()->height()) + 1);
+        for (auto it = m_cards.begin(); it != m_cards.end();) {
+            const int row = it.key() / m_columns.count;
+            if (row >= first && row <= last) {
+                ++it;
+                continue;
+            }
+            m_spare.append(it.value());
+            it = m_cards.erase(it);
+        }
         bool moved = false;
         for (int row = first; row <= last; ++row) {
             int height = ProspectCard::minimumHeight;
@@ -121,8 +121,8 @@ void ProspectGrid::relayout()
             for (int item = row * m_columns.count; item < end; ++item) {
                 ProspectCard*& card = m_cards[item];
                 if (!card) {
-                    card = m_make(item, viewport());
-                    card->show();
+                    card = m_spare.isEmpty() ? m_make(viewport()) : m_spare.takeLast();
+                    fill(*card, item);
                 }
                 height = std::max(height, card->heightForWidth(m_columns.width));
             }
@@ -136,20 +136,52 @@ void ProspectGrid::relayout()
             break;
         recomputeTops();
     }
+    // The cards left over wait hidden for the rows of a later scroll.
+    for (ProspectCard* card : std::as_const(m_spare))
+        card->hide();
+    if (m_cards.size() + m_spare.size() < poolSize())
+        m_warmUp.start();
 
     const int top = verticalScrollBar()->value();
-    for (auto it = m_cards.begin(); it != m_cards.end();) {
+    for (auto it = m_cards.cbegin(); it != m_cards.cend(); ++it) {
         const int row = it.key() / m_columns.count;
-        if (row < first || row > last) {
-            drop(it.value());
-            it = m_cards.erase(it);
-            continue;
-        }
         const int column = it.key() % m_columns.count;
-        it.value()->setGeometry(m_columns.left + column * (m_columns.width + prospects::gridSpacing),
-                                m_tops.at(row) - top, m_columns.width, m_heights.at(row));
-        ++it;
+        ProspectCard* card = it.value();
+        card->setGeometry(m_columns.left + column * (m_columns.width + prospects::gridSpacing), m_tops.at(row) - top,
+                          m_columns.width, m_heights.at(row));
+        // Shown once placed, so it is laid out at its own size only; a card given another row at the
+        // same size is laid out here, not after the frame is painted.
+        if (card->isHidden())
+            card->show();
+        else
+            card->layout()->activate();
     }
+}
+
+int ProspectGrid::poolSize() const
+{
+    // The view and the pixel below it touch at most two rows more than it holds whole; one more either
+    // side is the slack.
+    const int rows = viewport()->height() / (ProspectCard::minimumHeight + prospects::gridSpacing) + 4;
+    return std::min<int>(m_model.rowCount(), rows * m_columns.count);
+}
+
+void ProspectGrid::warmUp()
+{
+    while (m_cards.size() + m_spare.size() < poolSize()) {
+        ProspectCard* card = m_make(viewport());
+        card->ensurePolished();
+        m_spare.append(card);
+    }
+}
+
+void ProspectGrid::fill(ProspectCard& card, int row)
+{
+    // A card that leaves its row with the focus hides first, so the focus moves on as it would from a
+    // card scrolled away, instead of staying on a button that now acts for another customer.
+    if (card.isAncestorOf(QApplication::focusWidget()))
+        card.hide();
+    m_fill(card, row);
 }
 
 void ProspectGrid::updateTicks(const QModelIndex& first, const QModelIndex& last)
@@ -169,7 +201,7 @@ void ProspectGrid::resizeEvent(QResizeEvent* event)
         const bool regroup = columns.count != m_columns.count;
         m_columns = columns;
         if (regroup)
-            dropCards();
+            releaseCards();
         forgetHeights();
     } else {
         recomputeTops();

@@ -55,11 +55,27 @@ class ProspectsGridBenchmark : public QObject {
 
     std::unique_ptr<ShellWorld> m_world;
 
-    // What the event loop does between two frames: cards scrolled away are deleted, the page painted.
+    // What the event loop does between two frames: objects deleted later go, the page is painted.
     static void frame(QWidget& screen)
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         screen.grab();
+    }
+
+    // Times 200 calls of `step`, each given its number, and prints the median and the slowest.
+    template <class Step>
+    static void printSteps(const char* what, Step step)
+    {
+        QList<qint64> steps;
+        QElapsedTimer timer;
+        for (int number = 0; number < 200; ++number) {
+            timer.start();
+            step(number);
+            steps.append(timer.nsecsElapsed());
+        }
+        std::sort(steps.begin(), steps.end());
+        qInfo("%s: median %.2f ms, slowest %.2f ms", what, double(steps.at(steps.size() / 2)) / 1e6,
+              double(steps.last()) / 1e6);
     }
 
     std::unique_ptr<PossibleCustomersScreen> page()
@@ -118,46 +134,31 @@ private Q_SLOTS:
         qInfo("select all of 10,000 in %lld ms", timer.elapsed());
     }
 
-    // The grid scrolled top to bottom in 200 steps, each painting the page as it then stands.
+    // The grid scrolled by dragging the scroll bar top to bottom in 200 jumps, each far past the cards
+    // placed before it, and by the wheel; each step paints the page as it then stands.
     void scrolls()
     {
         const auto screen = page();
+        QCoreApplication::processEvents(); // the owner looks at the page before scrolling
         QScrollBar* bar = screen->grid()->verticalScrollBar();
         QVERIFY(bar->maximum() > 0);
-        QList<qint64> steps;
-        QElapsedTimer timer;
-        for (int step = 0; step <= 200; ++step) {
-            timer.start();
-            bar->setValue(bar->maximum() * step / 200);
-            frame(*screen);
-            steps.append(timer.nsecsElapsed());
-        }
-        std::sort(steps.begin(), steps.end());
-        qInfo("scroll steps: median %.2f ms, slowest %.2f ms", double(steps.at(steps.size() / 2)) / 1e6,
-              double(steps.last()) / 1e6);
+        const auto jump = [&](int number) { bar->setValue(bar->maximum() * (number + 1) / 200); };
         // A wheel's worth at a time, as the owner scrolls.
-        steps.clear();
-        bar->setValue(0);
-        for (int step = 0; step < 200; ++step) {
-            timer.start();
-            bar->setValue(bar->value() + 120);
+        const auto wheel = [&](int) { bar->setValue(bar->value() + 120); };
+        printSteps("scroll-bar jumps", [&](int number) {
+            jump(number);
             frame(*screen);
-            steps.append(timer.nsecsElapsed());
-        }
-        std::sort(steps.begin(), steps.end());
-        qInfo("wheel steps: median %.2f ms, slowest %.2f ms", double(steps.at(steps.size() / 2)) / 1e6,
-              double(steps.last()) / 1e6);
-        // The same steps without painting: what placing and building the cards costs.
-        steps.clear();
+        });
         bar->setValue(0);
-        for (int step = 0; step < 200; ++step) {
-            timer.start();
-            bar->setValue(bar->value() + 120);
-            steps.append(timer.nsecsElapsed());
-        }
-        std::sort(steps.begin(), steps.end());
-        qInfo("wheel steps, cards placed only: median %.2f ms, slowest %.2f ms", double(steps.at(steps.size() / 2)) / 1e6,
-              double(steps.last()) / 1e6);
+        printSteps("wheel steps", [&](int number) {
+            wheel(number);
+            frame(*screen);
+        });
+        // The same steps without painting: what placing and filling the cards costs.
+        bar->setValue(0);
+        printSteps("scroll-bar jumps, cards placed only", jump);
+        bar->setValue(0);
+        printSteps("wheel steps, cards placed only", wheel);
     }
 };
 

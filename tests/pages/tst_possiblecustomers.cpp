@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
@@ -297,6 +298,88 @@ private Q_SLOTS:
         shoot(card, u"prospect-card-"_s + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-').remove(u','));
     }
 
+    // A card given another prospect looks exactly as one built for it: texts, chips, patterns, the
+    // block line, the tick, the queued chip and the height all follow.
+    void reboundCardMatchesAFreshOne_data()
+    {
+        QTest::addColumn<int>("fromReasons");
+        QTest::addColumn<bool>("fromHeld");
+        QTest::addColumn<int>("toReasons");
+        QTest::addColumn<bool>("toHeld");
+        QTest::addColumn<bool>("toChecked");
+        QTest::addColumn<bool>("fromQueued"); // otherwise the new prospect is the queued one
+        QTest::addColumn<int>("toScore");
+        QTest::newRow("two patterns to eight, held, ticked") << 2 << false << 8 << true << true << false << 44;
+        QTest::newRow("eight patterns, held, to none") << 8 << true << 0 << false << false << true << 100;
+        QTest::newRow("six patterns to three, ticked") << 6 << false << 3 << false << true << true << 7;
+    }
+    void reboundCardMatchesAFreshOne()
+    {
+        QFETCH(int, fromReasons);
+        QFETCH(bool, fromHeld);
+        QFETCH(int, toReasons);
+        QFETCH(bool, toHeld);
+        QFETCH(bool, toChecked);
+        QFETCH(bool, fromQueued);
+        QFETCH(int, toScore);
+        const auto patterned = [](int n, int reasons, bool held) {
+            Prospect p = synthetic(n, held);
+            p.reasons.clear();
+            for (int reason = 1; reason <= reasons; ++reason)
+                p.reasons.append(u"Pattern %1 of customer %2, long enough to wrap onto a second line"_s.arg(reason).arg(n));
+            return p;
+        };
+        const Prospect from = patterned(1, fromReasons, fromHeld);
+        Prospect to = patterned(2, toReasons, toHeld);
+        to.vehicle.clear();
+        to.score = toScore;
+        to.service = u"Brake inspection"_s;
+        ReminderItem item;
+        item.customerId = fromQueued ? from.id : to.id;
+        item.status = ReminderQueue::waitingStatus();
+        world().hub.setQueue({item});
+
+        ProspectCard rebound(from, !toChecked, [] {}, [] {}, [] {}, world().hub, world().crm());
+        rebound.resize(360, rebound.heightForWidth(360));
+        rebound.grab(); // laid out and painted as the earlier prospect
+        rebound.setProspect(to, toChecked, [] {}, [] {}, [] {});
+        ProspectCard fresh(to, toChecked, [] {}, [] {}, [] {}, world().hub, world().crm());
+        QCOMPARE(rebound.heightForWidth(360), fresh.heightForWidth(360));
+        rebound.resize(360, fresh.heightForWidth(360));
+        fresh.resize(rebound.size());
+        QCOMPARE(rebound.grab().toImage(), fresh.grab().toImage());
+    }
+
+    // Rebound, a card's buttons act for the prospect it shows now, also when the press changes the
+    // list and the card is given yet another prospect before the action ends.
+    void reboundCardActsForItsProspect()
+    {
+        signIn();
+        const Prospect held = synthetic(1, true);
+        const Prospect ready = synthetic(2, false);
+        QStringList calls;
+        const auto log = [&](const QString& what) { return [&calls, what] { calls.append(what); }; };
+        ProspectCard card(held, false, log(u"tick held"_s), log(u"open held"_s), log(u"draft held"_s), world().hub,
+                          world().crm());
+        card.setProspect(ready, false, log(u"tick ready"_s), log(u"open ready"_s), log(u"draft ready"_s));
+        QVERIFY(!card.findChild<QToolButton*>(u"check-"_s + held.id));
+        card.findChild<QToolButton*>(u"check-"_s + ready.id)->click();
+        card.findChild<QPushButton*>(u"prospect-open"_s)->click();
+        card.findChild<QPushButton*>(u"prospect-copy-draft"_s)->click();
+        QCOMPARE(calls, (QStringList{u"tick ready"_s, u"open ready"_s, u"draft ready"_s}));
+
+        // The hub recomputes its list inside the action; the page would rebind its cards then.
+        connect(&world().hub, &LiveHub::prospectsChanged, &card,
+                [&] { card.setProspect(synthetic(3, false), false, [] {}, [] {}, [] {}); });
+        card.findChild<QPushButton*>(u"prospect-contacted"_s)->click();
+        QCOMPARE(world().hub.contacts().keys(), QList{ready.id});
+        QCOMPARE(world().hub.toast(), std::optional(u"Marked "_s + ready.customer.name + u" as contacted"_s));
+        card.setProspect(ready, false, [] {}, [] {}, [] {});
+        card.findChild<QToolButton*>(u"prospect-snooze"_s)->menu()->findChild<QAction*>(u"snooze-7"_s)->trigger();
+        QVERIFY(world().hub.contacts().value(ready.id).snoozedUntil);
+        QCOMPARE(world().hub.toast(), std::optional(u"Snoozed "_s + ready.customer.name + u" for 7 days"_s));
+    }
+
     void snoozeHides_data()
     {
         QTest::addColumn<QString>("item");
@@ -460,6 +543,79 @@ private Q_SLOTS:
         const ProspectCard* last = card(u"p0299"_s);
         QVERIFY(last->geometry().bottom() <= grid->viewport()->height());
         shoot(screen, u"prospects-scrolled"_s);
+    }
+
+    // Once the page has been idle, the cards for any place in the list exist: jumping there builds none.
+    void idleGridHoldsTheCardsOfAJump()
+    {
+        signIn();
+        world().hub.setProspects(syntheticList(300));
+        PossibleCustomersScreen& screen = page();
+        ProspectGrid* grid = screen.grid();
+        QCoreApplication::processEvents();
+        const QList<ProspectCard*> built = grid->findChildren<ProspectCard*>();
+        QVERIFY(built.size() > grid->cards().size());
+        QScrollBar* bar = grid->verticalScrollBar();
+        for (int step = 1; step <= 20; ++step) {
+            bar->setValue(bar->maximum() * step / 21);
+            QCOMPARE(grid->findChildren<ProspectCard*>(), built);
+        }
+    }
+
+    // After a jump the cards built for the first rows show rows far below; ticking, drafting and
+    // marking a contact on one act for the row it shows.
+    void scrolledCardsActForTheirRows()
+    {
+        signIn();
+        QList<Prospect> list = syntheticList(300);
+        for (Prospect& p : list)
+            p.vehicle = u"Vehicle "_s + p.id; // each draft names its prospect
+        world().hub.setProspects(list);
+        PossibleCustomersScreen& screen = page();
+        ProspectGrid* grid = screen.grid();
+        const QList<ProspectCard*> built = grid->cards().values();
+        grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum() / 2);
+        const auto reused = std::find_if(grid->cards().begin(), grid->cards().end(), [&](const ProspectCard* shown) {
+            return built.contains(shown) && !shown->prospect().blocked;
+        });
+        QVERIFY(reused != grid->cards().end());
+        ProspectCard* card = *reused;
+        const Prospect row = screen.model()->prospect(reused.key());
+        QVERIFY(reused.key() > built.size());
+        QCOMPARE(card->prospect().id, row.id);
+        QVERIFY(card->isVisibleTo(&screen));
+
+        card->findChild<QToolButton*>(u"check-"_s + row.id)->click();
+        QCOMPARE(screen.checked(), QSet<QString>{row.id});
+        QVERIFY(card->checked());
+        card->findChild<QPushButton*>(u"prospect-copy-draft"_s)->click();
+        auto* sheet = screen.findChild<DraftSheet*>();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->findChild<QPlainTextEdit*>(u"draft-text"_s)->toPlainText(),
+                 prospects::draftText(row, ClientData::of(world().crm())));
+        card->findChild<QPushButton*>(u"prospect-contacted"_s)->click();
+        QCOMPARE(world().hub.contacts().keys(), QList{row.id});
+        QCOMPARE(world().hub.toast(), std::optional(u"Marked "_s + row.customer.name + u" as contacted"_s));
+    }
+
+    // A focused button whose card is given another row does not keep the focus: it would act for a
+    // customer the owner did not choose.
+    void focusLeavesARecycledCard()
+    {
+        signIn();
+        world().hub.setProspects(syntheticList(300));
+        PossibleCustomersScreen& screen = page();
+        screen.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        ProspectCard* first = screen.grid()->cards().first();
+        auto* open = first->findChild<QPushButton*>(u"prospect-open"_s);
+        open->setFocus();
+        QVERIFY(open->hasFocus());
+        QScrollBar* bar = screen.grid()->verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        QVERIFY(first->isVisible());
+        QVERIFY(first->prospect().id != u"p0000"_s);
+        QVERIFY(!open->hasFocus());
     }
 
     void backToTop()

@@ -23,6 +23,24 @@ AChip::AChip(const QString& text, const QColor& tint, bool filled, QWidget* pare
     setAccessibleName(text);
 }
 
+void AChip::setText(const QString& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
+void AChip::setTint(const QColor& tint)
+{
+    if (tint == m_tint)
+        return;
+    m_tint = tint;
+    update();
+}
+
 QPixmap AChip::render(const QString& text, const QColor& tint, bool filled)
 {
     AChip widget(text, tint, filled);

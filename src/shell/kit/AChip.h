@@ -16,6 +16,8 @@ public:
     static QPixmap render(const QString& text, const QColor& tint, bool filled);
 
     QString text() const { return m_text; }
+    void setText(const QString& text);
+    void setTint(const QColor& tint);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
