@@ -406,13 +406,42 @@ struct Kept {
     QString service;
     std::optional<QString> blocked;
 
-    // Made in place at the end of `list`: a prospect is large, and moving it costs as much as making it.
-    void appendTo(QList<Prospect>& list) &&
+    // Given to a prospect in its final place: a prospect is large, and moving it costs as much as making it.
+    void moveTo(Prospect& prospect) &&
     {
-        list.emplaceBack(customer->id, *customer, std::move(vehicle), score, std::move(reasons), std::move(service),
-                         std::move(blocked));
+        prospect.id = customer->id;
+        prospect.customer = *customer;
+        prospect.vehicle = std::move(vehicle);
+        prospect.score = score;
+        prospect.reasons = std::move(reasons);
+        prospect.service = std::move(service);
+        prospect.blocked = std::move(blocked);
     }
 };
+
+// How many slices side by side a pass gives `count` items. Scoring a shop's customers runs on the main
+// thread, and thousands of them must not cost a frame; a few hundred are not worth a thread.
+qsizetype sliceCount(qsizetype count)
+{
+    constexpr qsizetype perSlice = 1000;
+    return std::clamp<qsizetype>(count / perSlice, 1, std::max(1, QThread::idealThreadCount()));
+}
+
+// Runs `work(slice, from, to)` for each of sliceCount(count) slices of [0, count), side by side.
+template <class Work>
+void inSlices(qsizetype count, Work work)
+{
+    const qsizetype slices = sliceCount(count);
+    if (slices == 1) {
+        work(0, 0, count);
+        return;
+    }
+    std::vector<qsizetype> each(static_cast<size_t>(slices));
+    std::iota(each.begin(), each.end(), 0);
+    QtConcurrent::blockingMap(each, [&](qsizetype slice) {
+        work(slice, count * slice / slices, count * (slice + 1) / slices);
+    });
+}
 
 // Whether `a` was serviced after `b`, by the plain text of their last visits: the order of a household.
 bool servicedLater(const ShopCustomer& a, const ShopCustomer& b)
@@ -735,39 +764,24 @@ QList<Prospect> ProspectEngine::prospects(const QList<ShopCustomer>& customers,
 
     const QHash<QStringView, const ShopDetail*> detailOf = byId(details);
     const QHash<QStringView, const ContactRecord*> contactOf = byId(contacts);
-    // Customers are scored independently, so a long list is scored in slices side by side, each with
-    // a pass of its own (its memos are not shared), and the slices joined in list order: the hub runs
-    // this on the main thread and a shop of thousands must not cost it a frame.
-    struct Slice {
-        qsizetype from;
-        qsizetype to;
-        std::vector<Kept> kept;
-    };
-    constexpr qsizetype customersPerSlice = 1000;
-    const qsizetype sliceCount = std::clamp<qsizetype>(customers.size() / customersPerSlice, 1,
-                                                       std::max(1, QThread::idealThreadCount()));
-    std::vector<Slice> slices;
-    slices.reserve(size_t(sliceCount));
-    for (qsizetype i = 0; i < sliceCount; ++i)
-        slices.push_back({customers.size() * i / sliceCount, customers.size() * (i + 1) / sliceCount, {}});
-    const auto score = [&](Slice& slice) {
+    // Customers are scored independently: each slice has a pass of its own (memos are not shared
+    // between threads), and the slices are joined in list order.
+    std::vector<std::vector<Kept>> slices(size_t(sliceCount(customers.size())));
+    inSlices(customers.size(), [&](qsizetype slice, qsizetype from, qsizetype to) {
         Pass pass(now);
-        slice.kept.reserve(size_t(slice.to - slice.from));
-        for (qsizetype i = slice.from; i < slice.to; ++i) {
+        std::vector<Kept>& kept = slices[size_t(slice)];
+        kept.reserve(size_t(to - from));
+        for (qsizetype i = from; i < to; ++i) {
             const ShopCustomer& customer = customers[i];
             if (std::optional<Kept> result = evaluateOn(customer, memberOf(i), detailOf.value(customer.id),
                                                         contactOf.value(customer.id), rules, pass))
-                slice.kept.push_back(std::move(*result));
+                kept.push_back(std::move(*result));
         }
-    };
-    if (slices.size() == 1)
-        score(slices.front());
-    else
-        QtConcurrent::blockingMap(slices, score);
+    });
     std::vector<Kept> kept;
     kept.reserve(size_t(customers.size()));
-    for (Slice& slice : slices)
-        std::move(slice.kept.begin(), slice.kept.end(), std::back_inserter(kept));
+    for (std::vector<Kept>& slice : slices)
+        std::move(slice.begin(), slice.end(), std::back_inserter(kept));
 
     // Names repeat across customers: only the distinct ones are ordered through the collator, and each
     // prospect takes its name's rank. The collator compares them directly, as one sort of the distinct
@@ -809,10 +823,13 @@ QList<Prospect> ProspectEngine::prospects(const QList<ShopCustomer>& customers,
     std::stable_sort(places.begin(), places.end(), [&kept](const Place& a, const Place& b) {
         return a.key != b.key ? a.key < b.key : kept[a.at].customer->id < kept[b.at].customer->id;
     });
-    QList<Prospect> result;
-    result.reserve(qsizetype(places.size()));
-    for (const Place& place : places)
-        std::move(kept[place.at]).appendTo(result);
+    // Copying the customers into their prospects touches all their texts: that too runs in slices.
+    QList<Prospect> result(qsizetype(places.size()));
+    Prospect* const out = result.data();
+    inSlices(result.size(), [&](qsizetype, qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i)
+            std::move(kept[places[size_t(i)].at]).moveTo(out[i]);
+    });
     return result;
 }
 
@@ -826,9 +843,9 @@ std::optional<Prospect> ProspectEngine::evaluate(const ShopCustomer& customer, c
                                           contact, rules, pass);
     if (!kept)
         return std::nullopt;
-    QList<Prospect> one;
-    std::move(*kept).appendTo(one);
-    return std::move(one.first());
+    Prospect one;
+    std::move(*kept).moveTo(one);
+    return one;
 }
 
 std::optional<ProspectEngine::Advice> ProspectEngine::advice(const ShopDetail* detail)

@@ -4,6 +4,8 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
+
 using namespace quorvane;
 
 // One scoring pass over the shop customers of the mock account at scale 10,000, as the hub runs it
@@ -36,18 +38,19 @@ private Q_SLOTS:
     void prospects()
     {
         QList<Prospect> result;
-        double elapsed = 0;
-        int runs = 0;
+        QList<double> passes;
         QBENCHMARK {
             result.clear();
             QElapsedTimer timer;
             timer.start();
             result = ProspectEngine::prospects(m_customers, {}, m_contacts, ProspectRules{}, m_now);
-            elapsed += double(timer.nsecsElapsed()) / 1e6;
-            ++runs;
+            passes.append(double(timer.nsecsElapsed()) / 1e6);
         }
-        qInfo("one pass over %lld customers keeping %lld: %.2f ms", qlonglong(m_customers.size()),
-              qlonglong(result.size()), elapsed / runs);
+        // The median and the fastest: a busy machine stretches single passes, not the work of one.
+        std::sort(passes.begin(), passes.end());
+        qInfo("one pass over %lld customers keeping %lld: median %.2f ms, fastest %.2f ms (%lld passes)",
+              qlonglong(m_customers.size()), qlonglong(result.size()), passes[passes.size() / 2], passes.first(),
+              qlonglong(passes.size()));
         QVERIFY(!result.isEmpty());
         QVERIFY(std::is_sorted(result.cbegin(), result.cend(),
                                [](const Prospect& a, const Prospect& b) { return a.score > b.score; }));
