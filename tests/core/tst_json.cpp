@@ -6,6 +6,7 @@
 
 using namespace quorvane;
 using json::DecodeError;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -53,6 +54,33 @@ struct Tabled {
     static constexpr auto fields()
     {
         return std::tuple{field("name", &Tabled::name), field("count", &Tabled::count), field("note", &Tabled::note)};
+    }
+};
+
+// Keys of every length class the reader compares differently: under four bytes, four, up to twelve,
+// and longer.
+struct KeyLengths {
+    std::optional<qint64> id;
+    std::optional<qint64> name;
+    std::optional<qint64> plate;
+    std::optional<qint64> service_tags;
+    std::optional<qint64> service_check_due;
+
+    static constexpr auto fields()
+    {
+        using R = KeyLengths;
+        return std::tuple{field("id", &R::id), field("name", &R::name), field("plate", &R::plate),
+                          field("service_tags", &R::service_tags), field("service_check_due", &R::service_check_due)};
+    }
+    // The keys read, in table order.
+    QStringList found() const
+    {
+        QStringList keys;
+        json::forEachField<KeyLengths>([&](const auto& f) {
+            if ((this->*(f.member)).has_value())
+                keys.append(QString::fromLatin1(f.key.data(), qsizetype(f.key.size())));
+        });
+        return keys;
     }
 };
 
@@ -166,6 +194,35 @@ private Q_SLOTS:
         } catch (const DecodeError& error) {
             QCOMPARE(QString::fromStdString(error.path()), path);
         }
+    }
+
+    // A member is read only under its exact name: names a byte longer or shorter, or differing in one
+    // byte at the start, the middle or the end, are other members.
+    void keysMatchExactly_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("exact names") << QByteArray(R"({"id":1,"name":2,"plate":3,"service_tags":4,"service_check_due":5})")
+                                     << QStringList{u"id"_s, u"name"_s, u"plate"_s, u"service_tags"_s, u"service_check_due"_s};
+        QTest::newRow("one byte shorter")
+            << QByteArray(R"({"i":1,"nam":2,"plat":3,"service_tag":4,"service_check_du":5})") << QStringList();
+        QTest::newRow("one byte longer")
+            << QByteArray(R"({"idx":1,"names":2,"plates":3,"service_tagsx":4,"service_check_duex":5})") << QStringList();
+        QTest::newRow("first byte differs")
+            << QByteArray(R"({"Id":1,"Name":2,"Plate":3,"Service_tags":4,"Service_check_due":5})") << QStringList();
+        QTest::newRow("middle byte differs")
+            << QByteArray(R"({"iD":1,"naMe":2,"plAte":3,"serviCe_tags":4,"service_cHeck_due":5})") << QStringList();
+        QTest::newRow("last byte differs")
+            << QByteArray(R"({"ie":1,"namf":2,"platf":3,"service_tagt":4,"service_check_duf":5})") << QStringList();
+        QTest::newRow("near misses before the exact name")
+            << QByteArray(R"({"i":0,"id":1,"service_check_dux":0,"service_check_due":5})")
+            << QStringList{u"id"_s, u"service_check_due"_s};
+    }
+    void keysMatchExactly()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, found);
+        QCOMPARE(json::decode<KeyLengths>(text).found(), found);
     }
 
     // Texts read as QString::fromUtf8 reads the same bytes once the escapes are resolved, whatever path

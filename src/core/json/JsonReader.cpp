@@ -59,49 +59,79 @@ bool isAscii(const char* text, size_t size)
     return (bits & 0x8080808080808080ull) == 0;
 }
 
-// Short ASCII texts of one document are carved out of shared blocks: one allocation serves a few
-// hundred strings, where a QString of its own each made allocation the largest cost of a decode.
-// Every string holds a reference on its block, so the block lives as long as any of its strings; a
-// string changed later detaches, or grows in place once it is the block's last holder, as any QString.
+// Short texts of one document are carved out of shared blocks: one allocation serves a few hundred
+// strings, where a QString of its own each made allocation the largest cost of a decode. Every
+// string holds a reference on its block, so the block lives as long as any of its strings; a string
+// changed later detaches, or grows in place once it is the block's last holder, as any QString.
+// The document keeps its blocks until it is released and takes their strings' references in
+// batches: an atomic add per string cost as much as carving its text.
 class TextBlocks {
 public:
+    // A text carved earlier, to hand out again.
+    struct Carved {
+        quint32 block;
+        quint32 size;
+        char16_t* text;
+    };
+
     TextBlocks() = default;
     TextBlocks(const TextBlocks&) = delete;
     TextBlocks& operator=(const TextBlocks&) = delete;
     ~TextBlocks() { release(); }
 
-    QString ascii(const char* text, size_t size)
+    // Whether a text of `size` UTF-8 bytes fits a block: a QString keeps a terminating null after
+    // its characters, and the UTF-16 text is never longer than the UTF-8 one.
+    static bool fits(size_t size) { return qsizetype(size) < maxCarved; }
+
+    // A text that fits, copied into a block.
+    Carved carve(std::string_view utf8)
     {
-        // QString keeps a terminating null after its characters.
-        const qsizetype needed = qsizetype(size) + 1;
-        if (needed > maxCarved)
-            return QString::fromLatin1(text, qsizetype(size));
-        if (m_left < needed)
-            renew();
-        char16_t* const out = m_next;
+        if (isAscii(utf8.data(), utf8.size()))
+            return carveAscii(utf8);
+        // Rare enough to go through the full decoder and a copy.
+        const QString decoded = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        char16_t* const out = room(decoded.size());
+        std::memcpy(out, decoded.utf16(), size_t(decoded.size()) * sizeof(char16_t));
+        return close(decoded.size());
+    }
+
+    Carved carveAscii(std::string_view text)
+    {
+        const size_t size = text.size();
+        char16_t* const out = room(qsizetype(size));
         size_t at = 0;
 #ifdef __SSE2__
         // Eight characters a step, widened by interleaving with zero bytes.
         for (; at + 8 <= size; at += 8) {
-            const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + at));
+            const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text.data() + at));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
         }
 #endif
         for (; at < size; ++at)
             out[at] = char16_t(quint8(text[at]));
-        out[size] = u'\0';
-        m_next += needed;
-        m_left -= needed;
-        m_block->ref();
-        return QString(QString::DataPointer(m_block, out, qsizetype(size)));
+        return close(qsizetype(size));
     }
 
-    // The strings carved so far keep the block; no new one is carved from it.
+    // One more string of a carved text.
+    QString string(const Carved& text)
+    {
+        Held& held = m_held[text.block];
+        if (held.unspent == 0) {
+            held.block->ref_.fetchAndAddRelaxed(batch);
+            held.unspent = batch;
+        }
+        --held.unspent;
+        return QString(QString::DataPointer(held.block, text.text, qsizetype(text.size)));
+    }
+
+    // The strings handed out keep their blocks; the document's own references go.
     void release()
     {
-        if (m_block && !m_block->deref())
-            Block::deallocate(m_block);
-        m_block = nullptr;
+        for (const Held& held : m_held) {
+            if (held.block->ref_.fetchAndSubOrdered(held.unspent + 1) == held.unspent + 1)
+                Block::deallocate(held.block);
+        }
+        m_held.clear();
         m_next = nullptr;
         m_left = 0;
     }
@@ -110,79 +140,119 @@ private:
     using Block = QTypedArrayData<char16_t>;
     static constexpr qsizetype blockSize = 2048;
     static constexpr qsizetype maxCarved = 128;
+    static constexpr int batch = 256;
 
-    void renew()
+    struct Held {
+        Block* block;
+        int unspent; // references taken for strings not yet handed out
+    };
+
+    char16_t* room(qsizetype size)
     {
-        release();
-        const auto [block, data] = Block::allocate(blockSize);
-        m_block = block;
-        m_next = data;
-        m_left = blockSize;
+        if (m_left <= size) {
+            const auto [block, data] = Block::allocate(blockSize);
+            m_held.push_back({block, 0});
+            m_next = data;
+            m_left = blockSize;
+        }
+        return m_next;
     }
 
-    Block* m_block = nullptr;
+    Carved close(qsizetype size)
+    {
+        m_next[size] = u'\0';
+        const Carved text{quint32(m_held.size() - 1), quint32(size), m_next};
+        m_next += size + 1;
+        m_left -= size + 1;
+        return text;
+    }
+
+    std::vector<Held> m_held;
     char16_t* m_next = nullptr;
     qsizetype m_left = 0;
 };
-
-// Nearly every text a server sends is ASCII, which reads the same as Latin-1: widening it skips the
-// UTF-8 decoder's work.
-QString textFrom(std::string_view utf8, TextBlocks& blocks)
-{
-    if (utf8.empty() || !isAscii(utf8.data(), utf8.size()))
-        return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-    return blocks.ascii(utf8.data(), utf8.size());
-}
 
 // Strings recently read from one document, by their UTF-8 text: a small direct-mapped cache, so that
 // the texts a list repeats (kinds, tags, dates) are built once and shared, while a unique text costs
 // one comparison. Only short texts are kept; long ones rarely repeat. A slot whose text has repeated
 // is kept once against a newcomer, so that a run of unique texts (ids, plates) does not evict it.
+// Slots point into the document's blocks, which live until the table is cleared.
 class TextTable {
 public:
     QString text(std::string_view utf8)
     {
+        if (utf8.empty())
+            return QString::fromUtf8(utf8.data(), 0);
         if (utf8.size() > maxKept)
-            return textFrom(utf8, m_blocks);
-        Slot& slot = m_slots[hashOf(utf8) & (slots - 1)];
-        if (slot.size == utf8.size() && !slot.text.isNull() && sameBytes(slot.bytes, utf8.data(), utf8.size())) {
-            slot.repeated = true;
-            return slot.text;
+            return unkept(utf8);
+        const quint32 hash = hashOf(utf8);
+        const size_t index = hash >> (32 - slotBits);
+        quint32& tag = m_tags[index];
+        const quint32 check = m_generation << 16 | (hash & 0x7fff) << 1;
+        // The tags alone settle most lookups: the slots are too many to stay in the nearest cache.
+        if ((tag & ~repeated) == check) {
+            const Slot& slot = m_slots[index];
+            if (slot.size == utf8.size() && sameBytes(slot.bytes, utf8.data(), utf8.size())) {
+                tag |= repeated;
+                return m_blocks.string(slot.text);
+            }
         }
-        QString text = textFrom(utf8, m_blocks);
-        if (slot.repeated) {
-            slot.repeated = false;
-            return text;
+        const TextBlocks::Carved carved = m_blocks.carve(utf8);
+        if (tag >> 16 == m_generation && (tag & repeated)) {
+            tag &= ~repeated;
+            return m_blocks.string(carved);
         }
+        tag = check;
+        Slot& slot = m_slots[index];
         slot.size = quint8(utf8.size());
         std::memcpy(slot.bytes, utf8.data(), utf8.size());
-        slot.text = text;
-        return text;
+        slot.text = carved;
+        return m_blocks.string(carved);
     }
 
     // A text known to be ASCII, not looked up: such texts are mostly unique.
-    QString ascii(std::string_view text) { return m_blocks.ascii(text.data(), text.size()); }
+    QString ascii(std::string_view text)
+    {
+        if (!TextBlocks::fits(text.size()))
+            return QString::fromLatin1(text.data(), qsizetype(text.size()));
+        return m_blocks.string(m_blocks.carveAscii(text));
+    }
 
     void clear()
     {
-        for (Slot& slot : m_slots) {
-            slot.text = QString();
-            slot.repeated = false;
-        }
         m_blocks.release();
+        // A tag of an earlier document must never look current.
+        m_generation = (m_generation + 1) & 0xffff;
+        if (m_generation == 0) {
+            m_tags.fill(0);
+            m_generation = 1;
+        }
     }
 
 private:
     static constexpr size_t maxKept = 30;
-    static constexpr size_t slots = 4096;
+    static constexpr int slotBits = 12;
+    // A tag holds the document's generation (16 bits), 15 bits of its slot's hash, and whether the
+    // slot's text has repeated.
+    static constexpr quint32 repeated = 1;
     struct Slot {
         quint8 size = 0;
-        bool repeated = false;
         char bytes[maxKept] = {};
-        QString text;
+        TextBlocks::Carved text = {};
     };
 
-    static quint64 hashOf(std::string_view text)
+    QString unkept(std::string_view utf8)
+    {
+        if (TextBlocks::fits(utf8.size()))
+            return m_blocks.string(m_blocks.carve(utf8));
+        // Nearly every text a server sends is ASCII, which reads the same as Latin-1: widening it
+        // skips the UTF-8 decoder's work.
+        if (isAscii(utf8.data(), utf8.size()))
+            return QString::fromLatin1(utf8.data(), qsizetype(utf8.size()));
+        return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    }
+
+    static quint32 hashOf(std::string_view text)
     {
         constexpr quint64 factor = 0x9E3779B97F4A7C15ull;
         quint64 hash = text.size() * factor;
@@ -208,10 +278,12 @@ private:
             const quint64 word = quint64(quint8(at[0])) | quint64(quint8(at[left / 2])) << 8 | quint64(quint8(at[left - 1])) << 16;
             hash = (hash ^ word) * factor;
         }
-        return hash >> 40;
+        return quint32(hash >> 32);
     }
 
-    std::array<Slot, slots> m_slots;
+    std::array<quint32, size_t(1) << slotBits> m_tags{};
+    std::array<Slot, size_t(1) << slotBits> m_slots{};
+    quint32 m_generation = 1;
     TextBlocks m_blocks;
 };
 
@@ -456,15 +528,29 @@ std::optional<Value> Object::find(std::string_view key) const
     return std::nullopt;
 }
 
-void Object::locate(const std::string_view* keys, size_t count, std::optional<Value>* values) const
+void Object::locate(const Key* keys, size_t count, std::optional<Value>* values) const
 {
+    const simdjson::dom::document& doc = m_document->dom.doc;
+    // Whether the member at `index` is named `key`. The parser's string buffer ends in padding, so
+    // the word at a key's length may reach past a short key.
+    const auto named = [&](size_t index, const Key& key) {
+        const char* text = reinterpret_cast<const char*>(doc.string_buf.get() + (doc.tape[index] & simdjson::internal::JSON_VALUE_MASK));
+        const auto word = [text](size_t at) {
+            quint64 value;
+            std::memcpy(&value, text + at, sizeof value);
+            return value;
+        };
+        const size_t size = key.name.size();
+        return (word(0) & key.mask) == key.head
+            && (size <= 4
+                || (word(size - 4) == key.tail && (size <= 12 || sameBytes(text + 8, key.name.data() + 4, size - 12))));
+    };
     quint64 seen = 0;
     size_t expected = 0;
     for (size_t member = m_index + 1; member < m_end; member = after(m_document, member + 1)) {
-        const std::string_view name = keyAt(m_document, member);
         for (size_t tried = 0; tried < count; ++tried) {
             const size_t key = expected + tried < count ? expected + tried : expected + tried - count;
-            if (keys[key].size() != name.size() || !sameBytes(keys[key].data(), name.data(), name.size()))
+            if (!named(member, keys[key]))
                 continue;
             // Of several members with one name, the first counts, as find() reads it.
             if (!(seen & (quint64(1) << key))) {

@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <bit>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,32 @@ private:
 
 class Object;
 class Array;
+
+// A key of a record's table as words of the parser's layout of a key (a 32-bit length, then the
+// bytes): the head holds the length and the first four bytes, the tail the last eight, so that one
+// comparison tells most members apart and two settle a key of up to 12 bytes.
+struct Key {
+    static_assert(std::endian::native == std::endian::little);
+    constexpr explicit Key(std::string_view key)
+        : name(key)
+    {
+        const auto byte = [key](size_t at) -> quint64 {
+            return at < 4 ? quint8(key.size() >> (8 * at)) : quint8(key[at - 4]);
+        };
+        const size_t leading = key.size() < 4 ? key.size() : 4;
+        for (size_t at = 0; at < 4 + leading; ++at)
+            head |= byte(at) << (8 * at);
+        mask = leading == 4 ? ~quint64(0) : (quint64(1) << (32 + 8 * leading)) - 1;
+        if (key.size() > 4) {
+            for (size_t at = 0; at < 8; ++at)
+                tail |= byte(key.size() - 4 + at) << (8 * at);
+        }
+    }
+    std::string_view name;
+    quint64 head = 0;
+    quint64 mask = 0;
+    quint64 tail = 0;
+};
 class Writer;
 // A parsed text and what its values share (the reader's source defines it).
 struct Parsed;
@@ -103,7 +130,7 @@ public:
     // gives. A member is compared first with the key after the last one matched, so members written
     // in the order of `keys` cost one comparison each, and an absent key costs nothing; a member of
     // no listed name is compared with each key and skipped unread. At most 64 keys.
-    void locate(const std::string_view* keys, size_t count, std::optional<Value>* values) const;
+    void locate(const Key* keys, size_t count, std::optional<Value>* values) const;
 
     // A required key: missing, null or mistyped fails the whole record.
     template <class T>

@@ -63,7 +63,7 @@ template <HasFields Record>
 void readFields(const Object& object, Record& record)
 {
     static constexpr auto keys = std::apply(
-        [](const auto&... each) { return std::array<std::string_view, sizeof...(each)>{each.key...}; }, Record::fields());
+        [](const auto&... each) { return std::array<Key, sizeof...(each)>{Key(each.key)...}; }, Record::fields());
     static_assert(keys.size() <= 64, "Object::locate() takes at most 64 keys");
     std::array<std::optional<Value>, keys.size()> values;
     object.locate(keys.data(), keys.size(), values.data());
@@ -71,10 +71,15 @@ void readFields(const Object& object, Record& record)
     forEachField<Record>([&](const auto& f) {
         using Member = std::remove_cvref_t<decltype(record.*(f.member))>;
         const std::optional<Value>& value = values[index++];
-        if constexpr (IsOptional<Member>::value)
-            record.*(f.member) = Object::optionalValue<typename Member::value_type>(f.key, value);
-        else
+        // An optional member is built in its place rather than moved in from a temporary optional.
+        if constexpr (IsOptional<Member>::value) {
+            if (value)
+                (record.*(f.member)).emplace(Object::requiredValue<typename Member::value_type>(f.key, value));
+            else
+                (record.*(f.member)).reset();
+        } else {
             record.*(f.member) = Object::requiredValue<Member>(f.key, value);
+        }
     });
 }
 
