@@ -38,7 +38,6 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QPushButton>
