@@ -336,6 +336,11 @@ void ProspectCard::showQueued()
     m_queued->setVisible(prospects::queued(m_p, m_hub.queue()));
 }
 
+void ProspectCard::setIdle()
+{
+    m_tick->setObjectName(QString());
+}
+
 void ProspectCard::paintEvent(QPaintEvent*)
 {
     // The raster engine hands the many short spans of a rounded outline to its fill threads, which

@@ -34,6 +34,10 @@ public:
     void setProspect(Prospect p, bool checked, std::function<void()> toggle, std::function<void()> open,
                      std::function<void()> draft);
 
+    // A card waiting hidden for a later row answers to no prospect's name, so a search for a row's tick
+    // finds only the card that shows it.
+    void setIdle();
+
     const Prospect& prospect() const { return m_p; }
     bool checked() const { return m_checked; }
     void setChecked(bool checked);

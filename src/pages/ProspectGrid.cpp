@@ -137,8 +137,10 @@ void ProspectGrid::relayout()
         recomputeTops();
     }
     // The cards left over wait hidden for the rows of a later scroll.
-    for (ProspectCard* card : std::as_const(m_spare))
+    for (ProspectCard* card : std::as_const(m_spare)) {
         card->hide();
+        card->setIdle();
+    }
     if (m_cards.size() + m_spare.size() < poolSize())
         m_warmUp.start();
 

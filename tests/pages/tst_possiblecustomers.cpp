@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QToolButton>
 
@@ -543,6 +544,13 @@ private Q_SLOTS:
         const ProspectCard* last = card(u"p0299"_s);
         QVERIFY(last->geometry().bottom() <= grid->viewport()->height());
         shoot(screen, u"prospects-scrolled"_s);
+
+        // Cards left waiting when a search shows fewer rows answer to no prospect's name: a row's tick is
+        // found on the card that shows it.
+        screen.searchField()->setText(u"Customer 299"_s);
+        QCOMPARE(grid->cards().size(), 1);
+        for (const QToolButton* tick : grid->findChildren<QToolButton*>(QRegularExpression(u"^check-."_s)))
+            QVERIFY2(tick->parentWidget() == grid->cards().first(), qPrintable(tick->objectName()));
     }
 
     // Once the page has been idle, the cards for any place in the list exist: jumping there builds none.
