@@ -60,12 +60,7 @@ public:
     TwoLines(const QString& text, const QFont& font, const QColor& colour, QWidget* parent)
         : QLabel(parent)
     {
-        setTextFormat(Qt::PlainText);
-        setText(text);
-        setFont(font);
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::WindowText, colour);
-        setPalette(palette);
+        kit::styled(this, text, font, colour);
         setWordWrap(true);
         setAlignment(Qt::AlignLeft | Qt::AlignTop);
         setMaximumHeight(QFontMetrics(font).lineSpacing() * 2);

@@ -37,33 +37,13 @@ void setColour(QLabel* label, const QColor& colour)
     label->setPalette(colours);
 }
 
-void plain(QLabel* label, const QFont& font, const QColor& colour)
-{
-    label->setTextFormat(Qt::PlainText);
-    label->setTextInteractionFlags(Qt::NoTextInteraction);
-    label->setFont(font);
-    setColour(label, colour);
-}
-
 // A label that keeps to one line, cutting its text with an ellipsis where the card is too narrow.
-class OneLine final : public QLabel {
-public:
-    OneLine(const QFont& font, const QColor& colour, QWidget* parent)
-        : QLabel(parent)
-    {
-        plain(this, font, colour);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
-                         fontMetrics().elidedText(text(), Qt::ElideRight, width()));
-    }
-};
+QLabel* oneLine(const QFont& font, const QColor& colour, QWidget* parent)
+{
+    QLabel* label = kit::elidedLabel(QString(), font, colour, parent);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    return label;
+}
 
 // Plain text wrapped to at most two lines, as tall as the width it is given needs.
 class TwoLines final : public QLabel {
@@ -71,7 +51,7 @@ public:
     TwoLines(const QFont& font, const QColor& colour, QWidget* parent)
         : QLabel(parent)
     {
-        plain(this, font, colour);
+        kit::styled(this, QString(), font, colour);
         setWordWrap(true);
         setMaximumHeight(2 * QFontMetrics(font).lineSpacing());
         QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -157,9 +137,9 @@ ProspectCard::ProspectCard(Prospect p, bool checked, std::function<void()> toggl
     header->addWidget(m_tick, 0, Qt::AlignTop);
     auto* who = new QVBoxLayout;
     who->setSpacing(2);
-    m_name = new OneLine(appFont(14, QFont::DemiBold), kit::ink, this);
+    m_name = oneLine(appFont(14, QFont::DemiBold), kit::ink, this);
     who->addWidget(m_name);
-    m_vehicle = new OneLine(appFont(12), kit::color(Tint::Secondary), this);
+    m_vehicle = oneLine(appFont(12), kit::color(Tint::Secondary), this);
     who->addWidget(m_vehicle);
     header->addLayout(who, 1);
 

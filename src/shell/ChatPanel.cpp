@@ -338,16 +338,10 @@ QWidget* ChatPanel::bubble(const ChatLine& line, QLabel** textLabel)
     }
 
     auto* text = new LineText(frame);
-    text->setTextFormat(Qt::PlainText);
-    text->setText(line.text);
-    text->setFont(appFont(13.5));
-    QPalette palette = text->palette();
-    palette.setColor(QPalette::WindowText, textColour);
-    text->setPalette(palette);
+    kit::styled(text, line.text, appFont(13.5), textColour);
     text->setObjectName(QStringLiteral("chat-text"));
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    text->setOpenExternalLinks(false);
     column->addWidget(text);
     if (textLabel)
         *textLabel = text;

@@ -22,30 +22,6 @@ namespace {
 
 constexpr int statusRedrawMs = 30'000;
 
-// A label that keeps to one line, cutting its text at the end when it does not fit.
-class ElidedLabel final : public QLabel {
-public:
-    using QLabel::QLabel;
-    void setFullText(const QString& text)
-    {
-        m_full = text;
-        setToolTip(kit::tooltip(text));
-        elide();
-    }
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QLabel::resizeEvent(event);
-        elide();
-    }
-
-private:
-    void elide() { setText(fontMetrics().elidedText(m_full, Qt::ElideRight, width())); }
-    QString m_full;
-};
-
 } // namespace
 
 HomeScreen::HomeScreen(Store& store, CRM& crm, LiveHub& hub, TenantStore& tenant, TelegramGroup& telegram,
@@ -76,14 +52,8 @@ HomeScreen::HomeScreen(Store& store, CRM& crm, LiveHub& hub, TenantStore& tenant
     m_name = kit::label(QString(), appFont(15, QFont::Bold), kit::ink, header);
     m_name->setObjectName(QStringLiteral("home-name"));
     lines->addWidget(m_name);
-    auto* statusLine = new ElidedLabel(header);
-    statusLine->setTextFormat(Qt::PlainText);
-    statusLine->setFont(appFont(11.5));
-    QPalette secondary = statusLine->palette();
-    secondary.setColor(QPalette::WindowText, kit::color(Tint::Secondary));
-    statusLine->setPalette(secondary);
-    statusLine->setObjectName(QStringLiteral("home-status"));
-    m_status = statusLine;
+    m_status = kit::elidedLabel(QString(), appFont(11.5), kit::color(Tint::Secondary), header);
+    m_status->setObjectName(QStringLiteral("home-status"));
     lines->addWidget(m_status);
     row->addLayout(lines, 1);
     m_chips = new QHBoxLayout;
@@ -163,7 +133,9 @@ QString HomeScreen::telegramChip(const TelegramGroup& telegram)
 
 void HomeScreen::updateStatus()
 {
-    static_cast<ElidedLabel*>(m_status)->setFullText(status(m_crm.phase(), m_hub.lastAutoCheck(), m_crm.lastRefresh()));
+    const QString text = status(m_crm.phase(), m_hub.lastAutoCheck(), m_crm.lastRefresh());
+    m_status->setText(text);
+    m_status->setToolTip(kit::tooltip(text));
 }
 
 void HomeScreen::updateChips()

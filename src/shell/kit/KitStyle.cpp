@@ -9,22 +9,18 @@
 
 namespace quorvane::kit {
 
-namespace {
-
-QLabel* styled(QLabel* result, const QString& text, const QFont& font, const QColor& colour)
+QLabel* styled(QLabel* label, const QString& text, const QFont& font, const QColor& colour)
 {
-    result->setTextFormat(Qt::PlainText);
-    result->setTextInteractionFlags(Qt::NoTextInteraction); // nothing in it is ever a link
-    result->setOpenExternalLinks(false);
-    result->setText(text);
-    result->setFont(font);
-    QPalette palette = result->palette();
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::NoTextInteraction); // nothing in it is ever a link
+    label->setOpenExternalLinks(false);
+    label->setText(text);
+    label->setFont(font);
+    QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
-    result->setPalette(palette);
-    return result;
+    label->setPalette(palette);
+    return label;
 }
-
-} // namespace
 
 QLabel* label(const QString& text, const QFont& font, const QColor& colour, QWidget* parent)
 {

@@ -12,6 +12,8 @@ namespace quorvane::kit {
 
 // A label that shows its text as given, never as markup: kit labels carry server, hub and Telegram text.
 QLabel* label(const QString& text, const QFont& font, const QColor& colour, QWidget* parent = nullptr);
+// Makes `label` such a label, for a QLabel of another kind.
+QLabel* styled(QLabel* label, const QString& text, const QFont& font, const QColor& colour);
 // The same on one line, ending with "…" where the space is too narrow for the text.
 QLabel* elidedLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent = nullptr);
 
