@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <array>
@@ -397,23 +398,9 @@ struct Ladder {
     }
 };
 
-// A name with its hash taken beforehand. Names a list repeats often share one text, which settles
-// their comparison without reading it.
-struct NameKey {
-    QStringView name;
-    size_t hash;
-
-    bool operator==(const NameKey& other) const
-    {
-        return (name.data() == other.name.data() && name.size() == other.name.size()) || name == other.name;
-    }
-    friend size_t qHash(const NameKey& key, size_t) { return key.hash; }
-};
-
 // A kept customer's result, light to move while the pass finds its place; it becomes a Prospect there.
 struct Kept {
     const ShopCustomer* customer;
-    size_t nameHash; // of the customer's name, as NameKey hashes it
     QString vehicle;
     int score;
     QList<QString> reasons;
@@ -711,12 +698,51 @@ std::optional<Kept> evaluateOn(const ShopCustomer& customer, const ShopCustomer*
     if (ladder.score <= 44 && !ladder.due)
         return std::nullopt;
     return Kept{.customer = &customer,
-                .nameHash = qHash(QStringView(customer.name), QHashSeed::globalSeed()),
                 .vehicle = vehicle,
                 .score = int(std::clamp<qint64>(ladder.score, 0, 100)),
                 .reasons = ladder.reasons.take(),
                 .service = ladder.service.isEmpty() ? u"Check-up visit"_s : std::move(ladder.service),
                 .blocked = std::move(blocked)};
+}
+
+// The rank of each customer's name among the list's names in the order of a case-insensitive collator;
+// names it holds equal share a rank. Names repeat across customers: only the distinct ones are ordered,
+// compared directly, as one sort of them costs less than building their sort keys.
+struct NameRanks {
+    std::vector<quint32> ofCustomer;
+    quint32 count = 0; // every rank is below it
+};
+
+NameRanks nameRanks(const QList<ShopCustomer>& customers)
+{
+    QHash<QStringView, quint32> index;
+    index.reserve(customers.size());
+    QList<QStringView> names;
+    std::vector<quint32> nameOf;
+    nameOf.reserve(size_t(customers.size()));
+    for (const ShopCustomer& customer : customers) {
+        auto found = index.constFind(customer.name);
+        if (found == index.cend()) {
+            found = index.insert(customer.name, quint32(names.size()));
+            names.append(customer.name);
+        }
+        nameOf.push_back(found.value());
+    }
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::vector<quint32> byName(size_t(names.size()));
+    std::iota(byName.begin(), byName.end(), 0);
+    std::sort(byName.begin(), byName.end(),
+              [&](quint32 a, quint32 b) { return collator.compare(names[a], names[b]) < 0; });
+    std::vector<quint32> rank(byName.size());
+    for (size_t i = 0; i < byName.size(); ++i) {
+        const bool sameAsBefore = i > 0 && collator.compare(names[byName[i]], names[byName[i - 1]]) == 0;
+        rank[byName[i]] = sameAsBefore ? rank[byName[i - 1]] : quint32(i);
+    }
+    NameRanks ranks{.ofCustomer = std::vector<quint32>(nameOf.size()), .count = quint32(names.size())};
+    std::transform(nameOf.cbegin(), nameOf.cend(), ranks.ofCustomer.begin(),
+                   [&rank](quint32 name) { return rank[name]; });
+    return ranks;
 }
 
 } // namespace
@@ -736,6 +762,10 @@ QList<Prospect> ProspectEngine::prospects(const QList<ShopCustomer>& customers,
                                           const QMap<QString, ShopDetail>& details, const ContactLog& contacts,
                                           const ProspectRules& rules, Instant now)
 {
+    // The names are ranked on a thread of their own while the households are found and the customers
+    // scored: their order depends on the names alone.
+    QFuture<NameRanks> ranking = QtConcurrent::run(nameRanks, std::cref(customers));
+
     // Households: customers sharing a phone key. A customer's member is the household's first in order of
     // last visit, latest first and ties in list order, whose id is not the customer's: the household's
     // first, or for customers with the first's id the first with another id. Two walks find both for
@@ -799,44 +829,18 @@ QList<Prospect> ProspectEngine::prospects(const QList<ShopCustomer>& customers,
     for (std::vector<Kept>& slice : slices)
         std::move(slice.begin(), slice.end(), std::back_inserter(kept));
 
-    // Names repeat across customers: only the distinct ones are ordered through the collator, and each
-    // prospect takes its name's rank. The collator compares them directly, as one sort of the distinct
-    // names costs less than building their sort keys. Names the collator holds equal share a rank.
-    // Each name's hash was taken while its customer was scored, on the slice's thread.
-    QHash<NameKey, quint32> nameIndex;
-    nameIndex.reserve(qsizetype(kept.size()));
-    QList<QStringView> names;
-    std::vector<quint32> nameOf;
-    nameOf.reserve(kept.size());
-    for (const Kept& each : kept) {
-        auto found = nameIndex.constFind({each.customer->name, each.nameHash});
-        if (found == nameIndex.cend()) {
-            found = nameIndex.insert({each.customer->name, each.nameHash}, quint32(names.size()));
-            names.append(each.customer->name);
-        }
-        nameOf.push_back(found.value());
-    }
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::vector<quint32> byName(size_t(names.size()));
-    std::iota(byName.begin(), byName.end(), 0);
-    std::sort(byName.begin(), byName.end(),
-              [&](quint32 a, quint32 b) { return collator.compare(names[a], names[b]) < 0; });
-    std::vector<quint32> rank(byName.size());
-    for (size_t i = 0; i < byName.size(); ++i) {
-        const bool sameAsBefore = i > 0 && collator.compare(names[byName[i]], names[byName[i - 1]]) == 0;
-        rank[byName[i]] = sameAsBefore ? rank[byName[i - 1]] : quint32(i);
-    }
-
     // Best score first, then by name rank, then by id, ties in list order. Scores and ranks are small
     // numbers, so two stable counting passes order by both in linear time (rank first, then score);
     // only the few runs alike in both compare their ids.
-    const auto rankOf = [&](quint32 at) { return rank[nameOf[at]]; };
+    const NameRanks ranks = ranking.takeResult();
+    const auto rankOf = [&](quint32 at) {
+        return ranks.ofCustomer[size_t(kept[at].customer - customers.constData())];
+    };
     const auto scoreSlot = [&](quint32 at) { return quint32(100 - kept[at].score); };
     std::vector<quint32> byRank(kept.size());
     std::vector<quint32> order(kept.size());
     {
-        std::vector<quint32> start(byName.size() + 1);
+        std::vector<quint32> start(ranks.count + 1);
         for (quint32 at = 0; at < kept.size(); ++at)
             ++start[rankOf(at) + 1];
         std::partial_sum(start.begin(), start.end(), start.begin());
