@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <array>
@@ -704,6 +705,46 @@ std::optional<Kept> evaluateOn(const ShopCustomer& customer, const ShopCustomer*
                 .blocked = std::move(blocked)};
 }
 
+// The rank of each customer's name among the list's names in the order of a case-insensitive collator;
+// names it holds equal share a rank. Names repeat across customers: only the distinct ones are ordered,
+// compared directly, as one sort of them costs less than building their sort keys.
+struct NameRanks {
+    std::vector<quint32> ofCustomer;
+    quint32 count = 0; // every rank is below it
+};
+
+NameRanks nameRanks(const QList<ShopCustomer>& customers)
+{
+    QHash<QStringView, quint32> index;
+    index.reserve(customers.size());
+    QList<QStringView> names;
+    std::vector<quint32> nameOf;
+    nameOf.reserve(size_t(customers.size()));
+    for (const ShopCustomer& customer : customers) {
+        auto found = index.constFind(customer.name);
+        if (found == index.cend()) {
+            found = index.insert(customer.name, quint32(names.size()));
+            names.append(customer.name);
+        }
+        nameOf.push_back(found.value());
+    }
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::vector<quint32> byName(size_t(names.size()));
+    std::iota(byName.begin(), byName.end(), 0);
+    std::sort(byName.begin(), byName.end(),
+              [&](quint32 a, quint32 b) { return collator.compare(names[a], names[b]) < 0; });
+    std::vector<quint32> rank(byName.size());
+    for (size_t i = 0; i < byName.size(); ++i) {
+        const bool sameAsBefore = i > 0 && collator.compare(names[byName[i]], names[byName[i - 1]]) == 0;
+        rank[byName[i]] = sameAsBefore ? rank[byName[i - 1]] : quint32(i);
+    }
+    NameRanks ranks{.ofCustomer = std::vector<quint32>(nameOf.size()), .count = quint32(names.size())};
+    std::transform(nameOf.cbegin(), nameOf.cend(), ranks.ofCustomer.begin(),
+                   [&rank](quint32 name) { return rank[name]; });
+    return ranks;
+}
+
 } // namespace
 
 const QTimeZone& ProspectEngine::zone()
@@ -721,6 +762,10 @@ QList<Prospect> ProspectEngine::prospects(const QList<ShopCustomer>& customers,
                                           const QMap<QString, ShopDetail>& details, const ContactLog& contacts,
                                           const ProspectRules& rules, Instant now)
 {
+    // The names are ranked on a thread of their own while the households are found and the customers
+    // scored: their order depends on the names alone.
+    QFuture<NameRanks> ranking = QtConcurrent::run(nameRanks, std::cref(customers));
+
     // Households: customers sharing a phone key. A customer's member is the household's first in order of
     // last visit, latest first and ties in list order, whose id is not the customer's: the household's
     // first, or for customers with the first's id the first with another id. Two walks find both for
@@ -730,6 +775,7 @@ QList<Prospect> ProspectEngine::prospects(const QList<ShopCustomer>& customers,
         const ShopCustomer* firstOther = nullptr;
     };
     QHash<PhoneKey, qsizetype> householdOf;
+    householdOf.reserve(customers.size());
     std::vector<Household> households;
     std::vector<qsizetype> householdAt(size_t(customers.size()), -1);
     for (qsizetype i = 0; i < customers.size(); ++i) {
@@ -783,53 +829,49 @@ QList<Prospect> ProspectEngine::prospects(const QList<ShopCustomer>& customers,
     for (std::vector<Kept>& slice : slices)
         std::move(slice.begin(), slice.end(), std::back_inserter(kept));
 
-    // Names repeat across customers: only the distinct ones are ordered through the collator, and each
-    // prospect takes its name's rank. The collator compares them directly, as one sort of the distinct
-    // names costs less than building their sort keys. Names the collator holds equal share a rank.
-    QHash<QStringView, qsizetype> nameIndex;
-    nameIndex.reserve(qsizetype(kept.size()));
-    QList<QStringView> names;
-    std::vector<qsizetype> nameOf;
-    nameOf.reserve(kept.size());
-    for (const Kept& each : kept) {
-        auto found = nameIndex.constFind(each.customer->name);
-        if (found == nameIndex.cend()) {
-            found = nameIndex.insert(each.customer->name, names.size());
-            names.append(each.customer->name);
-        }
-        nameOf.push_back(found.value());
-    }
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    QList<qsizetype> byName(names.size());
-    std::iota(byName.begin(), byName.end(), 0);
-    std::sort(byName.begin(), byName.end(),
-              [&](qsizetype a, qsizetype b) { return collator.compare(names[a], names[b]) < 0; });
-    QList<qsizetype> rank(names.size());
-    for (qsizetype i = 0; i < byName.size(); ++i) {
-        const bool sameAsBefore = i > 0 && collator.compare(names[byName[i]], names[byName[i - 1]]) == 0;
-        rank[byName[i]] = sameAsBefore ? rank[byName[i - 1]] : i;
-    }
-    // Sorted as small records side by side, and each prospect made once, in its place: sorting the
-    // prospects themselves would move every one of them several times. Score and name share one key.
-    struct Place {
-        quint64 key; // best score first, then by name (ranks fit 32 bits: no list holds that many customers)
-        size_t at;
+    // Best score first, then by name rank, then by id, ties in list order. Scores and ranks are small
+    // numbers, so two stable counting passes order by both in linear time (rank first, then score);
+    // only the few runs alike in both compare their ids.
+    const NameRanks ranks = ranking.takeResult();
+    const auto rankOf = [&](quint32 at) {
+        return ranks.ofCustomer[size_t(kept[at].customer - customers.constData())];
     };
-    std::vector<Place> places;
-    places.reserve(kept.size());
-    for (size_t i = 0; i < kept.size(); ++i)
-        places.push_back({quint64(100 - kept[i].score) << 32 | quint64(rank[nameOf[i]]), i});
-    std::stable_sort(places.begin(), places.end(), [&kept](const Place& a, const Place& b) {
-        return a.key != b.key ? a.key < b.key : kept[a.at].customer->id < kept[b.at].customer->id;
-    });
-    // Copying the customers into their prospects touches all their texts: that too runs in slices.
-    QList<Prospect> result(qsizetype(places.size()));
-    Prospect* const out = result.data();
-    inSlices(result.size(), [&](qsizetype, qsizetype from, qsizetype to) {
-        for (qsizetype i = from; i < to; ++i)
-            std::move(kept[places[size_t(i)].at]).moveTo(out[i]);
-    });
+    const auto scoreSlot = [&](quint32 at) { return quint32(100 - kept[at].score); };
+    std::vector<quint32> byRank(kept.size());
+    std::vector<quint32> order(kept.size());
+    {
+        std::vector<quint32> start(ranks.count + 1);
+        for (quint32 at = 0; at < kept.size(); ++at)
+            ++start[rankOf(at) + 1];
+        std::partial_sum(start.begin(), start.end(), start.begin());
+        for (quint32 at = 0; at < kept.size(); ++at)
+            byRank[start[rankOf(at)]++] = at;
+    }
+    {
+        std::array<quint32, 102> start{};
+        for (const quint32 at : byRank)
+            ++start[scoreSlot(at) + 1];
+        std::partial_sum(start.begin(), start.end(), start.begin());
+        for (const quint32 at : byRank)
+            order[start[scoreSlot(at)]++] = at;
+    }
+    for (auto run = order.begin(); run != order.end();) {
+        const auto alike = [&](quint32 at) {
+            return scoreSlot(at) == scoreSlot(*run) && rankOf(at) == rankOf(*run);
+        };
+        const auto end = std::find_if_not(run + 1, order.end(), alike);
+        std::stable_sort(run, end,
+                         [&kept](quint32 a, quint32 b) { return kept[a].customer->id < kept[b].customer->id; });
+        run = end;
+    }
+
+    // Each prospect is made once, in its place: sorting the prospects themselves would move every one of
+    // them several times. Copying a customer takes a reference on each of its texts, and texts a list
+    // repeats share their counters: slices copying side by side would wait on each other's references.
+    QList<Prospect> result(qsizetype(order.size()));
+    Prospect* out = result.data();
+    for (const quint32 at : order)
+        std::move(kept[at]).moveTo(*out++);
     return result;
 }
 

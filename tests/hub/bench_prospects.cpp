@@ -37,14 +37,19 @@ private Q_SLOTS:
 
     void prospects()
     {
-        QList<Prospect> result;
+        // One pass to warm the thread pool and the allocator, as the minute's pass finds them after the
+        // first, then enough passes for a median that a busy moment cannot move.
+        constexpr int rounds = 25;
+        QList<Prospect> result = ProspectEngine::prospects(m_customers, {}, m_contacts, ProspectRules{}, m_now);
         QList<double> passes;
-        QBENCHMARK {
-            result.clear();
-            QElapsedTimer timer;
-            timer.start();
-            result = ProspectEngine::prospects(m_customers, {}, m_contacts, ProspectRules{}, m_now);
-            passes.append(double(timer.nsecsElapsed()) / 1e6);
+        QBENCHMARK_ONCE {
+            for (int round = 0; round < rounds; ++round) {
+                result.clear();
+                QElapsedTimer timer;
+                timer.start();
+                result = ProspectEngine::prospects(m_customers, {}, m_contacts, ProspectRules{}, m_now);
+                passes.append(double(timer.nsecsElapsed()) / 1e6);
+            }
         }
         // The median and the fastest: a busy machine stretches single passes, not the work of one.
         std::sort(passes.begin(), passes.end());
