@@ -407,16 +407,12 @@ struct Kept {
     QString service;
     std::optional<QString> blocked;
 
-    // Given to a prospect in its final place: a prospect is large, and moving it costs as much as making it.
-    void moveTo(Prospect& prospect) &&
+    // Made a prospect at the end of `list`, in its place: a prospect is large, and moving it costs as
+    // much as making it, as does assigning to one made empty.
+    void appendTo(QList<Prospect>& list) &&
     {
-        prospect.id = customer->id;
-        prospect.customer = *customer;
-        prospect.vehicle = std::move(vehicle);
-        prospect.score = score;
-        prospect.reasons = std::move(reasons);
-        prospect.service = std::move(service);
-        prospect.blocked = std::move(blocked);
+        list.emplace_back(customer->id, *customer, std::move(vehicle), score, std::move(reasons), std::move(service),
+                          std::move(blocked));
     }
 };
 
@@ -868,10 +864,10 @@ QList<Prospect> ProspectEngine::prospects(const QList<ShopCustomer>& customers,
     // Each prospect is made once, in its place: sorting the prospects themselves would move every one of
     // them several times. Copying a customer takes a reference on each of its texts, and texts a list
     // repeats share their counters: slices copying side by side would wait on each other's references.
-    QList<Prospect> result(qsizetype(order.size()));
-    Prospect* out = result.data();
+    QList<Prospect> result;
+    result.reserve(qsizetype(order.size()));
     for (const quint32 at : order)
-        std::move(kept[at]).moveTo(*out++);
+        std::move(kept[at]).appendTo(result);
     return result;
 }
 
@@ -885,9 +881,9 @@ std::optional<Prospect> ProspectEngine::evaluate(const ShopCustomer& customer, c
                                           contact, rules, pass);
     if (!kept)
         return std::nullopt;
-    Prospect one;
-    std::move(*kept).moveTo(one);
-    return one;
+    QList<Prospect> one;
+    std::move(*kept).appendTo(one);
+    return std::move(one.front());
 }
 
 std::optional<ProspectEngine::Advice> ProspectEngine::advice(const ShopDetail* detail)
