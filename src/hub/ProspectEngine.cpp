@@ -8,11 +8,11 @@
 #include <QCollator>
 #include <QHash>
 #include <QThread>
-#include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -407,41 +407,41 @@ struct Kept {
     QString service;
     std::optional<QString> blocked;
 
-    // Given to a prospect in its final place: a prospect is large, and moving it costs as much as making it.
-    void moveTo(Prospect& prospect) &&
+    // Made a prospect at the end of `list`, in its place: a prospect is large, and moving it costs as
+    // much as making it, as does assigning to one made empty.
+    void appendTo(QList<Prospect>& list) &&
     {
-        prospect.id = customer->id;
-        prospect.customer = *customer;
-        prospect.vehicle = std::move(vehicle);
-        prospect.score = score;
-        prospect.reasons = std::move(reasons);
-        prospect.service = std::move(service);
-        prospect.blocked = std::move(blocked);
+        list.emplace_back(customer->id, *customer, std::move(vehicle), score, std::move(reasons), std::move(service),
+                          std::move(blocked));
     }
 };
 
-// How many slices side by side a pass gives `count` items. Scoring a shop's customers runs on the main
-// thread, and thousands of them must not cost a frame; a few hundred are not worth a thread.
-qsizetype sliceCount(qsizetype count)
+// Runs `work(state, batch, from, to)` over batches of [0, count) on this thread and, for a long list, on
+// pool threads side by side. Scoring a shop's customers runs on the main thread, and thousands of them must
+// not cost a frame; a few hundred are not worth a thread. Each thread takes the next batch until none is
+// left, so a thread that wakes late costs nothing, and makes its state (`make()`) once, for all its batches.
+template <class Make, class Work>
+void inBatches(qsizetype count, qsizetype batchSize, Make make, Work work)
 {
-    constexpr qsizetype perSlice = 1000;
-    return std::clamp<qsizetype>(count / perSlice, 1, std::max(1, QThread::idealThreadCount()));
-}
-
-// Runs `work(slice, from, to)` for each of sliceCount(count) slices of [0, count), side by side.
-template <class Work>
-void inSlices(qsizetype count, Work work)
-{
-    const qsizetype slices = sliceCount(count);
-    if (slices == 1) {
-        work(0, 0, count);
-        return;
-    }
-    std::vector<qsizetype> each(static_cast<size_t>(slices));
-    std::iota(each.begin(), each.end(), 0);
-    QtConcurrent::blockingMap(each, [&](qsizetype slice) {
-        work(slice, count * slice / slices, count * (slice + 1) / slices);
-    });
+    const qsizetype batches = (count + batchSize - 1) / batchSize;
+    std::atomic<qsizetype> next = 0;
+    const auto run = [&] {
+        std::optional<decltype(make())> state;
+        for (qsizetype batch; (batch = next.fetch_add(1, std::memory_order_relaxed)) < batches;) {
+            if (!state)
+                state.emplace(make());
+            work(*state, batch, batch * batchSize, std::min(count, (batch + 1) * batchSize));
+        }
+    };
+    constexpr qsizetype perThread = 1000;
+    const qsizetype threads = std::clamp<qsizetype>(count / perThread, 1, std::max(1, QThread::idealThreadCount()));
+    std::vector<QFuture<void>> helpers;
+    for (qsizetype helper = 1; helper < threads; ++helper)
+        helpers.push_back(QtConcurrent::run(run));
+    run();
+    // A helper the pool has not started yet runs here, and finds nothing left.
+    for (QFuture<void>& helper : helpers)
+        helper.waitForFinished();
 }
 
 // Whether `a` was serviced after `b`, by the plain text of their last visits: the order of a household.
@@ -810,24 +810,25 @@ QList<Prospect> ProspectEngine::prospects(const QList<ShopCustomer>& customers,
 
     const QHash<QStringView, const ShopDetail*> detailOf = byId(details);
     const QHash<QStringView, const ContactRecord*> contactOf = byId(contacts);
-    // Customers are scored independently: each slice has a pass of its own (memos are not shared
-    // between threads), and the slices are joined in list order.
-    std::vector<std::vector<Kept>> slices(size_t(sliceCount(customers.size())));
-    inSlices(customers.size(), [&](qsizetype slice, qsizetype from, qsizetype to) {
-        Pass pass(now);
-        std::vector<Kept>& kept = slices[size_t(slice)];
-        kept.reserve(size_t(to - from));
-        for (qsizetype i = from; i < to; ++i) {
-            const ShopCustomer& customer = customers[i];
-            if (std::optional<Kept> result = evaluateOn(customer, memberOf(i), detailOf.value(customer.id),
-                                                        contactOf.value(customer.id), rules, pass))
-                kept.push_back(std::move(*result));
-        }
-    });
+    // Customers are scored independently: each thread has a pass of its own (memos are not shared
+    // between threads), and the batches are joined in list order.
+    constexpr qsizetype batchSize = 250;
+    std::vector<std::vector<Kept>> batches(size_t((customers.size() + batchSize - 1) / batchSize));
+    inBatches(customers.size(), batchSize, [&] { return Pass(now); },
+              [&](Pass& pass, qsizetype batch, qsizetype from, qsizetype to) {
+                  std::vector<Kept>& kept = batches[size_t(batch)];
+                  kept.reserve(size_t(to - from));
+                  for (qsizetype i = from; i < to; ++i) {
+                      const ShopCustomer& customer = customers[i];
+                      if (std::optional<Kept> result = evaluateOn(customer, memberOf(i), detailOf.value(customer.id),
+                                                                  contactOf.value(customer.id), rules, pass))
+                          kept.push_back(std::move(*result));
+                  }
+              });
     std::vector<Kept> kept;
     kept.reserve(size_t(customers.size()));
-    for (std::vector<Kept>& slice : slices)
-        std::move(slice.begin(), slice.end(), std::back_inserter(kept));
+    for (std::vector<Kept>& batch : batches)
+        std::move(batch.begin(), batch.end(), std::back_inserter(kept));
 
     // Best score first, then by name rank, then by id, ties in list order. Scores and ranks are small
     // numbers, so two stable counting passes order by both in linear time (rank first, then score);
@@ -868,10 +869,10 @@ QList<Prospect> ProspectEngine::prospects(const QList<ShopCustomer>& customers,
     // Each prospect is made once, in its place: sorting the prospects themselves would move every one of
     // them several times. Copying a customer takes a reference on each of its texts, and texts a list
     // repeats share their counters: slices copying side by side would wait on each other's references.
-    QList<Prospect> result(qsizetype(order.size()));
-    Prospect* out = result.data();
+    QList<Prospect> result;
+    result.reserve(qsizetype(order.size()));
     for (const quint32 at : order)
-        std::move(kept[at]).moveTo(*out++);
+        std::move(kept[at]).appendTo(result);
     return result;
 }
 
@@ -885,9 +886,9 @@ std::optional<Prospect> ProspectEngine::evaluate(const ShopCustomer& customer, c
                                           contact, rules, pass);
     if (!kept)
         return std::nullopt;
-    Prospect one;
-    std::move(*kept).moveTo(one);
-    return one;
+    QList<Prospect> one;
+    std::move(*kept).appendTo(one);
+    return std::move(one.front());
 }
 
 std::optional<ProspectEngine::Advice> ProspectEngine::advice(const ShopDetail* detail)
