@@ -19,6 +19,7 @@
 #include <memory>
 #include <numeric>
 #include <span>
+#include <variant>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -407,21 +408,28 @@ struct Kept {
     QString service;
     std::optional<QString> blocked;
 
-    // Made a prospect at the end of `list`, in its place: a prospect is large, and moving it costs as
-    // much as making it, as does assigning to one made empty.
-    void appendTo(QList<Prospect>& list) &&
+    // Given to a prospect in its final place: a prospect is large, and moving it costs as much as making it.
+    void moveTo(Prospect& prospect) &&
     {
-        list.emplace_back(customer->id, *customer, std::move(vehicle), score, std::move(reasons), std::move(service),
-                          std::move(blocked));
+        prospect.id = customer->id;
+        prospect.customer = *customer;
+        prospect.vehicle = std::move(vehicle);
+        prospect.score = score;
+        prospect.reasons = std::move(reasons);
+        prospect.service = std::move(service);
+        prospect.blocked = std::move(blocked);
     }
 };
+
+// How many items a thread takes at a time when a list is worked on side by side.
+constexpr qsizetype batchSize = 250;
 
 // Runs `work(state, batch, from, to)` over batches of [0, count) on this thread and, for a long list, on
 // pool threads side by side. Scoring a shop's customers runs on the main thread, and thousands of them must
 // not cost a frame; a few hundred are not worth a thread. Each thread takes the next batch until none is
 // left, so a thread that wakes late costs nothing, and makes its state (`make()`) once, for all its batches.
 template <class Make, class Work>
-void inBatches(qsizetype count, qsizetype batchSize, Make make, Work work)
+void inBatches(qsizetype count, Make make, Work work)
 {
     const qsizetype batches = (count + batchSize - 1) / batchSize;
     std::atomic<qsizetype> next = 0;
@@ -442,6 +450,14 @@ void inBatches(qsizetype count, qsizetype batchSize, Make make, Work work)
     // A helper the pool has not started yet runs here, and finds nothing left.
     for (QFuture<void>& helper : helpers)
         helper.waitForFinished();
+}
+
+// The same for work that keeps no state: `work(from, to)`.
+template <class Work>
+void inBatches(qsizetype count, Work work)
+{
+    inBatches(count, [] { return std::monostate(); },
+              [&work](std::monostate, qsizetype, qsizetype from, qsizetype to) { work(from, to); });
 }
 
 // Whether `a` was serviced after `b`, by the plain text of their last visits: the order of a household.
@@ -812,9 +828,8 @@ QList<Prospect> ProspectEngine::prospects(const QList<ShopCustomer>& customers,
     const QHash<QStringView, const ContactRecord*> contactOf = byId(contacts);
     // Customers are scored independently: each thread has a pass of its own (memos are not shared
     // between threads), and the batches are joined in list order.
-    constexpr qsizetype batchSize = 250;
     std::vector<std::vector<Kept>> batches(size_t((customers.size() + batchSize - 1) / batchSize));
-    inBatches(customers.size(), batchSize, [&] { return Pass(now); },
+    inBatches(customers.size(), [&] { return Pass(now); },
               [&](Pass& pass, qsizetype batch, qsizetype from, qsizetype to) {
                   std::vector<Kept>& kept = batches[size_t(batch)];
                   kept.reserve(size_t(to - from));
@@ -867,12 +882,13 @@ QList<Prospect> ProspectEngine::prospects(const QList<ShopCustomer>& customers,
     }
 
     // Each prospect is made once, in its place: sorting the prospects themselves would move every one of
-    // them several times. Copying a customer takes a reference on each of its texts, and texts a list
-    // repeats share their counters: slices copying side by side would wait on each other's references.
-    QList<Prospect> result;
-    result.reserve(qsizetype(order.size()));
-    for (const quint32 at : order)
-        std::move(kept[at]).appendTo(result);
+    // them several times. Copying the customers touches all their texts: that too runs side by side.
+    QList<Prospect> result(qsizetype(order.size()));
+    Prospect* const out = result.data();
+    inBatches(result.size(), [&](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i)
+            std::move(kept[order[size_t(i)]]).moveTo(out[i]);
+    });
     return result;
 }
 
@@ -886,9 +902,9 @@ std::optional<Prospect> ProspectEngine::evaluate(const ShopCustomer& customer, c
                                           contact, rules, pass);
     if (!kept)
         return std::nullopt;
-    QList<Prospect> one;
-    std::move(*kept).appendTo(one);
-    return std::move(one.front());
+    Prospect one;
+    std::move(*kept).moveTo(one);
+    return one;
 }
 
 std::optional<ProspectEngine::Advice> ProspectEngine::advice(const ShopDetail* detail)
