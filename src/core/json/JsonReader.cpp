@@ -100,20 +100,18 @@ public:
     TextBlocks& operator=(const TextBlocks&) = delete;
     ~TextBlocks() { release(); }
 
-    // A text of the parser's string buffer.
+    // A text of the parser's string buffer. The common case (a short ASCII text) stays inline; the
+    // rest is set apart so that it costs the common case no registers.
     QString text(std::string_view utf8)
     {
-        if (utf8.empty())
-            return QString::fromUtf8(utf8.data(), 0);
-        if (!fits(utf8.size()))
+        const qsizetype size = qsizetype(utf8.size());
+        if (size == 0 || size >= maxCarved) [[unlikely]]
             return unkept(utf8);
-        char16_t* const out = room(qsizetype(utf8.size()));
-        if (widenAscii(utf8.data(), utf8.size(), out))
-            return close(qsizetype(utf8.size()));
-        // Rare enough to go through the full decoder and a copy.
-        const QString decoded = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-        std::memcpy(out, decoded.utf16(), size_t(decoded.size()) * sizeof(char16_t));
-        return close(decoded.size());
+        if (m_left <= size + overrun) [[unlikely]]
+            newBlock();
+        if (!widenAscii(utf8.data(), utf8.size(), m_next)) [[unlikely]]
+            return decoded(utf8);
+        return close(size);
     }
 
     // An ASCII text from anywhere: read a byte at a time, as nothing may be read past it.
@@ -156,13 +154,25 @@ private:
     // Room for `size` characters, a QString's terminating null and the widening's overrun.
     char16_t* room(qsizetype size)
     {
-        if (m_left <= size + overrun) {
-            const auto [block, data] = Block::allocate(blockSize);
-            m_held.push_back({block, 0});
-            m_next = data;
-            m_left = blockSize;
-        }
+        if (m_left <= size + overrun)
+            newBlock();
         return m_next;
+    }
+
+    [[gnu::noinline]] void newBlock()
+    {
+        const auto [block, data] = Block::allocate(blockSize);
+        m_held.push_back({block, 0});
+        m_next = data;
+        m_left = blockSize;
+    }
+
+    // A text that is not ASCII, through the full decoder and a copy: rare enough.
+    [[gnu::noinline]] QString decoded(std::string_view utf8)
+    {
+        const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        std::memcpy(m_next, text.utf16(), size_t(text.size()) * sizeof(char16_t));
+        return close(text.size());
     }
 
     // The text of `size` characters just written at the block's free end, as one more of its strings.
@@ -181,8 +191,11 @@ private:
         return QString(QString::DataPointer(held.block, text, size));
     }
 
-    QString unkept(std::string_view utf8)
+    // An empty text, or one too long to carve.
+    [[gnu::noinline]] static QString unkept(std::string_view utf8)
     {
+        if (utf8.empty())
+            return QString::fromUtf8(utf8.data(), 0);
         // Nearly every text a server sends is ASCII, which reads the same as Latin-1: widening it
         // skips the UTF-8 decoder's work.
         if (isAscii(utf8.data(), utf8.size()))
@@ -251,7 +264,7 @@ std::optional<Value> valueUnlessNull(std::optional<Value> value)
     return value;
 }
 
-DecodeError mismatch(const char* expected)
+[[gnu::cold]] DecodeError mismatch(const char* expected)
 {
     return DecodeError(DecodeError::Reason::Mismatch, std::string("expected ") + expected);
 }
@@ -444,36 +457,55 @@ std::optional<Value> Object::find(std::string_view key) const
 
 void Object::locate(const Key* keys, size_t count, std::optional<Value>* values) const
 {
+    // The tape read in place: each member is a key's word, then its value's; a value's word tells where
+    // the next member starts.
     const simdjson::dom::document& doc = m_document->dom.doc;
-    // Whether the member at `index` is named `key`. The parser's string buffer ends in padding, so
-    // the word at a key's length may reach past a short key.
-    const auto named = [&](size_t index, const Key& key) {
-        const char* text = reinterpret_cast<const char*>(doc.string_buf.get() + (doc.tape[index] & simdjson::internal::JSON_VALUE_MASK));
-        const auto word = [text](size_t at) {
-            quint64 value;
-            std::memcpy(&value, text + at, sizeof value);
-            return value;
-        };
-        const size_t size = key.name.size();
-        return (word(0) & key.mask) == key.head
-            && (size <= 4
-                || (word(size - 4) == key.tail && (size <= 12 || sameBytes(text + 8, key.name.data() + 4, size - 12))));
-    };
+    const uint64_t* const tape = doc.tape.get();
+    const uint8_t* const strings = doc.string_buf.get();
     quint64 seen = 0;
     size_t expected = 0;
-    for (size_t member = m_index + 1; member < m_end; member = after(m_document, member + 1)) {
+    for (size_t member = m_index + 1; member < m_end;) {
+        const size_t value = member + 1;
+        const uint64_t word = tape[value];
+        const auto type = static_cast<tape_type>(word >> 56);
+        // The key's text, read in words: the string buffer ends in padding, so the word at a key's length
+        // may reach past a short key.
+        const char* const text = reinterpret_cast<const char*>(strings + (tape[member] & simdjson::internal::JSON_VALUE_MASK));
+        const auto wordAt = [text](size_t at) {
+            quint64 bytes;
+            std::memcpy(&bytes, text + at, sizeof bytes);
+            return bytes;
+        };
+        const quint64 head = wordAt(0);
         for (size_t tried = 0; tried < count; ++tried) {
             const size_t key = expected + tried < count ? expected + tried : expected + tried - count;
-            if (!named(member, keys[key]))
+            const Key& name = keys[key];
+            const size_t size = name.name.size();
+            if ((head & name.mask) != name.head
+                || (size > 4
+                    && (wordAt(size - 4) != name.tail || (size > 12 && !sameBytes(text + 8, name.name.data() + 4, size - 12)))))
                 continue;
             // Of several members with one name, the first counts, as find() reads it.
             if (!(seen & (quint64(1) << key))) {
                 seen |= quint64(1) << key;
-                if (typeAt(m_document, member + 1) != tape_type::NULL_VALUE)
-                    values[key].emplace(Value(m_document, member + 1));
+                if (type != tape_type::NULL_VALUE)
+                    values[key].emplace(Value(m_document, value));
             }
             expected = key + 1;
             break;
+        }
+        switch (type) {
+        case tape_type::START_ARRAY:
+        case tape_type::START_OBJECT:
+            member = size_t(quint32(word)); // just past the matching end
+            break;
+        case tape_type::INT64:
+        case tape_type::UINT64:
+        case tape_type::DOUBLE:
+            member = value + 2; // the number takes a word of its own
+            break;
+        default:
+            member = value + 1;
         }
     }
 }
