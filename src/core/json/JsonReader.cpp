@@ -91,8 +91,8 @@ bool widenAscii(const char* text, size_t size, char16_t* out)
 // strings, where a QString of its own each made allocation the largest cost of a decode. Every
 // string holds a reference on its block, so the block lives as long as any of its strings; a string
 // changed later detaches, or grows in place once it is the block's last holder, as any QString.
-// The document keeps its blocks until it is released and takes their strings' references in
-// batches: an atomic add per string cost as much as carving its text.
+// The document keeps its blocks until it is released and takes their strings' references ahead: an
+// atomic add per string cost as much as carving its text.
 class TextBlocks {
 public:
     TextBlocks() = default;
@@ -127,11 +127,16 @@ public:
     // The strings handed out keep their blocks; the document's own references go.
     void release()
     {
+        if (m_block)
+            m_held.push_back({m_block, m_handed});
         for (const Held& held : m_held) {
-            if (held.block->ref_.fetchAndSubOrdered(held.unspent + 1) == held.unspent + 1)
+            const int left = blockSize - held.handed + 1;
+            if (held.block->ref_.fetchAndSubOrdered(left) == left)
                 Block::deallocate(held.block);
         }
         m_held.clear();
+        m_block = nullptr;
+        m_handed = 0;
         m_next = nullptr;
         m_left = 0;
     }
@@ -141,11 +146,11 @@ private:
     static constexpr qsizetype blockSize = 8192;
     static constexpr qsizetype maxCarved = 128;
     static constexpr qsizetype overrun = 15; // characters widenAscii() may write past a text
-    static constexpr int batch = 256;
 
+    // A block filled earlier, and how many strings it gave.
     struct Held {
         Block* block;
-        int unspent; // references taken for strings not yet handed out
+        int handed;
     };
 
     // Whether a text of `size` UTF-8 bytes fits a block: the UTF-16 text is never longer than the UTF-8 one.
@@ -159,10 +164,16 @@ private:
         return m_next;
     }
 
+    // A block takes at once a reference for every string it can hold (each takes one character at
+    // least, its terminating null), so that handing out a string costs no atomic add.
     [[gnu::noinline]] void newBlock()
     {
+        if (m_block)
+            m_held.push_back({m_block, m_handed});
         const auto [block, data] = Block::allocate(blockSize);
-        m_held.push_back({block, 0});
+        block->ref_.fetchAndAddRelaxed(blockSize);
+        m_block = block;
+        m_handed = 0;
         m_next = data;
         m_left = blockSize;
     }
@@ -182,13 +193,8 @@ private:
         char16_t* const text = m_next;
         m_next += size + 1;
         m_left -= size + 1;
-        Held& held = m_held.back();
-        if (held.unspent == 0) {
-            held.block->ref_.fetchAndAddRelaxed(batch);
-            held.unspent = batch;
-        }
-        --held.unspent;
-        return QString(QString::DataPointer(held.block, text, size));
+        ++m_handed;
+        return QString(QString::DataPointer(m_block, text, size));
     }
 
     // An empty text, or one too long to carve.
@@ -204,6 +210,8 @@ private:
     }
 
     std::vector<Held> m_held;
+    Block* m_block = nullptr; // the block being filled
+    int m_handed = 0;         // strings it has given
     char16_t* m_next = nullptr;
     qsizetype m_left = 0;
 };
