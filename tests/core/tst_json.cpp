@@ -226,7 +226,7 @@ private Q_SLOTS:
     }
 
     // Texts read as QString::fromUtf8 reads the same bytes once the escapes are resolved, whatever path
-    // the reader takes for them (ASCII or not, word boundaries, kept for sharing or too long for it).
+    // the reader takes for them (ASCII or not, the widening's steps, carved from a block or too long for it).
     void textsReadAsUtf8_data()
     {
         QTest::addColumn<QByteArray>("text");
@@ -236,7 +236,11 @@ private Q_SLOTS:
         QTest::newRow("ascii of one word") << QByteArray("\"abcdefgh\"") << QByteArray("abcdefgh");
         QTest::newRow("ascii past a word") << QByteArray("\"abcdefghi\"") << QByteArray("abcdefghi");
         QTest::newRow("ascii of two words and more") << QByteArray("\"abcdefghijklmnopq\"") << QByteArray("abcdefghijklmnopq");
-        QTest::newRow("ascii too long to share") << "\"" + QByteArray(61, 'x') + "\"" << QByteArray(61, 'x');
+        QTest::newRow("ascii of one step") << "\"" + QByteArray(16, 'w') + "\"" << QByteArray(16, 'w');
+        QTest::newRow("ascii past a step") << "\"" + QByteArray(17, 'w') + "\"" << QByteArray(17, 'w');
+        QTest::newRow("non-ASCII across a step") << "\"" + QByteArray(15, 'v') + "\xc3\xa9\"" << QByteArray(15, 'v') + "\xc3\xa9";
+        QTest::newRow("non-ASCII after a step") << "\"" + QByteArray(16, 'v') + "\xc3\xa9\"" << QByteArray(16, 'v') + "\xc3\xa9";
+        QTest::newRow("ascii of many steps") << "\"" + QByteArray(61, 'x') + "\"" << QByteArray(61, 'x');
         QTest::newRow("ascii too long for a shared block") << "\"" + QByteArray(300, 'y') + "\"" << QByteArray(300, 'y');
         QTest::newRow("DEL and tilde") << QByteArray("\"\x7f~\"") << QByteArray("\x7f~");
         QTest::newRow("escaped NUL and controls") << QByteArray(R"("a\u0000b\n\t\/")") << QByteArray("a\0b\n\t/", 6);
@@ -258,7 +262,7 @@ private Q_SLOTS:
         const QString read = json::decode<QString>(text);
         QCOMPARE(read, expected);
         QCOMPARE(read.isNull(), expected.isNull());
-        // Twice in one document, once shared and once not, among texts that each appear once.
+        // Many times in one document, among other texts: in several blocks, at any place in them.
         QByteArray list = "[" + text;
         for (int i = 0; i < 3000; ++i)
             list += ",\"unique " + QByteArray::number(i) + "\"," + text;
@@ -268,20 +272,23 @@ private Q_SLOTS:
         QCOMPARE(texts.at(5999), QStringLiteral("unique 2999"));
     }
 
-    void repeatedTextsShared()
+    // A long list of texts spans many blocks; a text that does not fit the rest of a block starts a new
+    // one whole, its widening's overrun included.
+    void longListsOfTexts()
     {
         constexpr int runs = 20000;
         QByteArray list = "[";
         for (int i = 0; i < runs; ++i)
-            list += "\"oil change\",\"plate " + QByteArray::number(i) + "\",\"R\xc3\xa9paration\",";
+            list += "\"oil change\",\"plate " + QByteArray::number(i) + "\",\"R\xc3\xa9paration\",\"" + QByteArray(i % 40, 'k') + "\",";
         const auto texts = json::decode<QList<QString>>(list + "\"oil change\"]");
-        const qsizetype lastRun = (runs - 1) * 3;
+        QCOMPARE(texts.size(), runs * 4 + 1);
+        for (int i = 0; i < runs; ++i) {
+            QCOMPARE(texts.at(i * 4), QStringLiteral("oil change"));
+            QCOMPARE(texts.at(i * 4 + 1), QStringLiteral("plate %1").arg(i));
+            QCOMPARE(texts.at(i * 4 + 2), QStringLiteral("Réparation"));
+            QCOMPARE(texts.at(i * 4 + 3), QString(i % 40, u'k'));
+        }
         QCOMPARE(texts.last(), QStringLiteral("oil change"));
-        QCOMPARE(texts.at(lastRun + 1), QStringLiteral("plate %1").arg(runs - 1));
-        QCOMPARE(texts.at(lastRun + 2), QStringLiteral("Réparation"));
-        // A long run of texts that never repeat does not push the repeated ones out.
-        QCOMPARE(texts.last().constData(), texts.at(0).constData());
-        QCOMPARE(texts.at(lastRun + 2).constData(), texts.at(2).constData());
     }
 
     // Texts read side by side share storage; changing one, or keeping one past its document and its

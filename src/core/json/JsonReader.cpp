@@ -59,192 +59,149 @@ bool isAscii(const char* text, size_t size)
     return (bits & 0x8080808080808080ull) == 0;
 }
 
-// Short texts of one document are carved out of shared blocks: one allocation serves a few hundred
+// Widens `size` ASCII bytes at `text` into `out`; false, with `out` partly written, when one is not
+// ASCII. Sixteen bytes a step, so it reads up to 15 bytes past the text (the parser's string buffer
+// ends in padding) and writes up to 15 characters past it (a block keeps room for them).
+bool widenAscii(const char* text, size_t size, char16_t* out)
+{
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    for (size_t at = 0; at < size; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        int high = _mm_movemask_epi8(bytes);
+        if (size - at < 16)
+            high &= (1 << (size - at)) - 1;
+        if (high)
+            return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at + 8), _mm_unpackhi_epi8(bytes, zero));
+    }
+    return true;
+#else
+    for (size_t at = 0; at < size; ++at) {
+        if (quint8(text[at]) >= 0x80)
+            return false;
+        out[at] = char16_t(quint8(text[at]));
+    }
+    return true;
+#endif
+}
+
+// The texts of one document are carved out of shared blocks: one allocation serves a few hundred
 // strings, where a QString of its own each made allocation the largest cost of a decode. Every
 // string holds a reference on its block, so the block lives as long as any of its strings; a string
 // changed later detaches, or grows in place once it is the block's last holder, as any QString.
-// The document keeps its blocks until it is released and takes their strings' references in
-// batches: an atomic add per string cost as much as carving its text.
+// The document keeps its blocks until it is released and takes their strings' references ahead: an
+// atomic add per string cost as much as carving its text.
 class TextBlocks {
 public:
-    // A text carved earlier, to hand out again.
-    struct Carved {
-        quint32 block;
-        quint32 size;
-        char16_t* text;
-    };
-
     TextBlocks() = default;
     TextBlocks(const TextBlocks&) = delete;
     TextBlocks& operator=(const TextBlocks&) = delete;
     ~TextBlocks() { release(); }
 
-    // Whether a text of `size` UTF-8 bytes fits a block: a QString keeps a terminating null after
-    // its characters, and the UTF-16 text is never longer than the UTF-8 one.
-    static bool fits(size_t size) { return qsizetype(size) < maxCarved; }
-
-    // A text that fits, copied into a block.
-    Carved carve(std::string_view utf8)
+    // A text of the parser's string buffer. The common case (a short ASCII text) stays inline; the
+    // rest is set apart so that it costs the common case no registers.
+    QString text(std::string_view utf8)
     {
-        if (isAscii(utf8.data(), utf8.size()))
-            return carveAscii(utf8);
-        // Rare enough to go through the full decoder and a copy.
-        const QString decoded = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-        char16_t* const out = room(decoded.size());
-        std::memcpy(out, decoded.utf16(), size_t(decoded.size()) * sizeof(char16_t));
-        return close(decoded.size());
+        const qsizetype size = qsizetype(utf8.size());
+        if (size == 0 || size >= maxCarved) [[unlikely]]
+            return unkept(utf8);
+        if (m_left <= size + overrun) [[unlikely]]
+            newBlock();
+        if (!widenAscii(utf8.data(), utf8.size(), m_next)) [[unlikely]]
+            return decoded(utf8);
+        return close(size);
     }
 
-    Carved carveAscii(std::string_view text)
+    // An ASCII text from anywhere: read a byte at a time, as nothing may be read past it.
+    QString ascii(std::string_view text)
     {
-        const size_t size = text.size();
-        char16_t* const out = room(qsizetype(size));
-        size_t at = 0;
-#ifdef __SSE2__
-        // Eight characters a step, widened by interleaving with zero bytes.
-        for (; at + 8 <= size; at += 8) {
-            const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text.data() + at));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
-        }
-#endif
-        for (; at < size; ++at)
-            out[at] = char16_t(quint8(text[at]));
-        return close(qsizetype(size));
-    }
-
-    // One more string of a carved text.
-    QString string(const Carved& text)
-    {
-        Held& held = m_held[text.block];
-        if (held.unspent == 0) {
-            held.block->ref_.fetchAndAddRelaxed(batch);
-            held.unspent = batch;
-        }
-        --held.unspent;
-        return QString(QString::DataPointer(held.block, text.text, qsizetype(text.size)));
+        if (!fits(text.size()))
+            return QString::fromLatin1(text.data(), qsizetype(text.size()));
+        char16_t* const out = room(qsizetype(text.size()));
+        std::transform(text.begin(), text.end(), out, [](char c) { return char16_t(quint8(c)); });
+        return close(qsizetype(text.size()));
     }
 
     // The strings handed out keep their blocks; the document's own references go.
     void release()
     {
+        if (m_block)
+            m_held.push_back({m_block, m_handed});
         for (const Held& held : m_held) {
-            if (held.block->ref_.fetchAndSubOrdered(held.unspent + 1) == held.unspent + 1)
+            const int left = blockSize - held.handed + 1;
+            if (held.block->ref_.fetchAndSubOrdered(left) == left)
                 Block::deallocate(held.block);
         }
         m_held.clear();
+        m_block = nullptr;
+        m_handed = 0;
         m_next = nullptr;
         m_left = 0;
     }
 
 private:
     using Block = QTypedArrayData<char16_t>;
-    static constexpr qsizetype blockSize = 2048;
+    static constexpr qsizetype blockSize = 8192;
     static constexpr qsizetype maxCarved = 128;
-    static constexpr int batch = 256;
+    static constexpr qsizetype overrun = 15; // characters widenAscii() may write past a text
 
+    // A block filled earlier, and how many strings it gave.
     struct Held {
         Block* block;
-        int unspent; // references taken for strings not yet handed out
+        int handed;
     };
 
+    // Whether a text of `size` UTF-8 bytes fits a block: the UTF-16 text is never longer than the UTF-8 one.
+    static bool fits(size_t size) { return qsizetype(size) < maxCarved; }
+
+    // Room for `size` characters, a QString's terminating null and the widening's overrun.
     char16_t* room(qsizetype size)
     {
-        if (m_left <= size) {
-            const auto [block, data] = Block::allocate(blockSize);
-            m_held.push_back({block, 0});
-            m_next = data;
-            m_left = blockSize;
-        }
+        if (m_left <= size + overrun)
+            newBlock();
         return m_next;
     }
 
-    Carved close(qsizetype size)
+    // A block takes at once a reference for every string it can hold (each takes one character at
+    // least, its terminating null), so that handing out a string costs no atomic add.
+    [[gnu::noinline]] void newBlock()
     {
-        m_next[size] = u'\0';
-        const Carved text{quint32(m_held.size() - 1), quint32(size), m_next};
-        m_next += size + 1;
-        m_left -= size + 1;
-        return text;
+        if (m_block)
+            m_held.push_back({m_block, m_handed});
+        const auto [block, data] = Block::allocate(blockSize);
+        block->ref_.fetchAndAddRelaxed(blockSize);
+        m_block = block;
+        m_handed = 0;
+        m_next = data;
+        m_left = blockSize;
     }
 
-    std::vector<Held> m_held;
-    char16_t* m_next = nullptr;
-    qsizetype m_left = 0;
-};
+    // A text that is not ASCII, through the full decoder and a copy: rare enough.
+    [[gnu::noinline]] QString decoded(std::string_view utf8)
+    {
+        const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        std::memcpy(m_next, text.utf16(), size_t(text.size()) * sizeof(char16_t));
+        return close(text.size());
+    }
 
-// Strings recently read from one document, by their UTF-8 text: a small direct-mapped cache, so that
-// the texts a list repeats (kinds, tags, dates) are built once and shared, while a unique text costs
-// one comparison. Only short texts are kept; long ones rarely repeat. A slot whose text has repeated
-// is kept once against a newcomer, so that a run of unique texts (ids, plates) does not evict it.
-// Slots point into the document's blocks, which live until the table is cleared.
-class TextTable {
-public:
-    QString text(std::string_view utf8)
+    // The text of `size` characters just written at the block's free end, as one more of its strings.
+    QString close(qsizetype size)
+    {
+        m_next[size] = u'\0';
+        char16_t* const text = m_next;
+        m_next += size + 1;
+        m_left -= size + 1;
+        ++m_handed;
+        return QString(QString::DataPointer(m_block, text, size));
+    }
+
+    // An empty text, or one too long to carve.
+    [[gnu::noinline]] static QString unkept(std::string_view utf8)
     {
         if (utf8.empty())
             return QString::fromUtf8(utf8.data(), 0);
-        if (utf8.size() > maxKept)
-            return unkept(utf8);
-        const quint32 hash = hashOf(utf8);
-        const size_t index = hash >> (32 - slotBits);
-        quint32& tag = m_tags[index];
-        const quint32 check = m_generation << 16 | (hash & 0x7fff) << 1;
-        // The tags alone settle most lookups: the slots are too many to stay in the nearest cache.
-        if ((tag & ~repeated) == check) {
-            const Slot& slot = m_slots[index];
-            if (slot.size == utf8.size() && sameBytes(slot.bytes, utf8.data(), utf8.size())) {
-                tag |= repeated;
-                return m_blocks.string(slot.text);
-            }
-        }
-        const TextBlocks::Carved carved = m_blocks.carve(utf8);
-        if (tag >> 16 == m_generation && (tag & repeated)) {
-            tag &= ~repeated;
-            return m_blocks.string(carved);
-        }
-        tag = check;
-        Slot& slot = m_slots[index];
-        slot.size = quint8(utf8.size());
-        std::memcpy(slot.bytes, utf8.data(), utf8.size());
-        slot.text = carved;
-        return m_blocks.string(carved);
-    }
-
-    // A text known to be ASCII, not looked up: such texts are mostly unique.
-    QString ascii(std::string_view text)
-    {
-        if (!TextBlocks::fits(text.size()))
-            return QString::fromLatin1(text.data(), qsizetype(text.size()));
-        return m_blocks.string(m_blocks.carveAscii(text));
-    }
-
-    void clear()
-    {
-        m_blocks.release();
-        // A tag of an earlier document must never look current.
-        m_generation = (m_generation + 1) & 0xffff;
-        if (m_generation == 0) {
-            m_tags.fill(0);
-            m_generation = 1;
-        }
-    }
-
-private:
-    static constexpr size_t maxKept = 30;
-    static constexpr int slotBits = 12;
-    // A tag holds the document's generation (16 bits), 15 bits of its slot's hash, and whether the
-    // slot's text has repeated.
-    static constexpr quint32 repeated = 1;
-    struct Slot {
-        quint8 size = 0;
-        char bytes[maxKept] = {};
-        TextBlocks::Carved text = {};
-    };
-
-    QString unkept(std::string_view utf8)
-    {
-        if (TextBlocks::fits(utf8.size()))
-            return m_blocks.string(m_blocks.carve(utf8));
         // Nearly every text a server sends is ASCII, which reads the same as Latin-1: widening it
         // skips the UTF-8 decoder's work.
         if (isAscii(utf8.data(), utf8.size()))
@@ -252,39 +209,11 @@ private:
         return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
     }
 
-    static quint32 hashOf(std::string_view text)
-    {
-        constexpr quint64 factor = 0x9E3779B97F4A7C15ull;
-        quint64 hash = text.size() * factor;
-        const char* at = text.data();
-        size_t left = text.size();
-        for (; left >= 8; at += 8, left -= 8) {
-            quint64 word;
-            std::memcpy(&word, at, 8);
-            hash = (hash ^ word) * factor;
-        }
-        // The last bytes read in place, never through a partly written word: a store the load cannot
-        // take whole stalls it.
-        if (text.size() >= 8 && left > 0) {
-            quint64 word;
-            std::memcpy(&word, text.data() + text.size() - 8, 8);
-            hash = (hash ^ word) * factor;
-        } else if (left >= 4) {
-            quint32 low, high;
-            std::memcpy(&low, at, 4);
-            std::memcpy(&high, at + left - 4, 4);
-            hash = (hash ^ (quint64(high) << 32 | low)) * factor;
-        } else if (left > 0) {
-            const quint64 word = quint64(quint8(at[0])) | quint64(quint8(at[left / 2])) << 8 | quint64(quint8(at[left - 1])) << 16;
-            hash = (hash ^ word) * factor;
-        }
-        return quint32(hash >> 32);
-    }
-
-    std::array<quint32, size_t(1) << slotBits> m_tags{};
-    std::array<Slot, size_t(1) << slotBits> m_slots{};
-    quint32 m_generation = 1;
-    TextBlocks m_blocks;
+    std::vector<Held> m_held;
+    Block* m_block = nullptr; // the block being filled
+    int m_handed = 0;         // strings it has given
+    char16_t* m_next = nullptr;
+    qsizetype m_left = 0;
 };
 
 } // namespace
@@ -292,7 +221,7 @@ private:
 // The parser, and the strings read from its current document.
 struct Parsed {
     simdjson::dom::parser dom;
-    mutable TextTable texts;
+    mutable TextBlocks texts;
     // For the thread's parser: a document holds it. Otherwise the parser was made for one document.
     bool lent = false;
     bool own = false;
@@ -343,9 +272,18 @@ std::optional<Value> valueUnlessNull(std::optional<Value> value)
     return value;
 }
 
-DecodeError mismatch(const char* expected)
+[[gnu::cold]] DecodeError mismatch(const char* expected)
 {
     return DecodeError(DecodeError::Reason::Mismatch, std::string("expected ") + expected);
+}
+
+// The UTF-8 text of the string at `index`, read in place.
+inline std::string_view stringAt(const Parsed* document, size_t index)
+{
+    const tape_ref tape = at(document, index);
+    if (tape.tape_ref_type() != tape_type::STRING)
+        throw mismatch("a string");
+    return tape.get_string_view();
 }
 
 } // namespace
@@ -437,15 +375,12 @@ Array Value::array() const
 
 std::string_view Value::utf8() const
 {
-    const tape_ref tape = at(m_document, m_index);
-    if (tape.tape_ref_type() != tape_type::STRING)
-        throw mismatch("a string");
-    return tape.get_string_view();
+    return stringAt(m_document, m_index);
 }
 
 QString Value::string() const
 {
-    return m_document->texts.text(utf8());
+    return m_document->texts.text(stringAt(m_document, m_index));
 }
 
 QString Value::asciiText(std::string_view ascii) const
@@ -530,36 +465,55 @@ std::optional<Value> Object::find(std::string_view key) const
 
 void Object::locate(const Key* keys, size_t count, std::optional<Value>* values) const
 {
+    // The tape read in place: each member is a key's word, then its value's; a value's word tells where
+    // the next member starts.
     const simdjson::dom::document& doc = m_document->dom.doc;
-    // Whether the member at `index` is named `key`. The parser's string buffer ends in padding, so
-    // the word at a key's length may reach past a short key.
-    const auto named = [&](size_t index, const Key& key) {
-        const char* text = reinterpret_cast<const char*>(doc.string_buf.get() + (doc.tape[index] & simdjson::internal::JSON_VALUE_MASK));
-        const auto word = [text](size_t at) {
-            quint64 value;
-            std::memcpy(&value, text + at, sizeof value);
-            return value;
-        };
-        const size_t size = key.name.size();
-        return (word(0) & key.mask) == key.head
-            && (size <= 4
-                || (word(size - 4) == key.tail && (size <= 12 || sameBytes(text + 8, key.name.data() + 4, size - 12))));
-    };
+    const uint64_t* const tape = doc.tape.get();
+    const uint8_t* const strings = doc.string_buf.get();
     quint64 seen = 0;
     size_t expected = 0;
-    for (size_t member = m_index + 1; member < m_end; member = after(m_document, member + 1)) {
+    for (size_t member = m_index + 1; member < m_end;) {
+        const size_t value = member + 1;
+        const uint64_t word = tape[value];
+        const auto type = static_cast<tape_type>(word >> 56);
+        // The key's text, read in words: the string buffer ends in padding, so the word at a key's length
+        // may reach past a short key.
+        const char* const text = reinterpret_cast<const char*>(strings + (tape[member] & simdjson::internal::JSON_VALUE_MASK));
+        const auto wordAt = [text](size_t at) {
+            quint64 bytes;
+            std::memcpy(&bytes, text + at, sizeof bytes);
+            return bytes;
+        };
+        const quint64 head = wordAt(0);
         for (size_t tried = 0; tried < count; ++tried) {
             const size_t key = expected + tried < count ? expected + tried : expected + tried - count;
-            if (!named(member, keys[key]))
+            const Key& name = keys[key];
+            const size_t size = name.name.size();
+            if ((head & name.mask) != name.head
+                || (size > 4
+                    && (wordAt(size - 4) != name.tail || (size > 12 && !sameBytes(text + 8, name.name.data() + 4, size - 12)))))
                 continue;
             // Of several members with one name, the first counts, as find() reads it.
             if (!(seen & (quint64(1) << key))) {
                 seen |= quint64(1) << key;
-                if (typeAt(m_document, member + 1) != tape_type::NULL_VALUE)
-                    values[key].emplace(Value(m_document, member + 1));
+                if (type != tape_type::NULL_VALUE)
+                    values[key].emplace(Value(m_document, value));
             }
             expected = key + 1;
             break;
+        }
+        switch (type) {
+        case tape_type::START_ARRAY:
+        case tape_type::START_OBJECT:
+            member = size_t(quint32(word)); // just past the matching end
+            break;
+        case tape_type::INT64:
+        case tape_type::UINT64:
+        case tape_type::DOUBLE:
+            member = value + 2; // the number takes a word of its own
+            break;
+        default:
+            member = value + 1;
         }
     }
 }
@@ -642,7 +596,7 @@ void Document::release()
     if (!m_parsed)
         return;
     // The records read keep their strings; the table lets go of them with the text it points into.
-    m_parsed->texts.clear();
+    m_parsed->texts.release();
     if (m_parsed->own)
         delete m_parsed;
     else

@@ -260,8 +260,8 @@ private:
 
 // A parsed JSON text. Values point into it, so it must outlive them. Each thread keeps one parser and
 // its buffers for the documents it reads one after another; a document parsed while another of the
-// same thread is still alive gets a parser of its own. Equal strings of one document are read as one
-// shared QString: a list of records repeats its dates, kinds and tags thousands of times.
+// same thread is still alive gets a parser of its own. The strings read from one document share a few
+// large allocations: a list of records holds hundreds of thousands of short texts.
 class Document {
 public:
     // Throws DecodeError (Syntax) for text that is not JSON.
