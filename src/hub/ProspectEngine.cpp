@@ -119,6 +119,20 @@ struct PhoneKey {
     }
 };
 
+// A phone key with its hash, taken where the key is read.
+struct HouseholdKey {
+    PhoneKey phone;
+    size_t hash;
+
+    explicit HouseholdKey(const PhoneKey& key)
+        : phone(key)
+        , hash(qHash(key, QHashSeed::globalSeed()))
+    {
+    }
+    bool operator==(const HouseholdKey& other) const { return phone == other.phone; }
+    friend size_t qHash(const HouseholdKey& key, size_t) { return key.hash; }
+};
+
 // The last ten numeric characters of a phone number, gathered from the end; nothing when it has fewer.
 std::optional<PhoneKey> phoneKey(const std::optional<QString>& text)
 {
@@ -469,6 +483,25 @@ bool servicedLater(const ShopCustomer& a, const ShopCustomer& b)
     return text(a) > text(b);
 }
 
+// What the household walks compare of a customer: its phone key, the first eight characters of its last
+// visit as words ordered as the text, and a hash of its id. Equal words or hashes leave the texts to tell.
+struct MemberFacts {
+    std::optional<HouseholdKey> key;
+    std::array<quint64, 2> visit{};
+    size_t idHash = 0;
+
+    MemberFacts() = default;
+    explicit MemberFacts(const ShopCustomer& customer)
+        : idHash(qHash(customer.id))
+    {
+        if (const std::optional<PhoneKey> phone = phoneKey(customer.phone))
+            key.emplace(*phone);
+        const QStringView text = customer.last_visit ? QStringView(*customer.last_visit) : QStringView();
+        for (qsizetype at = 0; at < std::min<qsizetype>(text.size(), 8); ++at)
+            visit[size_t(at / 4)] |= quint64(text[at].unicode()) << (16 * (3 - at % 4));
+    }
+};
+
 // The customer's result unless it is excluded or not worth offering. `member` is the household member
 // serviced last, null without a household.
 std::optional<Kept> evaluateOn(const ShopCustomer& customer, const ShopCustomer* member, const ShopDetail* detail,
@@ -787,15 +820,31 @@ QList<Prospect> ProspectEngine::prospects(const QList<ShopCustomer>& customers,
     // first, or for customers with the first's id the first with another id. Two walks find both for
     // every household, with no list kept or sorted per household.
     struct Household {
-        const ShopCustomer* first = nullptr;
-        const ShopCustomer* firstOther = nullptr;
+        qsizetype first = -1; // positions in the list
+        qsizetype firstOther = -1;
     };
-    QHash<PhoneKey, qsizetype> householdOf;
+    // What the walks compare of each customer is read side by side beforehand, so that they read no
+    // text but in the rare ties: households are many, and each member's texts lie apart in memory.
+    std::vector<MemberFacts> facts(static_cast<size_t>(customers.size()));
+    inBatches(customers.size(), [&](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i)
+            facts[size_t(i)] = MemberFacts(customers[i]);
+    });
+    const auto later = [&](qsizetype a, qsizetype b) {
+        const MemberFacts& first = facts[size_t(a)];
+        const MemberFacts& second = facts[size_t(b)];
+        return first.visit != second.visit ? first.visit > second.visit
+                                           : servicedLater(customers[a], customers[b]);
+    };
+    const auto sameId = [&](qsizetype a, qsizetype b) {
+        return a == b || (facts[size_t(a)].idHash == facts[size_t(b)].idHash && customers[a].id == customers[b].id);
+    };
+    QHash<HouseholdKey, qsizetype> householdOf;
     householdOf.reserve(customers.size());
     std::vector<Household> households;
     std::vector<qsizetype> householdAt(size_t(customers.size()), -1);
     for (qsizetype i = 0; i < customers.size(); ++i) {
-        const std::optional<PhoneKey> key = phoneKey(customers[i].phone);
+        const std::optional<HouseholdKey>& key = facts[size_t(i)].key;
         if (!key)
             continue;
         auto found = householdOf.find(*key);
@@ -805,23 +854,24 @@ QList<Prospect> ProspectEngine::prospects(const QList<ShopCustomer>& customers,
         }
         householdAt[size_t(i)] = *found;
         Household& household = households[size_t(*found)];
-        if (!household.first || servicedLater(customers[i], *household.first))
-            household.first = &customers[i];
+        if (household.first < 0 || later(i, household.first))
+            household.first = i;
     }
     std::vector<bool> sharesFirstId(size_t(customers.size()));
     for (qsizetype i = 0; i < customers.size(); ++i) {
         if (householdAt[size_t(i)] < 0)
             continue;
         Household& household = households[size_t(householdAt[size_t(i)])];
-        sharesFirstId[size_t(i)] = &customers[i] == household.first || customers[i].id == household.first->id;
-        if (!sharesFirstId[size_t(i)] && (!household.firstOther || servicedLater(customers[i], *household.firstOther)))
-            household.firstOther = &customers[i];
+        sharesFirstId[size_t(i)] = sameId(i, household.first);
+        if (!sharesFirstId[size_t(i)] && (household.firstOther < 0 || later(i, household.firstOther)))
+            household.firstOther = i;
     }
     const auto memberOf = [&](qsizetype i) -> const ShopCustomer* {
         if (householdAt[size_t(i)] < 0)
             return nullptr;
         const Household& household = households[size_t(householdAt[size_t(i)])];
-        return sharesFirstId[size_t(i)] ? household.firstOther : household.first;
+        const qsizetype member = sharesFirstId[size_t(i)] ? household.firstOther : household.first;
+        return member < 0 ? nullptr : &customers[member];
     };
 
     const QHash<QStringView, const ShopDetail*> detailOf = byId(details);
