@@ -234,9 +234,8 @@ public:
         size_t index = 0;
         for (const Value element : *this) {
             try {
-                if constexpr (requires(T& record) { Codec<T>::readInto(element, record); }) {
-                    list.emplace_back(Codec<T>::blank());
-                    Codec<T>::readInto(element, list.back());
+                if constexpr (requires { Codec<T>::readAppended(element, list); }) {
+                    Codec<T>::readAppended(element, list);
                 } else {
                     list.emplace_back(Codec<T>::read(element));
                 }

@@ -57,6 +57,12 @@ struct Blank {
         else
             return Record();
     }
+    // Whether a list can make the record empty in its place, through its public default constructor.
+    template <class Record>
+    static constexpr bool inPlace()
+    {
+        return !requires { Record(Blank{}); } && std::is_default_constructible_v<Record>;
+    }
 };
 
 template <HasFields Record>
@@ -118,9 +124,17 @@ struct Codec<T, void> {
         readFields(value.object(), record);
         return record;
     }
-    // For a list, which builds the record in its place: moving it in would touch every member twice more.
-    static T blank() { return Blank::start<T>(); }
-    static void readInto(const Value& value, T& record) { readFields(value.object(), record); }
+    // Read as the next record of a list, made in its place where the record allows it: moving it in
+    // would touch every member twice more.
+    template <class List>
+    static void readAppended(const Value& value, List& list)
+    {
+        if constexpr (Blank::inPlace<T>())
+            list.resize(list.size() + 1);
+        else
+            list.emplace_back(Blank::start<T>());
+        readFields(value.object(), list.back());
+    }
     static void write(Writer& writer, const T& value) { writeFields(writer, value); }
 };
 
