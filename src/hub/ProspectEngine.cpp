@@ -438,6 +438,12 @@ struct Kept {
 // How many items a thread takes at a time when a list is worked on side by side.
 constexpr qsizetype batchSize = 250;
 
+// How many batches a list of `count` items makes.
+qsizetype batchesOf(qsizetype count)
+{
+    return (count + batchSize - 1) / batchSize;
+}
+
 // Runs `work(state, batch, from, to)` over batches of [0, count) on this thread and, for a long list, on
 // pool threads side by side. Scoring a shop's customers runs on the main thread, and thousands of them must
 // not cost a frame; a few hundred are not worth a thread. Each thread takes the next batch until none is
@@ -445,7 +451,7 @@ constexpr qsizetype batchSize = 250;
 template <class Make, class Work>
 void inBatches(qsizetype count, Make make, Work work)
 {
-    const qsizetype batches = (count + batchSize - 1) / batchSize;
+    const qsizetype batches = batchesOf(count);
     std::atomic<qsizetype> next = 0;
     const auto run = [&] {
         std::optional<decltype(make())> state;
@@ -878,7 +884,7 @@ QList<Prospect> ProspectEngine::prospects(const QList<ShopCustomer>& customers,
     const QHash<QStringView, const ContactRecord*> contactOf = byId(contacts);
     // Customers are scored independently: each thread has a pass of its own (memos are not shared
     // between threads), and the batches are joined in list order.
-    std::vector<std::vector<Kept>> batches(size_t((customers.size() + batchSize - 1) / batchSize));
+    std::vector<std::vector<Kept>> batches(size_t(batchesOf(customers.size())));
     inBatches(customers.size(), [&] { return Pass(now); },
               [&](Pass& pass, qsizetype batch, qsizetype from, qsizetype to) {
                   std::vector<Kept>& kept = batches[size_t(batch)];

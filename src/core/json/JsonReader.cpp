@@ -104,14 +104,11 @@ public:
     // rest is set apart so that it costs the common case no registers.
     QString text(std::string_view utf8)
     {
-        const qsizetype size = qsizetype(utf8.size());
-        if (size == 0 || size >= maxCarved) [[unlikely]]
+        if (utf8.empty() || !fits(utf8.size())) [[unlikely]]
             return unkept(utf8);
-        if (m_left <= size + overrun) [[unlikely]]
-            newBlock();
-        if (!widenAscii(utf8.data(), utf8.size(), m_next)) [[unlikely]]
+        if (!widenAscii(utf8.data(), utf8.size(), room(qsizetype(utf8.size())))) [[unlikely]]
             return decoded(utf8);
-        return close(size);
+        return close(qsizetype(utf8.size()));
     }
 
     // An ASCII text from anywhere: read a byte at a time, as nothing may be read past it.
@@ -159,7 +156,7 @@ private:
     // Room for `size` characters, a QString's terminating null and the widening's overrun.
     char16_t* room(qsizetype size)
     {
-        if (m_left <= size + overrun)
+        if (m_left <= size + overrun) [[unlikely]]
             newBlock();
         return m_next;
     }
@@ -243,10 +240,26 @@ tape_type typeAt(const Parsed* document, size_t index)
     return at(document, index).tape_ref_type();
 }
 
-// The position right after the value that starts at `index`.
+// The position right after the value that starts at `index`, whose tape word is `word`: an array or
+// object ends just before where its first word points; a number takes a word of its own.
+size_t afterValue(size_t index, uint64_t word)
+{
+    switch (static_cast<tape_type>(word >> 56)) {
+    case tape_type::START_ARRAY:
+    case tape_type::START_OBJECT:
+        return size_t(quint32(word));
+    case tape_type::INT64:
+    case tape_type::UINT64:
+    case tape_type::DOUBLE:
+        return index + 2;
+    default:
+        return index + 1;
+    }
+}
+
 size_t after(const Parsed* document, size_t index)
 {
-    return at(document, index).after_element();
+    return afterValue(index, document->dom.doc.tape[index]);
 }
 
 // The key at a member's position, read straight from the parser's string buffer.
@@ -502,19 +515,7 @@ void Object::locate(const Key* keys, size_t count, std::optional<Value>* values)
             expected = key + 1;
             break;
         }
-        switch (type) {
-        case tape_type::START_ARRAY:
-        case tape_type::START_OBJECT:
-            member = size_t(quint32(word)); // just past the matching end
-            break;
-        case tape_type::INT64:
-        case tape_type::UINT64:
-        case tape_type::DOUBLE:
-            member = value + 2; // the number takes a word of its own
-            break;
-        default:
-            member = value + 1;
-        }
+        member = afterValue(value, word);
     }
 }
 
