@@ -52,9 +52,9 @@ CRM::CRM(Environment environment, bool memoryOnly, QObject* parent)
     , m_isolated(memoryOnly || m_launchMode.isolatedStorage())
     , m_settings(openSettings(environment, m_isolated))
     , m_keychainService(m_isolated ? isolatedService : standardService)
-    , m_requests({[this](const QString& path) { return apiURL(path); }, [this] { return m_token; },
-                  [this] { expire(); }},
-                 environment.requestLimits)
+    , m_requests(
+          {[this](const QString& path) { return apiURL(path); }, [this] { return m_token; }, [this] { expire(); }},
+          environment.requestLimits)
 {
     m_baseURL = m_settings.baseURL();
     m_email = m_settings.email();
@@ -157,15 +157,9 @@ QUrl CRM::apiURL(const QString& path) const
     return url;
 }
 
-void CRM::loadReception()
-{
-    setReception(m_settings.reception(account()));
-}
+void CRM::loadReception() { setReception(m_settings.reception(account())); }
 
-void CRM::saveReception()
-{
-    m_settings.setReception(account(), m_reception);
-}
+void CRM::saveReception() { m_settings.setReception(account(), m_reception); }
 
 QString CRM::friendly(const std::exception& error)
 {
@@ -177,7 +171,7 @@ QString CRM::friendly(const std::exception& error)
             if (failure->status() == 403)
                 return QStringLiteral("not allowed for this login");
             return QStringLiteral("server error ") + QString::number(failure->status())
-                + (failure->message().isEmpty() ? QString() : QStringLiteral(" · ") + failure->message());
+                   + (failure->message().isEmpty() ? QString() : QStringLiteral(" · ") + failure->message());
         case CRMError::Kind::offline:
             return QStringLiteral("offline");
         case CRMError::Kind::notDeployed:

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "account/CRMError.h"
-#include "account/CacheQueue.h"
-#include "account/OffMainThread.h"
 #include "account/CRMRecords.h"
 #include "account/CRMRequests.h"
 #include "account/CRMSettings.h"
+#include "account/CacheQueue.h"
 #include "account/KeychainItems.h"
+#include "account/OffMainThread.h"
 #include "account/ReceptionSettings.h"
 #include "account/ShopRecords.h"
 #include "core/Instant.h"

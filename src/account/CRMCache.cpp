@@ -13,10 +13,7 @@ namespace {
 const QString cacheIssue = QStringLiteral("Showing last saved data while checking server.");
 } // namespace
 
-QString CRM::cacheRecord() const
-{
-    return QStringLiteral("crm-cache-") + sha256Hex(m_baseURL + u'|' + account());
-}
+QString CRM::cacheRecord() const { return QStringLiteral("crm-cache-") + sha256Hex(m_baseURL + u'|' + account()); }
 
 QCoro::Task<> CRM::restoreCache()
 {
@@ -48,9 +45,9 @@ QFuture<void> CRM::saveCache()
     if (!m_cacheVault)
         return QtFuture::makeReadyFuture();
     // The lists are shared with the snapshot, not copied; it is encoded and sealed on the cache's thread.
-    return m_cacheQueue.save(*m_cacheVault, cacheRecord(),
-                             Snapshot{m_customers, m_bookings, m_shopCustomers, m_liveCatalog, m_companyName,
-                                      m_leadTotal, m_lastRefresh});
+    return m_cacheQueue.save(
+        *m_cacheVault, cacheRecord(),
+        Snapshot{m_customers, m_bookings, m_shopCustomers, m_liveCatalog, m_companyName, m_leadTotal, m_lastRefresh});
 }
 
 } // namespace quorvane

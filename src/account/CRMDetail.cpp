@@ -94,8 +94,9 @@ QCoro::Task<ShopDetail> CRM::shopDetail(QString id, const QObject* abortWith)
 {
     if (!Uuid::isValid(id))
         throw CRMError::invalidID();
-    const QString path = CRMRequests::path({QStringLiteral("crm"), QStringLiteral("customers")},
-                                           QUrlQuery{{QStringLiteral("portal"), QStringLiteral("client")}, {QStringLiteral("id"), id}});
+    const QString path = CRMRequests::path(
+        {QStringLiteral("crm"), QStringLiteral("customers")},
+        QUrlQuery{{QStringLiteral("portal"), QStringLiteral("client")}, {QStringLiteral("id"), id}});
     const Answer answer = co_await websiteRequest(QStringLiteral("GET"), path, std::nullopt, abortWith);
     auto decoding = decodeAway<ShopDetail>(answer.body);
     co_return co_await std::move(decoding);
@@ -140,7 +141,8 @@ QCoro::Task<> CRM::openCustomer(CRMCustomer customer)
     const OptionalText started = m_token;
     const QString id = customer.id;
     const QString source = customer.customer_source == u"shop" ? QStringLiteral("shop") : QStringLiteral("lead");
-    const QString customerPath = CRMRequests::path({QStringLiteral("customers"), id}, QUrlQuery{{QStringLiteral("source"), source}});
+    const QString customerPath = CRMRequests::path({QStringLiteral("customers"), id},
+                                                   QUrlQuery{{QStringLiteral("source"), source}});
     const QString callsPath = CRMRequests::path({QStringLiteral("calls")}, QUrlQuery{{QStringLiteral("customer"), id}});
     try {
         CRMCustomer detail = co_await get<CRMCustomer>(customerPath);

@@ -22,9 +22,11 @@ QString CRMError::sentence(Kind kind, int status, const QString& message)
     case Kind::keychain:
         return QStringLiteral("System keychain could not store the session (%1).").arg(status);
     case Kind::notDeployed:
-        return QStringLiteral("Not deployed yet. This Quorvane server does not have the Tevo client API (/api/v1/client) yet.");
+        return QStringLiteral(
+            "Not deployed yet. This Quorvane server does not have the Tevo client API (/api/v1/client) yet.");
     case Kind::passwordChange:
-        return QStringLiteral("Your account needs a new password. Change it at /client/password on the Quorvane website, then sign in here again.");
+        return QStringLiteral(
+            "Your account needs a new password. Change it at /client/password on the Quorvane website, then sign in here again.");
     case Kind::invalidBase:
         return QStringLiteral("Use an https:// Quorvane address (http:// only for localhost testing).");
     case Kind::disabled:

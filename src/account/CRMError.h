@@ -9,7 +9,17 @@ namespace quorvane {
 // The account client's closed set of failures; description() is the sentence the user sees.
 class CRMError final : public Error {
 public:
-    enum class Kind { unauthorized, server, offline, keychain, notDeployed, passwordChange, invalidBase, disabled, invalidID };
+    enum class Kind {
+        unauthorized,
+        server,
+        offline,
+        keychain,
+        notDeployed,
+        passwordChange,
+        invalidBase,
+        disabled,
+        invalidID
+    };
 
     static CRMError unauthorized(QString message) { return CRMError(Kind::unauthorized, 0, std::move(message)); }
     static CRMError server(int status, QString message) { return CRMError(Kind::server, status, std::move(message)); }

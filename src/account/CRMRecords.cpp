@@ -19,15 +19,9 @@ std::optional<qint64> nonNegative(const std::optional<Loose>& value)
 
 } // namespace
 
-std::optional<qint64> CRMCall::durationSeconds() const
-{
-    return nonNegative(duration_seconds);
-}
+std::optional<qint64> CRMCall::durationSeconds() const { return nonNegative(duration_seconds); }
 
-std::optional<qint64> CRMCallDetail::durationSeconds() const
-{
-    return nonNegative(duration_seconds);
-}
+std::optional<qint64> CRMCallDetail::durationSeconds() const { return nonNegative(duration_seconds); }
 
 CRMCustomer WebsiteLead::customer() const
 {
@@ -68,7 +62,7 @@ QString crmDateText(const std::optional<QString>& text)
     const QDateTime local = instant->toDateTime().toLocalTime();
     const QLocale locale;
     return locale.toString(local.date(), abbreviatedDateFormat(locale)) + QStringLiteral(", ")
-        + locale.toString(local.time(), QLocale::ShortFormat);
+           + locale.toString(local.time(), QLocale::ShortFormat);
 }
 
 } // namespace quorvane

@@ -33,13 +33,21 @@ struct CRMCustomer {
     static constexpr auto fields()
     {
         using R = CRMCustomer;
-        return std::tuple{field("id", &R::id), field("customer_source", &R::customer_source),
-                          field("name", &R::name), field("phone", &R::phone), field("email", &R::email),
-                          field("opt_out", &R::opt_out), field("call_permission", &R::call_permission),
-                          field("created_at", &R::created_at), field("stage", &R::stage),
-                          field("service", &R::service), field("quoted_amount_minor", &R::quoted_amount_minor),
-                          field("quoted_currency", &R::quoted_currency), field("follow_up_at", &R::follow_up_at),
-                          field("message", &R::message), field("source", &R::source)};
+        return std::tuple{field("id", &R::id),
+                          field("customer_source", &R::customer_source),
+                          field("name", &R::name),
+                          field("phone", &R::phone),
+                          field("email", &R::email),
+                          field("opt_out", &R::opt_out),
+                          field("call_permission", &R::call_permission),
+                          field("created_at", &R::created_at),
+                          field("stage", &R::stage),
+                          field("service", &R::service),
+                          field("quoted_amount_minor", &R::quoted_amount_minor),
+                          field("quoted_currency", &R::quoted_currency),
+                          field("follow_up_at", &R::follow_up_at),
+                          field("message", &R::message),
+                          field("source", &R::source)};
     }
     bool operator==(const CRMCustomer&) const = default;
 };
@@ -62,12 +70,18 @@ struct CRMCall {
     static constexpr auto fields()
     {
         using R = CRMCall;
-        return std::tuple{field("id", &R::id), field("source", &R::source), field("status", &R::status),
-                          field("customer_id", &R::customer_id), field("customer_source", &R::customer_source),
-                          field("booking_id", &R::booking_id), field("created_at", &R::created_at),
-                          field("duration_seconds", &R::duration_seconds), field("consent", &R::consent),
+        return std::tuple{field("id", &R::id),
+                          field("source", &R::source),
+                          field("status", &R::status),
+                          field("customer_id", &R::customer_id),
+                          field("customer_source", &R::customer_source),
+                          field("booking_id", &R::booking_id),
+                          field("created_at", &R::created_at),
+                          field("duration_seconds", &R::duration_seconds),
+                          field("consent", &R::consent),
                           field("transcript_available", &R::transcript_available),
-                          field("recording_id", &R::recording_id), field("destination", &R::destination)};
+                          field("recording_id", &R::recording_id),
+                          field("destination", &R::destination)};
     }
     // The call's length in whole seconds; a negative count is no length at all.
     std::optional<qint64> durationSeconds() const;
@@ -85,8 +99,8 @@ struct CRMSegment {
     static constexpr auto fields()
     {
         using R = CRMSegment;
-        return std::tuple{field("segment_id", &R::segment_id), field("speaker", &R::speaker),
-                          field("text", &R::text), field("starts_at", &R::starts_at), field("ends_at", &R::ends_at)};
+        return std::tuple{field("segment_id", &R::segment_id), field("speaker", &R::speaker), field("text", &R::text),
+                          field("starts_at", &R::starts_at), field("ends_at", &R::ends_at)};
     }
     bool operator==(const CRMSegment&) const = default;
 };
@@ -107,10 +121,15 @@ struct CRMCallDetail {
     static constexpr auto fields()
     {
         using R = CRMCallDetail;
-        return std::tuple{field("id", &R::id), field("source", &R::source), field("status", &R::status),
-                          field("customer_id", &R::customer_id), field("shop_customer_id", &R::shop_customer_id),
-                          field("booking_id", &R::booking_id), field("created_at", &R::created_at),
-                          field("duration_seconds", &R::duration_seconds), field("consent", &R::consent),
+        return std::tuple{field("id", &R::id),
+                          field("source", &R::source),
+                          field("status", &R::status),
+                          field("customer_id", &R::customer_id),
+                          field("shop_customer_id", &R::shop_customer_id),
+                          field("booking_id", &R::booking_id),
+                          field("created_at", &R::created_at),
+                          field("duration_seconds", &R::duration_seconds),
+                          field("consent", &R::consent),
                           field("transcript", &R::transcript)};
     }
     std::optional<qint64> durationSeconds() const;
@@ -129,9 +148,10 @@ struct CRMBooking {
     static constexpr auto fields()
     {
         using R = CRMBooking;
-        return std::tuple{field("id", &R::id), field("customer_id", &R::customer_id), field("name", &R::name),
-                          field("service", &R::service), field("starts_at", &R::starts_at),
-                          field("ends_at", &R::ends_at), field("status", &R::status)};
+        return std::tuple{
+            field("id", &R::id),           field("customer_id", &R::customer_id), field("name", &R::name),
+            field("service", &R::service), field("starts_at", &R::starts_at),     field("ends_at", &R::ends_at),
+            field("status", &R::status)};
     }
     bool operator==(const CRMBooking&) const = default;
 };
@@ -159,8 +179,7 @@ struct CRMSession {
     {
         using R = CRMSession;
         return std::tuple{field("access_token", &R::access_token), field("token_type", &R::token_type),
-                          field("expires_in", &R::expires_in),
-                          field("must_change_password", &R::must_change_password)};
+                          field("expires_in", &R::expires_in), field("must_change_password", &R::must_change_password)};
     }
 };
 
@@ -168,7 +187,10 @@ struct CRMSession {
 struct WebsiteLogin {
     std::optional<bool> mustChangePassword;
 
-    static constexpr auto fields() { return std::tuple{field("mustChangePassword", &WebsiteLogin::mustChangePassword)}; }
+    static constexpr auto fields()
+    {
+        return std::tuple{field("mustChangePassword", &WebsiteLogin::mustChangePassword)};
+    }
 };
 
 // One website lead; the refresh turns it into a CRMCustomer.
@@ -190,12 +212,19 @@ struct WebsiteLead {
     static constexpr auto fields()
     {
         using R = WebsiteLead;
-        return std::tuple{field("id", &R::id), field("name", &R::name), field("phone", &R::phone),
-                          field("email", &R::email), field("opt_out", &R::opt_out),
-                          field("received_at", &R::received_at), field("stage", &R::stage),
-                          field("service", &R::service), field("quoted_amount_minor", &R::quoted_amount_minor),
-                          field("quoted_currency", &R::quoted_currency), field("follow_up_at", &R::follow_up_at),
-                          field("message", &R::message), field("source", &R::source)};
+        return std::tuple{field("id", &R::id),
+                          field("name", &R::name),
+                          field("phone", &R::phone),
+                          field("email", &R::email),
+                          field("opt_out", &R::opt_out),
+                          field("received_at", &R::received_at),
+                          field("stage", &R::stage),
+                          field("service", &R::service),
+                          field("quoted_amount_minor", &R::quoted_amount_minor),
+                          field("quoted_currency", &R::quoted_currency),
+                          field("follow_up_at", &R::follow_up_at),
+                          field("message", &R::message),
+                          field("source", &R::source)};
     }
     // The lead as the client's customer record: source "lead", received time as creation time.
     CRMCustomer customer() const;

@@ -3,8 +3,8 @@
 #include "core/json/JsonCodec.h"
 
 #include <QCoroFuture>
-#include <QHash>
 #include <QFuture>
+#include <QHash>
 
 #include <algorithm>
 
@@ -145,7 +145,8 @@ QCoro::Task<CRM::LeadPages> CRM::loadAllLeads(OptionalText token)
     for (int page = 1;; ++page) {
         if (m_token != token || !token)
             co_return gathered;
-        const QString path = CRMRequests::path({QStringLiteral("workspace")}, QUrlQuery{{QStringLiteral("page"), QString::number(page)}});
+        const QString path = CRMRequests::path({QStringLiteral("workspace")},
+                                               QUrlQuery{{QStringLiteral("page"), QString::number(page)}});
         const Answer answer = co_await websiteRequest(QStringLiteral("GET"), path);
         // The task is made outside the co_await expression (see runAway()).
         auto decoding = runAway([body = answer.body] { return leadPage(body); });
@@ -172,7 +173,8 @@ QCoro::Task<QFuture<void>> CRM::refreshWebsite()
         CRMRequests::path({QStringLiteral("calendar")}, QUrlQuery{{QStringLiteral("month"), month}})));
     auto bookingsTask = capture(get<QList<CRMBooking>>(QStringLiteral("/bookings")));
     auto callsTask = capture(get<QList<CRMCall>>(QStringLiteral("/calls")));
-    auto shopTask = capture(websiteRecord<QList<ShopCustomer>>(QStringLiteral("/crm/customers?portal=client&window=all")));
+    auto shopTask = capture(
+        websiteRecord<QList<ShopCustomer>>(QStringLiteral("/crm/customers?portal=client&window=all")));
     auto catalogTask = capture(websiteRecord<QList<ShopCatalogItem>>(QStringLiteral("/crm/catalog?portal=client")));
     auto settingsTask = capture(websiteRecord<ShopTevoSettings>(QStringLiteral("/crm/tevo/settings?portal=client")));
     const auto leads = co_await std::move(leadsTask);

@@ -49,10 +49,7 @@ std::optional<QString> errorText(const QByteArray& body)
     }
 }
 
-bool isSuccess(int status)
-{
-    return status >= 200 && status <= 299;
-}
+bool isSuccess(int status) { return status >= 200 && status <= 299; }
 
 bool isRedirect(int status)
 {
@@ -177,10 +174,7 @@ void addSessionCookie(QNetworkRequest& request, const QString& token)
     request.setRawHeader("Cookie", "client_session=" + token.mid(4).toUtf8());
 }
 
-bool isWebsiteToken(const std::optional<QString>& token)
-{
-    return token && token->startsWith(u"web:");
-}
+bool isWebsiteToken(const std::optional<QString>& token) { return token && token->startsWith(u"web:"); }
 
 } // namespace
 
@@ -265,7 +259,8 @@ QCoro::Task<CRMRequests::Answer> CRMRequests::transfer(QNetworkRequest request, 
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         // Qt reports an error status as an error too; only an error of another kind means the
         // transfer itself failed, whether or not a status line had arrived before.
-        if (reply->error() != QNetworkReply::NoError && (!status.isValid() || reply->error() != statusError(status.toInt())))
+        if (reply->error() != QNetworkReply::NoError
+            && (!status.isValid() || reply->error() != statusError(status.toInt())))
             throw TransferError(reply->errorString());
         if (!status.isValid())
             co_return Answer{};
@@ -318,7 +313,8 @@ QCoro::Task<CRMRequests::Answer> CRMRequests::send(QString method, QString path,
         request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
 
     // A recording is the one answer that is not JSON, and the one that may be larger.
-    const qint64 sizeLimit = request.rawHeader("Accept").startsWith("audio/") ? m_limits.recordingBytes : m_limits.jsonBytes;
+    const qint64 sizeLimit = request.rawHeader("Accept").startsWith("audio/") ? m_limits.recordingBytes
+                                                                              : m_limits.jsonBytes;
 
     m_log.append(method + u' ' + withoutQuery(path));
     Answer answer;
@@ -358,7 +354,8 @@ QCoro::Task<CRMRequests::Answer> CRMRequests::websiteRequest(QString method, QSt
         throw CRMError::invalidBase();
 
     QNetworkRequest request = jsonRequest(url);
-    const QUrl origin = url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
+    const QUrl origin = url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment
+                                     | QUrl::RemoveUserInfo);
     request.setRawHeader("Origin", origin.toString(QUrl::FullyEncoded).toUtf8());
     const std::optional<QString> sentWith = m_session.token();
     if (isWebsiteToken(sentWith))
@@ -370,7 +367,8 @@ QCoro::Task<CRMRequests::Answer> CRMRequests::websiteRequest(QString method, QSt
     }
 
     m_log.append(method + QStringLiteral(" website ") + withoutQuery(path));
-    const Answer answer = co_await transfer(std::move(request), method.toUtf8(), std::move(body), m_limits.jsonBytes, abortWith);
+    const Answer answer = co_await transfer(std::move(request), method.toUtf8(), std::move(body), m_limits.jsonBytes,
+                                            abortWith);
     if (answer.status == 0)
         throw CRMError::offline(QStringLiteral("No response"));
     if (answer.status == 401) {

@@ -52,7 +52,8 @@ QCoro::Task<> CRM::signIn(QString password)
 
     // The maker's public server (and the mock) get the website interface first, unless the client
     // interface has answered a sign-in on that host before.
-    const bool websiteFirst = (AccountHost::isPublic(host()) || m_launchMode.qaMock()) && !m_settings.nativeDeployed(host());
+    const bool websiteFirst = (AccountHost::isPublic(host()) || m_launchMode.qaMock())
+                              && !m_settings.nativeDeployed(host());
     std::exception_ptr failure;
     bool fallBack = false;
     try {
@@ -92,7 +93,8 @@ QCoro::Task<> CRM::signIn(QString password)
 
 QCoro::Task<> CRM::signInNative(QString password)
 {
-    const Answer answer = co_await send(QStringLiteral("POST"), QStringLiteral("/session"), loginBody(password), {}, false);
+    const Answer answer = co_await send(QStringLiteral("POST"), QStringLiteral("/session"), loginBody(password), {},
+                                        false);
     m_settings.setNativeDeployed(host());
     const CRMSession session = json::decode<CRMEnvelope<CRMSession>>(answer.body).data;
     if (session.must_change_password.value_or(false))
@@ -113,7 +115,8 @@ QCoro::Task<> CRM::signInNative(QString password)
 
 QCoro::Task<> CRM::signInWebsite(QString password)
 {
-    const Answer answer = co_await websiteRequest(QStringLiteral("POST"), QStringLiteral("/login"), loginBody(password));
+    const Answer answer = co_await websiteRequest(QStringLiteral("POST"), QStringLiteral("/login"),
+                                                  loginBody(password));
     const WebsiteLogin login = json::decode<WebsiteLogin>(answer.body);
     if (login.mustChangePassword.value_or(false))
         throw CRMError::passwordChange();
@@ -137,7 +140,8 @@ QCoro::Task<> CRM::signInWebsite(QString password)
     if (m_token != token)
         co_return;
     setPhase(Phase::signedIn);
-    setMessage(QStringLiteral("Connected to your CRM. Leads and bookings are read-only. Open Calls to check the separate calling backend."));
+    setMessage(QStringLiteral(
+        "Connected to your CRM. Leads and bookings are read-only. Open Calls to check the separate calling backend."));
     co_await refresh();
 }
 
@@ -155,7 +159,8 @@ QCoro::Task<bool> CRM::silentRelogin()
     }
     std::optional<QString> cookie;
     try {
-        const Answer answer = co_await websiteRequest(QStringLiteral("POST"), QStringLiteral("/login"), loginBody(*password));
+        const Answer answer = co_await websiteRequest(QStringLiteral("POST"), QStringLiteral("/login"),
+                                                      loginBody(*password));
         bool mustChange = false;
         try {
             mustChange = json::decode<WebsiteLogin>(answer.body).mustChangePassword.value_or(false);

@@ -57,55 +57,25 @@ void CRMSettings::setValue(Key key, const QVariant& value, const QString& suffix
     m_store->setValue(entry(std::size_t(key)).name + suffix, value);
 }
 
-QString CRMSettings::baseURL() const
-{
-    return value(Key::baseURL).toString();
-}
+QString CRMSettings::baseURL() const { return value(Key::baseURL).toString(); }
 
-void CRMSettings::setBaseURL(const QString& value)
-{
-    setValue(Key::baseURL, value);
-}
+void CRMSettings::setBaseURL(const QString& value) { setValue(Key::baseURL, value); }
 
-QString CRMSettings::email() const
-{
-    return value(Key::email).toString();
-}
+QString CRMSettings::email() const { return value(Key::email).toString(); }
 
-void CRMSettings::setEmail(const QString& value)
-{
-    setValue(Key::email, value);
-}
+void CRMSettings::setEmail(const QString& value) { setValue(Key::email, value); }
 
-bool CRMSettings::clickToCall() const
-{
-    return flag(Key::clickToCall);
-}
+bool CRMSettings::clickToCall() const { return flag(Key::clickToCall); }
 
-void CRMSettings::setClickToCall(bool value)
-{
-    setValue(Key::clickToCall, value);
-}
+void CRMSettings::setClickToCall(bool value) { setValue(Key::clickToCall, value); }
 
-bool CRMSettings::keepSignedIn() const
-{
-    return flag(Key::keepSignedIn);
-}
+bool CRMSettings::keepSignedIn() const { return flag(Key::keepSignedIn); }
 
-void CRMSettings::setKeepSignedIn(bool value)
-{
-    setValue(Key::keepSignedIn, value);
-}
+void CRMSettings::setKeepSignedIn(bool value) { setValue(Key::keepSignedIn, value); }
 
-bool CRMSettings::nativeDeployed(const QString& host) const
-{
-    return flag(Key::nativeDeployed, host);
-}
+bool CRMSettings::nativeDeployed(const QString& host) const { return flag(Key::nativeDeployed, host); }
 
-void CRMSettings::setNativeDeployed(const QString& host)
-{
-    setValue(Key::nativeDeployed, true, host);
-}
+void CRMSettings::setNativeDeployed(const QString& host) { setValue(Key::nativeDeployed, true, host); }
 
 ReceptionSettings CRMSettings::reception(const QString& account) const
 {

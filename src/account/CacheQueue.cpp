@@ -6,15 +6,9 @@
 
 namespace quorvane {
 
-CacheQueue::CacheQueue()
-{
-    m_thread.setMaxThreadCount(1);
-}
+CacheQueue::CacheQueue() { m_thread.setMaxThreadCount(1); }
 
-CacheQueue::~CacheQueue()
-{
-    m_thread.waitForDone();
-}
+CacheQueue::~CacheQueue() { m_thread.waitForDone(); }
 
 QFuture<void> CacheQueue::save(Vault& vault, QString record, Snapshot snapshot)
 {

@@ -27,10 +27,7 @@ constexpr qint64 maxBytes = 2'000'000;
 constexpr int idleTimeoutMs = 20'000;
 constexpr int wholeTimeoutMs = 30'000;
 
-QString invalidAddress()
-{
-    return u"Use a public HTTPS website without a username or password in its address."_s;
-}
+QString invalidAddress() { return u"Use a public HTTPS website without a username or password in its address."_s; }
 
 QString notImportable()
 {
@@ -249,7 +246,8 @@ QCoro::Task<QString> CatalogueFetcher::fetch(QUrl url)
             return;
         const QByteArray chunk = reply->readAll();
         if (reading->body.size() + chunk.size() > maxBytes)
-            fail(*reading, *reply, std::make_exception_ptr(RuleError::invalid(u"Page exceeds the 2 MB import limit."_s)));
+            fail(*reading, *reply,
+                 std::make_exception_ptr(RuleError::invalid(u"Page exceeds the 2 MB import limit."_s)));
         else
             reading->body.append(chunk);
     };

@@ -13,10 +13,7 @@ namespace {
 // 2^63: the first double beyond the signed 64-bit range; -2^63 is the last one inside it.
 constexpr double twoTo63 = 9223372036854775808.0;
 
-bool inInt64Range(double value)
-{
-    return value >= -twoTo63 && value < twoTo63;
-}
+bool inInt64Range(double value) { return value >= -twoTo63 && value < twoTo63; }
 
 std::optional<qint64> wholeDecimal(std::string_view text)
 {
@@ -64,7 +61,8 @@ std::optional<double> wholeFloat(std::string_view text)
             return std::nullopt;
     }
     double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value,
+                                              std::chars_format::general);
     if (error != std::errc() || end != text.data() + text.size())
         return std::nullopt;
     return value;

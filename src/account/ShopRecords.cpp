@@ -12,10 +12,7 @@ QDate parseDay(QStringView text)
     return day ? QDate(day->year, day->month, day->day) : QDate();
 }
 
-QTimeZone shopTimeZone()
-{
-    return QTimeZone(QByteArrayLiteral("America/Toronto"));
-}
+QTimeZone shopTimeZone() { return QTimeZone(QByteArrayLiteral("America/Toronto")); }
 
 QDate shopDay(Instant now)
 {

@@ -33,8 +33,8 @@ struct ShopVehicle {
     static constexpr auto fields()
     {
         using R = ShopVehicle;
-        return std::tuple{field("description", &R::description), field("plate", &R::plate),
-                          field("lastKm", &R::lastKm), field("last_km", &R::last_km)};
+        return std::tuple{field("description", &R::description), field("plate", &R::plate), field("lastKm", &R::lastKm),
+                          field("last_km", &R::last_km)};
     }
     bool operator==(const ShopVehicle&) const = default;
 };
@@ -59,12 +59,19 @@ struct ShopCustomer {
     static constexpr auto fields()
     {
         using R = ShopCustomer;
-        return std::tuple{field("id", &R::id), field("name", &R::name), field("phone", &R::phone),
-                          field("email", &R::email), field("visit_count", &R::visit_count),
-                          field("last_visit", &R::last_visit), field("service_tags", &R::service_tags),
-                          field("oil_type", &R::oil_type), field("oil_due_date", &R::oil_due_date),
-                          field("service_check_due", &R::service_check_due), field("overdue", &R::overdue),
-                          field("daysUntilDue", &R::daysUntilDue), field("opt_out", &R::opt_out),
+        return std::tuple{field("id", &R::id),
+                          field("name", &R::name),
+                          field("phone", &R::phone),
+                          field("email", &R::email),
+                          field("visit_count", &R::visit_count),
+                          field("last_visit", &R::last_visit),
+                          field("service_tags", &R::service_tags),
+                          field("oil_type", &R::oil_type),
+                          field("oil_due_date", &R::oil_due_date),
+                          field("service_check_due", &R::service_check_due),
+                          field("overdue", &R::overdue),
+                          field("daysUntilDue", &R::daysUntilDue),
+                          field("opt_out", &R::opt_out),
                           field("vehicles", &R::vehicles)};
     }
 
@@ -132,11 +139,18 @@ struct ShopCatalogItem {
     static constexpr auto fields()
     {
         using R = ShopCatalogItem;
-        return std::tuple{field("id", &R::id), field("name", &R::name), field("category", &R::category),
-                          field("kind", &R::kind), field("price_minor", &R::price_minor), field("code", &R::code),
-                          field("source", &R::source), field("active", &R::active),
-                          field("customers", &R::customers), field("linked_lines", &R::linked_lines),
-                          field("updated_at", &R::updated_at), field("created_at", &R::created_at),
+        return std::tuple{field("id", &R::id),
+                          field("name", &R::name),
+                          field("category", &R::category),
+                          field("kind", &R::kind),
+                          field("price_minor", &R::price_minor),
+                          field("code", &R::code),
+                          field("source", &R::source),
+                          field("active", &R::active),
+                          field("customers", &R::customers),
+                          field("linked_lines", &R::linked_lines),
+                          field("updated_at", &R::updated_at),
+                          field("created_at", &R::created_at),
                           field("keywords", &R::keywords)};
     }
     bool operator==(const ShopCatalogItem&) const = default;

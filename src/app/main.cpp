@@ -19,10 +19,7 @@ using namespace quorvane;
 
 namespace {
 
-std::unique_ptr<AudioPlayer> systemPlayer()
-{
-    return std::make_unique<MediaAudioPlayer>();
-}
+std::unique_ptr<AudioPlayer> systemPlayer() { return std::make_unique<MediaAudioPlayer>(); }
 
 } // namespace
 

@@ -48,7 +48,8 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes)
     const QFileInfo info(path);
     const QByteArray folder = QFile::encodeName(info.absolutePath());
     // mkstemp() replaces the six X by letters and digits.
-    QByteArray temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+    QByteArray temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()
+                                        + QStringLiteral(".XXXXXX"));
 
     Descriptor fd(::mkstemp(temp.data()));
     if (fd.get() < 0)
@@ -95,7 +96,8 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes)
 
 std::optional<QString> atomicWriteTarget(const QString& fileName)
 {
-    static const QRegularExpression temporary(QRegularExpression::anchoredPattern(QStringLiteral("\\.(.+)\\.[A-Za-z0-9]{6}")));
+    static const QRegularExpression temporary(
+        QRegularExpression::anchoredPattern(QStringLiteral("\\.(.+)\\.[A-Za-z0-9]{6}")));
     const QRegularExpressionMatch match = temporary.match(fileName);
     if (!match.hasMatch())
         return std::nullopt;

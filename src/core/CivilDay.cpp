@@ -17,10 +17,7 @@ qint64 serialOf(int year, int month, int day)
     return qint64(era) * 146097 + qint64(dayOfEra) - 719468;
 }
 
-bool isLeap(int year)
-{
-    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-}
+bool isLeap(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 
 int daysInMonth(int year, int month)
 {

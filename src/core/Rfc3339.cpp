@@ -18,10 +18,7 @@ qint64 daysFromCivil(qint64 y, unsigned m, unsigned d)
     return era * 146097 + qint64(doe) - 719468;
 }
 
-bool isLeap(int y)
-{
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
+bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 int daysInMonth(int y, int m)
 {
@@ -61,10 +58,7 @@ public:
     {
         return m_at < m_text.size() && m_text[m_at].unicode() >= u'0' && m_text[m_at].unicode() <= u'9';
     }
-    char16_t next()
-    {
-        return m_at < m_text.size() ? m_text[m_at++].unicode() : char16_t(0);
-    }
+    char16_t next() { return m_at < m_text.size() ? m_text[m_at++].unicode() : char16_t(0); }
     bool atEnd() const { return m_at == m_text.size(); }
 
 private:
@@ -84,8 +78,7 @@ std::optional<Instant> parseRfc3339(QStringView text)
         return std::nullopt;
     if (!at.digits(2, hour) || !at.take(u':') || !at.digits(2, minute) || !at.take(u':') || !at.digits(2, second))
         return std::nullopt;
-    if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 || minute > 59
-        || second > 60)
+    if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 || minute > 59 || second > 60)
         return std::nullopt;
 
     double fraction = 0;
@@ -114,8 +107,8 @@ std::optional<Instant> parseRfc3339(QStringView text)
         return std::nullopt;
 
     // Second 60 reads as the following second, and only where a leap second can be: at the end of a UTC day.
-    const qint64 unix = daysFromCivil(year, unsigned(month), unsigned(day)) * 86400 + hour * 3600 + minute * 60
-        + second - offset;
+    const qint64 unix = daysFromCivil(year, unsigned(month), unsigned(day)) * 86400 + hour * 3600 + minute * 60 + second
+                        - offset;
     if (second == 60 && unix % 86400 != 0)
         return std::nullopt;
     return Instant::fromReferenceSeconds(double(unix - qint64(Instant::unixOffset)) + fraction);

@@ -3,16 +3,10 @@
 namespace quorvane {
 
 namespace {
-bool isHexDigit(char16_t c)
-{
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-}
+bool isHexDigit(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
 } // namespace
 
-Uuid Uuid::create()
-{
-    return Uuid(QUuid::createUuid());
-}
+Uuid Uuid::create() { return Uuid(QUuid::createUuid()); }
 
 std::optional<Uuid> Uuid::parse(QStringView text)
 {
@@ -30,14 +24,8 @@ std::optional<Uuid> Uuid::parse(QStringView text)
     return Uuid(value);
 }
 
-QString Uuid::text() const
-{
-    return lowerText().toUpper();
-}
+QString Uuid::text() const { return lowerText().toUpper(); }
 
-QString Uuid::lowerText() const
-{
-    return m_value.toString(QUuid::WithoutBraces);
-}
+QString Uuid::lowerText() const { return m_value.toString(QUuid::WithoutBraces); }
 
 } // namespace quorvane

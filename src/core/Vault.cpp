@@ -90,10 +90,7 @@ using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
     throw CryptoError(QStringLiteral("The sealed record could not be opened or written (AES-GCM failure)."));
 }
 
-auto uchars(const QByteArray& bytes)
-{
-    return reinterpret_cast<const unsigned char*>(bytes.constData());
-}
+auto uchars(const QByteArray& bytes) { return reinterpret_cast<const unsigned char*>(bytes.constData()); }
 
 QByteArray seal(const QByteArray& key, const QByteArray& nonce, const QByteArray& plain, const QByteArray& aad)
 {
@@ -130,7 +127,8 @@ QByteArray open(const QByteArray& key, const QByteArray& sealed, const QByteArra
         || EVP_DecryptUpdate(context.get(), nullptr, &length, uchars(aad), int(aad.size())) != 1
         || EVP_DecryptUpdate(context.get(), out, &length,
                              reinterpret_cast<const unsigned char*>(sealed.constData()) + Vault::nonceSize,
-                             int(cipherSize)) != 1
+                             int(cipherSize))
+               != 1
         || EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, int(Vault::tagSize), tag.data()) != 1)
         failCrypto();
     if (EVP_DecryptFinal_ex(context.get(), out + length, &length) != 1)
@@ -151,7 +149,8 @@ void removeLeftovers(const QString& root)
         if (!target || entry.lastModified() >= before)
             continue;
         const bool ours = *target == keyFileName
-            || (target->endsWith(sealedSuffix) && Vault::isValidName(QStringView(*target).chopped(sealedSuffix.size())));
+                          || (target->endsWith(sealedSuffix)
+                              && Vault::isValidName(QStringView(*target).chopped(sealedSuffix.size())));
         // One that cannot be removed stays; the records are whole without it.
         if (ours)
             ::unlink(QFile::encodeName(entry.filePath()).constData());
@@ -181,10 +180,12 @@ Vault::Vault(const QString& root, RandomSource random)
         QDir folder(root);
         if (!folder.isReadable())
             failFile(QStringLiteral("Unable to list the folder"), root, EACCES);
-        const QStringList entries = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const QStringList entries = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                     | QDir::NoDotAndDotDot);
         for (const QString& entry : entries) {
             if (entry.endsWith(sealedSuffix))
-                throw RuleError::invalid(QStringLiteral("Local encryption key is missing. Data has not been overwritten."));
+                throw RuleError::invalid(
+                    QStringLiteral("Local encryption key is missing. Data has not been overwritten."));
         }
         QByteArray key(keySize, Qt::Uninitialized);
         if (!m_random || !m_random(reinterpret_cast<unsigned char*>(key.data()), size_t(keySize)))

@@ -9,8 +9,8 @@ namespace quorvane {
 
 namespace {
 
-constexpr double firstSightWindow = 86400;  // calls and leads on the first sight of their kind
-constexpr double seededWindow = 604800;     // calls and leads once their kind is seeded
+constexpr double firstSightWindow = 86400; // calls and leads on the first sight of their kind
+constexpr double seededWindow = 604800;    // calls and leads once their kind is seeded
 constexpr qsizetype seenLimit = 5000;
 constexpr qsizetype summaryLines = 4;
 
@@ -21,14 +21,15 @@ struct KindWords {
     const char* page; // a summary's link
 };
 
-constexpr std::array<KindWords, 3> kindWords{KindWords{AnnounceItem::Kind::call, "call", "new calls", "page:Calls"},
-                                             KindWords{AnnounceItem::Kind::lead, "lead", "new leads", "page:Leads"},
-                                             KindWords{AnnounceItem::Kind::booking, "booking", "new bookings",
-                                                       "page:Calendar"}};
+constexpr std::array<KindWords, 3> kindWords{
+    KindWords{AnnounceItem::Kind::call, "call", "new calls", "page:Calls"},
+    KindWords{AnnounceItem::Kind::lead, "lead", "new leads", "page:Leads"},
+    KindWords{AnnounceItem::Kind::booking, "booking", "new bookings", "page:Calendar"}};
 
 const KindWords& wordsOf(AnnounceItem::Kind kind)
 {
-    return *std::find_if(kindWords.begin(), kindWords.end(), [kind](const KindWords& words) { return words.kind == kind; });
+    return *std::find_if(kindWords.begin(), kindWords.end(),
+                         [kind](const KindWords& words) { return words.kind == kind; });
 }
 
 Announcement single(const AnnounceItem& item)
@@ -41,13 +42,14 @@ Announcement summary(AnnounceItem::Kind kind, const QList<AnnounceItem>& candida
 {
     const KindWords& words = wordsOf(kind);
     QString text = QString::number(candidates.size()) + u' ' + QLatin1String(words.noun) + u' '
-        + (recent ? QStringLiteral("in the last few minutes") : QStringLiteral("since you were away"))
-        + QStringLiteral(":");
+                   + (recent ? QStringLiteral("in the last few minutes") : QStringLiteral("since you were away"))
+                   + QStringLiteral(":");
     const qsizetype shown = std::min(candidates.size(), summaryLines);
     for (qsizetype i = 0; i < shown; ++i)
         text += QStringLiteral("\n• ") + candidates[candidates.size() - 1 - i].brief;
     if (candidates.size() > summaryLines)
-        text += QStringLiteral("\n• and ") + QString::number(candidates.size() - summaryLines) + QStringLiteral(" more");
+        text += QStringLiteral("\n• and ") + QString::number(candidates.size() - summaryLines)
+                + QStringLiteral(" more");
 
     QList<QString> ids;
     ids.reserve(candidates.size());
@@ -65,10 +67,7 @@ QList<QString> sorted(const QSet<QString>& values)
 
 } // namespace
 
-QString AnnounceItem::text(Kind kind)
-{
-    return QLatin1String(wordsOf(kind).raw);
-}
+QString AnnounceItem::text(Kind kind) { return QLatin1String(wordsOf(kind).raw); }
 
 std::optional<AnnounceItem::Kind> AnnounceItem::kindFromText(QStringView text)
 {
@@ -103,8 +102,8 @@ Announcer::Plan Announcer::plan(const QList<AnnounceItem>& items, const Announce
                 continue;
             // Bookings are absorbed silently on first sight; once seeded, every new one is news.
             const bool candidate = kind == AnnounceItem::Kind::booking
-                ? wasSeeded
-                : now.secondsSince(item.date) <= (wasSeeded ? seededWindow : firstSightWindow);
+                                       ? wasSeeded
+                                       : now.secondsSince(item.date) <= (wasSeeded ? seededWindow : firstSightWindow);
             if (candidate)
                 candidates.append(item);
         }

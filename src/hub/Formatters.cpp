@@ -23,7 +23,7 @@ struct Unit {
 QString phrase(qint64 amount, Unit unit, bool future)
 {
     const QString text = QString::number(amount) + QLatin1Char(' ')
-        + QLatin1String(amount == 1 ? unit.singular : unit.plural);
+                         + QLatin1String(amount == 1 ? unit.singular : unit.plural);
     return future ? QStringLiteral("in ") + text : text + QStringLiteral(" ago");
 }
 
@@ -64,7 +64,7 @@ QString relative(const std::optional<Instant>& date)
     const QDateTime earlier = (future ? now : *date).toDateTime().toLocalTime();
     const QDateTime later = (future ? *date : now).toDateTime().toLocalTime();
     qint64 months = qint64(later.date().year() - earlier.date().year()) * 12 + later.date().month()
-        - earlier.date().month();
+                    - earlier.date().month();
     if (months > 0 && earlier.addMonths(int(months)) > later)
         --months;
     if (months >= 12)

@@ -48,7 +48,7 @@ struct Prospect {
     QString vehicle; // the first vehicle's description, trimmed; empty without one
     int score = 0;   // 0 to 100
     QList<QString> reasons;
-    QString service; // never empty
+    QString service;                // never empty
     std::optional<QString> blocked; // why a contact is not allowed now
 
     bool operator==(const Prospect&) const = default;
@@ -80,12 +80,9 @@ struct ReminderItem {
     static constexpr auto fields()
     {
         using R = ReminderItem;
-        return std::tuple{json::field("id", &R::id),
-                          json::field("customerId", &R::customerId),
-                          json::field("name", &R::name),
-                          json::field("template", &R::templateName),
-                          json::field("message", &R::message),
-                          json::field("created", &R::created),
+        return std::tuple{json::field("id", &R::id),           json::field("customerId", &R::customerId),
+                          json::field("name", &R::name),       json::field("template", &R::templateName),
+                          json::field("message", &R::message), json::field("created", &R::created),
                           json::field("status", &R::status)};
     }
     bool operator==(const ReminderItem&) const = default;

@@ -119,20 +119,11 @@ void LiveHub::saveChat()
     saveRecord(m_chat.size() <= chatLimit ? m_chat : m_chat.last(chatLimit), m_record);
 }
 
-void LiveHub::saveQueue()
-{
-    saveRecord(m_queue, queuePrefix + m_recordHash);
-}
+void LiveHub::saveQueue() { saveRecord(m_queue, queuePrefix + m_recordHash); }
 
-void LiveHub::saveAnnounced()
-{
-    saveRecord(m_announced, announcedPrefix + m_recordHash);
-}
+void LiveHub::saveAnnounced() { saveRecord(m_announced, announcedPrefix + m_recordHash); }
 
-void LiveHub::saveContacts()
-{
-    saveRecord(m_contacts, contactsPrefix + m_recordHash);
-}
+void LiveHub::saveContacts() { saveRecord(m_contacts, contactsPrefix + m_recordHash); }
 
 QString LiveHub::callerName(const CRMCall& call, const ClientData& crm)
 {

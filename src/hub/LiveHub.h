@@ -5,6 +5,7 @@
 #include "account/KeychainItems.h"
 #include "account/ShopRecords.h"
 #include "core/Instant.h"
+#include "core/Tint.h"
 #include "core/Uuid.h"
 #include "core/json/RecordFields.h"
 #include "hub/Announcer.h"
@@ -12,7 +13,6 @@
 #include "hub/ReminderQueue.h"
 #include "hub/TelegramGroup.h"
 #include "hub/UnifiedLead.h"
-#include "core/Tint.h"
 
 #include <QList>
 #include <QMap>
@@ -138,8 +138,8 @@ public:
     // The result of answering a question by the keyword rules.
     struct Answer {
         QString text;
-        std::optional<QString> page; // the page the reply is about
-        bool refresh = false;        // the reply asks for a data refresh now
+        std::optional<QString> page;   // the page the reply is about
+        bool refresh = false;          // the reply asks for a data refresh now
         std::optional<QString> action; // title of a local activity event to post
         std::optional<QString> detail; // detail-row kind attached to the reply line
     };
@@ -345,8 +345,8 @@ private:
 
     // Reveals one answer; stops as soon as the hub is gone or a later question or an identity switch
     // moved the reply generation.
-    static QCoro::Task<> reveal(QPointer<LiveHub> hub, Answer answer, std::function<void()> refresh,
-                                QString question, quint64 generation);
+    static QCoro::Task<> reveal(QPointer<LiveHub> hub, Answer answer, std::function<void()> refresh, QString question,
+                                quint64 generation);
     QCoro::Task<> pause(std::chrono::milliseconds duration);
 
     // Sets the feed from the local events and the given server-made ones, latest first.
@@ -361,8 +361,7 @@ private:
     // The tasks started by summarizeCall() and enrich(); each stops as soon as the hub is gone or was
     // activated for another identity since it started.
     static QCoro::Task<> quoteCaller(QPointer<LiveHub> hub, QPointer<CRM> crm, QString id, quint64 activation);
-    static QCoro::Task<> fetchDetails(QPointer<LiveHub> hub, QPointer<CRM> crm, QList<QString> ids,
-                                      quint64 activation);
+    static QCoro::Task<> fetchDetails(QPointer<LiveHub> hub, QPointer<CRM> crm, QList<QString> ids, quint64 activation);
 
     // The record's stored value; `fallback` when there is no vault, no record, or it cannot be read.
     template <class T>
@@ -396,13 +395,13 @@ private:
     Settings& m_settings;
     SoundPlayer& m_sound;
     KeychainItems m_keychain;
-    Feed m_local;         // events made here, newest first
+    Feed m_local;          // events made here, newest first
     QSet<QString> m_known; // ids of server-made events already seen by a rebuild
     QString m_identity;
     Vault* m_vault = nullptr;
     QString m_record; // the chat record's name
     quint64 m_replyGeneration = 0;
-    Sleeper m_sleep; // none: a timer
+    Sleeper m_sleep;          // none: a timer
     quint64 m_activation = 0; // counts identity switches; a task from before a switch changes nothing
     ProspectRules m_rules;
     AnnouncedState m_announced;

@@ -21,10 +21,7 @@ constexpr double bookingPast = 86400; // a booking that started longer ago is no
 constexpr std::array<QStringView, 6> failureStatuses{u"no-answer", u"missed",   u"busy",
                                                      u"failed",    u"canceled", u"cancelled"};
 
-std::optional<Instant> timeOf(const std::optional<QString>& text)
-{
-    return text ? parseRfc3339(*text) : std::nullopt;
-}
+std::optional<Instant> timeOf(const std::optional<QString>& text) { return text ? parseRfc3339(*text) : std::nullopt; }
 
 QString nonEmpty(const std::optional<QString>& text, const QString& fallback)
 {
@@ -52,7 +49,7 @@ QString bookingWhen(Instant start)
     format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
     const QDateTime local = start.toDateTime().toLocalTime();
     return locale.toString(local.date(), format.trimmed()) + QStringLiteral(", ")
-        + locale.toString(local.time(), QLocale::ShortFormat);
+           + locale.toString(local.time(), QLocale::ShortFormat);
 }
 
 QString firstUpper(QString text)
@@ -109,8 +106,8 @@ std::optional<AnnounceItem> leadItem(const CRMCustomer& lead)
     const QString message = lead.message ? lead.message->trimmed() : QString();
     if (!message.isEmpty()) {
         const QString quote = graphemes::count(message) > quoteLimit
-            ? graphemes::prefix(message, quoteLimit - 3) + QStringLiteral("…")
-            : message;
+                                  ? graphemes::prefix(message, quoteLimit - 3) + QStringLiteral("…")
+                                  : message;
         detail += QStringLiteral("\n“") + quote + QStringLiteral("”");
     }
     if (lead.opt_out == true)

@@ -31,10 +31,13 @@ ChatLine plainLine(const QString& role, const QString& text)
 
 void LiveHub::ask(const QString& text, CRM& crm, Store&, TenantStore& tenant)
 {
-    ask(text, ClientData::of(crm), [client = QPointer<CRM>(&crm)] {
-        if (client)
-            client->refresh();
-    }, tenant.data());
+    ask(
+        text, ClientData::of(crm),
+        [client = QPointer<CRM>(&crm)] {
+            if (client)
+                client->refresh();
+        },
+        tenant.data());
 }
 
 void LiveHub::ask(const QString& text, const ClientData& crm, std::function<void()> refresh,

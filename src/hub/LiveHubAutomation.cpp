@@ -14,8 +14,8 @@ namespace quorvane {
 
 namespace {
 
-constexpr int burst = 2;           // single announcements of one kind before they become a summary
-constexpr double awayAfter = 600;  // seconds since the last pass after which the owner counts as away
+constexpr int burst = 2;          // single announcements of one kind before they become a summary
+constexpr double awayAfter = 600; // seconds since the last pass after which the owner counts as away
 constexpr qsizetype enrichLimit = 10;
 constexpr qsizetype quoteLimit = 160;
 const QString callPrefix = QStringLiteral("call-");
@@ -112,7 +112,8 @@ void LiveHub::postBriefing(const ClientData& crm, Instant now)
     appendLine(prospectLine(), QStringLiteral("briefing"), QStringLiteral("page:Possible Customers"),
                QStringLiteral("prospects"));
     m_announced.briefingDay = today;
-    postLocal(localEvent(QStringLiteral("sun.max.fill"), Tint::Yellow, QStringLiteral("Posted today's prospects briefing"),
+    postLocal(localEvent(QStringLiteral("sun.max.fill"), Tint::Yellow,
+                         QStringLiteral("Posted today's prospects briefing"),
                          QString::number(m_prospects.size()) + QStringLiteral(" existing customers likely to come in"),
                          QStringLiteral("Tevo")));
 }
@@ -122,10 +123,7 @@ void LiveHub::recomputeProspects(const ClientData& crm)
     setProspects(ProspectEngine::prospects(crm.shopCustomers, m_details, m_contacts, m_rules, Instant::now()));
 }
 
-void LiveHub::summarizeCall(const QString& id, CRM& crm)
-{
-    quoteCaller(this, &crm, id, m_activation);
-}
+void LiveHub::summarizeCall(const QString& id, CRM& crm) { quoteCaller(this, &crm, id, m_activation); }
 
 QCoro::Task<> LiveHub::quoteCaller(QPointer<LiveHub> hub, QPointer<CRM> crm, QString id, quint64 activation)
 {
@@ -219,8 +217,8 @@ QString LiveHub::briefingText(const ClientData& crm, Instant now) const
     const QString hello = greeting(now);
     if (m_prospects.isEmpty())
         return hello + QStringLiteral(". I checked your ") + QString::number(crm.shopCustomers.size())
-            + QStringLiteral(" existing customers: nobody stands out as due today. I'll keep watching calls and "
-                             "leads and post them here.");
+               + QStringLiteral(" existing customers: nobody stands out as due today. I'll keep watching calls and "
+                                "leads and post them here.");
 
     QList<const Prospect*> ready;
     for (const Prospect& prospect : m_prospects) {
@@ -229,17 +227,20 @@ QString LiveHub::briefingText(const ClientData& crm, Instant now) const
     }
     const qsizetype held = m_prospects.size() - ready.size();
     QString text = hello + QStringLiteral(". Today's prospects: ") + QString::number(m_prospects.size())
-        + QStringLiteral(" existing customer") + (m_prospects.size() == 1 ? QString() : QStringLiteral("s"))
-        + QStringLiteral(" look likely to come in. ") + QString::number(ready.size()) + QStringLiteral(" ready to contact")
-        + (held >= 1 ? QStringLiteral(", ") + QString::number(held) + QStringLiteral(" on hold by your contact rule.")
-                     : QStringLiteral("."));
+                   + QStringLiteral(" existing customer") + (m_prospects.size() == 1 ? QString() : QStringLiteral("s"))
+                   + QStringLiteral(" look likely to come in. ") + QString::number(ready.size())
+                   + QStringLiteral(" ready to contact")
+                   + (held >= 1 ? QStringLiteral(", ") + QString::number(held)
+                                      + QStringLiteral(" on hold by your contact rule.")
+                                : QStringLiteral("."));
     for (const Prospect* prospect : ready.first(std::min<qsizetype>(ready.size(), 3))) {
         text += QStringLiteral("\n• ") + prospect->customer.name
-            + (prospect->vehicle.isEmpty() ? QString() : QStringLiteral(" (") + prospect->vehicle + u')')
-            + QStringLiteral(" · ") + (prospect->reasons.isEmpty() ? prospect->service : prospect->reasons.first());
+                + (prospect->vehicle.isEmpty() ? QString() : QStringLiteral(" (") + prospect->vehicle + u')')
+                + QStringLiteral(" · ") + (prospect->reasons.isEmpty() ? prospect->service : prospect->reasons.first());
     }
-    return text + QStringLiteral("\nThey're in Possible Customers with their scores and patterns. I never send "
-                                 "messages myself; use Draft to copy one.");
+    return text
+           + QStringLiteral("\nThey're in Possible Customers with their scores and patterns. I never send "
+                            "messages myself; use Draft to copy one.");
 }
 
 } // namespace quorvane

@@ -15,8 +15,7 @@ constexpr double repeatWindow = 600;
 // Issue sources in order of their characters' code points, so "Calls" comes before "calls".
 QList<QString> codePointOrder(QList<QString> keys)
 {
-    std::sort(keys.begin(), keys.end(),
-              [](const QString& a, const QString& b) { return a.toUcs4() < b.toUcs4(); });
+    std::sort(keys.begin(), keys.end(), [](const QString& a, const QString& b) { return a.toUcs4() < b.toUcs4(); });
     return keys;
 }
 
@@ -68,8 +67,8 @@ QString LiveHub::prospectLine() const
     const auto ready = std::count_if(m_prospects.begin(), m_prospects.end(),
                                      [](const Prospect& prospect) { return !prospect.blocked; });
     return plural(m_prospects.size(), QStringLiteral("possible customer")) + QStringLiteral(" today · ")
-        + QString::number(ready) + QStringLiteral(" ready to contact · top score ")
-        + QString::number(m_prospects.first().score) + QStringLiteral("/100");
+           + QString::number(ready) + QStringLiteral(" ready to contact · top score ")
+           + QString::number(m_prospects.first().score) + QStringLiteral("/100");
 }
 
 void LiveHub::syncEvents(const ClientData& crm)
@@ -94,8 +93,8 @@ void LiveHub::syncEvents(const ClientData& crm)
             const QString key = QLatin1String(list.key);
             const int difference = counts[key] - m_lastCounts.value(key, 0);
             if (difference != 0)
-                changes.append((difference > 0 ? QStringLiteral("+") : QString()) + QString::number(difference)
-                               + u' ' + QLatin1String(list.label));
+                changes.append((difference > 0 ? QStringLiteral("+") : QString()) + QString::number(difference) + u' '
+                               + QLatin1String(list.label));
         }
         if (!changes.isEmpty()) {
             const bool products = std::any_of(changes.begin(), changes.end(),
@@ -139,7 +138,8 @@ QList<QString> LiveHub::enqueue(const QList<ReminderDraft>& drafts, ReminderTemp
     event(QStringLiteral("Queued ") + plural(queued, QStringLiteral("reminder")) + QStringLiteral(" (")
               + reminderTemplateText(kind) + QStringLiteral(") · waiting for messaging go-live, nothing was sent"),
           QStringLiteral("queue"), QStringLiteral("page:Possible Customers"));
-    setToast(QStringLiteral("Added ") + QString::number(queued) + QStringLiteral(" to the reminder queue · nothing sent"));
+    setToast(QStringLiteral("Added ") + QString::number(queued)
+             + QStringLiteral(" to the reminder queue · nothing sent"));
     return ids;
 }
 

@@ -20,8 +20,8 @@ constexpr qsizetype feedLimit = 80;
 constexpr qsizetype localLimit = 40;
 
 constexpr double day = 86400;
-constexpr double bookingLookAhead = day;          // upcoming bookings within the next 24 hours
-constexpr double bookingLookBack = 14 * day;      // changed bookings that started within 14 days
+constexpr double bookingLookAhead = day;     // upcoming bookings within the next 24 hours
+constexpr double bookingLookBack = 14 * day; // changed bookings that started within 14 days
 constexpr double catalogueRecent = 30 * day;
 const QString separator = QStringLiteral(" · ");
 
@@ -34,13 +34,14 @@ FeedEvent callEvent(const CRMCall& call, const ClientData& crm)
         detail += QStringLiteral(" · transcript ready");
     if (call.recording_id)
         detail += QStringLiteral(" · recording");
-    return {.id = QStringLiteral("call-") + call.id,
-            .icon = outgoing ? QStringLiteral("phone.arrow.up.right.fill") : QStringLiteral("phone.arrow.down.left.fill"),
-            .tint = Tint::Green,
-            .title = (outgoing ? QStringLiteral("Outgoing call to ") : QStringLiteral("Tevo answered ")) + caller,
-            .detail = detail,
-            .date = call.created_at ? parseRfc3339(*call.created_at).value_or(LiveHub::distantPast) : LiveHub::distantPast,
-            .page = QStringLiteral("Calls")};
+    return {
+        .id = QStringLiteral("call-") + call.id,
+        .icon = outgoing ? QStringLiteral("phone.arrow.up.right.fill") : QStringLiteral("phone.arrow.down.left.fill"),
+        .tint = Tint::Green,
+        .title = (outgoing ? QStringLiteral("Outgoing call to ") : QStringLiteral("Tevo answered ")) + caller,
+        .detail = detail,
+        .date = call.created_at ? parseRfc3339(*call.created_at).value_or(LiveHub::distantPast) : LiveHub::distantPast,
+        .page = QStringLiteral("Calls")};
 }
 
 FeedEvent leadEvent(const CRMCustomer& lead)
@@ -55,7 +56,8 @@ FeedEvent leadEvent(const CRMCustomer& lead)
             .tint = Tint::Blue,
             .title = QStringLiteral("New lead · ") + lead.name.value_or(QStringLiteral("Unknown")),
             .detail = detail.join(separator),
-            .date = lead.created_at ? parseRfc3339(*lead.created_at).value_or(LiveHub::distantPast) : LiveHub::distantPast,
+            .date = lead.created_at ? parseRfc3339(*lead.created_at).value_or(LiveHub::distantPast)
+                                    : LiveHub::distantPast,
             .page = QStringLiteral("Leads")};
 }
 
@@ -71,7 +73,8 @@ std::optional<FeedEvent> bookingEvent(const CRMBooking& booking, Instant now)
     const bool upcoming = untilStart > 0;
     const QString status = capitalized(booking.status.value_or(QStringLiteral("Booking")));
     const QString customer = booking.name.value_or(QStringLiteral("Customer"));
-    QString detail = booking.service.value_or(QStringLiteral("Appointment")) + separator + crmDateText(booking.starts_at);
+    QString detail = booking.service.value_or(QStringLiteral("Appointment")) + separator
+                     + crmDateText(booking.starts_at);
     if (upcoming)
         detail += separator + status;
     return FeedEvent{.id = QStringLiteral("booking-") + booking.id,

@@ -17,10 +17,9 @@ struct Target {
 };
 
 // Record links by prefix; any other text is taken as a lead link.
-constexpr std::array<Target, 4> recordLinks{Target{u"call:", u"Calls", u"Open call"},
-                                            Target{u"lead:", u"Leads", u"Open lead"},
-                                            Target{u"shop:", u"Possible Customers", u"Open customer"},
-                                            Target{u"booking:", u"Calendar", u"Open booking"}};
+constexpr std::array<Target, 4> recordLinks{
+    Target{u"call:", u"Calls", u"Open call"}, Target{u"lead:", u"Leads", u"Open lead"},
+    Target{u"shop:", u"Possible Customers", u"Open customer"}, Target{u"booking:", u"Calendar", u"Open booking"}};
 
 struct PageTitle {
     QStringView link;
@@ -74,7 +73,8 @@ QString LiveHub::linkTitle(const QString& link)
 FeedEvent LiveHub::localEvent(const QString& icon, Tint tint, const QString& title, const QString& detail,
                               const QString& page)
 {
-    return FeedEvent{QStringLiteral("local-") + Uuid::create().text(), icon, tint, title, detail, Instant::now(), page, false};
+    return FeedEvent{
+        QStringLiteral("local-") + Uuid::create().text(), icon, tint, title, detail, Instant::now(), page, false};
 }
 
 void LiveHub::markContacted(const Prospect& prospect, const ClientData& crm)
@@ -108,7 +108,8 @@ void LiveHub::snooze(const Prospect& prospect, int days, const ClientData& crm)
     const QString count = QString::number(days);
     postLocal(localEvent(QStringLiteral("moon.zzz.fill"), Tint::Purple, QStringLiteral("Snoozed ") + name,
                          QStringLiteral("Hidden for ") + count + QStringLiteral(" days"), QStringLiteral("Tevo")));
-    const QString snoozed = QStringLiteral("Snoozed ") + name + QStringLiteral(" for ") + count + QStringLiteral(" days");
+    const QString snoozed = QStringLiteral("Snoozed ") + name + QStringLiteral(" for ") + count
+                            + QStringLiteral(" days");
     setToast(snoozed);
     event(snoozed, QStringLiteral("event"), QStringLiteral("page:Possible Customers"));
 }

@@ -21,7 +21,8 @@ QCoro::Task<std::optional<QString>> LiveHub::addSource(QString name, QString url
     if (username.isEmpty() || password.isEmpty())
         co_return QStringLiteral("Enter the username and password Tevo should use.");
 
-    const SourceConnection source{Uuid::create(), name.isEmpty() ? address.host() : name, url, username, Instant::now()};
+    const SourceConnection source{Uuid::create(), name.isEmpty() ? address.host() : name, url, username,
+                                  Instant::now()};
     const QString account = source.id.text();
     const QPointer<LiveHub> self(this);
     const QString identity = m_identity;

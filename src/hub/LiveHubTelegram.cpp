@@ -66,7 +66,8 @@ QCoro::Task<> LiveHub::pollTelegram(CRM& crm)
     }
     // The first history falls into place among the lines already there.
     if (seen.isEmpty())
-        std::stable_sort(chat.begin(), chat.end(), [](const ChatLine& a, const ChatLine& b) { return a.date < b.date; });
+        std::stable_sort(chat.begin(), chat.end(),
+                         [](const ChatLine& a, const ChatLine& b) { return a.date < b.date; });
     if (chat.size() > chatLimit)
         chat.remove(0, chat.size() - chatLimit);
     setChat(chat);

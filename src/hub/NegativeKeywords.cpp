@@ -19,25 +19,37 @@ struct Word {
 
 // Matched as whole words or phrases, first hit winning.
 constexpr std::array wordTable{
-    Word{u"free", u"Looking for free work"},  Word{u"diy", u"Do-it-yourself"},
-    Word{u"how to", u"Research, not buying"}, Word{u"job", u"Job seekers"},
-    Word{u"jobs", u"Job seekers"},            Word{u"hiring", u"Job seekers"},
-    Word{u"salary", u"Job seekers"},          Word{u"course", u"Training seekers"},
-    Word{u"school", u"Training seekers"},     Word{u"manual", u"Looking for manuals"},
-    Word{u"pdf", u"Looking for documents"},   Word{u"youtube", u"Video research"},
-    Word{u"video", u"Video research"},        Word{u"used parts", u"Parts shoppers"},
-    Word{u"junkyard", u"Parts shoppers"},     Word{u"scrap", u"Scrap/junk"},
-    Word{u"wholesale", u"Trade buyers"},      Word{u"near me cheap", u"Price shoppers"},
-    Word{u"cheapest", u"Price shoppers"},     Word{u"reddit", u"Research"},
-    Word{u"tool rental", u"Rental seekers"},  Word{u"kit", u"DIY parts"},
-    Word{u"amazon", u"Retail shoppers"},      Word{u"walmart", u"Retail shoppers"},
+    Word{u"free", u"Looking for free work"},
+    Word{u"diy", u"Do-it-yourself"},
+    Word{u"how to", u"Research, not buying"},
+    Word{u"job", u"Job seekers"},
+    Word{u"jobs", u"Job seekers"},
+    Word{u"hiring", u"Job seekers"},
+    Word{u"salary", u"Job seekers"},
+    Word{u"course", u"Training seekers"},
+    Word{u"school", u"Training seekers"},
+    Word{u"manual", u"Looking for manuals"},
+    Word{u"pdf", u"Looking for documents"},
+    Word{u"youtube", u"Video research"},
+    Word{u"video", u"Video research"},
+    Word{u"used parts", u"Parts shoppers"},
+    Word{u"junkyard", u"Parts shoppers"},
+    Word{u"scrap", u"Scrap/junk"},
+    Word{u"wholesale", u"Trade buyers"},
+    Word{u"near me cheap", u"Price shoppers"},
+    Word{u"cheapest", u"Price shoppers"},
+    Word{u"reddit", u"Research"},
+    Word{u"tool rental", u"Rental seekers"},
+    Word{u"kit", u"DIY parts"},
+    Word{u"amazon", u"Retail shoppers"},
+    Word{u"walmart", u"Retail shoppers"},
     Word{u"canadian tire", u"Competitor retail"},
 };
 
 // Matched as plain substrings of the term, first hit winning.
 constexpr std::array<const char16_t*, 16> researchWords{
-    u"free",   u"diy",    u"how to", u"jobs",     u"job",        u"salary",  u"hiring", u"manual",
-    u"pdf",    u"course", u"school", u"training", u"used parts", u"youtube", u"reddit", u"near me cheap",
+    u"free", u"diy",    u"how to", u"jobs",     u"job",        u"salary",  u"hiring", u"manual",
+    u"pdf",  u"course", u"school", u"training", u"used parts", u"youtube", u"reddit", u"near me cheap",
 };
 
 bool isLineBreak(char16_t c)
@@ -99,13 +111,15 @@ QList<NegativeKeywordFinding> NegativeKeywords::analyse(const QString& report, d
         finding.cost = wholeNumber<double>(number(2).toString().remove(u'$')).value_or(0);
         const bool converted = wholeNumber<double>(number(3)).value_or(0) != 0;
 
-        const auto research = std::find_if(researchWords.begin(), researchWords.end(),
-                                           [&lower](const char16_t* word) { return lower.contains(QStringView(word)); });
+        const auto research = std::find_if(researchWords.begin(), researchWords.end(), [&lower](const char16_t* word) {
+            return lower.contains(QStringView(word));
+        });
         if (research != researchWords.end())
-            finding.reason = QStringLiteral("Research/irrelevant intent (\"") + QString::fromUtf16(*research) + QStringLiteral("\")");
+            finding.reason = QStringLiteral("Research/irrelevant intent (\"") + QString::fromUtf16(*research)
+                             + QStringLiteral("\")");
         else if (finding.cost >= minCost && !converted)
             finding.reason = QStringLiteral("Spent ") + QString::asprintf("$%.2f", finding.cost)
-                + QStringLiteral(" with no conversions");
+                             + QStringLiteral(" with no conversions");
         else
             continue;
         findings.append(std::move(finding));

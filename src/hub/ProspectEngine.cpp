@@ -32,10 +32,10 @@ namespace {
 constexpr std::array<QStringView, 12> monthAbbreviations{u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun",
                                                          u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec"};
 
-constexpr std::array<QStringView, 8> adviceKeywords{u"declin",   u"recommend",  u"advis",   u"suggest",
-                                                    u"next visit", u"monitor", u"worn", u"due soon"};
-constexpr std::array<QStringView, 6> advicePrefixes{u"declined:", u"declined -", u"recommended:",
-                                                    u"recommend:", u"advised:",  u"suggested:"};
+constexpr std::array<QStringView, 8> adviceKeywords{u"declin",     u"recommend", u"advis", u"suggest",
+                                                    u"next visit", u"monitor",   u"worn",  u"due soon"};
+constexpr std::array<QStringView, 6> advicePrefixes{u"declined:",  u"declined -", u"recommended:",
+                                                    u"recommend:", u"advised:",   u"suggested:"};
 
 constexpr double secondsPerYear = 365.0 * 86400.0;
 
@@ -82,15 +82,15 @@ struct Pass {
     Instant now;
     ShopCalendar calendar;
     CivilDay today;
-    Memo<QStringView> oilServices;        // by trimmed oil type
-    Memo<qint64> oilReasons;              // by the oil due day
-    Memo<qint64> lastVisits;              // by the last visit's day
-    Memo<qint64> serviceChecks;           // by the service check's day
-    Memo<qint64> vehicleAges;             // by model year
-    Memo<qint64> visitCounts;             // by the number of visits
-    Memo<qint64> vehicleCounts;           // by the number of vehicles
+    Memo<QStringView> oilServices;                         // by trimmed oil type
+    Memo<qint64> oilReasons;                               // by the oil due day
+    Memo<qint64> lastVisits;                               // by the last visit's day
+    Memo<qint64> serviceChecks;                            // by the service check's day
+    Memo<qint64> vehicleAges;                              // by model year
+    Memo<qint64> visitCounts;                              // by the number of visits
+    Memo<qint64> vehicleCounts;                            // by the number of vehicles
     Memo<const ShopCustomer*, HouseholdReason> households; // by member
-    Memo<TagsKey> histories;              // by the tags shown
+    Memo<TagsKey> histories;                               // by the tags shown
 
     explicit Pass(Instant moment)
         : now(moment)
@@ -148,10 +148,7 @@ std::optional<PhoneKey> phoneKey(const std::optional<QString>& text)
     return found < last.size() ? std::nullopt : std::optional(key);
 }
 
-QChar asciiLower(QChar c)
-{
-    return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c;
-}
+QChar asciiLower(QChar c) { return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c; }
 
 // The pieces of a reason text. A pass builds several texts for each of thousands of customers, so
 // text() joins them in one allocation, numbers and dates included, instead of one per piece.
@@ -229,15 +226,15 @@ qsizetype length(const char16_t (&)[N])
 qsizetype length(QChar) { return 1; }
 qsizetype length(const Digits& piece) { return piece.view().size(); }
 qsizetype length(const ShortDate& piece) { return piece.day.day >= 10 ? 6 : 5; }
-qsizetype length(const Month& piece) { return piece.day.year == piece.thisYear ? 3 : 4 + length(Number{piece.day.year}); }
+qsizetype length(const Month& piece)
+{
+    return piece.day.year == piece.thisYear ? 3 : 4 + length(Number{piece.day.year});
+}
 qsizetype length(AsciiLowered piece) { return piece.text.size(); }
 qsizetype length(const Plural& piece) { return length(piece.count) + 1 + piece.unit.size() + (piece.many ? 1 : 0); }
 
 // Each write() puts a piece at `at`, which has room for length(piece), and gives the end of it.
-QChar* write(QChar* at, QStringView piece)
-{
-    return std::copy(piece.cbegin(), piece.cend(), at);
-}
+QChar* write(QChar* at, QStringView piece) { return std::copy(piece.cbegin(), piece.cend(), at); }
 template <size_t N>
 QChar* write(QChar* at, const char16_t (&piece)[N])
 {
@@ -249,10 +246,7 @@ QChar* write(QChar* at, QChar piece)
     *at = piece;
     return at + 1;
 }
-QChar* write(QChar* at, const Digits& piece)
-{
-    return write(at, piece.view());
-}
+QChar* write(QChar* at, const Digits& piece) { return write(at, piece.view()); }
 QChar* write(QChar* at, ShortDate piece)
 {
     at = write(at, monthAbbreviations[size_t(piece.day.month - 1)]);
@@ -361,10 +355,7 @@ char32_t codePointAt(QStringView text, qsizetype at)
 }
 
 // A character a regular expression's \b counts as part of a word under Unicode properties.
-bool isWordCharacter(char32_t c)
-{
-    return c == U'_' || QChar::isLetterOrNumber(c);
-}
+bool isWordCharacter(char32_t c) { return c == U'_' || QChar::isLetterOrNumber(c); }
 
 // Records keyed by customer id, hashed once: a map lookup per customer compares ids down the tree.
 template <class Record>
@@ -439,10 +430,7 @@ struct Kept {
 constexpr qsizetype batchSize = 250;
 
 // How many batches a list of `count` items makes.
-qsizetype batchesOf(qsizetype count)
-{
-    return (count + batchSize - 1) / batchSize;
-}
+qsizetype batchesOf(qsizetype count) { return (count + batchSize - 1) / batchSize; }
 
 // Runs `work(state, batch, from, to)` over batches of [0, count) on this thread and, for a long list, on
 // pool threads side by side. Scoring a shop's customers runs on the main thread, and thousands of them must
@@ -476,8 +464,9 @@ void inBatches(qsizetype count, Make make, Work work)
 template <class Work>
 void inBatches(qsizetype count, Work work)
 {
-    inBatches(count, [] { return std::monostate(); },
-              [&work](std::monostate, qsizetype, qsizetype from, qsizetype to) { work(from, to); });
+    inBatches(
+        count, [] { return std::monostate(); },
+        [&work](std::monostate, qsizetype, qsizetype from, qsizetype to) { work(from, to); });
 }
 
 // Whether `a` was serviced after `b`, by the plain text of their last visits: the order of a household.
@@ -558,9 +547,12 @@ std::optional<Kept> evaluateOn(const ShopCustomer& customer, const ShopCustomer*
     if (dueIn && *dueIn < 0) {
         const qint64 overdue = -*dueIn;
         ladder.score = 55 + std::min<qint64>(overdue / 10, 15);
-        ladder.reasons.append(oilDue ? pass.oilReasons.get(oilDue->serial, [&] {
-            return text(u"Oil change overdue by ", Plural{overdue, u"day"}, u" (due ", ShortDate{*oilDue}, u')');
-        })
+        ladder.reasons.append(oilDue ? pass.oilReasons.get(oilDue->serial,
+                                                           [&] {
+                                                               return text(u"Oil change overdue by ",
+                                                                           Plural{overdue, u"day"}, u" (due ",
+                                                                           ShortDate{*oilDue}, u')');
+                                                           })
                                      : text(u"Oil change overdue by ", Plural{overdue, u"day"}));
     } else if (dueIn && *dueIn == 0) {
         ladder.score = 45;
@@ -625,10 +617,10 @@ std::optional<Kept> evaluateOn(const ShopCustomer& customer, const ShopCustomer*
         const qint64 estimate = qint64(std::round(double(months) * 20000.0 / 12.0 / 500.0)) * 500;
         if (estimate >= 5000) {
             ladder.score += 10;
-            ladder.reasons.append(
-                odometer ? text(u"≈", Grouped{estimate}, u" km driven since last visit (est.) · last odometer ",
-                                writtenOdometer(), u" km")
-                         : text(u"≈", Grouped{estimate}, u" km driven since last visit (est.)"));
+            ladder.reasons.append(odometer ? text(u"≈", Grouped{estimate},
+                                                  u" km driven since last visit (est.) · last odometer ",
+                                                  writtenOdometer(), u" km")
+                                           : text(u"≈", Grouped{estimate}, u" km driven since last visit (est.)"));
             ladder.due = true;
         }
     }
@@ -659,9 +651,9 @@ std::optional<Kept> evaluateOn(const ShopCustomer& customer, const ShopCustomer*
         ladder.score += 12;
         ladder.offer(advice->text);
         const QStringView kind = advice->declined ? u"Declined " : u"Recommended ";
-        ladder.reasons.append(advice->date ? text(kind, advice->text, u" in ",
-                                                  Month{pass.calendar.day(*advice->date), thisYear})
-                                           : text(kind, advice->text));
+        ladder.reasons.append(advice->date
+                                  ? text(kind, advice->text, u" in ", Month{pass.calendar.day(*advice->date), thisYear})
+                                  : text(kind, advice->text));
         ladder.due = true;
     }
 
@@ -686,8 +678,8 @@ std::optional<Kept> evaluateOn(const ShopCustomer& customer, const ShopCustomer*
 
     if (vehicles.size() >= 2) {
         ladder.score += 5;
-        ladder.reasons.append(pass.vehicleCounts.get(vehicles.size(),
-                                                     [&] { return text(Number{vehicles.size()}, u" vehicles on file"); }));
+        ladder.reasons.append(pass.vehicleCounts.get(
+            vehicles.size(), [&] { return text(Number{vehicles.size()}, u" vehicles on file"); }));
     }
 
     if (member) {
@@ -742,7 +734,8 @@ std::optional<Kept> evaluateOn(const ShopCustomer& customer, const ShopCustomer*
         if (gap < rules.minGapDays) {
             const Number wait{rules.minGapDays - gap};
             blocked = gap == 0 ? text(u"Contacted today · next contact allowed in ", wait, u" days")
-                               : text(u"Contacted ", Plural{gap, u"day"}, u" ago · next contact allowed in ", wait, u" days");
+                               : text(u"Contacted ", Plural{gap, u"day"}, u" ago · next contact allowed in ", wait,
+                                      u" days");
             ladder.score -= 20;
         } else {
             ladder.reasons.append(
@@ -808,10 +801,7 @@ const QTimeZone& ProspectEngine::zone()
     return shop;
 }
 
-QDate ProspectEngine::shopDay(Instant moment)
-{
-    return moment.toDateTime().toTimeZone(zone()).date();
-}
+QDate ProspectEngine::shopDay(Instant moment) { return moment.toDateTime().toTimeZone(zone()).date(); }
 
 QList<Prospect> ProspectEngine::prospects(const QList<ShopCustomer>& customers,
                                           const QMap<QString, ShopDetail>& details, const ContactLog& contacts,
@@ -839,8 +829,7 @@ QList<Prospect> ProspectEngine::prospects(const QList<ShopCustomer>& customers,
     const auto later = [&](qsizetype a, qsizetype b) {
         const MemberFacts& first = facts[size_t(a)];
         const MemberFacts& second = facts[size_t(b)];
-        return first.visit != second.visit ? first.visit > second.visit
-                                           : servicedLater(customers[a], customers[b]);
+        return first.visit != second.visit ? first.visit > second.visit : servicedLater(customers[a], customers[b]);
     };
     const auto sameId = [&](qsizetype a, qsizetype b) {
         return a == b || (facts[size_t(a)].idHash == facts[size_t(b)].idHash && customers[a].id == customers[b].id);
@@ -885,17 +874,18 @@ QList<Prospect> ProspectEngine::prospects(const QList<ShopCustomer>& customers,
     // Customers are scored independently: each thread has a pass of its own (memos are not shared
     // between threads), and the batches are joined in list order.
     std::vector<std::vector<Kept>> batches(size_t(batchesOf(customers.size())));
-    inBatches(customers.size(), [&] { return Pass(now); },
-              [&](Pass& pass, qsizetype batch, qsizetype from, qsizetype to) {
-                  std::vector<Kept>& kept = batches[size_t(batch)];
-                  kept.reserve(size_t(to - from));
-                  for (qsizetype i = from; i < to; ++i) {
-                      const ShopCustomer& customer = customers[i];
-                      if (std::optional<Kept> result = evaluateOn(customer, memberOf(i), detailOf.value(customer.id),
-                                                                  contactOf.value(customer.id), rules, pass))
-                          kept.push_back(std::move(*result));
-                  }
-              });
+    inBatches(
+        customers.size(), [&] { return Pass(now); },
+        [&](Pass& pass, qsizetype batch, qsizetype from, qsizetype to) {
+            std::vector<Kept>& kept = batches[size_t(batch)];
+            kept.reserve(size_t(to - from));
+            for (qsizetype i = from; i < to; ++i) {
+                const ShopCustomer& customer = customers[i];
+                if (std::optional<Kept> result = evaluateOn(customer, memberOf(i), detailOf.value(customer.id),
+                                                            contactOf.value(customer.id), rules, pass))
+                    kept.push_back(std::move(*result));
+            }
+        });
     std::vector<Kept> kept;
     kept.reserve(size_t(customers.size()));
     for (std::vector<Kept>& batch : batches)
@@ -905,9 +895,7 @@ QList<Prospect> ProspectEngine::prospects(const QList<ShopCustomer>& customers,
     // numbers, so two stable counting passes order by both in linear time (rank first, then score);
     // only the few runs alike in both compare their ids.
     const NameRanks ranks = ranking.takeResult();
-    const auto rankOf = [&](quint32 at) {
-        return ranks.ofCustomer[size_t(kept[at].customer - customers.constData())];
-    };
+    const auto rankOf = [&](quint32 at) { return ranks.ofCustomer[size_t(kept[at].customer - customers.constData())]; };
     const auto scoreSlot = [&](quint32 at) { return quint32(100 - kept[at].score); };
     std::vector<quint32> byRank(kept.size());
     std::vector<quint32> order(kept.size());
@@ -928,9 +916,7 @@ QList<Prospect> ProspectEngine::prospects(const QList<ShopCustomer>& customers,
             order[start[scoreSlot(at)]++] = at;
     }
     for (auto run = order.begin(); run != order.end();) {
-        const auto alike = [&](quint32 at) {
-            return scoreSlot(at) == scoreSlot(*run) && rankOf(at) == rankOf(*run);
-        };
+        const auto alike = [&](quint32 at) { return scoreSlot(at) == scoreSlot(*run) && rankOf(at) == rankOf(*run); };
         const auto end = std::find_if_not(run + 1, order.end(), alike);
         std::stable_sort(run, end,
                          [&kept](quint32 a, quint32 b) { return kept[a].customer->id < kept[b].customer->id; });
@@ -954,8 +940,8 @@ std::optional<Prospect> ProspectEngine::evaluate(const ShopCustomer& customer, c
 {
     const auto member = std::min_element(household.cbegin(), household.cend(), servicedLater);
     Pass pass(now);
-    std::optional<Kept> kept = evaluateOn(customer, member == household.cend() ? nullptr : &*member, detail,
-                                          contact, rules, pass);
+    std::optional<Kept> kept = evaluateOn(customer, member == household.cend() ? nullptr : &*member, detail, contact,
+                                          rules, pass);
     if (!kept)
         return std::nullopt;
     Prospect one;
@@ -1017,10 +1003,7 @@ int ProspectEngine::days(Instant from, Instant to)
     return int(calendar.day(from).daysTo(calendar.day(to)));
 }
 
-QString ProspectEngine::grouped(qint64 n)
-{
-    return text(Grouped{n});
-}
+QString ProspectEngine::grouped(qint64 n) { return text(Grouped{n}); }
 
 std::optional<int> ProspectEngine::vehicleYear(const QString& text)
 {
@@ -1060,7 +1043,8 @@ bool ProspectEngine::isMonthName(QStringView text)
         return false;
     if (text.size() == 3)
         return true;
-    return text[3] == u' ' && std::all_of(text.cbegin() + 4, text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return text[3] == u' '
+           && std::all_of(text.cbegin() + 4, text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 } // namespace quorvane

@@ -24,10 +24,7 @@ QSet<QString> waitingCustomers(const QList<ReminderItem>& queue)
 
 } // namespace
 
-QString ReminderQueue::waitingStatus()
-{
-    return u"Waiting for messaging go-live (needs Zarnet's OK)"_s;
-}
+QString ReminderQueue::waitingStatus() { return u"Waiting for messaging go-live (needs Zarnet's OK)"_s; }
 
 ReminderQueue::Plan ReminderQueue::plan(const QList<Prospect>& prospects, ReminderTemplate kind,
                                         const QList<ReminderItem>& queue, const QString& shop, const QString& phone)
@@ -51,8 +48,8 @@ ReminderQueue::Plan ReminderQueue::plan(const QList<Prospect>& prospects, Remind
         if (reason)
             plan.skipped.append(ReminderSkip{prospect.id, prospect.customer.name, *reason});
         else
-            plan.drafts.append(
-                ReminderDraft{prospect.id, prospect.customer.name, prospect.score, message(kind, prospect, shop, phone)});
+            plan.drafts.append(ReminderDraft{prospect.id, prospect.customer.name, prospect.score,
+                                             message(kind, prospect, shop, phone)});
     }
     return plan;
 }
@@ -60,23 +57,23 @@ ReminderQueue::Plan ReminderQueue::plan(const QList<Prospect>& prospects, Remind
 QString ReminderQueue::message(ReminderTemplate kind, const Prospect& prospect, const QString& shop,
                                const QString& phone)
 {
-    const QString greeting = u"Hi "_s + firstName(prospect) + u", this is "_s +
-                             (shop.isEmpty() ? u"your auto shop"_s : shop);
+    const QString greeting = u"Hi "_s + firstName(prospect) + u", this is "_s
+                             + (shop.isEmpty() ? u"your auto shop"_s : shop);
     const QString vehicle = prospect.vehicle.isEmpty() ? u"your vehicle"_s : u"your "_s + prospect.vehicle;
     switch (kind) {
     case ReminderTemplate::service:
-        return greeting + u". Our records show "_s + vehicle + u" is due for "_s + prospect.service.toLower() +
-               u". Would you like us to book a time this week? Call or text "_s + phone +
-               u" to pick a slot. Reply STOP to opt out."_s;
+        return greeting + u". Our records show "_s + vehicle + u" is due for "_s + prospect.service.toLower()
+               + u". Would you like us to book a time this week? Call or text "_s + phone
+               + u" to pick a slot. Reply STOP to opt out."_s;
     case ReminderTemplate::winter:
-        return greeting + u". Winter is here. Let's get "_s + vehicle +
-               u" ready: winter tire changeover plus a quick battery and coolant check. Call or text "_s + phone +
-               u" to book. Reply STOP to opt out."_s;
+        return greeting + u". Winter is here. Let's get "_s + vehicle
+               + u" ready: winter tire changeover plus a quick battery and coolant check. Call or text "_s + phone
+               + u" to book. Reply STOP to opt out."_s;
     case ReminderTemplate::declined:
-        return greeting + u". On your last visit we noted "_s +
-               declinedItem(prospect).value_or(prospect.service.toLower()) + u" on "_s + vehicle +
-               u". Would you like us to take care of it this week? Call or text "_s + phone +
-               u" to book. Reply STOP to opt out."_s;
+        return greeting + u". On your last visit we noted "_s
+               + declinedItem(prospect).value_or(prospect.service.toLower()) + u" on "_s + vehicle
+               + u". Would you like us to take care of it this week? Call or text "_s + phone
+               + u" to book. Reply STOP to opt out."_s;
     }
     Q_UNREACHABLE();
     return {};

@@ -54,16 +54,10 @@ bool has(const QString& t, Words words)
     return std::any_of(words.begin(), words.end(), [&](QStringView word) { return t.contains(word); });
 }
 
-bool isCancelled(const CRMBooking& booking)
-{
-    return booking.status == cancelled;
-}
+bool isCancelled(const CRMBooking& booking) { return booking.status == cancelled; }
 
 // The user's calendar day of a moment: the system zone, as the owner reads "today".
-QDate userDay(Instant instant)
-{
-    return instant.toDateTime().toLocalTime().date();
-}
+QDate userDay(Instant instant) { return instant.toDateTime().toLocalTime().date(); }
 
 // The first day of the week holding `day`, by the user's locale.
 QDate weekStart(QDate day)
@@ -113,25 +107,32 @@ LiveHub::Answer notConnected()
     static const QString host = QUrl(AccountHost::defaultBaseURL).host();
     return {QStringLiteral("I'm not connected to your Quorvane account yet. Click Sign in at the top right (your ")
                 + host + QStringLiteral(" client login) and I'll load your calls, leads, bookings and products."),
-            {}, false, {}, {}};
+            {},
+            false,
+            {},
+            {}};
 }
 
 LiveHub::Answer reminderDraft(const ClientData& crm)
 {
     const QList<const ShopCustomer*> overdue = overdueList(crm);
-    const QStringList nameParts =
-        overdue.isEmpty() ? QStringList() : overdue.first()->name.split(u' ', Qt::SkipEmptyParts);
+    const QStringList nameParts = overdue.isEmpty() ? QStringList()
+                                                    : overdue.first()->name.split(u' ', Qt::SkipEmptyParts);
     const QString first = nameParts.isEmpty() ? QStringLiteral("there") : nameParts.first();
     const QString shop = crm.companyName.isEmpty() ? QStringLiteral("the shop") : crm.companyName;
     const std::optional<QString> offer = crm.liveRules ? crm.liveRules->current_offer : std::nullopt;
     const QString offerText = offer && !offer->isEmpty() ? u' ' + *offer : QString();
-    const QString text = QStringLiteral("Here's a draft you can copy:\n\n\"Hi ") + first + QStringLiteral(", this is ")
-        + shop + QStringLiteral(". Our records show your vehicle is due for an oil change.") + offerText
+    const QString text =
+        QStringLiteral("Here's a draft you can copy:\n\n\"Hi ") + first + QStringLiteral(", this is ") + shop
+        + QStringLiteral(". Our records show your vehicle is due for an oil change.") + offerText
         + QStringLiteral(" Reply or call us to book a time that suits you.\"\n\nSending stays off in this app, so "
                          "nothing goes out. ")
         + QString::number(overdue.size()) + QStringLiteral(" customers are overdue right now.");
-    return {text, overdue.isEmpty() ? std::nullopt : std::optional(QStringLiteral("Leads")), false,
-            QStringLiteral("Drafted a reminder"), {}};
+    return {text,
+            overdue.isEmpty() ? std::nullopt : std::optional(QStringLiteral("Leads")),
+            false,
+            QStringLiteral("Drafted a reminder"),
+            {}};
 }
 
 LiveHub::Answer calls(const ClientData& crm, QDate today)
@@ -140,20 +141,26 @@ LiveHub::Answer calls(const ClientData& crm, QDate today)
     if (const auto issue = crm.issues.constFind(QStringLiteral("Calls")); issue != crm.issues.cend()) {
         return {QStringLiteral("I can't read call history right now (") + *issue
                     + QStringLiteral("). I'll keep checking every minute."),
-                page, false, {}, {}};
+                page,
+                false,
+                {},
+                {}};
     }
     if (crm.calls.isEmpty()) {
         return {QStringLiteral("No calls recorded yet. When someone calls (555) 014-2087, I answer and the call shows "
                                "up here with its transcript."),
-                page, false, {}, {}};
+                page,
+                false,
+                {},
+                {}};
     }
     const qsizetype todays = std::count_if(crm.calls.begin(), crm.calls.end(), [&](const CRMCall& call) {
         const std::optional<Instant> created = serverTime(call.created_at);
         return created && userDay(*created) == today;
     });
     const CRMCall& latest = crm.calls.first();
-    const QString latestText = LiveHub::callerName(latest, crm) + QStringLiteral(", ")
-        + relative(serverTime(latest.created_at))
+    const QString latestText =
+        LiveHub::callerName(latest, crm) + QStringLiteral(", ") + relative(serverTime(latest.created_at))
         + (latest.transcript_available.value_or(false) ? QStringLiteral(" (transcript ready)") : QString());
     return {QString::number(crm.calls.size()) + QStringLiteral(" calls on record, ") + QString::number(todays)
                 + QStringLiteral(" today. The latest was ") + latestText
@@ -204,12 +211,16 @@ LiveHub::Answer bookings(const QString& t, const ClientData& crm, Instant now, Q
     }
     const QList<const CRMBooking*> upcoming = upcomingBookings(crm, now);
     const QString next = upcoming.isEmpty()
-        ? QStringLiteral(".")
-        : QStringLiteral(" — next is ") + upcoming.first()->name.value_or(QStringLiteral("a customer"))
-            + QStringLiteral(" on ") + crmDateText(upcoming.first()->starts_at) + u'.';
+                             ? QStringLiteral(".")
+                             : QStringLiteral(" — next is ")
+                                   + upcoming.first()->name.value_or(QStringLiteral("a customer"))
+                                   + QStringLiteral(" on ") + crmDateText(upcoming.first()->starts_at) + u'.';
     return {QStringLiteral("No bookings ") + period.label + QStringLiteral(". ") + QString::number(upcoming.size())
                 + QStringLiteral(" upcoming in total") + next,
-            page, false, {}, QStringLiteral("bookings-upcoming")};
+            page,
+            false,
+            {},
+            QStringLiteral("bookings-upcoming")};
 }
 
 // Sets the lead filter only once the history is there to filter.
@@ -217,10 +228,13 @@ LiveHub::Answer customersDue(const ClientData& crm, const AgentPreferences& pref
 {
     if (crm.shopCustomers.isEmpty()) {
         const auto issue = crm.issues.constFind(QStringLiteral("Shop customers"));
-        const QString issueText =
-            issue == crm.issues.cend() ? QString() : QStringLiteral(" (") + *issue + QStringLiteral(")");
+        const QString issueText = issue == crm.issues.cend() ? QString()
+                                                             : QStringLiteral(" (") + *issue + QStringLiteral(")");
         return {QStringLiteral("Your ALLDATA customer history isn't loaded") + issueText + u'.',
-                QStringLiteral("Leads"), false, {}, {}};
+                QStringLiteral("Leads"),
+                false,
+                {},
+                {}};
     }
     QList<const ShopCustomer*> overdue = overdueList(crm);
     qsizetype soon = 0;
@@ -289,7 +303,10 @@ LiveHub::Answer prices(const QString& t, const ClientData& crm, const AgentPrefe
     if (lines.isEmpty()) {
         return {QStringLiteral("I couldn't find that in your ") + QString::number(crm.liveCatalog.size())
                     + QStringLiteral(" products and services. Try a shorter word, like \"brake\" or \"oil\"."),
-                page, false, {}, {}};
+                page,
+                false,
+                {},
+                {}};
     }
     QString text = lines.join(u'\n');
     if (prefs.hidePrices)
@@ -306,7 +323,10 @@ LiveHub::Answer catalogue(const ClientData& crm, const TenantWorkspace& tenant)
                 + QString::number(products) + QStringLiteral(" products), plus ")
                 + QString::number(tenant.catalogue.size())
                 + QStringLiteral(" added on this computer. I use them to explain services on calls."),
-            QStringLiteral("Products & Services"), false, {}, {}};
+            QStringLiteral("Products & Services"),
+            false,
+            {},
+            {}};
 }
 
 LiveHub::Answer leads(const ClientData& crm, const AgentPreferences& prefs, Instant now, LiveHub& hub)
@@ -324,21 +344,28 @@ LiveHub::Answer leads(const ClientData& crm, const AgentPreferences& prefs, Inst
     return {QString::number(crm.leadTotal) + QStringLiteral(" website leads in total, ") + QString::number(recent)
                 + QStringLiteral(" in the last 7 days. Highest score: ")
                 + (top.isEmpty() ? QStringLiteral("none yet") : top.join(QStringLiteral(", "))) + u'.',
-            QStringLiteral("Leads"), false, QStringLiteral("Reviewed leads"), {}};
+            QStringLiteral("Leads"),
+            false,
+            QStringLiteral("Reviewed leads"),
+            {}};
 }
 
 LiveHub::Answer stats(const ClientData& crm, Instant now)
 {
     const Instant since = now.advanced(-30 * secondsPerDay);
     // Opted-out customers count here: this is how many are overdue, not whom to contact.
-    const qsizetype overdue = std::count_if(crm.shopCustomers.begin(), crm.shopCustomers.end(),
-                                            [](const ShopCustomer& customer) { return customer.overdue.value_or(false); });
+    const qsizetype overdue = std::count_if(
+        crm.shopCustomers.begin(), crm.shopCustomers.end(),
+        [](const ShopCustomer& customer) { return customer.overdue.value_or(false); });
     return {QStringLiteral("Last 30 days: ") + QString::number(countSince(crm.customers, since))
                 + QStringLiteral(" new leads and ") + QString::number(countSince(crm.calls, since))
                 + QStringLiteral(" calls. ") + QString::number(upcomingBookings(crm, now).size())
                 + QStringLiteral(" upcoming bookings. ") + QString::number(overdue)
                 + QStringLiteral(" existing customers overdue for service."),
-            QStringLiteral("Stats"), false, {}, {}};
+            QStringLiteral("Stats"),
+            false,
+            {},
+            {}};
 }
 
 std::optional<LiveHub::Answer> openingPage(const QString& t)
@@ -357,7 +384,10 @@ LiveHub::Answer help()
     return {QStringLiteral("I can tell you about calls, bookings, new leads, customers due for an oil change, prices "
                            "and stats — or draft a reminder. Try \"who's due for an oil change?\" or \"bookings "
                            "today\"."),
-            {}, false, {}, {}};
+            {},
+            false,
+            {},
+            {}};
 }
 
 } // namespace
@@ -381,7 +411,10 @@ LiveHub::Answer LiveHub::respond(const QString& text, const ClientData& crm, con
     if (has(t, refreshWords)) {
         return {QStringLiteral("Refreshing everything from Quorvane now. New calls, leads and bookings will appear in "
                                "the activity feed."),
-                {}, true, QStringLiteral("Manual refresh"), {}};
+                {},
+                true,
+                QStringLiteral("Manual refresh"),
+                {}};
     }
     if (has(t, draftWords))
         return reminderDraft(crm);

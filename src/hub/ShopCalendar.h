@@ -21,8 +21,8 @@ public:
 
 private:
     struct Stretch {
-        qint64 from; // milliseconds since the Unix epoch, inclusive
-        qint64 to;   // exclusive
+        qint64 from;   // milliseconds since the Unix epoch, inclusive
+        qint64 to;     // exclusive
         qint64 offset; // milliseconds ahead of UTC
     };
 

@@ -33,10 +33,7 @@ QString TGLink::name() const
     return QStringLiteral("Telegram group");
 }
 
-std::optional<Instant> TGMessage::created() const
-{
-    return created_at ? parseRfc3339(*created_at) : std::nullopt;
-}
+std::optional<Instant> TGMessage::created() const { return created_at ? parseRfc3339(*created_at) : std::nullopt; }
 
 TelegramGroup::TelegramGroup(QObject* parent)
     : QObject(parent)

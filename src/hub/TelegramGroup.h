@@ -34,8 +34,9 @@ struct TGLink {
     static constexpr auto fields()
     {
         using R = TGLink;
-        return std::tuple{field("id", &R::id),         field("title", &R::title),     field("chat_type", &R::chat_type),
-                          field("active", &R::active), field("pending", &R::pending), field("linked_at", &R::linked_at)};
+        return std::tuple{
+            field("id", &R::id),         field("title", &R::title),     field("chat_type", &R::chat_type),
+            field("active", &R::active), field("pending", &R::pending), field("linked_at", &R::linked_at)};
     }
     bool operator==(const TGLink&) const = default;
 

@@ -5,7 +5,6 @@
 #include "core/workspace/Store.h"
 #include "hub/Formatters.h"
 
-
 #include <algorithm>
 #include <initializer_list>
 
@@ -16,13 +15,11 @@ namespace {
 // Plain substrings of the lower-cased text: "ads" is found inside "leads", "due" inside "overdue".
 bool has(const QString& lower, std::initializer_list<const char16_t*> words)
 {
-    return std::any_of(words.begin(), words.end(), [&lower](const char16_t* word) { return lower.contains(QStringView(word)); });
+    return std::any_of(words.begin(), words.end(),
+                       [&lower](const char16_t* word) { return lower.contains(QStringView(word)); });
 }
 
-QString count(qsizetype n)
-{
-    return QString::number(n);
-}
+QString count(qsizetype n) { return QString::number(n); }
 
 QString callsReport(Store& store, CRM& crm)
 {
@@ -31,11 +28,11 @@ QString callsReport(Store& store, CRM& crm)
         return QStringLiteral("Opening Call reception. Sign in to see your calls, recordings and transcripts.");
     if (crm.calls().isEmpty())
         return QStringLiteral("No calls yet. Call reception is ")
-            + (crm.reception().autoAnswer ? QStringLiteral("requested") : QStringLiteral("off")) + u'.';
+               + (crm.reception().autoAnswer ? QStringLiteral("requested") : QStringLiteral("off")) + u'.';
     const CRMCall& latest = crm.calls().first();
     crm.openCall(latest.id); // runs on; its result lands in the client's selected call
     return QStringLiteral("You have ") + count(crm.calls().size()) + QStringLiteral(" calls. Opening the latest, with ")
-        + crm.nameForCustomer(latest.customer_id) + u'.';
+           + crm.nameForCustomer(latest.customer_id) + u'.';
 }
 
 QString customerLookup(const QString& lower, Store& store, CRM& crm)
@@ -47,8 +44,8 @@ QString customerLookup(const QString& lower, Store& store, CRM& crm)
             continue;
         crm.openCustomer(customer); // runs on; its result lands in the client's customer detail
         return QStringLiteral("Opened ") + customer.name.value_or(QStringLiteral("the customer"))
-            + (crm.clickToCall() ? QStringLiteral(". Press Call to confirm; your phone rings first.")
-                                 : QStringLiteral(". Click-to-call is off, so I won't place calls."));
+               + (crm.clickToCall() ? QStringLiteral(". Press Call to confirm; your phone rings first.")
+                                    : QStringLiteral(". Click-to-call is off, so I won't place calls."));
     }
     return QStringLiteral("I couldn't find \"") + sought + QStringLiteral("\" in your customers.");
 }
@@ -58,27 +55,29 @@ QString customerCount(Store& store, const CRM& crm)
     store.setPage(QStringLiteral("Customers"));
     if (crm.phase() != CRM::Phase::signedIn)
         return QStringLiteral("Opening Customer sync. Sign in to load your customers.");
-    const auto reachable = std::count_if(crm.customers().begin(), crm.customers().end(), [](const CRMCustomer& customer) {
-        return !customer.opt_out.value_or(false) && customer.call_permission.value_or(false);
-    });
+    const auto reachable = std::count_if(
+        crm.customers().begin(), crm.customers().end(), [](const CRMCustomer& customer) {
+            return !customer.opt_out.value_or(false) && customer.call_permission.value_or(false);
+        });
     return QStringLiteral("Opening Customer sync: ") + count(crm.customers().size()) + QStringLiteral(" customers, ")
-        + count(reachable) + QStringLiteral(" reachable for reminders.");
+           + count(reachable) + QStringLiteral(" reachable for reminders.");
 }
 
 QString summary(const CRM& crm)
 {
     if (crm.phase() != CRM::Phase::signedIn)
         return QStringLiteral("Sign in so I can summarise your calls, customers and bookings.");
-    const auto transcribed = std::count_if(crm.calls().begin(), crm.calls().end(),
-                                           [](const CRMCall& call) { return call.transcript_available.value_or(false); });
+    const auto transcribed = std::count_if(crm.calls().begin(), crm.calls().end(), [](const CRMCall& call) {
+        return call.transcript_available.value_or(false);
+    });
     const Instant now = Instant::now();
     const auto upcoming = std::count_if(crm.bookings().begin(), crm.bookings().end(), [now](const CRMBooking& booking) {
         const std::optional<Instant> start = booking.starts_at ? parseRfc3339(*booking.starts_at) : std::nullopt;
         return start && *start > now;
     });
-    return count(crm.calls().size()) + QStringLiteral(" calls, ") + count(transcribed) + QStringLiteral(" with transcripts, ")
-        + count(crm.customers().size()) + QStringLiteral(" customers and ") + count(upcoming)
-        + QStringLiteral(" upcoming bookings. Google Ads isn't connected yet.");
+    return count(crm.calls().size()) + QStringLiteral(" calls, ") + count(transcribed)
+           + QStringLiteral(" with transcripts, ") + count(crm.customers().size()) + QStringLiteral(" customers and ")
+           + count(upcoming) + QStringLiteral(" upcoming bookings. Google Ads isn't connected yet.");
 }
 
 } // namespace

@@ -26,12 +26,12 @@ struct UnifiedLead {
     QString name;
     QString phone;
     QString email;
-    QString source;  // "Website" or "ALLDATA"
+    QString source; // "Website" or "ALLDATA"
     QString stage;
     QString service;
-    QString amount;  // the quoted amount as money, or empty
+    QString amount;              // the quoted amount as money, or empty
     std::optional<Instant> date; // created (website) or last visit (shop)
-    int score = 0;   // 0 to 100, best first
+    int score = 0;               // 0 to 100, best first
     QList<QString> tags;
     bool optOut = false;
     QString due;

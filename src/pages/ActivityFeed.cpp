@@ -134,8 +134,8 @@ void ActivityFeed::redrawBody()
     switch (activityBody(m_crm.phase(), m_hub.feed().isEmpty(), m_crm.lastRefresh())) {
     case ActivityBody::nothingYet:
         m_body->addWidget(new AEmpty(u"list.bullet.rectangle"_s, u"Nothing yet"_s,
-                                     u"Calls, leads, bookings and catalog changes appear here as they happen."_s, {}, {},
-                                     this));
+                                     u"Calls, leads, bookings and catalog changes appear here as they happen."_s, {},
+                                     {}, this));
         break;
     case ActivityBody::loading: {
         auto* skeleton = new ASkeleton(7, this);

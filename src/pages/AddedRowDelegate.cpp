@@ -62,8 +62,8 @@ void AddedRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->setFont(m_name);
     painter->drawText(QRect(rect.left(), rect.top(), room, rect.height()), Qt::AlignLeft | Qt::AlignVCenter, name);
     if (mark)
-        painter->drawPixmap(QPoint(rect.left() + metrics.horizontalAdvance(name) + 8, rect.center().y() - chip.height() / 2),
-                            m_chip);
+        painter->drawPixmap(
+            QPoint(rect.left() + metrics.horizontalAdvance(name) + 8, rect.center().y() - chip.height() / 2), m_chip);
     painter->restore();
 }
 
@@ -73,7 +73,8 @@ bool AddedRowDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QSt
     if (event->type() != QEvent::MouseButtonRelease || !index.isValid())
         return false;
     const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() != Qt::LeftButton || !removeRect(option.rect).adjusted(-6, -6, 6, 6).contains(mouse->position().toPoint()))
+    if (mouse->button() != Qt::LeftButton
+        || !removeRect(option.rect).adjusted(-6, -6, 6, 6).contains(mouse->position().toPoint()))
         return false;
     Q_EMIT removeClicked(index.row());
     return true;

@@ -27,10 +27,7 @@ void ApprovedListModel::setServerNames(const QSet<QString>& names)
         Q_EMIT dataChanged(index(0), index(rowCount() - 1));
 }
 
-bool ApprovedListModel::alsoOnServer(int row) const
-{
-    return m_serverNames.contains(m_normalized.at(row));
-}
+bool ApprovedListModel::alsoOnServer(int row) const { return m_serverNames.contains(m_normalized.at(row)); }
 
 int ApprovedListModel::rowCount(const QModelIndex& parent) const
 {

@@ -20,15 +20,9 @@ constexpr int columnGap = 14;
 // Advances are rounded down; a text laid out in exactly its advance would be elided.
 constexpr int slack = 2;
 
-QString removeText()
-{
-    return QStringLiteral("Remove");
-}
+QString removeText() { return QStringLiteral("Remove"); }
 
-QString linkText()
-{
-    return QStringLiteral("Website source");
-}
+QString linkText() { return QStringLiteral("Website source"); }
 
 } // namespace
 

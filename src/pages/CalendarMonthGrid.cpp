@@ -134,8 +134,8 @@ void CalendarMonthGrid::paintEvent(QPaintEvent*)
             painter.setFont(chipTimeFont());
             painter.setPen(kit::ink);
             const qreal timeWidth = QFontMetricsF(chipTimeFont()).horizontalAdvance(chip.time);
-            painter.drawText(QRectF(x, content.top(), timeWidth + 1, content.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                             chip.time);
+            painter.drawText(QRectF(x, content.top(), timeWidth + 1, content.height()),
+                             Qt::AlignLeft | Qt::AlignVCenter, chip.time);
             x += timeWidth + (chip.time.isEmpty() ? 0 : 4);
             const qreal nameWidth = std::max<qreal>(0, content.right() - x);
             painter.setFont(chipNameFont());
@@ -146,9 +146,9 @@ void CalendarMonthGrid::paintEvent(QPaintEvent*)
         if (cell.more > 0) {
             painter.setFont(moreFont());
             painter.setPen(calendarpaint::secondary());
-            painter.drawText(QRectF(inner.left() + 3, bottom + lineGap, inner.width() - 3,
-                                    QFontMetricsF(moreFont()).height()),
-                             Qt::AlignLeft | Qt::AlignTop, QStringLiteral("+%1 more").arg(cell.more));
+            painter.drawText(
+                QRectF(inner.left() + 3, bottom + lineGap, inner.width() - 3, QFontMetricsF(moreFont()).height()),
+                Qt::AlignLeft | Qt::AlignTop, QStringLiteral("+%1 more").arg(cell.more));
         }
     }
     painter.restore();

@@ -24,10 +24,7 @@ QList<CRMBooking> byStartText(QList<CRMBooking> bookings)
     return bookings;
 }
 
-std::optional<Instant> parsed(const std::optional<QString>& text)
-{
-    return text ? parseRfc3339(*text) : std::nullopt;
-}
+std::optional<Instant> parsed(const std::optional<QString>& text) { return text ? parseRfc3339(*text) : std::nullopt; }
 
 QDateTime displayed(Instant instant, const CalendarDisplay& display)
 {
@@ -134,8 +131,9 @@ Agenda CalendarRules::agenda() const
             agenda.groups.append({day, std::move(heading), {}});
             group = agenda.groups.end() - 1;
         }
-        group->rows.append({booking, timeText(start(booking), m_display), booking.name.value_or(u"Customer"_s),
-                            booking.service.value_or(u"Appointment"_s) + u" · "_s + booking.status.value_or(QString())});
+        group->rows.append(
+            {booking, timeText(start(booking), m_display), booking.name.value_or(u"Customer"_s),
+             booking.service.value_or(u"Appointment"_s) + u" · "_s + booking.status.value_or(QString())});
     }
     std::stable_sort(agenda.groups.begin(), agenda.groups.end(),
                      [](const AgendaGroup& a, const AgendaGroup& b) { return a.day < b.day; });
@@ -368,8 +366,8 @@ BookingLink BookingLink::of(const std::optional<QString>& pending, const CRM::Bo
     if (!pending || !pending->startsWith(prefix))
         return {};
     const QString id = pending->mid(prefix.size());
-    const auto found =
-        std::find_if(bookings.begin(), bookings.end(), [&](const CRMBooking& booking) { return booking.id == id; });
+    const auto found = std::find_if(bookings.begin(), bookings.end(),
+                                    [&](const CRMBooking& booking) { return booking.id == id; });
     return {true, found == bookings.end() ? std::nullopt : std::optional(*found)};
 }
 

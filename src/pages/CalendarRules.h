@@ -2,9 +2,9 @@
 
 #include "account/CRMRecords.h"
 #include "core/Instant.h"
+#include "core/PageCalendar.h"
 #include "core/tenant/AgentPreferences.h"
 #include "hub/ClientData.h"
-#include "core/PageCalendar.h"
 
 #include <QDate>
 #include <QHash>

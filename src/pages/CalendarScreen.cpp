@@ -17,10 +17,10 @@
 
 #include <QButtonGroup>
 #include <QGraphicsOpacityEffect>
-#include <QLabel>
-#include <QPropertyAnimation>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -336,7 +336,8 @@ void CalendarScreen::redraw()
         m_drawer = nullptr;
     }
     if (m_state.selected && !m_drawer) {
-        m_drawer = new BookingDrawer(*m_state.selected, [this] { closeDrawer(); }, m_crm, this);
+        m_drawer = new BookingDrawer(
+            *m_state.selected, [this] { closeDrawer(); }, m_crm, this);
         placeDrawer();
         m_drawer->show();
         if (!ReduceMotion::instance().enabled())

@@ -39,10 +39,7 @@ CalendarWeekGrid::CalendarWeekGrid(QWidget* parent)
     column->addWidget(m_scroll, 1);
 }
 
-int CalendarWeekGrid::headerHeight() const
-{
-    return 8 + QFontMetrics(weekdayFont()).height() + 6 + circle + 8;
-}
+int CalendarWeekGrid::headerHeight() const { return 8 + QFontMetrics(weekdayFont()).height() + 6 + circle + 8; }
 
 void CalendarWeekGrid::present(const CalendarRules& rules)
 {

@@ -53,9 +53,9 @@ QWidget* bubble(const CRMSegment& segment, QWidget* parent)
     line->setSpacing(0);
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
-    column->addWidget(kit::label(calls::speakerLabel(segment), appFont(10.5, QFont::DemiBold),
-                                 kit::color(Tint::Secondary), row),
-                      0, agent ? Qt::AlignLeft : Qt::AlignRight);
+    column->addWidget(
+        kit::label(calls::speakerLabel(segment), appFont(10.5, QFont::DemiBold), kit::color(Tint::Secondary), row), 0,
+        agent ? Qt::AlignLeft : Qt::AlignRight);
     QLabel* text = kit::label(segment.text, appFont(13), agent ? kit::ink : QColor(Qt::white), row);
     text->setObjectName(QStringLiteral("transcript-text"));
     text->setWordWrap(true);
@@ -70,7 +70,8 @@ QWidget* bubble(const CRMSegment& segment, QWidget* parent)
     // A wrapped label asks for a narrow column; a bubble is as wide as its text on one line, up to the
     // drawer's width less the margin it leaves free.
     const QMargins padding(11, 8, 11, 8);
-    const int natural = QFontMetrics(text->font()).horizontalAdvance(segment.text) + padding.left() + padding.right() + 8;
+    const int natural = QFontMetrics(text->font()).horizontalAdvance(segment.text) + padding.left() + padding.right()
+                        + 8;
     text->setMinimumWidth(std::min(natural, bubbleWidth));
     text->setMaximumWidth(bubbleWidth);
     column->addWidget(text, 0, agent ? Qt::AlignLeft : Qt::AlignRight);
@@ -153,17 +154,16 @@ void CallDrawer::showPlayback()
 {
     const bool playing = m_crm.playingRecording() && m_call.recording_id == *m_crm.playingRecording();
     m_play->setText(playing ? QStringLiteral("Stop recording") : QStringLiteral("Play recording"));
-    m_play->setIcon(IconRegistry::standard().icon(playing ? QStringLiteral("stop.circle.fill")
-                                                          : QStringLiteral("play.circle.fill"),
-                                                  16, Qt::white));
+    m_play->setIcon(IconRegistry::standard().icon(
+        playing ? QStringLiteral("stop.circle.fill") : QStringLiteral("play.circle.fill"), 16, Qt::white));
     m_audioIssue->setText(m_crm.audioIssue());
     m_audioIssue->setVisible(!m_crm.audioIssue().isEmpty());
 }
 
 void CallDrawer::showTranscript()
 {
-    const calls::Transcript state =
-        calls::transcript(m_call, m_crm.selectedCallID(), m_crm.callDetail(), m_crm.detailIssue());
+    const calls::Transcript state = calls::transcript(m_call, m_crm.selectedCallID(), m_crm.callDetail(),
+                                                      m_crm.detailIssue());
     auto* section = new QWidget;
     section->setObjectName(QStringLiteral("call-transcript"));
     auto* column = new QVBoxLayout(section);

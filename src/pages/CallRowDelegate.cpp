@@ -1,9 +1,9 @@
 #include "pages/CallRowDelegate.h"
 
+#include "hub/Formatters.h"
 #include "pages/CallsListModel.h"
 #include "platform/Font.h"
 #include "platform/IconRegistry.h"
-#include "hub/Formatters.h"
 #include "shell/kit/AChip.h"
 #include "shell/kit/Colors.h"
 
@@ -94,9 +94,9 @@ void CallRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->drawEllipse(disc);
     const QPixmap& symbol = symbolPixmap(calls::direction(call), calls::endedBadly(call));
     const QSizeF symbolLogical = symbol.deviceIndependentSize();
-    painter->drawPixmap(QPointF(disc.center().x() + 1 - symbolLogical.width() / 2,
-                                disc.center().y() + 1 - symbolLogical.height() / 2),
-                        symbol);
+    painter->drawPixmap(
+        QPointF(disc.center().x() + 1 - symbolLogical.width() / 2, disc.center().y() + 1 - symbolLogical.height() / 2),
+        symbol);
 
     // When: relative time above the date, right-aligned in a fixed column.
     const QRect times(inner.right() - timeColumn + 1, inner.top(), timeColumn, inner.height());
@@ -149,9 +149,10 @@ void CallRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     }
     painter->setFont(m_detail);
     painter->setPen(kit::color(Tint::Secondary));
-    painter->drawText(QRect(left, textTop + m_firstLine + lineGap, std::max(0, right - left), detailHeight),
-                      Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(m_detail).elidedText(calls::detailLine(call), Qt::ElideRight, std::max(0, right - left)));
+    painter->drawText(
+        QRect(left, textTop + m_firstLine + lineGap, std::max(0, right - left), detailHeight),
+        Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(m_detail).elidedText(calls::detailLine(call), Qt::ElideRight, std::max(0, right - left)));
     painter->restore();
 }
 

@@ -68,15 +68,9 @@ QString CallsListModel::callerName(int row) const
     return *name;
 }
 
-bool CallsListModel::isSelected(int row) const
-{
-    return m_selected && call(row).id == *m_selected;
-}
+bool CallsListModel::isSelected(int row) const { return m_selected && call(row).id == *m_selected; }
 
-int CallsListModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
+int CallsListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
 
 QVariant CallsListModel::data(const QModelIndex& index, int role) const
 {

@@ -110,10 +110,7 @@ QString detailLine(const CRMCall& call)
     return parts.join(QStringLiteral(" · "));
 }
 
-bool endedBadly(const CRMCall& call)
-{
-    return statusTint(call.status) == Tint::Red;
-}
+bool endedBadly(const CRMCall& call) { return statusTint(call.status) == Tint::Red; }
 
 QString directionSymbol(CallDirection direction)
 {
@@ -126,15 +123,9 @@ std::optional<Instant> start(const CRMCall& call)
     return call.created_at ? parseRfc3339(*call.created_at) : std::nullopt;
 }
 
-QString startText(const CRMCall& call)
-{
-    return start(call) ? crmDateText(call.created_at) : QString();
-}
+QString startText(const CRMCall& call) { return start(call) ? crmDateText(call.created_at) : QString(); }
 
-bool isCallLink(const std::optional<QString>& link)
-{
-    return link && link->startsWith(callPrefix);
-}
+bool isCallLink(const std::optional<QString>& link) { return link && link->startsWith(callPrefix); }
 
 std::optional<CRMCall> linkedCall(const QString& link, const QList<CRMCall>& calls)
 {
@@ -155,7 +146,7 @@ QList<Field> drawerFields(const CRMCall& call)
         const QDateTime local = instant->toDateTime().toLocalTime();
         const QLocale locale;
         when = locale.toString(local.date(), QLocale::LongFormat) + QStringLiteral(", ")
-            + locale.toString(local.time(), QLocale::ShortFormat);
+               + locale.toString(local.time(), QLocale::ShortFormat);
     }
     const auto seconds = call.durationSeconds();
     const QString consent = call.consent ? call.consent->text.value_or(QString()) : QString();

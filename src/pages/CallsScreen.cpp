@@ -10,10 +10,10 @@
 #include "pages/CallsListModel.h"
 #include "pages/CallsRules.h"
 #include "pages/SegmentedPicker.h"
-#include "shell/kit/ADrawer.h"
 #include "platform/Font.h"
 #include "shell/kit/ACard.h"
 #include "shell/kit/AChip.h"
+#include "shell/kit/ADrawer.h"
 #include "shell/kit/AEmpty.h"
 #include "shell/kit/ASkeleton.h"
 #include "shell/kit/Colors.h"
@@ -44,8 +44,8 @@ CallsScreen::CallsScreen(CRM& crm, TenantStore& tenant, Store& store, LiveHub& h
     column->setContentsMargins(26, 26, 26, 26);
     column->setSpacing(16);
 
-    m_tabs = new SegmentedPicker({calls::tabTitle(CallDirection::incoming, 0), calls::tabTitle(CallDirection::outgoing, 0)},
-                                 260, body);
+    m_tabs = new SegmentedPicker(
+        {calls::tabTitle(CallDirection::incoming, 0), calls::tabTitle(CallDirection::outgoing, 0)}, 260, body);
     m_tabs->setObjectName(QStringLiteral("calls-tabs"));
     connect(m_tabs, &SegmentedPicker::chosen, this, [this](int index) { setTab(CallDirection::allCases.at(index)); });
     column->addWidget(new ScreenHeader(
@@ -80,7 +80,8 @@ CallsScreen::CallsScreen(CRM& crm, TenantStore& tenant, Store& store, LiveHub& h
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setCursor(Qt::PointingHandCursor);
-    connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) { select(m_model->call(index.row())); });
+    connect(m_list, &QListView::clicked, this,
+            [this](const QModelIndex& index) { select(m_model->call(index.row())); });
     cardColumn->addWidget(m_list);
 
     auto* card = new ACard(QString(), QString(), 6, m_cardBody, body);
@@ -166,7 +167,8 @@ void CallsScreen::select(const CRMCall& call)
         return;
     const bool opening = !m_drawer;
     delete m_drawer;
-    m_drawer = new CallDrawer(call, [this] { closeDrawer(); }, m_crm, this);
+    m_drawer = new CallDrawer(
+        call, [this] { closeDrawer(); }, m_crm, this);
     m_model->setSelectedId(call.id);
     placeDrawer();
     m_drawer->show();

@@ -41,15 +41,9 @@ QList<CatalogueEntry> filtered(const QList<CatalogueEntry>& entries, const QStri
     return kept;
 }
 
-QuickAddRule panelQuickAdd()
-{
-    return {QStringLiteral("Service"), false, true};
-}
+QuickAddRule panelQuickAdd() { return {QStringLiteral("Service"), false, true}; }
 
-QuickAddRule pageQuickAdd()
-{
-    return {QString(), true, false};
-}
+QuickAddRule pageQuickAdd() { return {QString(), true, false}; }
 
 QuickAddOutcome quickAdd(TenantStore& tenant, const QString& name, const QString& price, const QuickAddRule& rule)
 {

@@ -5,8 +5,8 @@
 #include "shell/kit/KitStyle.h"
 
 #include <QComboBox>
-#include <QListView>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
 #include <QSignalBlocker>
 

@@ -16,10 +16,7 @@ namespace {
 
 constexpr double smallAxis = 10;
 
-QColor secondary()
-{
-    return kit::color(Tint::Secondary);
-}
+QColor secondary() { return kit::color(Tint::Secondary); }
 
 } // namespace
 

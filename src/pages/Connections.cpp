@@ -12,7 +12,8 @@ const QString bot = u"@QUORVANE_TEVO_BOT"_s;
 
 Connections::Item shopHistory(const ClientData& crm)
 {
-    Connections::Item item{u"ALLDATA"_s, u"externaldrive.connected.to.line.below"_s, u"Not loaded"_s, Tint::Orange,
+    Connections::Item item{u"ALLDATA"_s,      u"externaldrive.connected.to.line.below"_s,
+                           u"Not loaded"_s,   Tint::Orange,
                            u"Lead Sources"_s, u"Existing shop software"_s};
     if (crm.phase != CRM::Phase::signedIn) {
         item.status = u"Sign in"_s;
@@ -23,7 +24,8 @@ Connections::Item shopHistory(const ClientData& crm)
     } else if (!crm.shopCustomers.isEmpty()) {
         item.status = u"Synced"_s;
         item.tint = Tint::Green;
-        item.help = u"%1 existing customers · refreshed %2"_s.arg(crm.shopCustomers.size()).arg(relative(crm.lastRefresh));
+        item.help =
+            u"%1 existing customers · refreshed %2"_s.arg(crm.shopCustomers.size()).arg(relative(crm.lastRefresh));
     }
     return item;
 }

@@ -23,8 +23,8 @@ struct Connections {
         QString icon;
         QString status;
         Tint tint = Tint::Secondary; // of the status dot
-        QString page; // the page that manages the source
-        QString help; // tooltip text, literal
+        QString page;                // the page that manages the source
+        QString help;                // tooltip text, literal
         bool operator==(const Item&) const = default;
     };
 

@@ -42,7 +42,8 @@ QWidget* rowButton(const DetailRow& row, LiveHub& hub, Store& store, QWidget* pa
         layout->addWidget(new AChip(row.chip, tint, false, button));
     button->setEnabled(row.link.has_value());
     if (row.link)
-        QObject::connect(button, &QAbstractButton::clicked, &hub, [&hub, &store, link = *row.link] { hub.open(link, store); });
+        QObject::connect(button, &QAbstractButton::clicked, &hub,
+                         [&hub, &store, link = *row.link] { hub.open(link, store); });
     return button;
 }
 
@@ -88,7 +89,8 @@ void DetailBlock::redraw()
     auto* toggle = new PlainButton(toggleRow, this);
     toggle->setObjectName(u"detail-"_s + m_kind);
     toggleRow->addWidget(symbol(open ? u"chevron.down"_s : u"chevron.right"_s, 10, kit::blue, toggle));
-    toggleRow->addWidget(kit::label(detailToggleText(open, rows.size()), appFont(12, QFont::DemiBold), kit::blue, toggle));
+    toggleRow->addWidget(
+        kit::label(detailToggleText(open, rows.size()), appFont(12, QFont::DemiBold), kit::blue, toggle));
     toggle->setText(detailToggleText(open, rows.size()));
     connect(toggle, &QAbstractButton::clicked, this, &DetailBlock::toggle);
     m_column->addWidget(toggle, 0, Qt::AlignLeft);

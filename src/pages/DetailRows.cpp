@@ -16,7 +16,8 @@ using namespace Qt::Literals::StringLiterals;
 QList<DetailRow> prospectRows(const QList<Prospect>& prospects)
 {
     QList<Prospect> sorted = prospects;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Prospect& a, const Prospect& b) { return a.score > b.score; });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Prospect& a, const Prospect& b) { return a.score > b.score; });
     QList<DetailRow> rows;
     for (const Prospect& prospect : sorted) {
         QStringList parts;
@@ -24,8 +25,12 @@ QList<DetailRow> prospectRows(const QList<Prospect>& prospects)
             if (!part.isEmpty())
                 parts << part;
         const Tint tint = prospect.score >= 70 ? Tint::Green : prospect.score >= 45 ? Tint::Yellow : Tint::Secondary;
-        rows << DetailRow{u"%1/100"_s.arg(prospect.score), prospect.customer.name, parts.join(u" · "_s),
-                          prospect.blocked ? u"On hold"_s : u"Ready"_s, tint, u"shop:"_s + prospect.id};
+        rows << DetailRow{u"%1/100"_s.arg(prospect.score),
+                          prospect.customer.name,
+                          parts.join(u" · "_s),
+                          prospect.blocked ? u"On hold"_s : u"Ready"_s,
+                          tint,
+                          u"shop:"_s + prospect.id};
     }
     return rows;
 }
@@ -42,10 +47,13 @@ QList<DetailRow> dueRows(const CRM::ShopCustomers& customers)
     QList<DetailRow> rows;
     for (const ShopCustomer& customer : due) {
         const QString lead = customer.daysUntilDue ? u"%1d late"_s.arg(-*customer.daysUntilDue) : u"Due"_s;
-        rows << DetailRow{lead, customer.name,
+        rows << DetailRow{lead,
+                          customer.name,
                           customer.oil_type.value_or(u"Oil change"_s) + u" · last visit "_s
                               + customer.last_visit.value_or(u"—"_s),
-                          u"Overdue"_s, Tint::Orange, u"shop:"_s + customer.id};
+                          u"Overdue"_s,
+                          Tint::Orange,
+                          u"shop:"_s + customer.id};
     }
     return rows;
 }
@@ -67,8 +75,12 @@ QList<DetailRow> bookingRows(const CRM::Bookings& bookings, const std::function<
         const QDateTime start = calendar.local(*serverTime(booking.starts_at));
         const QString lead = dated ? calendar.locale.toString(start, u"ddd h:mm AP"_s)
                                    : calendar.locale.toString(start.time(), QLocale::ShortFormat);
-        rows << DetailRow{lead, booking.name.value_or(u"Customer"_s), booking.service.value_or(u"Appointment"_s),
-                          booking.status.value_or(QString()), statusTint(booking.status), u"booking:"_s + booking.id};
+        rows << DetailRow{lead,
+                          booking.name.value_or(u"Customer"_s),
+                          booking.service.value_or(u"Appointment"_s),
+                          booking.status.value_or(QString()),
+                          statusTint(booking.status),
+                          u"booking:"_s + booking.id};
     }
     return rows;
 }
@@ -84,8 +96,11 @@ QList<DetailRow> callRows(const ClientData& crm, const UserCalendar& calendar, Q
             lead = local.date() == today ? calendar.locale.toString(local.time(), QLocale::ShortFormat)
                                          : calendar.locale.toString(local.date(), u"MMM d"_s);
         }
-        rows << DetailRow{lead, LiveHub::callerName(call, crm), relative(created),
-                          call.transcript_available.value_or(false) ? u"Transcript"_s : QString(), Tint::Green,
+        rows << DetailRow{lead,
+                          LiveHub::callerName(call, crm),
+                          relative(created),
+                          call.transcript_available.value_or(false) ? u"Transcript"_s : QString(),
+                          Tint::Green,
                           u"call:"_s + call.id};
     }
     return rows;
@@ -97,7 +112,9 @@ QList<DetailRow> detailRows(const QString& kind, const DetailSources& from)
 {
     const UserCalendar& calendar = from.calendar;
     const QDate today = calendar.day(from.now);
-    const auto onDay = [&](QDate day) { return [&calendar, day](Instant start) { return calendar.day(start) == day; }; };
+    const auto onDay = [&](QDate day) {
+        return [&calendar, day](Instant start) { return calendar.day(start) == day; };
+    };
     if (kind == u"prospects"_s)
         return prospectRows(from.prospects);
     if (kind == u"due"_s)
@@ -108,13 +125,15 @@ QList<DetailRow> detailRows(const QString& kind, const DetailSources& from)
         return bookingRows(from.crm.bookings, onDay(today.addDays(1)), false, calendar);
     if (kind == u"bookings-week"_s) {
         const QDate week = calendar.weekStart(today);
-        return bookingRows(from.crm.bookings,
-                           [&calendar, week](Instant start) { return calendar.weekStart(calendar.day(start)) == week; },
-                           true, calendar);
+        return bookingRows(
+            from.crm.bookings,
+            [&calendar, week](Instant start) { return calendar.weekStart(calendar.day(start)) == week; }, true,
+            calendar);
     }
     if (kind == u"bookings-upcoming"_s) {
         const Instant now = from.now;
-        return bookingRows(from.crm.bookings, [now](Instant start) { return now < start; }, true, calendar);
+        return bookingRows(
+            from.crm.bookings, [now](Instant start) { return now < start; }, true, calendar);
     }
     if (kind == u"calls"_s)
         return callRows(from.crm, calendar, today);

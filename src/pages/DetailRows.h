@@ -18,7 +18,7 @@ struct DetailRow {
     QString lead; // a time, a date, a score or a lateness; may be empty
     QString title;
     QString sub;
-    QString chip; // empty: no chip
+    QString chip;                // empty: no chip
     Tint tint = Tint::Secondary; // of the lead text and the chip
     std::optional<QString> link; // "shop:", "booking:" or "call:"; none: the row cannot be tapped
 

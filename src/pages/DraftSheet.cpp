@@ -29,16 +29,17 @@ DraftSheet::DraftSheet(const Prospect& prospect, const QString& text, std::funct
     column->setContentsMargins(22, 22, 22, 22);
     column->setSpacing(12);
     column->addWidget(sheet::title(title, this));
-    column->addWidget(sheet::note(QStringLiteral("Tevo never sends messages or calls. Copy this and send it yourself if you choose."),
-                                  12, this));
+    column->addWidget(sheet::note(
+        QStringLiteral("Tevo never sends messages or calls. Copy this and send it yourself if you choose."), 12, this));
 
     m_editor = new QPlainTextEdit(this);
     m_editor->setObjectName(QStringLiteral("draft-text"));
     m_editor->setFont(appFont(13));
     m_editor->setFixedHeight(150);
     m_editor->setTabChangesFocus(true);
-    m_editor->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; border: 1px solid %2; border-radius: 8px; padding: 6px; }")
-                                .arg(kit::faded(Qt::white, 0.05).name(QColor::HexArgb), kit::hairline.name()));
+    m_editor->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { background: %1; border: 1px solid %2; border-radius: 8px; padding: 6px; }")
+            .arg(kit::faded(Qt::white, 0.05).name(QColor::HexArgb), kit::hairline.name()));
     column->addWidget(m_editor);
 
     auto* buttons = new QHBoxLayout;

@@ -4,8 +4,8 @@
 #include "platform/IconRegistry.h"
 #include "shell/kit/Colors.h"
 
-#include <QLabel>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -48,10 +48,7 @@ QLabel* symbol(const QString& name, int size, const QColor& tint, QWidget* paren
     return label;
 }
 
-QWidget* dot(const QColor& tint, QWidget* parent, int size)
-{
-    return new Dot(tint, size, parent);
-}
+QWidget* dot(const QColor& tint, QWidget* parent, int size) { return new Dot(tint, size, parent); }
 
 void clearLayout(QLayout* layout)
 {

@@ -51,7 +51,8 @@ qsizetype newLeads(const CRM::Customers& customers, Instant now)
 
 qsizetype readyCount(const QList<Prospect>& prospects)
 {
-    return std::count_if(prospects.cbegin(), prospects.cend(), [](const Prospect& prospect) { return !prospect.blocked; });
+    return std::count_if(prospects.cbegin(), prospects.cend(),
+                         [](const Prospect& prospect) { return !prospect.blocked; });
 }
 
 QList<SourceCount> sources(const CRM::Customers& customers, Instant now)
@@ -67,7 +68,8 @@ QList<SourceCount> sources(const CRM::Customers& customers, Instant now)
     QList<SourceCount> list;
     for (auto entry = counts.cbegin(); entry != counts.cend(); ++entry)
         list << SourceCount{entry.key(), entry.value()};
-    std::stable_sort(list.begin(), list.end(), [](const SourceCount& a, const SourceCount& b) { return a.count > b.count; });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const SourceCount& a, const SourceCount& b) { return a.count > b.count; });
     return list.mid(0, 4);
 }
 

@@ -52,10 +52,7 @@ private:
     qsizetype m_largest;
 };
 
-QColor secondary()
-{
-    return kit::color(Tint::Secondary);
-}
+QColor secondary() { return kit::color(Tint::Secondary); }
 
 // A titled panel; its content goes into the returned column.
 QVBoxLayout* panel(const QString& title, const QString& icon, Tint tint, QWidget*& frame, QWidget* parent)
@@ -183,9 +180,11 @@ QWidget* GlanceRail::today()
     auto* grid = new QGridLayout;
     grid->setSpacing(8);
     grid->addWidget(stat(glance::callsToday(data.calls, now, calendar), u"Calls today"_s, u"Calls"_s, frame), 0, 0);
-    grid->addWidget(stat(glance::bookingsToday(data.bookings, now, calendar), u"Bookings today"_s, u"Calendar"_s, frame), 0, 1);
+    grid->addWidget(
+        stat(glance::bookingsToday(data.bookings, now, calendar), u"Bookings today"_s, u"Calendar"_s, frame), 0, 1);
     grid->addWidget(stat(glance::newLeads(data.customers, now), u"New leads · 7d"_s, u"Leads"_s, frame), 1, 0);
-    grid->addWidget(stat(glance::readyCount(m_hub.prospects()), u"Ready to contact"_s, u"Possible Customers"_s, frame), 1, 1);
+    grid->addWidget(stat(glance::readyCount(m_hub.prospects()), u"Ready to contact"_s, u"Possible Customers"_s, frame),
+                    1, 1);
     column->addLayout(grid);
     return frame;
 }
@@ -195,9 +194,10 @@ QWidget* GlanceRail::ads()
     QWidget* frame = nullptr;
     QVBoxLayout* column = panel(u"Ads & campaigns"_s, u"megaphone.fill"_s, Tint::Orange, frame, widget());
     column->addLayout(line({u"Google Ads"_s, u"Not linked yet"_s, Tint::Orange}, frame));
-    column->addWidget(wrapping(u"No campaigns are linked to your Quorvane account yet. Once Quorvane links your Google Ads "
-                               "account, its campaigns, spend and leads show here."_s,
-                               secondary(), frame));
+    column->addWidget(
+        wrapping(u"No campaigns are linked to your Quorvane account yet. Once Quorvane links your Google Ads "
+                 "account, its campaigns, spend and leads show here."_s,
+                 secondary(), frame));
     const QList<glance::SourceCount> sources = glance::sources(m_crm.customers(), Instant::now());
     if (!sources.isEmpty()) {
         QFont caption = appFont(9.5, QFont::Bold);
@@ -212,7 +212,8 @@ QWidget* GlanceRail::ads()
             name->setFixedWidth(96);
             row->addWidget(name);
             row->addWidget(new SourceBar(source.count, sources.first().count, frame), 1);
-            QLabel* count = kit::label(QString::number(source.count), appDigitsFont(11, QFont::DemiBold), kit::ink, frame);
+            QLabel* count = kit::label(QString::number(source.count), appDigitsFont(11, QFont::DemiBold), kit::ink,
+                                       frame);
             count->setFixedWidth(28);
             count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             row->addWidget(count);
@@ -226,12 +227,12 @@ QWidget* GlanceRail::ads()
 QWidget* GlanceRail::software()
 {
     QWidget* frame = nullptr;
-    QVBoxLayout* column =
-        panel(u"Existing software"_s, u"externaldrive.connected.to.line.below"_s, Tint::Green, frame, widget());
+    QVBoxLayout* column = panel(u"Existing software"_s, u"externaldrive.connected.to.line.below"_s, Tint::Green, frame,
+                                widget());
     const ClientData data = ClientData::of(m_crm);
     column->addLayout(line(glance::shopHistory(data), frame));
-    column->addLayout(kv(u"Customers"_s,
-                         data.shopCustomers.isEmpty() ? u"—"_s : QString::number(data.shopCustomers.size()), frame));
+    column->addLayout(
+        kv(u"Customers"_s, data.shopCustomers.isEmpty() ? u"—"_s : QString::number(data.shopCustomers.size()), frame));
     column->addLayout(kv(u"Last checked"_s, relative(data.lastRefresh), frame));
     for (const SourceConnection& source : m_hub.sources().mid(0, 3))
         column->addLayout(line({source.name, u"Login saved"_s, Tint::Teal}, frame));

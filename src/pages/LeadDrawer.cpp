@@ -120,7 +120,8 @@ LeadDrawer::LeadDrawer(UnifiedLead lead, std::function<void()> close, CRM& crm, 
         auto* historyColumn = new QVBoxLayout(history);
         historyColumn->setContentsMargins(0, 0, 0, 0);
         historyColumn->setSpacing(8);
-        historyColumn->addWidget(kit::label(QStringLiteral("Invoice history"), appFont(14, QFont::DemiBold), kit::ink, history));
+        historyColumn->addWidget(
+            kit::label(QStringLiteral("Invoice history"), appFont(14, QFont::DemiBold), kit::ink, history));
         m_skeleton = new ASkeleton(3, history);
         historyColumn->addWidget(m_skeleton);
         m_historyIssue = kit::label(QString(), appFont(11.5), kit::color(Tint::Orange), history);
@@ -139,8 +140,9 @@ LeadDrawer::LeadDrawer(UnifiedLead lead, std::function<void()> close, CRM& crm, 
     m_lastCall->setObjectName(QStringLiteral("lead-last-call"));
     m_lastCall->setFlat(true);
     m_lastCall->setCursor(Qt::PointingHandCursor);
-    m_lastCall->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; text-align: left; }")
-                                  .arg(kit::blue.name()));
+    m_lastCall->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; border: none; background: transparent; text-align: left; }")
+            .arg(kit::blue.name()));
     connect(m_lastCall, &QPushButton::clicked, this, [this] { m_store.setPage(QStringLiteral("Calls")); });
     column->addWidget(m_lastCall, 0, Qt::AlignLeft);
     column->addStretch(1);
@@ -178,7 +180,8 @@ void LeadDrawer::showEvent(QShowEvent* event)
     loadHistory(this, &m_crm, m_lead.shop->id, m_request);
 }
 
-QCoro::Task<> LeadDrawer::loadHistory(QPointer<LeadDrawer> self, QPointer<CRM> crm, QString id, QPointer<QObject> request)
+QCoro::Task<> LeadDrawer::loadHistory(QPointer<LeadDrawer> self, QPointer<CRM> crm, QString id,
+                                      QPointer<QObject> request)
 {
     if (!crm)
         co_return;

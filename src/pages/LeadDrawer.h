@@ -29,8 +29,8 @@ class TenantStore;
 class LeadDrawer final : public QWidget {
     Q_OBJECT
 public:
-    LeadDrawer(UnifiedLead lead, std::function<void()> close, CRM& crm, LiveHub& hub, Store& store,
-               TenantStore& tenant, QWidget* parent = nullptr);
+    LeadDrawer(UnifiedLead lead, std::function<void()> close, CRM& crm, LiveHub& hub, Store& store, TenantStore& tenant,
+               QWidget* parent = nullptr);
 
     const UnifiedLead& lead() const { return m_lead; }
     bool loading() const { return m_loading; }

@@ -27,7 +27,8 @@ void LeadDrawerLayer::open(const UnifiedLead& lead)
         return;
     const bool opening = !m_drawer;
     delete m_drawer;
-    m_drawer = new LeadDrawer(lead, [this] { close(); }, m_crm, m_hub, m_store, m_tenant, &m_page);
+    m_drawer = new LeadDrawer(
+        lead, [this] { close(); }, m_crm, m_hub, m_store, m_tenant, &m_page);
     place();
     m_drawer->show();
     Q_EMIT selectedChanged();

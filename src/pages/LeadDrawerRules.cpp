@@ -13,10 +13,7 @@ namespace {
 
 constexpr double yearSeconds = 365.0 * 24 * 60 * 60;
 
-QString dayText(const QDateTime& moment)
-{
-    return QLocale().toString(moment.date(), QStringLiteral("MMM d, yyyy"));
-}
+QString dayText(const QDateTime& moment) { return QLocale().toString(moment.date(), QStringLiteral("MMM d, yyyy")); }
 
 } // namespace
 
@@ -33,7 +30,7 @@ QList<Field> leadFields(const UnifiedLead& lead)
         // A visit is a shop day; a website lead arrived at a moment of the user's day.
         when = existing ? shopDay(lead.date)
                         : dayText(lead.date->toDateTime().toLocalTime()) + QStringLiteral(", ")
-                + QLocale().toString(lead.date->toDateTime().toLocalTime().time(), QLocale::ShortFormat);
+                              + QLocale().toString(lead.date->toDateTime().toLocalTime().time(), QLocale::ShortFormat);
     }
     return {{QStringLiteral("Phone"), lead.phone},
             {QStringLiteral("Email"), lead.email},
@@ -69,8 +66,9 @@ int usedContacts(const UnifiedLead& lead, const ContactLog& contacts, Instant no
     const auto record = contacts.constFind(lead.shop->id);
     if (record == contacts.constEnd())
         return 0;
-    return int(std::count_if(record->dates.begin(), record->dates.end(),
-                             [&](Instant date) { return now.referenceSeconds() - date.referenceSeconds() < yearSeconds; }));
+    return int(std::count_if(record->dates.begin(), record->dates.end(), [&](Instant date) {
+        return now.referenceSeconds() - date.referenceSeconds() < yearSeconds;
+    }));
 }
 
 QString standing(const UnifiedLead& lead, const QList<Prospect>& prospects)
@@ -95,8 +93,9 @@ QString standingLine(const QString& status, int used, const AgentPreferences& pr
 
 QString modeLine(const AgentPreferences& prefs)
 {
-    return prefs.automaticContact ? QStringLiteral("Automatic contact is chosen, but sending is switched off in this version.")
-                                  : QStringLiteral("Manual: you decide when to reach out.");
+    return prefs.automaticContact
+               ? QStringLiteral("Automatic contact is chosen, but sending is switched off in this version.")
+               : QStringLiteral("Manual: you decide when to reach out.");
 }
 
 QList<VisitCard> visitCards(const ShopDetail& detail)

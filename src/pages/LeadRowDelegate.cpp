@@ -90,7 +90,8 @@ void LeadRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
 
     // From the right: score, age, then the amount when there is one.
     const int pillHeight = ScorePill::pillHeight();
-    const QRect pill(inner.right() - ScorePill::pillWidth + 1, middle - pillHeight / 2, ScorePill::pillWidth, pillHeight);
+    const QRect pill(inner.right() - ScorePill::pillWidth + 1, middle - pillHeight / 2, ScorePill::pillWidth,
+                     pillHeight);
     ScorePill::paint(*painter, pill, lead.score);
     const QRect age(pill.left() - gap - ageColumn, inner.top(), ageColumn, inner.height());
     painter->setFont(m_age);
@@ -133,7 +134,8 @@ void LeadRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->setClipping(false);
     painter->setFont(m_detail);
     painter->setPen(kit::color(Tint::Secondary));
-    painter->drawText(QRect(left, textTop + m_firstLine + lineGap, room, detailHeight), Qt::AlignLeft | Qt::AlignVCenter,
+    painter->drawText(QRect(left, textTop + m_firstLine + lineGap, room, detailHeight),
+                      Qt::AlignLeft | Qt::AlignVCenter,
                       QFontMetrics(m_detail).elidedText(leads::secondLine(lead), Qt::ElideRight, room));
     painter->restore();
 }

@@ -18,10 +18,7 @@ void LeadsListModel::setSelectedId(const std::optional<QString>& id)
         Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1));
 }
 
-int LeadsListModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
+int LeadsListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
 
 QVariant LeadsListModel::data(const QModelIndex& index, int role) const
 {

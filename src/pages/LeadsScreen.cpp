@@ -55,9 +55,9 @@ LeadsScreen::LeadsScreen(CRM& crm, LiveHub& hub, TenantStore& tenant, Store& sto
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(26, 26, 26, 26);
     column->setSpacing(16);
-    column->addWidget(new ScreenHeader(QStringLiteral("Leads"),
-                                       QStringLiteral("Every source in one list. Scored so the best opportunities are on top."),
-                                       buildSearch(), body));
+    column->addWidget(new ScreenHeader(
+        QStringLiteral("Leads"),
+        QStringLiteral("Every source in one list. Scored so the best opportunities are on top."), buildSearch(), body));
     column->addWidget(buildFilters());
 
     m_cardBody = new QWidget;
@@ -65,8 +65,8 @@ LeadsScreen::LeadsScreen(CRM& crm, LiveHub& hub, TenantStore& tenant, Store& sto
     cardColumn->setContentsMargins(0, 0, 0, 0);
     cardColumn->setSpacing(0);
     m_signIn = new AEmpty(QStringLiteral("person.2"), QStringLiteral("Sign in to see your leads"),
-                          QStringLiteral("Website leads and ALLDATA customers load from your Quorvane account."), {}, {},
-                          m_cardBody);
+                          QStringLiteral("Website leads and ALLDATA customers load from your Quorvane account."), {},
+                          {}, m_cardBody);
     m_signIn->setObjectName(QStringLiteral("leads-signin"));
     cardColumn->addWidget(m_signIn);
     m_loading = new QWidget(m_cardBody);
@@ -95,7 +95,8 @@ LeadsScreen::LeadsScreen(CRM& crm, LiveHub& hub, TenantStore& tenant, Store& sto
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setCursor(Qt::PointingHandCursor);
-    connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) { select(m_model->lead(index.row())); });
+    connect(m_list, &QListView::clicked, this,
+            [this](const QModelIndex& index) { select(m_model->lead(index.row())); });
     cardColumn->addWidget(m_list);
 
     auto* card = new ACard(QString(), QString(), 6, m_cardBody, body);
@@ -104,7 +105,8 @@ LeadsScreen::LeadsScreen(CRM& crm, LiveHub& hub, TenantStore& tenant, Store& sto
     column->addStretch(1);
     scroll->setWidget(body);
 
-    for (auto signal : {&CRM::phaseChanged, &CRM::customersChanged, &CRM::shopCustomersChanged, &CRM::lastRefreshChanged})
+    for (auto signal :
+         {&CRM::phaseChanged, &CRM::customersChanged, &CRM::shopCustomersChanged, &CRM::lastRefreshChanged})
         connect(&crm, signal, this, &LeadsScreen::reload);
     connect(&hub, &LiveHub::leadFilterChanged, this, &LeadsScreen::redraw);
     connect(&tenant, &TenantStore::dataChanged, this, &LeadsScreen::reload);
@@ -166,19 +168,20 @@ void LeadsScreen::redraw()
         const QString& name = leads::filters.at(size_t(i));
         m_chips[i]->setText(name + QStringLiteral("  ") + QString::number(leads::count(everything, name)));
         const QColor fill = filter == name ? kit::faded(kit::blue, 0.30) : QColor(255, 255, 255, 13);
-        m_chips[i]->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: rgba(%2, %3, %4, %5); border: none;"
-                                                 " border-radius: 13px; padding: 6px 12px; }")
-                                      .arg(kit::ink.name())
-                                      .arg(fill.red())
-                                      .arg(fill.green())
-                                      .arg(fill.blue())
-                                      .arg(fill.alpha()));
+        m_chips[i]->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; background: rgba(%2, %3, %4, %5); border: none;"
+                           " border-radius: 13px; padding: 6px 12px; }")
+                .arg(kit::ink.name())
+                .arg(fill.red())
+                .arg(fill.green())
+                .arg(fill.blue())
+                .arg(fill.alpha()));
     }
     m_rule->setText(leads::contactRuleLine(m_tenant.data().preferences));
 
     QList<UnifiedLead> rows = leads::rows(everything, filter, m_search->text());
-    const leads::ListState state = leads::listState(m_crm.phase(), everything.isEmpty(), m_crm.lastRefresh().has_value(),
-                                                    rows.isEmpty());
+    const leads::ListState state = leads::listState(m_crm.phase(), everything.isEmpty(),
+                                                    m_crm.lastRefresh().has_value(), rows.isEmpty());
     m_model->setRows(state == leads::ListState::rows ? std::move(rows) : QList<UnifiedLead>());
     m_signIn->setVisible(state == leads::ListState::signIn);
     m_loading->setVisible(state == leads::ListState::loading);
@@ -187,25 +190,13 @@ void LeadsScreen::redraw()
     m_list->setFixedHeight(m_model->rowCount() * m_delegate->rowHeight());
 }
 
-const std::optional<UnifiedLead>& LeadsScreen::selected() const
-{
-    return m_drawer->selected();
-}
+const std::optional<UnifiedLead>& LeadsScreen::selected() const { return m_drawer->selected(); }
 
-LeadDrawer* LeadsScreen::drawer() const
-{
-    return m_drawer->drawer();
-}
+LeadDrawer* LeadsScreen::drawer() const { return m_drawer->drawer(); }
 
-void LeadsScreen::select(const UnifiedLead& lead)
-{
-    m_drawer->open(lead);
-}
+void LeadsScreen::select(const UnifiedLead& lead) { m_drawer->open(lead); }
 
-void LeadsScreen::closeDrawer()
-{
-    m_drawer->close();
-}
+void LeadsScreen::closeDrawer() { m_drawer->close(); }
 
 void LeadsScreen::consumeOpen()
 {
@@ -216,7 +207,8 @@ void LeadsScreen::consumeOpen()
     if (!wanted)
         return;
     m_hub.setPendingOpen(std::nullopt);
-    const auto found = std::find_if(m_all.begin(), m_all.end(), [&](const UnifiedLead& lead) { return lead.id == *wanted; });
+    const auto found = std::find_if(m_all.begin(), m_all.end(),
+                                    [&](const UnifiedLead& lead) { return lead.id == *wanted; });
     if (found != m_all.end())
         select(*found);
 }

@@ -8,10 +8,10 @@
 #include "platform/Font.h"
 #include "platform/IconRegistry.h"
 #include "shell/kit/AccountCard.h"
-#include "shell/kit/SignInSheet.h"
 #include "shell/kit/Colors.h"
 #include "shell/kit/KitStyle.h"
 #include "shell/kit/Panel.h"
+#include "shell/kit/SignInSheet.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -18,15 +18,9 @@ PlainButton::PlainButton(QBoxLayout* content, QWidget* parent)
     setFocusPolicy(Qt::TabFocus);
 }
 
-QSize PlainButton::sizeHint() const
-{
-    return layout()->sizeHint();
-}
+QSize PlainButton::sizeHint() const { return layout()->sizeHint(); }
 
-QSize PlainButton::minimumSizeHint() const
-{
-    return layout()->minimumSize();
-}
+QSize PlainButton::minimumSizeHint() const { return layout()->minimumSize(); }
 
 void PlainButton::paintEvent(QPaintEvent*)
 {

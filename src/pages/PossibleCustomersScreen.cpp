@@ -78,7 +78,8 @@ PossibleCustomersScreen::PossibleCustomersScreen(CRM& crm, LiveHub& hub, TenantS
             [this](int index) { setTab(index == 0 ? customersTab : queueTab); });
     column->addWidget(new ScreenHeader(
         QStringLiteral("Possible Customers"),
-        QStringLiteral("Existing customers likely to come in, scored on this computer from patterns in their service history."),
+        QStringLiteral(
+            "Existing customers likely to come in, scored on this computer from patterns in their service history."),
         m_tabs, this));
 
     m_customers = new QWidget(this);
@@ -88,10 +89,11 @@ PossibleCustomersScreen::PossibleCustomersScreen(CRM& crm, LiveHub& hub, TenantS
     customers->setSpacing(12);
     customers->addWidget(buildControls());
 
-    m_signIn = stateCard(QStringLiteral("prospects-signin"),
-                         new AEmpty(QStringLiteral("person.2"), QStringLiteral("Sign in to see possible customers"),
-                                    QStringLiteral("I find existing customers likely to come in from your ALLDATA history.")),
-                         m_customers);
+    m_signIn = stateCard(
+        QStringLiteral("prospects-signin"),
+        new AEmpty(QStringLiteral("person.2"), QStringLiteral("Sign in to see possible customers"),
+                   QStringLiteral("I find existing customers likely to come in from your ALLDATA history.")),
+        m_customers);
     m_loading = stateCard(QStringLiteral("prospects-loading"), new ASkeleton(5), m_customers);
     m_nobody = stateCard(QStringLiteral("prospects-nobody"),
                          new AEmpty(QStringLiteral("checkmark.seal"), QStringLiteral("Nobody stands out right now"),
@@ -214,10 +216,7 @@ QList<Prospect> PossibleCustomersScreen::list() const
     return prospects::list(m_hub.prospects(), m_readyOnly->isChecked(), m_search->text());
 }
 
-QString PossibleCustomersScreen::phone() const
-{
-    return prospects::phone(m_crm.liveRules());
-}
+QString PossibleCustomersScreen::phone() const { return prospects::phone(m_crm.liveRules()); }
 
 void PossibleCustomersScreen::redraw()
 {
@@ -320,8 +319,9 @@ void PossibleCustomersScreen::compose()
 
 void PossibleCustomersScreen::openDraft(const Prospect& prospect)
 {
-    auto* sheet = new DraftSheet(prospect, prospects::draftText(prospect, ClientData::of(m_crm)),
-                                 [this] { m_hub.setToast(QStringLiteral("Copied. Tevo did not send anything.")); }, this);
+    auto* sheet = new DraftSheet(
+        prospect, prospects::draftText(prospect, ClientData::of(m_crm)),
+        [this] { m_hub.setToast(QStringLiteral("Copied. Tevo did not send anything.")); }, this);
     sheet->open();
 }
 
@@ -346,15 +346,9 @@ void PossibleCustomersScreen::openCustomer(const QString& id)
         m_drawer->open(*found);
 }
 
-const std::optional<UnifiedLead>& PossibleCustomersScreen::selected() const
-{
-    return m_drawer->selected();
-}
+const std::optional<UnifiedLead>& PossibleCustomersScreen::selected() const { return m_drawer->selected(); }
 
-LeadDrawer* PossibleCustomersScreen::drawer() const
-{
-    return m_drawer->drawer();
-}
+LeadDrawer* PossibleCustomersScreen::drawer() const { return m_drawer->drawer(); }
 
 void PossibleCustomersScreen::step(const QString& note)
 {

@@ -64,8 +64,10 @@ QList<std::pair<QString, QString>> serverRuleRows(const ShopTevoRules& rules)
 {
     const std::optional<qint64> gap = rules.min_gap_days ? rules.min_gap_days->integer() : std::nullopt;
     return {
-        {QStringLiteral("Minimum gap between reminders"), gap ? QString::number(*gap) + QStringLiteral(" days") : QString()},
-        {QStringLiteral("Automatic reminders"), rules.tevo_auto_enabled == true ? QStringLiteral("On") : QStringLiteral("Off")},
+        {QStringLiteral("Minimum gap between reminders"),
+         gap ? QString::number(*gap) + QStringLiteral(" days") : QString()},
+        {QStringLiteral("Automatic reminders"),
+         rules.tevo_auto_enabled == true ? QStringLiteral("On") : QStringLiteral("Off")},
         {QStringLiteral("Business phone"), phoneText(rules.business_phone)},
         {QStringLiteral("Current offer"), rules.current_offer.value_or(QString())},
     };
@@ -77,14 +79,8 @@ QStringList tones()
             QStringLiteral("Concise and direct")};
 }
 
-QList<qint64> slotLengths()
-{
-    return {15, 30, 45, 60, 90, 120};
-}
+QList<qint64> slotLengths() { return {15, 30, 45, 60, 90, 120}; }
 
-QList<qint64> statsPeriods()
-{
-    return {7, 30, 90, 365};
-}
+QList<qint64> statsPeriods() { return {7, 30, 90, 365}; }
 
 } // namespace quorvane::preferences

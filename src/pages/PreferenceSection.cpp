@@ -141,12 +141,14 @@ void PreferenceSection::buildLeads(CRM& crm)
         draft.annualContactLimit, preferences::annualContacts,
         [this](qint64 n) { edit([&](AgentPreferences& p) { p.annualContactLimit = n; }); }, this));
     column->addWidget(stepper(
-        QStringLiteral("pref-contact-days"), [](qint64 n) { return QStringLiteral("Minimum days between contacts: %1").arg(n); },
-        draft.minimumContactDays, preferences::contactDays,
-        [this](qint64 n) { edit([&](AgentPreferences& p) { p.minimumContactDays = n; }); }, this));
-    column->addWidget(secondaryText(QStringLiteral("Default: at most 3 contacts per year, at least 90 days apart. "
-                                                   "Sending stays off in this version, so Automatic only marks who is eligible."),
-                                    13, this));
+        QStringLiteral("pref-contact-days"),
+        [](qint64 n) { return QStringLiteral("Minimum days between contacts: %1").arg(n); }, draft.minimumContactDays,
+        preferences::contactDays, [this](qint64 n) { edit([&](AgentPreferences& p) { p.minimumContactDays = n; }); },
+        this));
+    column->addWidget(
+        secondaryText(QStringLiteral("Default: at most 3 contacts per year, at least 90 days apart. "
+                                     "Sending stays off in this version, so Automatic only marks who is eligible."),
+                      13, this));
     QLabel* gap = secondaryText(QString(), 11, this);
     gap->setObjectName(QStringLiteral("pref-server-gap"));
     column->addWidget(gap);
@@ -173,9 +175,8 @@ void PreferenceSection::buildTevo()
     tone->setObjectName(QStringLiteral("pref-tone"));
     tone->addItems(preferences::tones());
     tone->setCurrentIndex(int(preferences::tones().indexOf(draft.tone)));
-    connect(tone, &QComboBox::activated, this, [this, tone] {
-        edit([&](AgentPreferences& p) { p.tone = tone->currentText(); });
-    });
+    connect(tone, &QComboBox::activated, this,
+            [this, tone] { edit([&](AgentPreferences& p) { p.tone = tone->currentText(); }); });
     column->addLayout(titled(QStringLiteral("Tone"), tone, this));
 
     column->addWidget(boldLabel(QStringLiteral("Greeting"), this));
@@ -185,9 +186,8 @@ void PreferenceSection::buildTevo()
     greeting->setFixedHeight(100);
     greeting->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 8px; padding: 8px; }")
                                 .arg(kit::hairline.name()));
-    connect(greeting, &QPlainTextEdit::textChanged, this, [this, greeting] {
-        edit([&](AgentPreferences& p) { p.greeting = greeting->toPlainText(); });
-    });
+    connect(greeting, &QPlainTextEdit::textChanged, this,
+            [this, greeting] { edit([&](AgentPreferences& p) { p.greeting = greeting->toPlainText(); }); });
     column->addWidget(greeting);
 }
 
@@ -234,8 +234,9 @@ void PreferenceSection::buildCalendar()
     hours->addStretch(1);
     column->addLayout(hours);
 
-    QComboBox* slot = picker(QStringLiteral("pref-slot"), preferences::slotLengths(), draft.slotMinutes,
-                             [](qint64 n) { return QStringLiteral("%1 minutes").arg(n); }, this);
+    QComboBox* slot = picker(
+        QStringLiteral("pref-slot"), preferences::slotLengths(), draft.slotMinutes,
+        [](qint64 n) { return QStringLiteral("%1 minutes").arg(n); }, this);
     connect(slot, &QComboBox::activated, this,
             [this, slot] { edit([&](AgentPreferences& p) { p.slotMinutes = slot->currentData().toLongLong(); }); });
     column->addLayout(titled(QStringLiteral("Appointment slot"), slot, this));
@@ -270,9 +271,10 @@ void PreferenceSection::buildCalls()
     column->addWidget(bound(QStringLiteral("pref-record"), QStringLiteral("Record after greeting"),
                             draft.recordAfterGreeting, &AgentPreferences::recordAfterGreeting));
     column->addWidget(stepper(
-        QStringLiteral("pref-call-seconds"), [](qint64 n) { return QStringLiteral("Maximum call duration: %1 seconds").arg(n); },
-        draft.maxCallSeconds, preferences::callSeconds,
-        [this](qint64 n) { edit([&](AgentPreferences& p) { p.maxCallSeconds = n; }); }, this));
+        QStringLiteral("pref-call-seconds"),
+        [](qint64 n) { return QStringLiteral("Maximum call duration: %1 seconds").arg(n); }, draft.maxCallSeconds,
+        preferences::callSeconds, [this](qint64 n) { edit([&](AgentPreferences& p) { p.maxCallSeconds = n; }); },
+        this));
     column->addWidget(bound(QStringLiteral("pref-hide-prices"), QStringLiteral("Hide prices"), draft.hidePrices,
                             &AgentPreferences::hidePrices));
     column->addWidget(bound(QStringLiteral("pref-explain"), QStringLiteral("Explain services"), draft.explainServices,
@@ -289,20 +291,24 @@ void PreferenceSection::buildCalls()
     auto* icon = new QLabel(this);
     icon->setPixmap(IconRegistry::standard().pixmap(QStringLiteral("phone.down.fill"), 14, secondary));
     off->addWidget(icon);
-    off->addWidget(secondaryText(QStringLiteral("Outbound calling and auto-answer are switched off in this version."), 13, this), 1);
+    off->addWidget(
+        secondaryText(QStringLiteral("Outbound calling and auto-answer are switched off in this version."), 13, this),
+        1);
     column->addLayout(off);
-    column->addWidget(secondaryText(QStringLiteral("These preferences are saved on this computer. Your Quorvane client login "
-                                                   "can't change the live phone agent's settings yet; Quorvane applies "
-                                                   "them on the server."),
-                                    11, this));
+    column->addWidget(
+        secondaryText(QStringLiteral("These preferences are saved on this computer. Your Quorvane client login "
+                                     "can't change the live phone agent's settings yet; Quorvane applies "
+                                     "them on the server."),
+                      11, this));
 }
 
 void PreferenceSection::buildStats()
 {
     auto* column = static_cast<QVBoxLayout*>(layout());
     const AgentPreferences& draft = m_autosave.draft();
-    QComboBox* range = picker(QStringLiteral("pref-stats-days"), preferences::statsPeriods(), draft.statsDays,
-                              [](qint64 n) { return QStringLiteral("Last %1 days").arg(n); }, this);
+    QComboBox* range = picker(
+        QStringLiteral("pref-stats-days"), preferences::statsPeriods(), draft.statsDays,
+        [](qint64 n) { return QStringLiteral("Last %1 days").arg(n); }, this);
     connect(range, &QComboBox::activated, this,
             [this, range] { edit([&](AgentPreferences& p) { p.statsDays = range->currentData().toLongLong(); }); });
     column->addLayout(titled(QStringLiteral("Default date range"), range, this));
@@ -312,9 +318,10 @@ void PreferenceSection::buildStats()
     connect(currency, &QComboBox::activated, this,
             [this, currency] { edit([&](AgentPreferences& p) { p.currency = currency->currentText(); }); });
     column->addLayout(titled(QStringLiteral("Default catalogue currency"), currency, this));
-    column->addWidget(secondaryText(QStringLiteral("Currency is shown for every item. Changing this default does not "
-                                                   "convert existing prices. Charts use loaded account records on Stats."),
-                                    13, this));
+    column->addWidget(
+        secondaryText(QStringLiteral("Currency is shown for every item. Changing this default does not "
+                                     "convert existing prices. Charts use loaded account records on Stats."),
+                      13, this));
 }
 
 } // namespace quorvane

@@ -30,10 +30,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<AutosaveTimer> AutosaveTimer::standard()
-{
-    return std::make_unique<QtAutosaveTimer>();
-}
+std::unique_ptr<AutosaveTimer> AutosaveTimer::standard() { return std::make_unique<QtAutosaveTimer>(); }
 
 PreferencesAutosave::PreferencesAutosave(TenantStore& tenant, std::unique_ptr<AutosaveTimer> timer, QObject* parent)
     : QObject(parent)
@@ -65,20 +62,11 @@ PreferencesAutosave::PreferencesAutosave(TenantStore& tenant, std::unique_ptr<Au
         connect(app, &QCoreApplication::aboutToQuit, this, &PreferencesAutosave::flush);
 }
 
-PreferencesAutosave::~PreferencesAutosave()
-{
-    flush();
-}
+PreferencesAutosave::~PreferencesAutosave() { flush(); }
 
-bool PreferencesAutosave::showsSaved() const
-{
-    return m_saved && !m_failed && m_draft == m_tenant.data().preferences;
-}
+bool PreferencesAutosave::showsSaved() const { return m_saved && !m_failed && m_draft == m_tenant.data().preferences; }
 
-std::optional<QString> PreferencesAutosave::failure() const
-{
-    return m_failed ? m_tenant.error() : std::nullopt;
-}
+std::optional<QString> PreferencesAutosave::failure() const { return m_failed ? m_tenant.error() : std::nullopt; }
 
 void PreferencesAutosave::load()
 {

@@ -14,10 +14,7 @@ ProductEntryController::ProductEntryController(TenantStore& tenant, QObject* par
 {
 }
 
-void ProductEntryController::shown()
-{
-    m_currency = m_tenant.data().preferences.currency;
-}
+void ProductEntryController::shown() { m_currency = m_tenant.data().preferences.currency; }
 
 void ProductEntryController::setIssue(const QString& issue)
 {

@@ -61,11 +61,13 @@ ProductEntrySheet::ProductEntrySheet(TenantStore& tenant, QWidget* parent)
     m_description = new QPlainTextEdit(this);
     m_description->setFixedHeight(100);
     m_description->setTabChangesFocus(true);
-    m_description->setStyleSheet(u"QPlainTextEdit { border: 1px solid %1; border-radius: 6px; }"_s.arg(kit::hairline.name()));
+    m_description->setStyleSheet(
+        u"QPlainTextEdit { border: 1px solid %1; border-radius: 6px; }"_s.arg(kit::hairline.name()));
     describe->addWidget(m_description);
     column->addLayout(describe);
 
-    column->addWidget(sheet::note(u"Use a fixed price. Add taxes, exclusions or conditions to the description."_s, 10, this));
+    column->addWidget(
+        sheet::note(u"Use a fixed price. Add taxes, exclusions or conditions to the description."_s, 10, this));
 
     m_issue = sheet::issueLine(this);
     column->addWidget(m_issue);

@@ -10,10 +10,7 @@ namespace quorvane::products {
 
 namespace {
 
-QList<uint> codePoints(const QString& text)
-{
-    return text.normalized(QString::NormalizationForm_C).toUcs4();
-}
+QList<uint> codePoints(const QString& text) { return text.normalized(QString::NormalizationForm_C).toUcs4(); }
 
 } // namespace
 
@@ -58,10 +55,7 @@ Kind kindOf(const QString& tab)
     return tab == u"Services" ? Kind::services : Kind::products;
 }
 
-bool isProduct(const ShopCatalogItem& item)
-{
-    return item.kind == u"product";
-}
+bool isProduct(const ShopCatalogItem& item) { return item.kind == u"product"; }
 
 QList<ShopCatalogItem> live(const QList<ShopCatalogItem>& catalog, Kind kind, const QString& search)
 {
@@ -72,7 +66,8 @@ QList<ShopCatalogItem> live(const QList<ShopCatalogItem>& catalog, Kind kind, co
         if ((kind == Kind::services && isProduct(item)) || (kind == Kind::products && !isProduct(item)))
             continue;
         if (!search.isEmpty()) {
-            const QString text = item.name + u' ' + item.category.value_or(QString()) + u' ' + item.code.value_or(QString());
+            const QString text = item.name + u' ' + item.category.value_or(QString()) + u' '
+                                 + item.code.value_or(QString());
             if (!text.contains(search, Qt::CaseInsensitive))
                 continue;
         }
@@ -81,10 +76,7 @@ QList<ShopCatalogItem> live(const QList<ShopCatalogItem>& catalog, Kind kind, co
     return kept;
 }
 
-bool codePointLess(const QString& a, const QString& b)
-{
-    return codePoints(a) < codePoints(b);
-}
+bool codePointLess(const QString& a, const QString& b) { return codePoints(a) < codePoints(b); }
 
 QList<CatalogGroup> groups(const QList<ShopCatalogItem>& items)
 {

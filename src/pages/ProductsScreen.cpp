@@ -59,8 +59,8 @@ ProductsScreen::ProductsScreen(CRM& crm, TenantStore& tenant, LiveHub& hub, QWid
     auto* actions = new QWidget;
     auto* actionRow = new QHBoxLayout(actions);
     actionRow->setContentsMargins(0, 0, 0, 0);
-    auto* import = new QPushButton(icons.icon(QStringLiteral("globe"), 14, kit::ink), QStringLiteral("Import from website"),
-                                   actions);
+    auto* import = new QPushButton(icons.icon(QStringLiteral("globe"), 14, kit::ink),
+                                   QStringLiteral("Import from website"), actions);
     import->setObjectName(QStringLiteral("products-import"));
     auto* add = new QPushButton(icons.icon(QStringLiteral("plus"), 14, Qt::white), QStringLiteral("Add"), actions);
     add->setObjectName(QStringLiteral("products-add"));
@@ -86,8 +86,9 @@ ProductsScreen::ProductsScreen(CRM& crm, TenantStore& tenant, LiveHub& hub, QWid
                                  + QKeySequence(QKeySequence::Find).toString(QKeySequence::NativeText));
     m_search->addAction(icons.icon(QStringLiteral("magnifyingglass"), 14, secondary), QLineEdit::LeadingPosition);
     m_search->setMaximumWidth(360);
-    m_search->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: none; border-radius: 9px; padding: 6px; }")
-                                .arg(kit::faded(Qt::white, 0.05).name(QColor::HexArgb)));
+    m_search->setStyleSheet(
+        QStringLiteral("QLineEdit { background: %1; border: none; border-radius: 9px; padding: 6px; }")
+            .arg(kit::faded(Qt::white, 0.05).name(QColor::HexArgb)));
     m_kindPicker = new SegmentedPicker({QStringLiteral("All"), QStringLiteral("Services"), QStringLiteral("Products")},
                                        240, body);
     m_kindPicker->setObjectName(QStringLiteral("products-kind"));
@@ -189,10 +190,7 @@ ProductsScreen::ProductsScreen(CRM& crm, TenantStore& tenant, LiveHub& hub, QWid
     showAdded();
 }
 
-void ProductsScreen::openImport()
-{
-    (new WebsiteImportSheet(m_tenant, {}, this))->open();
-}
+void ProductsScreen::openImport() { (new WebsiteImportSheet(m_tenant, {}, this))->open(); }
 
 void ProductsScreen::showTiles()
 {
@@ -215,7 +213,8 @@ void ProductsScreen::showTiles()
 
 void ProductsScreen::showServer()
 {
-    const QList<ShopCatalogItem> shown = products::live(m_crm.liveCatalog(), products::kindOf(m_kind), m_search->text());
+    const QList<ShopCatalogItem> shown = products::live(m_crm.liveCatalog(), products::kindOf(m_kind),
+                                                        m_search->text());
     m_serverModel->setGroups(products::groups(shown));
     int height = 0;
     for (int row = 0; row < m_serverModel->rowCount(); ++row)
@@ -263,8 +262,8 @@ void ProductsScreen::showAdded()
 
 void ProductsScreen::quickAdd()
 {
-    const auto outcome =
-        catalogue::quickAdd(m_tenant, m_quickName->text(), m_quickPrice->text(), catalogue::pageQuickAdd());
+    const auto outcome = catalogue::quickAdd(m_tenant, m_quickName->text(), m_quickPrice->text(),
+                                             catalogue::pageQuickAdd());
     if (outcome == catalogue::QuickAddOutcome::invalidInput) {
         m_hub.setToast(QStringLiteral("Enter a price like 89.99"));
     } else if (outcome == catalogue::QuickAddOutcome::added) {

@@ -68,11 +68,12 @@ ProductsView::ProductsView(CRM& crm, TenantStore& tenant, QWidget* parent, UrlOp
     auto* serverColumn = new QVBoxLayout(m_server);
     serverColumn->setContentsMargins(0, 0, 0, 0);
     serverColumn->setSpacing(6);
-    serverColumn->addWidget(kit::label(QStringLiteral("Server catalogue · read-only"), appFont(13, QFont::DemiBold),
-                                       kit::ink, m_server));
+    serverColumn->addWidget(
+        kit::label(QStringLiteral("Server catalogue · read-only"), appFont(13, QFont::DemiBold), kit::ink, m_server));
     m_serverModel = new ServerItemsModel(this);
-    auto* serverDelegate = new ServerRowDelegate(*m_serverModel, ServerRowDelegate::Look::compact,
-                                                 [this] { return m_tenant.data().preferences.currency; }, this);
+    auto* serverDelegate = new ServerRowDelegate(
+        *m_serverModel, ServerRowDelegate::Look::compact, [this] { return m_tenant.data().preferences.currency; },
+        this);
     m_serverList = sheet::rowList(m_serverModel, serverDelegate, m_server);
     m_serverList->setObjectName(QStringLiteral("server-catalogue"));
     m_serverList->setUniformItemSizes(true);
@@ -147,10 +148,7 @@ ProductsView::ProductsView(CRM& crm, TenantStore& tenant, QWidget* parent, UrlOp
     showEntries();
 }
 
-void ProductsView::focusName()
-{
-    m_quickName->setFocus(Qt::ShortcutFocusReason);
-}
+void ProductsView::focusName() { m_quickName->setFocus(Qt::ShortcutFocusReason); }
 
 void ProductsView::showServer()
 {
@@ -163,7 +161,8 @@ void ProductsView::showEntries()
     const QList<CatalogueEntry>& all = m_tenant.data().catalogue;
     const QList<CatalogueEntry> shown = catalogue::filtered(all, m_search->text());
     m_model->setEntries(shown);
-    m_count->setText(QString::number(all.size()) + QStringLiteral(" approved items · saved for this account on this computer"));
+    m_count->setText(QString::number(all.size())
+                     + QStringLiteral(" approved items · saved for this account on this computer"));
     m_first->setVisible(shown.isEmpty() && m_search->text().isEmpty());
     m_noMatch->setVisible(shown.isEmpty() && !m_search->text().isEmpty());
     m_list->setVisible(!shown.isEmpty());

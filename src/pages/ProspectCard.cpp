@@ -95,10 +95,7 @@ void forgetSizes(QLayout* layout)
 }
 
 // Takes the action by value: running it can change the list, which rebinds the card holding it.
-void run(std::function<void()> action)
-{
-    action();
-}
+void run(std::function<void()> action) { action(); }
 
 QPushButton* smallButton(const QString& text, const QString& name, QWidget* parent)
 {
@@ -201,7 +198,8 @@ ProspectCard::ProspectCard(Prospect p, bool checked, std::function<void()> toggl
     actions->addWidget(m_copy);
     m_contacted = smallButton(QStringLiteral("Contacted"), QStringLiteral("prospect-contacted"), this);
     m_contacted->setToolTip(kit::tooltip(QStringLiteral("Record that you reached out yourself (local only)")));
-    connect(m_contacted, &QPushButton::clicked, this, [this, &crm] { m_hub.markContacted(Prospect(m_p), ClientData::of(crm)); });
+    connect(m_contacted, &QPushButton::clicked, this,
+            [this, &crm] { m_hub.markContacted(Prospect(m_p), ClientData::of(crm)); });
     actions->addWidget(m_contacted);
 
     auto* snooze = new QToolButton(this);
@@ -271,7 +269,8 @@ void ProspectCard::showReasons()
         auto* row = new QHBoxLayout;
         row->setSpacing(6);
         Reason reason;
-        reason.mark = symbol(QStringLiteral("point.3.connected.trianglepath.dotted"), 9, kit::color(Tint::Teal), m_patterns);
+        reason.mark = symbol(QStringLiteral("point.3.connected.trianglepath.dotted"), 9, kit::color(Tint::Teal),
+                             m_patterns);
         // Centred on the reason's first line.
         reason.mark->setContentsMargins(0, (QFontMetrics(font).lineSpacing() - 9) / 2, 0, 0);
         row->addWidget(reason.mark, 0, Qt::AlignTop);
@@ -301,8 +300,9 @@ void ProspectCard::setChecked(bool checked)
 
 void ProspectCard::showTick()
 {
-    m_tick->setIcon(IconRegistry::standard().icon(m_checked ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square"),
-                                                  tickSize, m_checked ? kit::blue : kit::color(Tint::Secondary)));
+    m_tick->setIcon(
+        IconRegistry::standard().icon(m_checked ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square"),
+                                      tickSize, m_checked ? kit::blue : kit::color(Tint::Secondary)));
     update();
 }
 
@@ -311,15 +311,9 @@ int ProspectCard::heightForWidth(int width) const
     return std::max(minimumHeight, layout()->totalHeightForWidth(width));
 }
 
-void ProspectCard::showQueued()
-{
-    m_queued->setVisible(prospects::queued(m_p, m_hub.queue()));
-}
+void ProspectCard::showQueued() { m_queued->setVisible(prospects::queued(m_p, m_hub.queue())); }
 
-void ProspectCard::setIdle()
-{
-    m_tick->setObjectName(QString());
-}
+void ProspectCard::setIdle() { m_tick->setObjectName(QString()); }
 
 void ProspectCard::paintEvent(QPaintEvent*)
 {
@@ -337,15 +331,18 @@ void ProspectCard::paintEvent(QPaintEvent*)
         outline.fill(Qt::transparent);
         QPainter painter(&outline);
         RoundedBox::paint(painter, QRectF(0, 0, side, side),
-                          m_checked ? RoundedBox::Look{kit::faded(kit::blue, 0.1), cornerRadius, kit::faded(kit::blue, 0.7)}
-                                    : RoundedBox::Look{kit::surface, cornerRadius, kit::faded(kit::hairline, 0.8)});
+                          m_checked
+                              ? RoundedBox::Look{kit::faded(kit::blue, 0.1), cornerRadius, kit::faded(kit::blue, 0.7)}
+                              : RoundedBox::Look{kit::surface, cornerRadius, kit::faded(kit::hairline, 0.8)});
         painter.end();
         QPixmapCache::insert(key, outline);
     }
     QPainter painter(this);
     // Left or top, middle, right or bottom: where each band goes, and where it comes from in the outline.
-    const std::array<std::pair<int, int>, 3> columns{{{0, corner}, {corner, width() - 2 * corner}, {width() - corner, corner}}};
-    const std::array<std::pair<int, int>, 3> rows{{{0, corner}, {corner, height() - 2 * corner}, {height() - corner, corner}}};
+    const std::array<std::pair<int, int>, 3> columns{
+        {{0, corner}, {corner, width() - 2 * corner}, {width() - corner, corner}}};
+    const std::array<std::pair<int, int>, 3> rows{
+        {{0, corner}, {corner, height() - 2 * corner}, {height() - corner, corner}}};
     constexpr std::array<std::pair<int, int>, 3> source{{{0, corner}, {corner, 1}, {corner + 1, corner}}};
     for (int across = 0; across < 3; ++across) {
         for (int down = 0; down < 3; ++down) {

@@ -32,10 +32,7 @@ ProspectGrid::ProspectGrid(const ProspectListModel& model, Factory make, Fill fi
     reset();
 }
 
-void ProspectGrid::scrollToTop()
-{
-    verticalScrollBar()->setValue(0);
-}
+void ProspectGrid::scrollToTop() { verticalScrollBar()->setValue(0); }
 
 void ProspectGrid::reset()
 {
@@ -58,10 +55,7 @@ void ProspectGrid::forgetHeights()
     recomputeTops();
 }
 
-int ProspectGrid::rowCount() const
-{
-    return (m_model.rowCount() + m_columns.count - 1) / m_columns.count;
-}
+int ProspectGrid::rowCount() const { return (m_model.rowCount() + m_columns.count - 1) / m_columns.count; }
 
 void ProspectGrid::recomputeTops()
 {
@@ -211,9 +205,6 @@ void ProspectGrid::resizeEvent(QResizeEvent* event)
     relayout();
 }
 
-void ProspectGrid::scrollContentsBy(int, int)
-{
-    relayout();
-}
+void ProspectGrid::scrollContentsBy(int, int) { relayout(); }
 
 } // namespace quorvane

@@ -19,10 +19,7 @@ void ProspectListModel::setChecked(const QSet<QString>& checked)
     }
 }
 
-int ProspectListModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
+int ProspectListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
 
 QVariant ProspectListModel::data(const QModelIndex& index, int role) const
 {

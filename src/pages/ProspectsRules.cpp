@@ -73,15 +73,9 @@ QString ruleLine(const ProspectRules& rules)
     return QStringLiteral("Rule: max %1 contacts/year · %2+ days apart").arg(rules.annualLimit).arg(rules.minGapDays);
 }
 
-QString customersTab(qsizetype count)
-{
-    return QStringLiteral("Customers  ") + QString::number(count);
-}
+QString customersTab(qsizetype count) { return QStringLiteral("Customers  ") + QString::number(count); }
 
-QString queueTab(qsizetype count)
-{
-    return QStringLiteral("Reminder queue  ") + QString::number(count);
-}
+QString queueTab(qsizetype count) { return QStringLiteral("Reminder queue  ") + QString::number(count); }
 
 bool queued(const Prospect& prospect, const QList<ReminderItem>& queue)
 {

@@ -25,10 +25,7 @@ constexpr int skipHorizontal = 10;
 constexpr int skipVertical = 6;
 constexpr int skipSymbol = 13;
 
-QString copyTitle()
-{
-    return QStringLiteral("Copy");
-}
+QString copyTitle() { return QStringLiteral("Copy"); }
 
 } // namespace
 
@@ -60,7 +57,8 @@ ReminderPlanDelegate::Geometry ReminderPlanDelegate::draftGeometry(const QRect& 
     g.remove = QRect(inner.right() - iconBox + 1, inner.top() + (m_header - iconBox) / 2, iconBox, iconBox);
     const int copyWidth = rowpaint::smallButtonWidth(copyTitle());
     const int buttonHeight = rowpaint::smallButtonHeight();
-    g.copy = QRect(g.remove.left() - 6 - copyWidth, inner.top() + (m_header - buttonHeight) / 2, copyWidth, buttonHeight);
+    g.copy = QRect(g.remove.left() - 6 - copyWidth, inner.top() + (m_header - buttonHeight) / 2, copyWidth,
+                   buttonHeight);
     g.heading = QRect(inner.left(), inner.top(), std::max(0, g.copy.left() - 12 - inner.left()), m_header);
     g.text = QRect(inner.left(), inner.top() + m_header + cardGap, inner.width(), textHeight);
     return g;
@@ -97,7 +95,8 @@ void ReminderPlanDelegate::paintDraft(QPainter* painter, const QRect& rect, cons
     const int nameWidth = nameMetrics.horizontalAdvance(name) + 2;
     painter->setFont(m_name);
     painter->setPen(kit::ink);
-    painter->drawText(QRect(g.heading.left(), g.heading.top(), nameWidth, g.heading.height()), Qt::AlignLeft | Qt::AlignVCenter, name);
+    painter->drawText(QRect(g.heading.left(), g.heading.top(), nameWidth, g.heading.height()),
+                      Qt::AlignLeft | Qt::AlignVCenter, name);
     painter->setFont(m_score);
     painter->setPen(kit::color(Tint::Green));
     painter->drawText(QRect(g.heading.left() + nameWidth + 6, g.heading.top(), scoreWidth, g.heading.height()),
@@ -135,9 +134,9 @@ void ReminderPlanDelegate::paintSkip(QPainter* painter, const QRect& rect, const
     const QRect reason(x, inner.top(), std::max(0, inner.right() - x), inner.height());
     painter->setFont(m_reason);
     painter->setPen(kit::color(Tint::Secondary));
-    painter->drawText(reason, Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(m_reason).elidedText(QStringLiteral("skipped · ") + skip.reason, Qt::ElideRight,
-                                                        reason.width()));
+    painter->drawText(
+        reason, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(m_reason).elidedText(QStringLiteral("skipped · ") + skip.reason, Qt::ElideRight, reason.width()));
 }
 
 bool ReminderPlanDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
@@ -175,9 +174,9 @@ QWidget* ReminderPlanDelegate::createEditor(QWidget* parent, const QStyleOptionV
     // A shade lighter than the card.
     const QColor card = kit::surface;
     const auto lift = [](float channel) { return channel * 0.92f + 0.08f; };
-    QPlainTextEdit* editor = rowpaint::textEditor(parent, m_text, kit::ink,
-                                                  QColor::fromRgbF(lift(card.redF()), lift(card.greenF()), lift(card.blueF())),
-                                                  textInset + 2);
+    QPlainTextEdit* editor = rowpaint::textEditor(
+        parent, m_text, kit::ink, QColor::fromRgbF(lift(card.redF()), lift(card.greenF()), lift(card.blueF())),
+        textInset + 2);
     editor->setObjectName(QStringLiteral("draft-editor"));
     // Every keystroke reaches the model, so Copy, removing and queueing never miss an edit.
     auto* self = const_cast<ReminderPlanDelegate*>(this);
@@ -199,7 +198,8 @@ void ReminderPlanDelegate::setModelData(QWidget* editor, QAbstractItemModel* mod
     model->setData(index, static_cast<QPlainTextEdit*>(editor)->toPlainText(), Qt::EditRole);
 }
 
-void ReminderPlanDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const
+void ReminderPlanDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                                const QModelIndex&) const
 {
     editor->setGeometry(draftGeometry(option.rect).text);
 }

@@ -15,7 +15,7 @@ public:
     explicit ReminderPlanDelegate(QObject* parent = nullptr);
 
     struct Geometry {
-        QRect card; // the whole draft card or skip line
+        QRect card;    // the whole draft card or skip line
         QRect heading; // the name and the score
         QRect copy;
         QRect remove;
@@ -31,7 +31,8 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
-    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override;
 
 Q_SIGNALS:
     void copyClicked(int row);

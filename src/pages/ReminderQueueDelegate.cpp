@@ -24,10 +24,7 @@ constexpr int chipGap = 6;
 constexpr int messageLines = 3;
 constexpr int iconBox = 22;
 
-QString copyTitle()
-{
-    return QStringLiteral("Copy");
-}
+QString copyTitle() { return QStringLiteral("Copy"); }
 
 } // namespace
 
@@ -41,7 +38,7 @@ ReminderQueueDelegate::ReminderQueueDelegate(QObject* parent)
     const int chipHeight = AChip(QStringLiteral("Winter prep"), kit::color(Tint::Teal), false).sizeHint().height();
     m_firstLine = std::max(QFontMetrics(m_name).height(), chipHeight);
     const int text = m_firstLine + lineGap + messageLines * QFontMetrics(m_message).lineSpacing() + lineGap
-        + QFontMetrics(m_queued).height();
+                     + QFontMetrics(m_queued).height();
     // The content, its padding and the divider under the row.
     m_rowHeight = std::max(avatarSize, text) + 2 * padding + 1;
 }
@@ -166,7 +163,8 @@ QWidget* ReminderQueueDelegate::createEditor(QWidget* parent, const QStyleOption
     return editor;
 }
 
-void ReminderQueueDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const
+void ReminderQueueDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                                 const QModelIndex&) const
 {
     editor->setGeometry(geometry(option.rect).message);
 }

@@ -11,10 +11,7 @@ void ReminderQueueModel::setQueue(const QList<ReminderItem>& queue)
     endResetModel();
 }
 
-int ReminderQueueModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
+int ReminderQueueModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
 
 QVariant ReminderQueueModel::data(const QModelIndex& index, int role) const
 {

@@ -34,9 +34,10 @@ ReminderQueueView::ReminderQueueView(LiveHub& hub, QWidget* parent)
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
     header->addWidget(symbol(QStringLiteral("lock.fill"), 13, kit::color(Tint::Orange), this), 0, Qt::AlignVCenter);
-    QLabel* notice = kit::label(QStringLiteral("Sending is hard-disabled in this version. Nothing in this queue is sent, "
-                                               "and nobody is marked as contacted, until messaging go-live is approved."),
-                                appFont(12.5), kit::color(Tint::Secondary), this);
+    QLabel* notice = kit::label(
+        QStringLiteral("Sending is hard-disabled in this version. Nothing in this queue is sent, "
+                       "and nobody is marked as contacted, until messaging go-live is approved."),
+        appFont(12.5), kit::color(Tint::Secondary), this);
     notice->setWordWrap(true);
     header->addWidget(notice, 1, Qt::AlignVCenter);
     m_clear = new QPushButton(QStringLiteral("Clear queue"), this);
@@ -50,7 +51,8 @@ ReminderQueueView::ReminderQueueView(LiveHub& hub, QWidget* parent)
     auto* bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(0, 0, 0, 0);
     m_empty = new AEmpty(QStringLiteral("tray"), QStringLiteral("The reminder queue is empty"),
-                         QStringLiteral("Select customers, choose Send reminders, and they wait here."), QString(), {}, body);
+                         QStringLiteral("Select customers, choose Send reminders, and they wait here."), QString(), {},
+                         body);
     m_empty->setObjectName(QStringLiteral("reminder-queue-empty"));
     bodyColumn->addWidget(m_empty);
     m_list = sheet::rowList(m_model, m_delegate, body);

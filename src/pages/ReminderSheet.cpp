@@ -67,9 +67,10 @@ ReminderSheet::ReminderSheet(LiveHub& hub, QList<Prospect> selected, QString sho
     notice->setSpacing(6);
     const QColor orange = kit::color(Tint::Orange);
     notice->addWidget(symbol(QStringLiteral("lock.fill"), 12, orange, this), 0, Qt::AlignTop);
-    QLabel* noticeText = kit::label(QStringLiteral("Sending is off. Reminders wait in the queue: Waiting for messaging go-live "
-                                                   "(needs Zarnet's OK). Queuing does not count as a contact."),
-                                    appFont(12), orange, this);
+    QLabel* noticeText = kit::label(
+        QStringLiteral("Sending is off. Reminders wait in the queue: Waiting for messaging go-live "
+                       "(needs Zarnet's OK). Queuing does not count as a contact."),
+        appFont(12), orange, this);
     noticeText->setWordWrap(true);
     notice->addWidget(noticeText, 1);
     column->addLayout(notice);

@@ -18,10 +18,7 @@ constexpr int symbolSize = 12;
 constexpr int inset = 8;
 constexpr int symbolGap = 5;
 
-QFont buttonFont()
-{
-    return appFont(12);
-}
+QFont buttonFont() { return appFont(12); }
 
 } // namespace
 
@@ -30,10 +27,7 @@ int smallButtonWidth(const QString& title)
     return inset + symbolSize + symbolGap + QFontMetrics(buttonFont()).horizontalAdvance(title) + inset + 2;
 }
 
-int smallButtonHeight()
-{
-    return QFontMetrics(buttonFont()).height() + 6;
-}
+int smallButtonHeight() { return QFontMetrics(buttonFont()).height() + 6; }
 
 void smallButton(QPainter* painter, const QRect& rect, const QString& symbol, const QString& title)
 {
@@ -52,7 +46,8 @@ void smallButton(QPainter* painter, const QRect& rect, const QString& symbol, co
 
 void iconButton(QPainter* painter, const QRect& rect, const QString& symbol, const QColor& tint)
 {
-    const QRect icon(rect.center().x() - symbolSize / 2 + 1, rect.center().y() - symbolSize / 2 + 1, symbolSize, symbolSize);
+    const QRect icon(rect.center().x() - symbolSize / 2 + 1, rect.center().y() - symbolSize / 2 + 1, symbolSize,
+                     symbolSize);
     painter->drawPixmap(icon, IconRegistry::standard().pixmap(symbol, symbolSize, tint));
 }
 
@@ -98,10 +93,11 @@ QPlainTextEdit* textEditor(QWidget* parent, const QFont& font, const QColor& col
     editor->setFrameShape(QFrame::NoFrame);
     editor->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    editor->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; border-radius: 7px; padding: %2px; color: %3; }")
-                              .arg(background.name())
-                              .arg(padding)
-                              .arg(colour.name(QColor::HexArgb)));
+    editor->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { background: %1; border-radius: 7px; padding: %2px; color: %3; }")
+            .arg(background.name())
+            .arg(padding)
+            .arg(colour.name(QColor::HexArgb)));
     return editor;
 }
 

@@ -11,10 +11,7 @@ namespace quorvane {
 namespace {
 constexpr int verticalInset = 3;
 
-QFont pillFont()
-{
-    return appDigitsFont(12, QFont::Bold);
-}
+QFont pillFont() { return appDigitsFont(12, QFont::Bold); }
 } // namespace
 
 ScorePill::ScorePill(int score, QWidget* parent)
@@ -27,10 +24,7 @@ ScorePill::ScorePill(int score, QWidget* parent)
     setAccessibleName(QString::number(score));
 }
 
-int ScorePill::pillHeight()
-{
-    return QFontMetrics(pillFont()).height() + 2 * verticalInset;
-}
+int ScorePill::pillHeight() { return QFontMetrics(pillFont()).height() + 2 * verticalInset; }
 
 void ScorePill::paint(QPainter& painter, const QRect& rect, int score)
 {

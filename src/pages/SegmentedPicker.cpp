@@ -15,11 +15,10 @@ SegmentedPicker::SegmentedPicker(const QStringList& texts, int width, QWidget* p
     setFixedWidth(width);
     setObjectName(QStringLiteral("segmented-picker"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral(
-        "#segmented-picker { background: rgba(255, 255, 255, 18); border-radius: 7px; }"
-        "QToolButton { color: rgba(235, 235, 245, 200); background: transparent; border: none;"
-        " border-radius: 5px; padding: 3px 6px; }"
-        "QToolButton:checked { color: white; background: rgba(255, 255, 255, 46); }"));
+    setStyleSheet(QStringLiteral("#segmented-picker { background: rgba(255, 255, 255, 18); border-radius: 7px; }"
+                                 "QToolButton { color: rgba(235, 235, 245, 200); background: transparent; border: none;"
+                                 " border-radius: 5px; padding: 3px 6px; }"
+                                 "QToolButton:checked { color: white; background: rgba(255, 255, 255, 46); }"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(2);
@@ -37,10 +36,7 @@ SegmentedPicker::SegmentedPicker(const QStringList& texts, int width, QWidget* p
     connect(m_group, &QButtonGroup::idClicked, this, &SegmentedPicker::chosen);
 }
 
-int SegmentedPicker::current() const
-{
-    return m_group->checkedId();
-}
+int SegmentedPicker::current() const { return m_group->checkedId(); }
 
 void SegmentedPicker::setCurrent(int index)
 {
@@ -54,9 +50,6 @@ void SegmentedPicker::setText(int index, const QString& text)
         button->setText(text);
 }
 
-QAbstractButton* SegmentedPicker::segment(int index) const
-{
-    return m_group->button(index);
-}
+QAbstractButton* SegmentedPicker::segment(int index) const { return m_group->button(index); }
 
 } // namespace quorvane

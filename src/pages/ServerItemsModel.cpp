@@ -43,10 +43,7 @@ bool ServerItemsModel::lastInGroup(int row) const
     return r.item == m_groups.at(r.group).items.size() - 1;
 }
 
-int ServerItemsModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
+int ServerItemsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
 
 QVariant ServerItemsModel::data(const QModelIndex& index, int role) const
 {

@@ -23,10 +23,7 @@ constexpr int gap = 12;
 // Advances are rounded down; a text laid out in exactly its advance would be elided.
 constexpr int slack = 2;
 
-std::optional<qint64> integer(const std::optional<Loose>& value)
-{
-    return value ? value->integer() : std::nullopt;
-}
+std::optional<qint64> integer(const std::optional<Loose>& value) { return value ? value->integer() : std::nullopt; }
 
 } // namespace
 
@@ -117,13 +114,13 @@ void ServerRowDelegate::paintHeading(QPainter* painter, const QRect& rect, int r
     const QFontMetrics heading(m_heading);
     painter->setFont(m_heading);
     painter->setPen(kit::ink);
-    painter->drawText(QRect(inner.left(), inner.top(), inner.width(), heading.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                      heading.elidedText(group.label, Qt::ElideRight, inner.width()));
+    painter->drawText(QRect(inner.left(), inner.top(), inner.width(), heading.height()),
+                      Qt::AlignLeft | Qt::AlignVCenter, heading.elidedText(group.label, Qt::ElideRight, inner.width()));
     painter->setFont(m_subtitle);
     painter->setPen(kit::color(Tint::Secondary));
-    painter->drawText(QRect(inner.left(), inner.top() + heading.height() + 2, inner.width(),
-                            QFontMetrics(m_subtitle).height()),
-                      Qt::AlignLeft | Qt::AlignVCenter, subtitle);
+    painter->drawText(
+        QRect(inner.left(), inner.top() + heading.height() + 2, inner.width(), QFontMetrics(m_subtitle).height()),
+        Qt::AlignLeft | Qt::AlignVCenter, subtitle);
 }
 
 void ServerRowDelegate::paintItem(QPainter* painter, const QRect& rect, int row) const
@@ -141,7 +138,8 @@ void ServerRowDelegate::paintItem(QPainter* painter, const QRect& rect, int row)
     painter->setFont(m_price);
     const auto amount = integer(item.price_minor);
     painter->setPen(amount ? kit::ink : secondary);
-    painter->drawText(QRect(right - priceWidth, rect.top(), priceWidth, rect.height()), Qt::AlignRight | Qt::AlignVCenter,
+    painter->drawText(QRect(right - priceWidth, rect.top(), priceWidth, rect.height()),
+                      Qt::AlignRight | Qt::AlignVCenter,
                       amount ? money(*amount, QStringLiteral("CAD")) : QStringLiteral("Price on request"));
     right -= priceWidth + gap;
 

@@ -32,8 +32,8 @@ SettingsScreen::SettingsScreen(CRM& crm, TenantStore& tenant, QWidget* parent)
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(26, 26, 26, 26);
     column->setSpacing(16);
-    column->addWidget(
-        new ScreenHeader(QStringLiteral("Settings"), QStringLiteral("Changes save automatically on this computer."), nullptr, body));
+    column->addWidget(new ScreenHeader(QStringLiteral("Settings"),
+                                       QStringLiteral("Changes save automatically on this computer."), nullptr, body));
     m_telegramSlot = new QVBoxLayout;
     column->addLayout(m_telegramSlot);
     m_preferences = new PhaseSettingsView(tenant, crm, body);

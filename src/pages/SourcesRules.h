@@ -30,7 +30,7 @@ inline constexpr int shownFindings = 30;
 QString findingsHeading(qsizetype count);
 
 struct Negatives {
-    QString text;   // distinct "-word" entries, sorted, one a line
+    QString text; // distinct "-word" entries, sorted, one a line
     qsizetype count = 0;
 };
 Negatives negatives(const QList<LiveHub::NegativeMatch>& findings);

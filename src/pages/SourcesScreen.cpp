@@ -100,9 +100,9 @@ SourcesScreen::SourcesScreen(CRM& crm, LiveHub& hub, QWidget* parent)
     m_tabs = new SegmentedPicker({existingTab, newTab}, 220, body);
     m_tabs->setObjectName(QStringLiteral("sources-tabs"));
     connect(m_tabs, &SegmentedPicker::chosen, this, [this](int index) { setTab(index == 0 ? existingTab : newTab); });
-    column->addWidget(new ScreenHeader(QStringLiteral("Lead Sources"),
-                                       QStringLiteral("Where your leads come from: your existing software and new advertising."),
-                                       m_tabs, body));
+    column->addWidget(new ScreenHeader(
+        QStringLiteral("Lead Sources"),
+        QStringLiteral("Where your leads come from: your existing software and new advertising."), m_tabs, body));
     m_existing = existing();
     m_new = newSources();
     column->addWidget(m_existing);
@@ -119,10 +119,7 @@ SourcesScreen::SourcesScreen(CRM& crm, LiveHub& hub, QWidget* parent)
     setTab(existingTab);
 }
 
-QString SourcesScreen::tab() const
-{
-    return m_tabs->current() == 0 ? existingTab : newTab;
-}
+QString SourcesScreen::tab() const { return m_tabs->current() == 0 ? existingTab : newTab; }
 
 void SourcesScreen::setTab(const QString& tab)
 {
@@ -151,14 +148,16 @@ QWidget* SourcesScreen::existing()
     m_sources->setSpacing(8);
     software->addWidget(list);
     software->addWidget(loginForm(content));
-    software->addWidget(note(QStringLiteral("Saving stores the login only. Quorvane's server sync for new software is set up "
-                                           "with Quorvane; nothing signs in automatically from this computer yet."),
-                            11.5, content));
-    column->addWidget(new ACard(QStringLiteral("Connect other software"),
-                                QStringLiteral("Tevo can sign in to your shop software, invoicing or booking site to find "
-                                               "customers who are due. The password is saved only in the system keychain "
-                                               "on this computer."),
-                                20, content, page));
+    software->addWidget(
+        note(QStringLiteral("Saving stores the login only. Quorvane's server sync for new software is set up "
+                            "with Quorvane; nothing signs in automatically from this computer yet."),
+             11.5, content));
+    column->addWidget(
+        new ACard(QStringLiteral("Connect other software"),
+                  QStringLiteral("Tevo can sign in to your shop software, invoicing or booking site to find "
+                                 "customers who are due. The password is saved only in the system keychain "
+                                 "on this computer."),
+                  20, content, page));
     return page;
 }
 
@@ -240,10 +239,12 @@ void SourcesScreen::showSummary()
     AChip* historyChip = chip(sources::historyChip(m_crm.phase(), !m_crm.shopCustomers().isEmpty()), historyBody);
     historyChip->setObjectName(QStringLiteral("sources-history-chip"));
     history->addLayout(chipRow(historyChip));
-    history->addWidget(new AField(QStringLiteral("Customers synced"), QString::number(m_crm.shopCustomers().size()), historyBody));
-    history->addWidget(new AField(QStringLiteral("Most recent visit"), sources::lastVisit(m_crm.shopCustomers()), historyBody));
-    history->addWidget(new AField(QStringLiteral("Sync"), QStringLiteral("Quorvane imports ALLDATA every 24 hours on the server"),
-                                  historyBody));
+    history->addWidget(
+        new AField(QStringLiteral("Customers synced"), QString::number(m_crm.shopCustomers().size()), historyBody));
+    history->addWidget(
+        new AField(QStringLiteral("Most recent visit"), sources::lastVisit(m_crm.shopCustomers()), historyBody));
+    history->addWidget(new AField(
+        QStringLiteral("Sync"), QStringLiteral("Quorvane imports ALLDATA every 24 hours on the server"), historyBody));
     const auto failure = m_crm.issues().constFind(QStringLiteral("Shop customers"));
     if (failure != m_crm.issues().constEnd()) {
         QLabel* text = kit::label(*failure, appFont(11.5), kit::color(Tint::Orange), historyBody);
@@ -254,19 +255,21 @@ void SourcesScreen::showSummary()
 
     QVBoxLayout* website = nullptr;
     QWidget* websiteBody = cardBody(m_summary, website);
-    AChip* websiteChip = chip(sources::websiteChip(m_crm.phase(), !m_crm.customers().isEmpty(), m_crm.leadTotal()), websiteBody);
+    AChip* websiteChip = chip(sources::websiteChip(m_crm.phase(), !m_crm.customers().isEmpty(), m_crm.leadTotal()),
+                              websiteBody);
     websiteChip->setObjectName(QStringLiteral("sources-website-chip"));
     website->addLayout(chipRow(websiteChip));
     website->addWidget(new AField(QStringLiteral("Leads received"), QString::number(m_crm.leadTotal()), websiteBody));
     website->addWidget(new AField(QStringLiteral("Latest"), sources::latest(m_crm.customers()), websiteBody));
-    website->addWidget(new AField(QStringLiteral("Bookings loaded"), QString::number(m_crm.bookings().size()), websiteBody));
+    website->addWidget(
+        new AField(QStringLiteral("Bookings loaded"), QString::number(m_crm.bookings().size()), websiteBody));
 
-    holder->addWidget(cardPair(
-        new ACard(QStringLiteral("ALLDATA shop history"), QStringLiteral("Existing customers, vehicles and invoices"), 20,
-                  historyBody, m_summary),
-        new ACard(QStringLiteral("Website enquiries"), QStringLiteral("Forms and bookings from your website"), 20, websiteBody,
-                  m_summary),
-        m_summary));
+    holder->addWidget(
+        cardPair(new ACard(QStringLiteral("ALLDATA shop history"),
+                           QStringLiteral("Existing customers, vehicles and invoices"), 20, historyBody, m_summary),
+                 new ACard(QStringLiteral("Website enquiries"), QStringLiteral("Forms and bookings from your website"),
+                           20, websiteBody, m_summary),
+                 m_summary));
 }
 
 void SourcesScreen::showSources()
@@ -283,7 +286,8 @@ void SourcesScreen::showSources()
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(10);
         auto* symbol = new QLabel(row);
-        symbol->setPixmap(IconRegistry::standard().pixmap(QStringLiteral("link.circle.fill"), 18, kit::color(Tint::Teal)));
+        symbol->setPixmap(
+            IconRegistry::standard().pixmap(QStringLiteral("link.circle.fill"), 18, kit::color(Tint::Teal)));
         line->addWidget(symbol);
         auto* text = new QVBoxLayout;
         text->setSpacing(2);
@@ -293,17 +297,16 @@ void SourcesScreen::showSources()
         line->addLayout(text);
         line->addStretch(1);
         line->addWidget(new AChip(QStringLiteral("Saved · sync every 24h"), kit::color(Tint::Teal), false, row));
-        auto* remove = new QPushButton(IconRegistry::standard().icon(QStringLiteral("trash"), 14, kit::color(Tint::Red)),
-                                       QString(), row);
+        auto* remove = new QPushButton(
+            IconRegistry::standard().icon(QStringLiteral("trash"), 14, kit::color(Tint::Red)), QString(), row);
         remove->setObjectName(QStringLiteral("source-remove-") + source.id.text());
         remove->setFlat(true);
         remove->setAccessibleName(QStringLiteral("Remove"));
         remove->setCursor(Qt::PointingHandCursor);
-        QObject::connect(remove, &QPushButton::clicked, this,
-                         [hub = QPointer<LiveHub>(&m_hub), source] {
-                             if (hub)
-                                 hub->removeSource(source);
-                         });
+        QObject::connect(remove, &QPushButton::clicked, this, [hub = QPointer<LiveHub>(&m_hub), source] {
+            if (hub)
+                hub->removeSource(source);
+        });
         line->addWidget(remove);
         m_sources->addWidget(row);
         m_sources->addWidget(kit::rule(list));
@@ -319,12 +322,13 @@ QWidget* SourcesScreen::newSources()
 
     QVBoxLayout* google = nullptr;
     QWidget* googleBody = cardBody(page, google);
-    google->addLayout(chipRow(new AChip(QStringLiteral("Waiting for Google API approval"), kit::color(Tint::Orange), false,
-                                        googleBody)));
-    google->addWidget(new AField(QStringLiteral("Negative keyword check"), QStringLiteral("Every 12 hours once connected"),
-                                 googleBody));
+    google->addLayout(chipRow(
+        new AChip(QStringLiteral("Waiting for Google API approval"), kit::color(Tint::Orange), false, googleBody)));
+    google->addWidget(new AField(QStringLiteral("Negative keyword check"),
+                                 QStringLiteral("Every 12 hours once connected"), googleBody));
     google->addWidget(new AField(QStringLiteral("Until then"),
-                                 QStringLiteral("Paste a search-terms report below and Tevo flags wasted clicks."), googleBody));
+                                 QStringLiteral("Paste a search-terms report below and Tevo flags wasted clicks."),
+                                 googleBody));
     auto* connectAds = new QPushButton(QStringLiteral("Connect Google Ads"), googleBody);
     connectAds->setObjectName(QStringLiteral("connect-google-ads"));
     connectAds->setEnabled(false);
@@ -334,12 +338,14 @@ QWidget* SourcesScreen::newSources()
     QVBoxLayout* social = nullptr;
     QWidget* socialBody = cardBody(page, social);
     social->addLayout(chipRow(new AChip(QStringLiteral("Planned"), kit::color(Tint::Secondary), false, socialBody)));
-    social->addWidget(note(QStringLiteral("Lead forms from social ads will land in Leads with a source tag."), 12.5, socialBody));
+    social->addWidget(
+        note(QStringLiteral("Lead forms from social ads will land in Leads with a source tag."), 12.5, socialBody));
 
-    column->addWidget(cardPair(
-        new ACard(QStringLiteral("Google Ads"), QStringLiteral("Search ads that bring new customers"), 20, googleBody, page),
-        new ACard(QStringLiteral("Meta · Instagram · LinkedIn"), QStringLiteral("Coming after Google Ads"), 20, socialBody, page),
-        page));
+    column->addWidget(cardPair(new ACard(QStringLiteral("Google Ads"),
+                                         QStringLiteral("Search ads that bring new customers"), 20, googleBody, page),
+                               new ACard(QStringLiteral("Meta · Instagram · LinkedIn"),
+                                         QStringLiteral("Coming after Google Ads"), 20, socialBody, page),
+                               page));
 
     QVBoxLayout* finder = nullptr;
     QWidget* finderBody = cardBody(page, finder);
@@ -361,9 +367,10 @@ QWidget* SourcesScreen::newSources()
     findings->setContentsMargins(0, 0, 0, 0);
     findings->setSpacing(6);
     finder->addWidget(m_findings);
-    column->addWidget(new ACard(QStringLiteral("Negative keyword finder"),
-                                QStringLiteral("Paste search terms (one per line, or copy columns straight from Google Ads)."),
-                                20, finderBody, page));
+    column->addWidget(
+        new ACard(QStringLiteral("Negative keyword finder"),
+                  QStringLiteral("Paste search terms (one per line, or copy columns straight from Google Ads)."), 20,
+                  finderBody, page));
     showFindings();
     return page;
 }
@@ -380,7 +387,8 @@ void SourcesScreen::showFindings()
     if (text.isEmpty())
         return;
     const QList<LiveHub::NegativeMatch> matches = LiveHub::negatives(text);
-    QLabel* heading = kit::label(sources::findingsHeading(matches.size()), appFont(13, QFont::DemiBold), kit::ink, m_findings);
+    QLabel* heading = kit::label(sources::findingsHeading(matches.size()), appFont(13, QFont::DemiBold), kit::ink,
+                                 m_findings);
     heading->setObjectName(QStringLiteral("negatives-heading"));
     column->addWidget(heading);
     for (const LiveHub::NegativeMatch& match : matches.mid(0, sources::shownFindings)) {

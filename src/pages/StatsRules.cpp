@@ -41,10 +41,7 @@ int countFrom(const QList<Instant>& dates, Instant start)
 
 } // namespace
 
-Calendar Calendar::system()
-{
-    return {QTimeZone::systemTimeZone(), QLocale::system().firstDayOfWeek()};
-}
+Calendar Calendar::system() { return {QTimeZone::systemTimeZone(), QLocale::system().firstDayOfWeek()}; }
 
 Bucket bucketFor(int days)
 {
@@ -55,10 +52,7 @@ Bucket bucketFor(int days)
     return Bucket::month;
 }
 
-Instant windowStart(Instant now, int days)
-{
-    return now.advanced(-double(days) * 86400.0);
-}
+Instant windowStart(Instant now, int days) { return now.advanced(-double(days) * 86400.0); }
 
 Instant bucketStart(Instant date, Bucket bucket, const Calendar& calendar)
 {
@@ -87,15 +81,9 @@ QList<Point> perDay(const QList<Instant>& dates, const QString& series, int days
     return points;
 }
 
-QList<Instant> leadDates(const QList<CRMCustomer>& customers)
-{
-    return createdDates(customers);
-}
+QList<Instant> leadDates(const QList<CRMCustomer>& customers) { return createdDates(customers); }
 
-QList<Instant> callDates(const QList<CRMCall>& calls)
-{
-    return createdDates(calls);
-}
+QList<Instant> callDates(const QList<CRMCall>& calls) { return createdDates(calls); }
 
 QList<CRMBooking> windowBookings(const QList<CRMBooking>& bookings, Instant start)
 {
@@ -113,7 +101,8 @@ QList<Group> statusGroups(const QList<CRMBooking>& bookings)
     QList<Group> groups;
     for (const CRMBooking& booking : bookings) {
         const QString label = capitalized(booking.status.value_or(QStringLiteral("Other")));
-        const auto found = std::find_if(groups.begin(), groups.end(), [&](const Group& group) { return group.label == label; });
+        const auto found = std::find_if(groups.begin(), groups.end(),
+                                        [&](const Group& group) { return group.label == label; });
         if (found == groups.end())
             groups.append({label, 1});
         else
@@ -144,7 +133,8 @@ QList<Usage> topItems(const QList<ShopCatalogItem>& catalog)
         if (customers && *customers > 0)
             used.append({graphemes::prefix(item.name, itemLabelLength), *customers});
     }
-    std::stable_sort(used.begin(), used.end(), [](const Usage& a, const Usage& b) { return a.customers > b.customers; });
+    std::stable_sort(used.begin(), used.end(),
+                     [](const Usage& a, const Usage& b) { return a.customers > b.customers; });
     return used.mid(0, topItemCount);
 }
 
@@ -152,7 +142,8 @@ QList<Usage> usageRows(const QList<Usage>& items)
 {
     QList<Usage> rows;
     for (const Usage& item : items) {
-        const auto found = std::find_if(rows.begin(), rows.end(), [&](const Usage& row) { return row.label == item.label; });
+        const auto found = std::find_if(rows.begin(), rows.end(),
+                                        [&](const Usage& row) { return row.label == item.label; });
         if (found == rows.end())
             rows.append(item);
         else
@@ -174,7 +165,7 @@ Figures figures(const ClientData& data, int days, Instant now, const Calendar& c
     result.due = dueCounts(data.shopCustomers);
     result.shopCustomers = int(data.shopCustomers.size());
     result.points = perDay(leads, QStringLiteral("Leads"), days, now, calendar)
-        + perDay(calls, QStringLiteral("Calls"), days, now, calendar);
+                    + perDay(calls, QStringLiteral("Calls"), days, now, calendar);
     result.groups = statusGroups(bookings);
     result.usage = topItems(data.liveCatalog);
     return result;

@@ -38,7 +38,8 @@ struct Point {
     QString series;
 };
 // One point per bucket holding a date in the window, earliest first; empty buckets get none.
-QList<Point> perDay(const QList<Instant>& dates, const QString& series, int days, Instant now, const Calendar& calendar);
+QList<Point> perDay(const QList<Instant>& dates, const QString& series, int days, Instant now,
+                    const Calendar& calendar);
 // The start of the bucket holding `date`.
 Instant bucketStart(Instant date, Bucket bucket, const Calendar& calendar);
 

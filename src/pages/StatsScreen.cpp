@@ -1,6 +1,6 @@
 #include "pages/StatsScreen.h"
-#include "pages/Drawing.h"
 #include "pages/ChartParts.h"
+#include "pages/Drawing.h"
 
 #include "account/CRM.h"
 #include "core/tenant/TenantStore.h"
@@ -29,17 +29,14 @@
 #include <QPieSlice>
 #include <QScrollArea>
 #include <QStackedBarSeries>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 namespace quorvane {
 
 namespace {
 
-QColor secondary()
-{
-    return kit::color(Tint::Secondary);
-}
+QColor secondary() { return kit::color(Tint::Secondary); }
 
 // The card's text where a chart would be, in a space of the chart's height.
 QWidget* emptyChart(const QString& text, int height, QWidget* parent)
@@ -249,13 +246,13 @@ StatsScreen::StatsScreen(CRM& crm, TenantStore& tenant, QWidget* parent)
     m_column = new QVBoxLayout(page);
     m_column->setContentsMargins(26, 26, 26, 26);
     m_column->setSpacing(16);
-    m_picker = new SegmentedPicker({QStringLiteral("7 days"), QStringLiteral("30 days"), QStringLiteral("90 days"),
-                                    QStringLiteral("1 year")},
-                                   300, page);
+    m_picker = new SegmentedPicker(
+        {QStringLiteral("7 days"), QStringLiteral("30 days"), QStringLiteral("90 days"), QStringLiteral("1 year")}, 300,
+        page);
     m_picker->setObjectName(QStringLiteral("stats-period"));
     connect(m_picker, &SegmentedPicker::chosen, this, [this](int index) { setDays(periods.at(size_t(index))); });
-    m_column->addWidget(new ScreenHeader(QStringLiteral("Stats"), QStringLiteral("Live numbers from your Quorvane data."),
-                                         m_picker, page));
+    m_column->addWidget(new ScreenHeader(QStringLiteral("Stats"),
+                                         QStringLiteral("Live numbers from your Quorvane data."), m_picker, page));
     m_column->addStretch(1);
     scroll->setWidget(page);
 
@@ -291,9 +288,10 @@ void StatsScreen::redraw()
     if (m_crm.phase() == CRM::Phase::signedIn) {
         body = buildSignedIn(figures());
     } else {
-        body = new ACard(QString(), QString(), 20,
-                         new AEmpty(QStringLiteral("chart.xyaxis.line"), QStringLiteral("Sign in to see your stats"),
-                                    QStringLiteral("Charts are built from your live leads, calls, bookings and customers.")));
+        body = new ACard(
+            QString(), QString(), 20,
+            new AEmpty(QStringLiteral("chart.xyaxis.line"), QStringLiteral("Sign in to see your stats"),
+                       QStringLiteral("Charts are built from your live leads, calls, bookings and customers.")));
         body->setObjectName(QStringLiteral("stats-signed-out"));
     }
     if (m_body) {
@@ -318,8 +316,8 @@ QWidget* StatsScreen::buildSignedIn(const stats::Figures& figures)
     tiles->setSpacing(12);
     tiles->addWidget(new AKpi(QStringLiteral("New leads"), QString::number(figures.leads),
                               QStringLiteral("person.badge.plus"), kit::blue, QString(), body));
-    tiles->addWidget(new AKpi(QStringLiteral("Calls answered"), QString::number(figures.calls), QStringLiteral("phone.fill"),
-                              kit::color(Tint::Green), QString(), body));
+    tiles->addWidget(new AKpi(QStringLiteral("Calls answered"), QString::number(figures.calls),
+                              QStringLiteral("phone.fill"), kit::color(Tint::Green), QString(), body));
     tiles->addWidget(new AKpi(QStringLiteral("Bookings"), QString::number(figures.bookings), QStringLiteral("calendar"),
                               kit::color(Tint::Orange), QString(), body));
     tiles->addWidget(new AKpi(QStringLiteral("Customers due"), QString::number(figures.due.overdue + figures.due.soon),
@@ -329,10 +327,12 @@ QWidget* StatsScreen::buildSignedIn(const stats::Figures& figures)
 
     auto* charts = new QHBoxLayout;
     charts->setSpacing(12);
-    auto* leads = new ACard(QStringLiteral("Leads and calls"), QString(), 20, leadsAndCalls(figures, m_days, calendar, nullptr), body);
+    auto* leads = new ACard(QStringLiteral("Leads and calls"), QString(), 20,
+                            leadsAndCalls(figures, m_days, calendar, nullptr), body);
     leads->setObjectName(QStringLiteral("stats-leads-and-calls"));
     charts->addWidget(leads, 1, Qt::AlignTop);
-    auto* statuses = new ACard(QStringLiteral("Bookings by status"), QString(), 20, bookingsByStatus(figures, nullptr), body);
+    auto* statuses = new ACard(QStringLiteral("Bookings by status"), QString(), 20, bookingsByStatus(figures, nullptr),
+                               body);
     statuses->setObjectName(QStringLiteral("stats-bookings-by-status"));
     statuses->setFixedWidth(320);
     charts->addWidget(statuses, 0, Qt::AlignTop);

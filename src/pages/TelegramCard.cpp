@@ -80,10 +80,11 @@ TelegramCard::TelegramCard(TelegramGroup& telegram, LiveHub& hub, CRM& crm, UrlO
     m_content = new QVBoxLayout(content);
     m_content->setContentsMargins(0, 0, 0, 0);
     m_content->setSpacing(12);
-    auto* card = new ACard(QStringLiteral("Tevo on Telegram"),
-                           QStringLiteral("One shared bot, @QUORVANE_TEVO_BOT, serves every shop. Quorvane links your shop's "
-                                          "Telegram group by its chat ID on the server, so no bot token is kept on this computer."),
-                           20, content, this);
+    auto* card = new ACard(
+        QStringLiteral("Tevo on Telegram"),
+        QStringLiteral("One shared bot, @QUORVANE_TEVO_BOT, serves every shop. Quorvane links your shop's "
+                       "Telegram group by its chat ID on the server, so no bot token is kept on this computer."),
+        20, content, this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(card);
@@ -113,10 +114,11 @@ void TelegramCard::redraw()
     } else if (controls.kind == LinkControls::Kind::offer) {
         m_content->addWidget(offer());
     }
-    QLabel* footnote = kit::label(QStringLiteral("Tevo's replies in the group come from the Quorvane server bot. This app only "
-                                                 "shows the conversation in the Tevo chat; it never sends Telegram messages or "
-                                                 "customer texts."),
-                                  appFont(11.5), kit::color(Tint::Secondary), parent);
+    QLabel* footnote = kit::label(
+        QStringLiteral("Tevo's replies in the group come from the Quorvane server bot. This app only "
+                       "shows the conversation in the Tevo chat; it never sends Telegram messages or "
+                       "customer texts."),
+        appFont(11.5), kit::color(Tint::Secondary), parent);
     footnote->setWordWrap(true);
     m_content->addWidget(footnote);
 }
@@ -130,7 +132,8 @@ QWidget* TelegramCard::statusRow()
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
     line->addWidget(dot(kit::color(statusTint(phase)), row, 9), 0, Qt::AlignVCenter);
-    QLabel* status = kit::label(statusText(phase, m_telegram.active(), signedIn), appFont(13, QFont::DemiBold), kit::ink, row);
+    QLabel* status = kit::label(statusText(phase, m_telegram.active(), signedIn), appFont(13, QFont::DemiBold),
+                                kit::ink, row);
     status->setObjectName(QStringLiteral("telegram-status"));
     line->addWidget(status, 1, Qt::AlignVCenter);
     if (spinning(phase, m_telegram.busy())) {
@@ -175,7 +178,8 @@ QWidget* TelegramCard::linkRow(const TGLink& link)
                         Qt::AlignVCenter);
         break;
     case Mark::approve: {
-        QPushButton* approveButton = button(QStringLiteral("Approve this group"), QStringLiteral("telegram-approve-") + link.id, row);
+        QPushButton* approveButton = button(QStringLiteral("Approve this group"),
+                                            QStringLiteral("telegram-approve-") + link.id, row);
         kit::makeProminent(approveButton);
         approveButton->setEnabled(!m_telegram.busy());
         connect(approveButton, &QPushButton::clicked, this, [this, link] { approve(&m_telegram, &m_hub, link); });
@@ -198,9 +202,10 @@ QWidget* TelegramCard::offer()
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    QLabel* first = kit::label(QStringLiteral("Add @QUORVANE_TEVO_BOT to your group as an administrator, then send this in the "
-                                              "group within 10 minutes:"),
-                               appFont(12), kit::ink, block);
+    QLabel* first = kit::label(
+        QStringLiteral("Add @QUORVANE_TEVO_BOT to your group as an administrator, then send this in the "
+                       "group within 10 minutes:"),
+        appFont(12), kit::ink, block);
     first->setWordWrap(true);
     column->addWidget(first);
 
@@ -229,9 +234,10 @@ QWidget* TelegramCard::offer()
     line->addStretch(1);
     column->addLayout(line);
 
-    QLabel* last = kit::label(QStringLiteral("Then come back here and approve the group. Quorvane never picks a shop from a "
-                                             "group name or message text."),
-                              appFont(11), kit::color(Tint::Secondary), block);
+    QLabel* last = kit::label(
+        QStringLiteral("Then come back here and approve the group. Quorvane never picks a shop from a "
+                       "group name or message text."),
+        appFont(11), kit::color(Tint::Secondary), block);
     last->setWordWrap(true);
     column->addWidget(last);
     return block;

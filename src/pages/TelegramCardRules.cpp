@@ -15,7 +15,8 @@ QString statusText(const Phase& phase, const QList<TGLink>& active, bool signedI
     switch (phase.kind) {
     case Kind::unknown:
     case Kind::checking:
-        return signedIn ? QStringLiteral("Checking your Telegram link…") : QStringLiteral("Sign in to see your Telegram group");
+        return signedIn ? QStringLiteral("Checking your Telegram link…")
+                        : QStringLiteral("Sign in to see your Telegram group");
     case Kind::linked:
         return QStringLiteral("Linked · ") + (active.isEmpty() ? QString() : active.first().name());
     case Kind::pending:
@@ -45,10 +46,7 @@ Tint statusTint(const Phase& phase)
     return Tint::Yellow;
 }
 
-bool spinning(const Phase& phase, bool busy)
-{
-    return busy || phase.kind == Kind::checking;
-}
+bool spinning(const Phase& phase, bool busy) { return busy || phase.kind == Kind::checking; }
 
 LinkControls linkControls(bool signedIn, const Phase& phase, bool busy, bool ready, bool haveLinks, bool offer)
 {
@@ -88,9 +86,6 @@ std::optional<QUrl> privateChat(const std::optional<QString>& url)
     return parsed;
 }
 
-QString approvedLine(const TGLink& link)
-{
-    return QStringLiteral("Approved Telegram group \"") + link.name() + u'"';
-}
+QString approvedLine(const TGLink& link) { return QStringLiteral("Approved Telegram group \"") + link.name() + u'"'; }
 
 } // namespace quorvane::telegramcard

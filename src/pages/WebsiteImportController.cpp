@@ -18,10 +18,7 @@ WebsiteImportController::WebsiteImportController(TenantStore& tenant, QList<Cata
     selectAll();
 }
 
-WebsiteImportController::~WebsiteImportController()
-{
-    cancel();
-}
+WebsiteImportController::~WebsiteImportController() { cancel(); }
 
 void WebsiteImportController::setAddress(const QString& address)
 {
@@ -54,10 +51,7 @@ void WebsiteImportController::setIssue(const QString& issue)
     Q_EMIT changed();
 }
 
-void WebsiteImportController::shown()
-{
-    setCurrency(m_tenant.data().preferences.currency);
-}
+void WebsiteImportController::shown() { setCurrency(m_tenant.data().preferences.currency); }
 
 void WebsiteImportController::selectAll()
 {
@@ -142,28 +136,18 @@ void WebsiteImportController::cancel()
         m_fetcher->cancel();
 }
 
-QString WebsiteImportController::scanTitle() const
-{
-    return m_busy ? u"Reading…"_s : u"Find items"_s;
-}
+QString WebsiteImportController::scanTitle() const { return m_busy ? u"Reading…"_s : u"Find items"_s; }
 
-QString WebsiteImportController::selectedCaption() const
-{
-    return u"%1 selected"_s.arg(m_selected.size());
-}
+QString WebsiteImportController::selectedCaption() const { return u"%1 selected"_s.arg(m_selected.size()); }
 
-QString WebsiteImportController::approveTitle() const
-{
-    return u"Approve %1 items"_s.arg(m_selected.size());
-}
+QString WebsiteImportController::approveTitle() const { return u"Approve %1 items"_s.arg(m_selected.size()); }
 
 bool WebsiteImportController::alreadyInCatalogue(const CatalogueEntry& entry) const
 {
     const QString key = CatalogueEntry::normalizedName(entry.item.name);
     const QList<CatalogueEntry>& stored = m_tenant.data().catalogue;
-    return std::any_of(stored.begin(), stored.end(), [&](const CatalogueEntry& e) {
-        return CatalogueEntry::normalizedName(e.item.name) == key;
-    });
+    return std::any_of(stored.begin(), stored.end(),
+                       [&](const CatalogueEntry& e) { return CatalogueEntry::normalizedName(e.item.name) == key; });
 }
 
 } // namespace quorvane

@@ -53,9 +53,10 @@ WebsiteImportSheet::WebsiteImportSheet(TenantStore& tenant, QList<CatalogueEntry
     column->setSpacing(18);
 
     column->addWidget(sheet::title(u"Import from website"_s, this));
-    column->addWidget(sheet::note(u"Paste a public product, service or menu page. Tevo reads the page once, finds up to 20 "
-                                  "explicit prices and waits for your approval."_s,
-                                  13, this));
+    column->addWidget(
+        sheet::note(u"Paste a public product, service or menu page. Tevo reads the page once, finds up to 20 "
+                    "explicit prices and waits for your approval."_s,
+                    13, this));
 
     auto* addressRow = new QHBoxLayout;
     m_address = new QLineEdit(this);
@@ -104,9 +105,10 @@ WebsiteImportSheet::WebsiteImportSheet(TenantStore& tenant, QList<CatalogueEntry
     auto* review = new QVBoxLayout(m_review);
     review->setContentsMargins(0, 0, 0, 0);
     review->setSpacing(18);
-    review->addWidget(sheet::note(u"Review every price and description. Nothing has been added yet. Uncheck unwanted items; "
-                                  "existing normalized names will be skipped."_s,
-                                  12, m_review));
+    review->addWidget(
+        sheet::note(u"Review every price and description. Nothing has been added yet. Uncheck unwanted items; "
+                    "existing normalized names will be skipped."_s,
+                    12, m_review));
     auto* selectionRow = new QHBoxLayout;
     QPushButton* selectAll = button(u"Select all"_s, m_review);
     connect(selectAll, &QPushButton::clicked, &m_controller, &WebsiteImportController::selectAll);
@@ -229,7 +231,8 @@ void WebsiteImportSheet::rebuildRows()
         QLabel* name = kit::label(entry.item.name, appFont(13, QFont::Bold), kit::ink, row);
         name->setWordWrap(true);
         head->addWidget(name, 1);
-        head->addWidget(kit::label(money(entry.item.cents, entry.currency), appFont(13), kit::ink, row), 0, Qt::AlignTop);
+        head->addWidget(kit::label(money(entry.item.cents, entry.currency), appFont(13), kit::ink, row), 0,
+                        Qt::AlignTop);
         stack->addLayout(head);
         if (!entry.item.details.isEmpty()) {
             QLabel* details = sheet::note(entry.item.details, 10, row);
@@ -238,7 +241,8 @@ void WebsiteImportSheet::rebuildRows()
             stack->addWidget(details);
         }
         if (m_controller.alreadyInCatalogue(entry))
-            stack->addWidget(kit::label(u"Already in catalogue · will be skipped"_s, appFont(10), kit::color(Tint::Orange), row));
+            stack->addWidget(
+                kit::label(u"Already in catalogue · will be skipped"_s, appFont(10), kit::color(Tint::Orange), row));
         line->addLayout(stack, 1);
         m_rows->insertWidget(at++, row);
 

@@ -87,8 +87,8 @@ QCoro::Task<double> AudioDuration::of(QByteArray bytes, std::chrono::millisecond
                      });
     QTimer::singleShot(limit, player, [settle] {
         settle([](QPromise<double>& p) {
-            p.setException(std::make_exception_ptr(
-                AudioDecodeError("The audio backend did not read the recording in time.")));
+            p.setException(
+                std::make_exception_ptr(AudioDecodeError("The audio backend did not read the recording in time.")));
         });
     });
     // Qt 6.4's GStreamer backend ignores a device given without an address; any address will do.

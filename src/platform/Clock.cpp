@@ -7,14 +7,8 @@ const SystemClock systemClock;
 const Clock* installed = nullptr;
 } // namespace
 
-const Clock& Clock::current()
-{
-    return installed ? *installed : systemClock;
-}
+const Clock& Clock::current() { return installed ? *installed : systemClock; }
 
-void Clock::install(const Clock* clock)
-{
-    installed = clock;
-}
+void Clock::install(const Clock* clock) { installed = clock; }
 
 } // namespace quorvane

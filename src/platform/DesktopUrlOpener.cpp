@@ -4,9 +4,6 @@
 
 namespace quorvane {
 
-void DesktopUrlOpener::open(const QUrl& url)
-{
-    QDesktopServices::openUrl(url);
-}
+void DesktopUrlOpener::open(const QUrl& url) { QDesktopServices::openUrl(url); }
 
 } // namespace quorvane

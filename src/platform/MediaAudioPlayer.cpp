@@ -11,10 +11,7 @@ MediaAudioPlayer::MediaAudioPlayer()
 {
 }
 
-MediaAudioPlayer::~MediaAudioPlayer()
-{
-    release();
-}
+MediaAudioPlayer::~MediaAudioPlayer() { release(); }
 
 void MediaAudioPlayer::play(const QByteArray& bytes)
 {
@@ -44,10 +41,7 @@ void MediaAudioPlayer::play(const QByteArray& bytes)
     m_player->play();
 }
 
-void MediaAudioPlayer::stop()
-{
-    release();
-}
+void MediaAudioPlayer::stop() { release(); }
 
 void MediaAudioPlayer::release()
 {

@@ -27,14 +27,8 @@ QString ResourceLocator::file(const QString& relativePath) const
     return {};
 }
 
-QString ResourceLocator::image(const QString& name) const
-{
-    return file(name + QStringLiteral(".png"));
-}
+QString ResourceLocator::image(const QString& name) const { return file(name + QStringLiteral(".png")); }
 
-QString ResourceLocator::sound(const QString& name) const
-{
-    return file(name.toLower() + QStringLiteral(".wav"));
-}
+QString ResourceLocator::sound(const QString& name) const { return file(name.toLower() + QStringLiteral(".wav")); }
 
 } // namespace quorvane

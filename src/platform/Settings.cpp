@@ -15,8 +15,7 @@ std::unique_ptr<Settings> Settings::standard()
 
 std::unique_ptr<Settings> Settings::selfTest()
 {
-    auto store = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                             QStringLiteral("Quorvane"),
+    auto store = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvane"),
                                              QStringLiteral("com.quorvane.desktop.smoke"));
     store->clear();
     store->sync();
@@ -28,15 +27,9 @@ std::unique_ptr<Settings> Settings::atPath(const QString& file)
     return std::unique_ptr<Settings>(new Settings(std::make_unique<QSettings>(file, QSettings::IniFormat)));
 }
 
-QVariant Settings::value(const QString& key, const QVariant& fallback) const
-{
-    return m_store->value(key, fallback);
-}
+QVariant Settings::value(const QString& key, const QVariant& fallback) const { return m_store->value(key, fallback); }
 
-bool Settings::contains(const QString& key) const
-{
-    return m_store->contains(key);
-}
+bool Settings::contains(const QString& key) const { return m_store->contains(key); }
 
 void Settings::setValue(const QString& key, const QVariant& value)
 {
@@ -54,19 +47,10 @@ void Settings::remove(const QString& key)
     Q_EMIT changed(key);
 }
 
-QStringList Settings::keys() const
-{
-    return m_store->allKeys();
-}
+QStringList Settings::keys() const { return m_store->allKeys(); }
 
-void Settings::sync()
-{
-    m_store->sync();
-}
+void Settings::sync() { m_store->sync(); }
 
-QString Settings::fileName() const
-{
-    return m_store->fileName();
-}
+QString Settings::fileName() const { return m_store->fileName(); }
 
 } // namespace quorvane

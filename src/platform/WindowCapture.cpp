@@ -29,20 +29,11 @@ QWidget* WindowCapture::firstVisibleWindow()
     return nullptr;
 }
 
-QImage WindowCapture::grab(QWidget& window)
-{
-    return window.grab().toImage();
-}
+QImage WindowCapture::grab(QWidget& window) { return window.grab().toImage(); }
 
-QImage WindowCapture::screenGrab(QWidget& window)
-{
-    return backend() ? backend()(window) : platformGrab(window);
-}
+QImage WindowCapture::screenGrab(QWidget& window) { return backend() ? backend()(window) : platformGrab(window); }
 
-void WindowCapture::setBackend(Backend replacement)
-{
-    backend() = std::move(replacement);
-}
+void WindowCapture::setBackend(Backend replacement) { backend() = std::move(replacement); }
 
 QImage WindowCapture::platformGrab(QWidget& window)
 {

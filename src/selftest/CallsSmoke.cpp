@@ -29,10 +29,7 @@ const QString closingLine = QStringLiteral(
     "access, settings writes, or audio playback. Screenshots are native view renders, not mouse automation.");
 
 // The views react to each change of state within this time.
-QCoro::Task<> settle()
-{
-    return pause(std::chrono::milliseconds(800));
-}
+QCoro::Task<> settle() { return pause(std::chrono::milliseconds(800)); }
 
 // What the steps share: the long-lived objects, the result lines, the output folder and the mode.
 struct Run {
@@ -120,7 +117,8 @@ QCoro::Task<> script(const Run& run, QString base)
     if (run.expectReady) {
         co_await serverCalls(run);
     } else {
-        result.check(model.state() == CallsAvailability::notDeployed() && model.records().isEmpty() && !model.isSample(),
+        result.check(model.state() == CallsAvailability::notDeployed() && model.records().isEmpty()
+                         && !model.isSample(),
                      QStringLiteral("404 has honest not-deployed state without SAMPLE substitution"));
         co_await run.shot(QStringLiteral("01-Calls-not-deployed-Pellaton"), 980);
     }
@@ -149,7 +147,8 @@ QCoro::Task<> script(const Run& run, QString base)
     model.setSampleMode(false);
     co_await settle();
     const CallsAvailability actual = run.expectReady ? CallsAvailability::ready() : CallsAvailability::notDeployed();
-    result.check(!model.isSample() && model.state() == actual, QStringLiteral("leaving SAMPLE restores actual API availability"));
+    result.check(!model.isSample() && model.state() == actual,
+                 QStringLiteral("leaving SAMPLE restores actual API availability"));
 
     // The calls page goes, and with it what the model loaded.
     store.setPage(QStringLiteral("Settings"));
@@ -175,8 +174,10 @@ QCoro::Task<bool> CallsSmoke::run(Store& store, CRM& crm, CallsModel& model, Ten
     if (!startOnce(started, u"--calls-smoke"))
         co_return false;
     const bool expectReady = launchArguments().contains(u"--calls-expect-ready");
-    const QString folderName = QStringLiteral("qa-calls/") + (expectReady ? QStringLiteral("ready") : QStringLiteral("not-deployed"));
-    ResultFile result(QDir::current().absoluteFilePath(folderName + QStringLiteral("/result.txt")), ResultFile::Style::plain);
+    const QString folderName = QStringLiteral("qa-calls/")
+                               + (expectReady ? QStringLiteral("ready") : QStringLiteral("not-deployed"));
+    ResultFile result(QDir::current().absoluteFilePath(folderName + QStringLiteral("/result.txt")),
+                      ResultFile::Style::plain);
     try {
         const QString folder = makeOutputFolder(folderName);
         const std::optional<QString> base = arg(u"--calls-mock-base");

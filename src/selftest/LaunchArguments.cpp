@@ -5,10 +5,7 @@
 
 namespace quorvane {
 
-QStringList launchArguments()
-{
-    return QCoreApplication::arguments().mid(1);
-}
+QStringList launchArguments() { return QCoreApplication::arguments().mid(1); }
 
 std::optional<QString> arg(QStringView flag, const QStringList& arguments)
 {

@@ -18,7 +18,8 @@ bool isForbidden(QStringView entry, Forbidden forbidden)
 
 bool neverSent(const QStringList& log, Forbidden forbidden)
 {
-    return std::none_of(log.begin(), log.end(), [forbidden](const QString& entry) { return isForbidden(entry, forbidden); });
+    return std::none_of(log.begin(), log.end(),
+                        [forbidden](const QString& entry) { return isForbidden(entry, forbidden); });
 }
 
 } // namespace quorvane

@@ -32,12 +32,14 @@ namespace {
 
 using std::chrono::milliseconds;
 
-const QString closingNote = QStringLiteral("No real accounts, calls, texts, LLM APIs or production writes used. Screens "
-                                           "are app-view renders, not mouse-driven UI automation.");
+const QString closingNote = QStringLiteral(
+    "No real accounts, calls, texts, LLM APIs or production writes used. Screens "
+    "are app-view renders, not mouse-driven UI automation.");
 
 // Three headed prices; the first has the name of the manual entry once normalised.
-const QString samplePage = QStringLiteral("<h2>SAMPLE Oil-change</h2><p>CAD 99</p><h2>SAMPLE Brake check</h2><p>CAD 35</p>"
-                                          "<h2>SAMPLE Tire rotation</h2><p>CAD 25</p>");
+const QString samplePage = QStringLiteral(
+    "<h2>SAMPLE Oil-change</h2><p>CAD 99</p><h2>SAMPLE Brake check</h2><p>CAD 35</p>"
+    "<h2>SAMPLE Tire rotation</h2><p>CAD 25</p>");
 
 // How many pages of the page table have their row ("nav-<page>") shown in the window's sidebar.
 qsizetype sidebarRows()
@@ -73,7 +75,8 @@ QCoro::Task<> accountSteps(CRM& crm, ResultFile& result, QString base)
     crm.setBaseURL(base + QStringLiteral("/not-deployed"));
     crm.setEmail(MockLogin::email());
     co_await crm.signIn(MockLogin::password());
-    result.check(crm.phase() == CRM::Phase::notDeployed, QStringLiteral("missing client API produces honest not-deployed sign-in state"));
+    result.check(crm.phase() == CRM::Phase::notDeployed,
+                 QStringLiteral("missing client API produces honest not-deployed sign-in state"));
 
     crm.setBaseURL(base);
     co_await crm.signIn(MockLogin::password());
@@ -108,12 +111,13 @@ QCoro::Task<> tenantSteps(Store& store, TenantStore& tenant, ResultFile& result,
     });
     result.check(saved, QStringLiteral("settings save"));
 
-    const CatalogueEntry manual(QStringLiteral("SAMPLE Oil change"), QStringLiteral("Synthetic fixture, not a shop offer."),
-                                8500, QStringLiteral("Maintenance"), QStringLiteral("CAD"), std::nullopt);
+    const CatalogueEntry manual(QStringLiteral("SAMPLE Oil change"),
+                                QStringLiteral("Synthetic fixture, not a shop offer."), 8500,
+                                QStringLiteral("Maintenance"), QStringLiteral("CAD"), std::nullopt);
     result.check(tenant.approve({manual}), QStringLiteral("manual product save"));
 
-    const QList<CatalogueEntry> extracted
-        = WebsiteCatalogue::extract(samplePage, QStringLiteral("https://example.com/sample-prices"), QStringLiteral("CAD"));
+    const QList<CatalogueEntry> extracted = WebsiteCatalogue::extract(
+        samplePage, QStringLiteral("https://example.com/sample-prices"), QStringLiteral("CAD"));
     result.check(extracted.size() == 3 && tenant.data().catalogue.size() == 1,
                  QStringLiteral("website extraction awaits explicit approval"));
 
@@ -191,7 +195,8 @@ QCoro::Task<bool> PhaseOneSmoke::run(Store& store, CRM& crm, TenantStore& tenant
 {
     if (!startOnce(started, u"--phase1-smoke"))
         co_return false;
-    ResultFile result(QDir::current().absoluteFilePath(QStringLiteral("qa-phase1/result.txt")), ResultFile::Style::plain);
+    ResultFile result(QDir::current().absoluteFilePath(QStringLiteral("qa-phase1/result.txt")),
+                      ResultFile::Style::plain);
     try {
         co_await script(store, crm, tenant, result);
     } catch (const std::exception& failure) {

@@ -19,15 +19,9 @@ ResultFile::ResultFile(QString path, Style style)
 {
 }
 
-void ResultFile::append(const QString& line)
-{
-    m_lines.append(line);
-}
+void ResultFile::append(const QString& line) { m_lines.append(line); }
 
-void ResultFile::fail(const QString& sentence)
-{
-    m_lines.append(tag(m_style, false) + sentence);
-}
+void ResultFile::fail(const QString& sentence) { m_lines.append(tag(m_style, false) + sentence); }
 
 void ResultFile::check(bool ok, const QString& label)
 {

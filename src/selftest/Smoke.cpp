@@ -24,10 +24,7 @@ const QString passLine = QStringLiteral(
     "PASS: 11 native views rendered; isolated inquiry/catalogue/quote/PDF/booking/receipt/queue/answer/persistence "
     "flow. No network, microphone, calls, messages or provider writes used.");
 
-[[noreturn]] void fail(const QString& sentence)
-{
-    throw RuleError::invalid(sentence);
-}
+[[noreturn]] void fail(const QString& sentence) { throw RuleError::invalid(sentence); }
 
 // The first shown window as PNG: `noPicture` when there is no window or its picture is empty,
 // `noPng` when the picture cannot be encoded.
@@ -75,7 +72,8 @@ QCoro::Task<> script(Store& store, QString folder)
     const QDir out(folder);
     exportQuote(store, quote, lead, out.filePath(QStringLiteral("synthetic-quote.pdf")));
     Quote longQuote = quote;
-    longQuote.terms = QStringLiteral("Synthetic long terms verify quotation pagination without clipping. ").repeated(200);
+    longQuote.terms =
+        QStringLiteral("Synthetic long terms verify quotation pagination without clipping. ").repeated(200);
     exportQuote(store, longQuote, lead, out.filePath(QStringLiteral("synthetic-long-quote.pdf")));
 
     store.change([&](Workspace& workspace) {

@@ -19,12 +19,11 @@ namespace quorvane {
 namespace {
 
 // Three of the four terms are flagged: two for research intent, one for spending without converting.
-const QString searchTerms = QStringLiteral(
-    "search term,clicks,cost,conversions\n"
-    "free oil change coupon,12,18.40,0\n"
-    "oil change windsor,30,45.00,3\n"
-    "mechanic jobs,8,11.20,0\n"
-    "brake repair cost,9,22.00,0");
+const QString searchTerms = QStringLiteral("search term,clicks,cost,conversions\n"
+                                           "free oil change coupon,12,18.40,0\n"
+                                           "oil change windsor,30,45.00,3\n"
+                                           "mechanic jobs,8,11.20,0\n"
+                                           "brake repair cost,9,22.00,0");
 
 // What the steps share: the long-lived objects, the result lines and the output folder.
 struct Run {
@@ -63,13 +62,15 @@ QCoro::Task<> script(Run& run, QString base, QString email, QString password)
     crm.setEmail(email);
     co_await crm.signIn(QStringLiteral("bad-entrycode-xq-trial7"));
     const bool storedAfterRefusal = co_await sessionStored(crm);
-    result.check(crm.phase() != CRM::Phase::signedIn && !storedAfterRefusal, QStringLiteral("wrong password rejected, nothing stored (%1)").arg(crm.message()));
+    result.check(crm.phase() != CRM::Phase::signedIn && !storedAfterRefusal,
+                 QStringLiteral("wrong password rejected, nothing stored (%1)").arg(crm.message()));
 
     co_await crm.signIn(password);
     result.check(crm.phase() == CRM::Phase::signedIn, QStringLiteral("client login -> bearer session"));
     const bool stored = co_await sessionStored(crm);
     result.check(stored, QStringLiteral("session token stored in macOS Keychain"));
-    result.check(!crm.customers().isEmpty() && !crm.calls().isEmpty() && !crm.bookings().isEmpty() && crm.issues().isEmpty(),
+    result.check(!crm.customers().isEmpty() && !crm.calls().isEmpty() && !crm.bookings().isEmpty()
+                     && crm.issues().isEmpty(),
                  QStringLiteral("lists loaded: %1 customers, %2 calls, %3 bookings")
                      .arg(crm.customers().size())
                      .arg(crm.calls().size())
@@ -86,9 +87,11 @@ QCoro::Task<> script(Run& run, QString base, QString email, QString password)
         throw RuleError::invalid(QStringLiteral("mock call with recording missing"));
 
     co_await crm.openCall(call->id);
-    const qsizetype segments = crm.callDetail() && crm.callDetail()->transcript ? crm.callDetail()->transcript->size() : 0;
+    const qsizetype segments = crm.callDetail() && crm.callDetail()->transcript ? crm.callDetail()->transcript->size()
+                                                                                : 0;
     result.check(segments > 1, QStringLiteral("call detail with %1 transcript segments").arg(segments));
-    const QList<CRMSegment> transcript = co_await crm.get<QList<CRMSegment>>(QStringLiteral("/calls/%1/transcript").arg(call->id));
+    const QList<CRMSegment> transcript = co_await crm.get<QList<CRMSegment>>(
+        QStringLiteral("/calls/%1/transcript").arg(call->id));
     result.check(transcript.size() > 1, QStringLiteral("GET /calls/{id}/transcript"));
 
     const QByteArray recording = co_await crm.fetchRecording(*call->recording_id);
@@ -141,10 +144,12 @@ QCoro::Task<> script(Run& run, QString base, QString email, QString password)
     crm.setBaseURL(remembered);
     co_await crm.signOut();
     const bool storedAfterSignOut = co_await sessionStored(crm);
-    result.check(crm.phase() != CRM::Phase::signedIn && !storedAfterSignOut, QStringLiteral("sign-out revokes session and deletes Keychain item"));
+    result.check(crm.phase() != CRM::Phase::signedIn && !storedAfterSignOut,
+                 QStringLiteral("sign-out revokes session and deletes Keychain item"));
     co_await run.shot(QStringLiteral("Customers"), QStringLiteral("08-Customers-signed-out-fallback"), 980);
 
-    result.check(neverSent(crm.requestLog(), Forbidden::callWrites), QStringLiteral("click-to-call (POST /calls) never sent"));
+    result.check(neverSent(crm.requestLog(), Forbidden::callWrites),
+                 QStringLiteral("click-to-call (POST /calls) never sent"));
     result.append(QStringLiteral("Pages: ") + store.pageTrail().join(QStringLiteral(" > ")));
     result.append(QStringLiteral("Requests: ") + crm.requestLog().join(QStringLiteral(", ")));
 }

@@ -232,7 +232,8 @@ ChatPanel::ChatPanel(bool compact, LiveHub& hub, Store& store, CRM& crm, TenantS
     m_input->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_input->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_input->setTabChangesFocus(true);
-    m_input->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: %1; }").arg(kit::ink.name()));
+    m_input->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { background: transparent; color: %1; }").arg(kit::ink.name()));
     m_input->document()->setDocumentMargin(0);
     m_input->installEventFilter(this);
     inputRow->addWidget(m_input, 1, Qt::AlignVCenter);

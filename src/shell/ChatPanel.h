@@ -33,9 +33,9 @@ class ChatPanel final : public QWidget {
     Q_OBJECT
 public:
     static inline const std::array<QString, 6> chips{
-        QStringLiteral("Bookings today"),      QStringLiteral("Who's due for an oil change?"),
-        QStringLiteral("Latest calls"),        QStringLiteral("New leads this week"),
-        QStringLiteral("Draft a reminder"),    QStringLiteral("How are we doing?"),
+        QStringLiteral("Bookings today"),   QStringLiteral("Who's due for an oil change?"),
+        QStringLiteral("Latest calls"),     QStringLiteral("New leads this week"),
+        QStringLiteral("Draft a reminder"), QStringLiteral("How are we doing?"),
     };
 
     static QString greeting(const QString& name);
@@ -89,10 +89,10 @@ private:
     QPlainTextEdit* m_input;
     QPushButton* m_send;
     bool m_shownOnce = false;
-    bool m_following = false; // the list keeps its end in view as it grows
+    bool m_following = false;              // the list keeps its end in view as it grows
     static constexpr qsizetype batch = 40; // lines drawn at first, and added each time the top is reached
-    qsizetype m_earlier = 0;              // lines to add above the first one drawn
-    std::optional<int> m_fromBottom;      // where to keep the view while earlier lines are added
+    qsizetype m_earlier = 0;               // lines to add above the first one drawn
+    std::optional<int> m_fromBottom;       // where to keep the view while earlier lines are added
 };
 
 } // namespace quorvane

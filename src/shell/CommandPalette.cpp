@@ -78,8 +78,8 @@ CommandPalette::CommandPalette(LiveHub& hub, Store& store, CRM& crm, TenantStore
     search->setContentsMargins(14, 14, 14, 14);
     search->setSpacing(10);
     auto* glass = new QLabel(m_card);
-    glass->setPixmap(IconRegistry::standard().pixmap(QStringLiteral("magnifyingglass"), 16,
-                                                     kit::color(Tint::Secondary), devicePixelRatioF()));
+    glass->setPixmap(IconRegistry::standard().pixmap(QStringLiteral("magnifyingglass"), 16, kit::color(Tint::Secondary),
+                                                     devicePixelRatioF()));
     search->addWidget(glass);
     m_field = new QLineEdit(m_card);
     m_field->setObjectName(QStringLiteral("palette-field"));
@@ -177,10 +177,7 @@ void CommandPalette::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-void CommandPalette::paintEvent(QPaintEvent*)
-{
-    QPainter(this).fillRect(rect(), QColor(0, 0, 0, 115));
-}
+void CommandPalette::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), QColor(0, 0, 0, 115)); }
 
 void CommandPalette::showEvent(QShowEvent* event)
 {

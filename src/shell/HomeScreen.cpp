@@ -119,8 +119,9 @@ QString HomeScreen::status(CRM::Phase phase, const std::optional<Instant>& lastA
     const std::optional<Instant> checked = lastAutoCheck ? lastAutoCheck : lastRefresh;
     if (!checked)
         return QStringLiteral("Loading your data…");
-    return QStringLiteral("Following calls, leads, bookings, sync and settings · I post here as things happen · checked ")
-        + relative(checked);
+    return QStringLiteral(
+               "Following calls, leads, bookings, sync and settings · I post here as things happen · checked ")
+           + relative(checked);
 }
 
 QString HomeScreen::telegramChip(const TelegramGroup& telegram)

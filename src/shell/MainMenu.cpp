@@ -15,10 +15,7 @@ namespace quorvane {
 
 namespace {
 
-QString keyText(QKeyCombination keys)
-{
-    return QKeySequence(keys).toString(QKeySequence::NativeText);
-}
+QString keyText(QKeyCombination keys) { return QKeySequence(keys).toString(QKeySequence::NativeText); }
 
 } // namespace
 
@@ -59,15 +56,16 @@ MainMenu::MainMenu(Store* store, QWidget* window)
     }
 
     QMenu* windowMenu = addMenu(QStringLiteral("Window"));
-    windowMenu->addAction(QStringLiteral("Minimize"), QKeySequence(Qt::CTRL | Qt::Key_M), window, &QWidget::showMinimized);
-    windowMenu->addAction(QStringLiteral("Zoom"), window, [window] {
-        window->isMaximized() ? window->showNormal() : window->showMaximized();
-    });
+    windowMenu->addAction(QStringLiteral("Minimize"), QKeySequence(Qt::CTRL | Qt::Key_M), window,
+                          &QWidget::showMinimized);
+    windowMenu->addAction(QStringLiteral("Zoom"), window,
+                          [window] { window->isMaximized() ? window->showNormal() : window->showMaximized(); });
 
     QMenu* go = addMenu(QStringLiteral("Go"));
     for (int n = 0; n < int(navigation.size()); ++n) {
         const QString page = navigation[n].name.toString();
-        QAction* item = go->addAction(page, QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + n)), this, [this, page] { navigate(page); });
+        QAction* item = go->addAction(page, QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + n)), this,
+                                      [this, page] { navigate(page); });
         item->setObjectName(QStringLiteral("go-%1").arg(n + 1));
     }
     go->addSeparator();
@@ -76,7 +74,7 @@ MainMenu::MainMenu(Store* store, QWidget* window)
         Qt::Key key;
         const char* letter;
     } commands[] = {
-        {"Command palette", Qt::Key_K, "k"}, {"Toggle chat", Qt::Key_J, "j"}, {"Refresh data", Qt::Key_R, "r"},
+        {"Command palette", Qt::Key_K, "k"}, {"Toggle chat", Qt::Key_J, "j"},  {"Refresh data", Qt::Key_R, "r"},
         {"Add service", Qt::Key_N, "n"},     {"Focus search", Qt::Key_F, "f"},
     };
     for (const auto& command : commands) {
@@ -91,7 +89,8 @@ MainMenu::MainMenu(Store* store, QWidget* window)
 
 QString MainMenu::helpHint()
 {
-    return QStringLiteral("%1–9 screens · %2 palette · %3 chat · %4 refresh · %5 service · %6 search · / chat · Esc close")
+    return QStringLiteral(
+               "%1–9 screens · %2 palette · %3 chat · %4 refresh · %5 service · %6 search · / chat · Esc close")
         .arg(keyText(Qt::CTRL | Qt::Key_1), keyText(Qt::CTRL | Qt::Key_K), keyText(Qt::CTRL | Qt::Key_J),
              keyText(Qt::CTRL | Qt::Key_R), keyText(Qt::CTRL | Qt::Key_N), keyText(Qt::CTRL | Qt::Key_F));
 }

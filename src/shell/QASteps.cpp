@@ -28,10 +28,7 @@ QString readStep(const QString& path)
 
 } // namespace
 
-void QASteps::start()
-{
-    start(QCoreApplication::arguments(), std::chrono::seconds(1));
-}
+void QASteps::start() { start(QCoreApplication::arguments(), std::chrono::seconds(1)); }
 
 void QASteps::start(const QStringList& arguments, std::chrono::milliseconds interval)
 {
@@ -42,7 +39,8 @@ void QASteps::start(const QStringList& arguments, std::chrono::milliseconds inte
     if (at < 0 || at + 1 >= arguments.size())
         return;
     started = true;
-    const QString path = QDir(QDir::current().absoluteFilePath(arguments.at(at + 1))).filePath(QStringLiteral("step.txt"));
+    const QString path =
+        QDir(QDir::current().absoluteFilePath(arguments.at(at + 1))).filePath(QStringLiteral("step.txt"));
     auto* timer = new QTimer(QCoreApplication::instance());
     timer->setInterval(interval);
     QObject::connect(timer, &QTimer::timeout, timer, [path, last = QString()]() mutable {

@@ -24,8 +24,8 @@ namespace quorvane {
 
 namespace {
 
-constexpr std::array<QStringView, 6> workspaceFlags{u"--smooth-qa", u"--calls-smoke", u"--phase1-ui",
-                                                    u"--phase1-smoke", u"--crm-smoke", u"--smoke"};
+constexpr std::array<QStringView, 6> workspaceFlags{u"--smooth-qa",    u"--calls-smoke", u"--phase1-ui",
+                                                    u"--phase1-smoke", u"--crm-smoke",   u"--smoke"};
 
 // Starts the self-test chain once, when the root view is first shown.
 class FirstShow final : public QObject {
@@ -111,7 +111,8 @@ void QuorvaneAppDelegate::openWorkspace()
 
     m_settings = m_launch.settings();
     const RootObjects objects{*m_store, *m_browser, *m_crm, *m_tenant, *m_calls, *m_settings};
-    const RootFactory& factory = rootKind(arguments) == RootKind::workspace ? m_launch.workspaceRoot : m_launch.mainRoot;
+    const RootFactory& factory = rootKind(arguments) == RootKind::workspace ? m_launch.workspaceRoot
+                                                                            : m_launch.mainRoot;
     QWidget* root = factory(objects);
     new FirstShow(root, [this] { runStartUp(); });
 

@@ -49,8 +49,8 @@ public:
         Keychain* keychain = nullptr; // outlives the delegate
         std::function<std::unique_ptr<AudioPlayer>()> audioPlayer;
         std::function<CallsModel*(QObject* parent)> callsModel;
-        RootFactory mainRoot;      // the owner's window
-        RootFactory workspaceRoot; // the test workspace window
+        RootFactory mainRoot;        // the owner's window
+        RootFactory workspaceRoot;   // the test workspace window
         std::vector<Runner> runners; // awaited in this order once the root view is first shown
         std::function<std::unique_ptr<Settings>()> settings;
     };

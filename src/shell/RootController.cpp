@@ -14,8 +14,8 @@
 
 namespace quorvane {
 
-RootController::RootController(Store& store, CRM& crm, TenantStore& tenant, Settings& settings,
-                               SoundPlayer& sound, Keychain& keychain, QObject* parent)
+RootController::RootController(Store& store, CRM& crm, TenantStore& tenant, Settings& settings, SoundPlayer& sound,
+                               Keychain& keychain, QObject* parent)
     : QObject(parent)
     , m_store(store)
     , m_crm(crm)
@@ -71,15 +71,9 @@ QString RootController::validPage(const QString& name)
     return known ? name : QStringLiteral("Tevo");
 }
 
-QString RootController::identity() const
-{
-    return quorvane::identity(m_crm, m_store.workspace().business.id);
-}
+QString RootController::identity() const { return quorvane::identity(m_crm, m_store.workspace().business.id); }
 
-QString RootController::page() const
-{
-    return m_page;
-}
+QString RootController::page() const { return m_page; }
 
 ProspectRules RootController::rules(const AgentPreferences& preferences, const std::optional<ShopTevoRules>& server)
 {
@@ -87,7 +81,8 @@ ProspectRules RootController::rules(const AgentPreferences& preferences, const s
     if (server && server->min_gap_days)
         serverGap = server->min_gap_days->integer().value_or(0);
     const qint64 gap = std::max<qint64>({preferences.minimumContactDays, serverGap, 0});
-    return ProspectRules{int(preferences.annualContactLimit), int(std::min<qint64>(gap, std::numeric_limits<int>::max()))};
+    return ProspectRules{int(preferences.annualContactLimit),
+                         int(std::min<qint64>(gap, std::numeric_limits<int>::max()))};
 }
 
 void RootController::syncHub()
@@ -145,9 +140,8 @@ void RootController::noticeChanged(const QString& notice)
     if (notice.isEmpty())
         return;
     m_hub.setToast(notice);
-    m_hub.postLocal(FeedEvent{QStringLiteral("local-") + Uuid::create().text(),
-                              QStringLiteral("checkmark.circle.fill"), Tint::Green, notice, QString(),
-                              Instant::now(), page(), false});
+    m_hub.postLocal(FeedEvent{QStringLiteral("local-") + Uuid::create().text(), QStringLiteral("checkmark.circle.fill"),
+                              Tint::Green, notice, QString(), Instant::now(), page(), false});
     m_hub.event(QStringLiteral("Settings · ") + notice, QStringLiteral("settings"), QStringLiteral("page:Settings"));
     m_tenant.setNotice(QString());
 }

@@ -118,7 +118,8 @@ void fill(QPushButton* button, QHBoxLayout* content)
 
 StatusStrip::State StatusStrip::State::of(const CRM& crm)
 {
-    return {crm.phase(), crm.relogging(), crm.companyName(), crm.host(), crm.message(), crm.issues(), crm.lastRefresh()};
+    return {crm.phase(),   crm.relogging(), crm.companyName(), crm.host(),
+            crm.message(), crm.issues(),    crm.lastRefresh()};
 }
 
 Tint StatusStrip::dot(const State& state)
@@ -227,8 +228,8 @@ StatusStrip::StatusStrip(CRM& crm, LiveHub& hub, QWidget* parent)
 
     m_chat = bordered(this);
     m_chat->setObjectName(QStringLiteral("strip-chat"));
-    m_chat->setToolTip(QStringLiteral("Toggle chat (%1)")
-                           .arg(QKeySequence(Qt::CTRL | Qt::Key_J).toString(QKeySequence::NativeText)));
+    m_chat->setToolTip(
+        QStringLiteral("Toggle chat (%1)").arg(QKeySequence(Qt::CTRL | Qt::Key_J).toString(QKeySequence::NativeText)));
     m_chat->setIconSize(QSize(14, 14));
     m_chat->setFixedHeight(m_activity->minimumHeight());
     row->addWidget(m_chat, 0, Qt::AlignVCenter);
@@ -241,9 +242,8 @@ StatusStrip::StatusStrip(CRM& crm, LiveHub& hub, QWidget* parent)
     row->addWidget(m_signIn, 0, Qt::AlignVCenter);
     connect(m_signIn, &QPushButton::clicked, this, &StatusStrip::signInRequested);
 
-    for (auto changed : {&CRM::phaseChanged, &CRM::reloggingChanged, &CRM::refreshingChanged,
-                         &CRM::companyNameChanged, &CRM::baseURLChanged, &CRM::messageChanged, &CRM::issuesChanged,
-                         &CRM::lastRefreshChanged})
+    for (auto changed : {&CRM::phaseChanged, &CRM::reloggingChanged, &CRM::refreshingChanged, &CRM::companyNameChanged,
+                         &CRM::baseURLChanged, &CRM::messageChanged, &CRM::issuesChanged, &CRM::lastRefreshChanged})
         connect(&m_crm, changed, this, &StatusStrip::refresh);
     for (auto changed : {&LiveHub::feedChanged, &LiveHub::activitySeenChanged, &LiveHub::activityOpenChanged,
                          &LiveHub::chatOpenChanged})
@@ -285,7 +285,7 @@ void StatusStrip::updateActivity()
     m_chevron->setPixmap(IconRegistry::standard().pixmap(chevron, 9, kit::ink, devicePixelRatioF()));
     m_activity->setMinimumSize(m_activity->layout()->sizeHint());
     m_chat->setIcon(IconRegistry::standard().icon(m_hub.chatOpen() ? QStringLiteral("bubble.left.and.bubble.right.fill")
-                                                                    : QStringLiteral("bubble.left.and.bubble.right"),
+                                                                   : QStringLiteral("bubble.left.and.bubble.right"),
                                                   14, kit::ink));
 }
 

@@ -6,14 +6,14 @@
 #include "hub/Formatters.h"
 #include "pages/ActivityFeed.h"
 #include "pages/CalendarScreen.h"
-#include "pages/Drawing.h"
 #include "pages/CallsScreen.h"
+#include "pages/Drawing.h"
 #include "pages/LeadsScreen.h"
 #include "pages/PossibleCustomersScreen.h"
+#include "pages/ProductEntrySheet.h"
 #include "pages/ProductsScreen.h"
 #include "pages/SettingsScreen.h"
 #include "pages/SidebarConnections.h"
-#include "pages/ProductEntrySheet.h"
 #include "pages/SourcesScreen.h"
 #include "pages/StatsScreen.h"
 #include "pages/TelegramCard.h"
@@ -387,7 +387,8 @@ void TevoRoot::showPage(bool animated)
         animation->setDuration(pageFade);
         animation->setEasingCurve(QEasingCurve::OutCubic);
     }
-    connect(group, &QAbstractAnimation::finished, m_screen, [screen = m_screen] { screen->setGraphicsEffect(nullptr); });
+    connect(group, &QAbstractAnimation::finished, m_screen,
+            [screen = m_screen] { screen->setGraphicsEffect(nullptr); });
     group->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
@@ -477,14 +478,17 @@ void TevoRoot::updatePalette()
 void TevoRoot::openSignIn()
 {
     // Posted, so that on first show the sheet opens after the window is on screen, above it.
-    QMetaObject::invokeMethod(this, [this] {
-        if (!m_controller.signIn() || !isVisible() || m_signInSheet)
-            return;
-        m_signInSheet = new SignInSheet(m_controller.crm(), this);
-        m_signInSheet->setAttribute(Qt::WA_DeleteOnClose);
-        connect(m_signInSheet, &QDialog::finished, this, [this] { m_controller.setSignIn(false); });
-        m_signInSheet->open();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_controller.signIn() || !isVisible() || m_signInSheet)
+                return;
+            m_signInSheet = new SignInSheet(m_controller.crm(), this);
+            m_signInSheet->setAttribute(Qt::WA_DeleteOnClose);
+            connect(m_signInSheet, &QDialog::finished, this, [this] { m_controller.setSignIn(false); });
+            m_signInSheet->open();
+        },
+        Qt::QueuedConnection);
 }
 
 void TevoRoot::openAddSheet()
@@ -526,9 +530,6 @@ void TevoRoot::resizeEvent(QResizeEvent* event)
     updateSidebar();
 }
 
-void TevoRoot::paintEvent(QPaintEvent*)
-{
-    QPainter(this).fillRect(rect(), kit::canvas);
-}
+void TevoRoot::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), kit::canvas); }
 
 } // namespace quorvane

@@ -30,8 +30,8 @@ public:
     static constexpr int sidebarWidth = 240;
     static constexpr int chatWidth = 340;
 
-    TevoRoot(Store& store, CRM& crm, TenantStore& tenant, Settings& settings, SoundPlayer& sound,
-             Keychain& keychain, QWidget* parent = nullptr);
+    TevoRoot(Store& store, CRM& crm, TenantStore& tenant, Settings& settings, SoundPlayer& sound, Keychain& keychain,
+             QWidget* parent = nullptr);
 
     // The count beside a sidebar row; 0 shows no pill.
     static int badge(const QString& page, const ClientData& crm, const LiveHub::Prospects& prospects, Instant now);

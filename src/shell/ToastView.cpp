@@ -56,8 +56,8 @@ ToastView::ToastView(LiveHub& hub, std::unique_ptr<ToastTimer> timer, QWidget* p
     row->setContentsMargins(16, 10, 16, 10);
     row->setSpacing(7);
     m_icon = new QLabel(this);
-    m_icon->setPixmap(IconRegistry::standard().pixmap(QStringLiteral("checkmark.circle.fill"), 14, kit::ink,
-                                                      devicePixelRatioF()));
+    m_icon->setPixmap(
+        IconRegistry::standard().pixmap(QStringLiteral("checkmark.circle.fill"), 14, kit::ink, devicePixelRatioF()));
     row->addWidget(m_icon);
     m_text = kit::label({}, appFont(13, QFont::Medium), kit::ink, this);
     m_text->setObjectName(QStringLiteral("toast-text"));

@@ -10,10 +10,7 @@ Updates::Updates(QUrl endpoint, QObject* parent)
 {
 }
 
-void Updates::setStatus(const QString& status)
-{
-    publish(this, m_status, status, &Updates::statusChanged);
-}
+void Updates::setStatus(const QString& status) { publish(this, m_status, status, &Updates::statusChanged); }
 
 void Updates::setManifest(const std::optional<Manifest>& manifest)
 {

@@ -31,10 +31,7 @@ constexpr int minTranscript = 140;
 constexpr int maxTranscript = 320;
 const QString warning = QStringLiteral("exclamationmark.triangle");
 
-QColor secondary()
-{
-    return kit::color(Tint::Secondary);
-}
+QColor secondary() { return kit::color(Tint::Secondary); }
 
 // One transcript segment on its tinted card: the receptionist's stronger than the caller's.
 class SegmentBlock final : public RoundedBox {
@@ -46,7 +43,8 @@ public:
         column->setContentsMargins(12, 12, 12, 12);
         column->setSpacing(6);
         auto* top = new QHBoxLayout;
-        QLabel* speaker = kit::label(callsWorkspace::speakerLabel(segment.speaker), appFont(13, QFont::Bold), kit::ink, this);
+        QLabel* speaker = kit::label(callsWorkspace::speakerLabel(segment.speaker), appFont(13, QFont::Bold), kit::ink,
+                                     this);
         speaker->setObjectName(QStringLiteral("segment-speaker"));
         top->addWidget(speaker);
         top->addStretch(1);
@@ -150,7 +148,8 @@ CallsDetailView::CallsDetailView(CallsModel& model, QWidget* parent)
     detail->addWidget(kit::rule(m_detail));
     detail->addWidget(kit::label(QStringLiteral("Transcript"), appFont(13, QFont::Bold), kit::ink, m_detail));
     m_noTranscript = new AEmpty(QStringLiteral("text.quote"), QStringLiteral("Transcript unavailable"),
-                                QStringLiteral("No finalized transcript has been ingested for this call."), {}, {}, m_detail);
+                                QStringLiteral("No finalized transcript has been ingested for this call."), {}, {},
+                                m_detail);
     m_noTranscript->setObjectName(QStringLiteral("call-detail-no-transcript"));
     detail->addWidget(m_noTranscript);
     m_transcript = new QScrollArea(m_detail);
@@ -165,9 +164,10 @@ CallsDetailView::CallsDetailView(CallsModel& model, QWidget* parent)
     column->addWidget(m_body);
     column->addStretch(1);
 
-    for (const auto signal : {&CallsModel::isSampleChanged, &CallsModel::selectedChanged, &CallsModel::customersChanged,
-                              &CallsModel::detailBusyChanged, &CallsModel::detailIssueChanged, &CallsModel::audioIssueChanged,
-                              &CallsModel::playingIDChanged, &CallsModel::audioBusyChanged})
+    for (const auto signal :
+         {&CallsModel::isSampleChanged, &CallsModel::selectedChanged, &CallsModel::customersChanged,
+          &CallsModel::detailBusyChanged, &CallsModel::detailIssueChanged, &CallsModel::audioIssueChanged,
+          &CallsModel::playingIDChanged, &CallsModel::audioBusyChanged})
         connect(&model, signal, this, &CallsDetailView::showCall);
     connect(&model, &CallsModel::detailChanged, this, [this] {
         showTranscript();
@@ -202,8 +202,8 @@ void CallsDetailView::showCall()
         const bool playing = m_model.playingID().has_value();
         m_play->setEnabled(!m_model.audioBusy());
         m_play->setText(kit::buttonText(callsWorkspace::playTitle(m_model.audioBusy(), playing, sample)));
-        m_play->setIcon(IconRegistry::standard().icon(playing ? QStringLiteral("stop.fill") : QStringLiteral("play.fill"), 14,
-                                                      Qt::white));
+        m_play->setIcon(IconRegistry::standard().icon(
+            playing ? QStringLiteral("stop.fill") : QStringLiteral("play.fill"), 14, Qt::white));
         m_recordingNote->setText(callsWorkspace::recordingNote(sample));
     } else {
         m_noRecording->setText(callsWorkspace::noRecordingText(*call));
@@ -232,9 +232,6 @@ void CallsDetailView::showTranscript()
     m_transcript->setFixedHeight(std::clamp(column->heightForWidth(width), minTranscript, maxTranscript));
 }
 
-void CallsDetailView::paintEvent(QPaintEvent*)
-{
-    QPainter(this).fillRect(rect(), kit::canvas);
-}
+void CallsDetailView::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), kit::canvas); }
 
 } // namespace quorvane

@@ -11,10 +11,7 @@ namespace quorvane {
 
 namespace {
 
-const CRMError* crmError(const std::exception& error)
-{
-    return dynamic_cast<const CRMError*>(&error);
-}
+const CRMError* crmError(const std::exception& error) { return dynamic_cast<const CRMError*>(&error); }
 
 // What a failed call list leaves the page showing.
 CallsAvailability afterFailedCalls(const std::exception& error)
@@ -34,15 +31,9 @@ CallsModel::CallsModel(PlayerFactory makePlayer, QObject* parent)
 {
 }
 
-void CallsModel::setSampleMode(bool value)
-{
-    publish(m_sampleMode, value, &CallsModel::sampleModeChanged);
-}
+void CallsModel::setSampleMode(bool value) { publish(m_sampleMode, value, &CallsModel::sampleModeChanged); }
 
-void CallsModel::setDirection(CallDirection value)
-{
-    publish(m_direction, value, &CallsModel::directionChanged);
-}
+void CallsModel::setDirection(CallDirection value) { publish(m_direction, value, &CallsModel::directionChanged); }
 
 QCoro::Task<> CallsModel::load(std::shared_ptr<CallsReadService> service, bool signedIn, bool sample)
 {
@@ -106,7 +97,8 @@ void CallsModel::reset()
 QCoro::Task<> CallsModel::open(CRMCall call)
 {
     const QString id = call.id;
-    const bool loaded = std::any_of(m_records.cbegin(), m_records.cend(), [&](const CRMCall& record) { return record.id == id; });
+    const bool loaded = std::any_of(m_records.cbegin(), m_records.cend(),
+                                    [&](const CRMCall& record) { return record.id == id; });
     if (!loaded || !Uuid::isValid(id) || !m_service)
         co_return;
     m_selection = Uuid::create();
@@ -127,8 +119,9 @@ QCoro::Task<> CallsModel::open(CRMCall call)
             throw CRMError::invalidID();
     } catch (const std::exception& error) {
         if (ticket.holds()) {
-            setDetailIssue(is404(error) ? QStringLiteral("This call or its transcript is unavailable. Refresh the call list.")
-                                        : sentenceOf(error));
+            setDetailIssue(is404(error)
+                               ? QStringLiteral("This call or its transcript is unavailable. Refresh the call list.")
+                               : sentenceOf(error));
             setDetailBusy(false);
         }
         co_return;
@@ -153,14 +146,16 @@ QCoro::Task<> CallsModel::open(CRMCall call)
         co_return;
     // The rest of the detail, the recording above all, stays usable without a transcript.
     if (transcriptFailed)
-        setDetailIssue(QStringLiteral("Transcript unavailable. Other call details and an available recording can still be viewed."));
+        setDetailIssue(QStringLiteral(
+            "Transcript unavailable. Other call details and an available recording can still be viewed."));
     setDetail(std::move(detail));
     setDetailBusy(false);
 }
 
 QCoro::Task<> CallsModel::playSelectedRecording()
 {
-    if (!m_detail || !m_selected || !m_selected->recording_id || !Uuid::isValid(*m_selected->recording_id) || !m_service)
+    if (!m_detail || !m_selected || !m_selected->recording_id || !Uuid::isValid(*m_selected->recording_id)
+        || !m_service)
         co_return;
     const QString id = *m_selected->recording_id;
     if (m_playingID == id) {
@@ -244,7 +239,8 @@ CallsModel::Calls CallsModel::rows(CallDirection direction) const
 
 qsizetype CallsModel::unknownSourceCount() const
 {
-    return std::count_if(m_records.cbegin(), m_records.cend(), [](const CRMCall& call) { return !CallDirection::classify(call.source); });
+    return std::count_if(m_records.cbegin(), m_records.cend(),
+                         [](const CRMCall& call) { return !CallDirection::classify(call.source); });
 }
 
 std::optional<CRMCustomer> CallsModel::person(const CRMCall& call) const
@@ -252,7 +248,8 @@ std::optional<CRMCustomer> CallsModel::person(const CRMCall& call) const
     if (!call.customer_id)
         return std::nullopt;
     for (const CRMCustomer& customer : m_customers) {
-        if (customer.id == *call.customer_id && (!call.customer_source || customer.customer_source == call.customer_source))
+        if (customer.id == *call.customer_id
+            && (!call.customer_source || customer.customer_source == call.customer_source))
             return customer;
     }
     return std::nullopt;
@@ -277,7 +274,9 @@ QString CallsModel::number(const CRMCall& call) const
 bool CallsModel::is404(const std::exception& error)
 {
     const CRMError* crm = crmError(error);
-    return crm && (crm->kind() == CRMError::Kind::notDeployed || (crm->kind() == CRMError::Kind::server && crm->status() == 404));
+    return crm
+           && (crm->kind() == CRMError::Kind::notDeployed
+               || (crm->kind() == CRMError::Kind::server && crm->status() == 404));
 }
 
 QString accountScope(const CRM& crm)
@@ -289,7 +288,8 @@ QString accountScope(const CRM& crm)
 
 QString scope(const CRM& crm, const CallsModel& model)
 {
-    return accountScope(crm) + QStringLiteral("|sample=") + (model.sampleMode() ? QStringLiteral("true") : QStringLiteral("false"));
+    return accountScope(crm) + QStringLiteral("|sample=")
+           + (model.sampleMode() ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 } // namespace quorvane

@@ -36,7 +36,8 @@ void drawLines(QPainter* painter, const QRect& rect, const QString& text, const 
     const int height = int(lines.size()) * metrics.height();
     int top = rect.top() + (rect.height() - height) / 2;
     for (const QString& line : lines) {
-        painter->drawText(QRect(rect.left(), top, rect.width(), metrics.height()), Qt::AlignLeft | Qt::AlignVCenter, line);
+        painter->drawText(QRect(rect.left(), top, rect.width(), metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                          line);
         top += metrics.height();
     }
 }
@@ -51,10 +52,7 @@ CallsTableDelegate::CallsTableDelegate(QObject* parent)
     m_rowHeight = 2 * verticalPadding + maxLines * QFontMetrics(m_cell).height();
 }
 
-int CallsTableDelegate::badgeWidth() const
-{
-    return QFontMetrics(m_badge).horizontalAdvance(badge) + spacing;
-}
+int CallsTableDelegate::badgeWidth() const { return QFontMetrics(m_badge).horizontalAdvance(badge) + spacing; }
 
 void CallsTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {

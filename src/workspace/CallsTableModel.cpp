@@ -41,15 +41,9 @@ QString CallsTableModel::text(int row, int column) const
     return callsWorkspace::outcomeText(call);
 }
 
-int CallsTableModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
+int CallsTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
 
-int CallsTableModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : columns;
-}
+int CallsTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns; }
 
 QVariant CallsTableModel::data(const QModelIndex& index, int role) const
 {

@@ -4,21 +4,16 @@
 
 namespace quorvane::callsWorkspace {
 
-QString outcomeText(const CRMCall& call)
-{
-    return call.status.value_or(QStringLiteral("Unknown"));
-}
+QString outcomeText(const CRMCall& call) { return call.status.value_or(QStringLiteral("Unknown")); }
 
 QString noRecordingText(const CRMCall& call)
 {
     const bool declined = call.consent && call.consent->text == QStringLiteral("declined");
-    return declined ? QStringLiteral("No recording: caller declined consent.") : QStringLiteral("No recording available.");
+    return declined ? QStringLiteral("No recording: caller declined consent.")
+                    : QStringLiteral("No recording available.");
 }
 
-QString speakerLabel(const QString& speaker)
-{
-    return capitalized(speaker);
-}
+QString speakerLabel(const QString& speaker) { return capitalized(speaker); }
 
 bool isPellaton(const QString& companyName)
 {
@@ -54,8 +49,9 @@ bool canRefresh(const CallsAvailability& state, bool signedIn, bool sampleMode)
 
 QString loadedCaption(qsizetype records)
 {
-    return QStringLiteral("Showing the newest %1 loaded calls across both directions. API v1 is limited to 100; this is "
-                          "not the full archive.")
+    return QStringLiteral(
+               "Showing the newest %1 loaded calls across both directions. API v1 is limited to 100; this is "
+               "not the full archive.")
         .arg(records);
 }
 
@@ -63,7 +59,8 @@ QString unknownSourceNotice(qsizetype count)
 {
     if (count < 1)
         return {};
-    return QString::number(count) + QStringLiteral(" call(s) have an unrecognized direction and are not included in these tabs.");
+    return QString::number(count)
+           + QStringLiteral(" call(s) have an unrecognized direction and are not included in these tabs.");
 }
 
 QString noCallsTitle(CallDirection direction)
@@ -87,8 +84,10 @@ QString playTitle(bool audioBusy, bool playing, bool isSample)
 
 QString recordingNote(bool isSample)
 {
-    return isSample ? QStringLiteral("Synthetic 0.3-second test tone; no real customer audio.")
-                    : QStringLiteral("Recording fetched through the authenticated CRM media endpoint. No public provider URL is used.");
+    return isSample
+               ? QStringLiteral("Synthetic 0.3-second test tone; no real customer audio.")
+               : QStringLiteral(
+                   "Recording fetched through the authenticated CRM media endpoint. No public provider URL is used.");
 }
 
 } // namespace quorvane::callsWorkspace

@@ -82,7 +82,8 @@ CallsWorkspaceView::CallsWorkspaceView(CRM& crm, Store& store, CallsModel& model
     column->setContentsMargins(28, 28, 28, 28);
     column->addWidget(buildHeader());
     m_sampleNotice = new CRMNotice(
-        QStringLiteral("SAMPLE · fictional calls and transcript. Sample audio is a short test tone, not a customer recording."),
+        QStringLiteral(
+            "SAMPLE · fictional calls and transcript. Sample audio is a short test tone, not a customer recording."),
         QStringLiteral("testtube.2"), body);
     m_sampleNotice->setObjectName(QStringLiteral("calls-sample-notice"));
     column->addWidget(m_sampleNotice);
@@ -97,8 +98,9 @@ CallsWorkspaceView::CallsWorkspaceView(CRM& crm, Store& store, CallsModel& model
                            11, body));
     column->addStretch(1);
 
-    for (const auto signal : {&CallsModel::stateChanged, &CallsModel::isSampleChanged, &CallsModel::recordsChanged,
-                              &CallsModel::lookupIssueChanged, &CallsModel::sampleModeChanged, &CallsModel::directionChanged})
+    for (const auto signal :
+         {&CallsModel::stateChanged, &CallsModel::isSampleChanged, &CallsModel::recordsChanged,
+          &CallsModel::lookupIssueChanged, &CallsModel::sampleModeChanged, &CallsModel::directionChanged})
         connect(&model, signal, this, &CallsWorkspaceView::redraw);
     for (const auto signal : {&CallsModel::recordsChanged, &CallsModel::customersChanged, &CallsModel::isSampleChanged,
                               &CallsModel::directionChanged})
@@ -138,7 +140,8 @@ QWidget* CallsWorkspaceView::buildHeader()
     m_tabs = new SegmentedPicker(titles, 330, header);
     m_tabs->setObjectName(QStringLiteral("calls-tabs"));
     m_tabs->setAccessibleName(QStringLiteral("Calls"));
-    connect(m_tabs, &SegmentedPicker::chosen, this, [this](int index) { m_model.setDirection(CallDirection::allCases.at(index)); });
+    connect(m_tabs, &SegmentedPicker::chosen, this,
+            [this](int index) { m_model.setDirection(CallDirection::allCases.at(index)); });
     row->addWidget(m_tabs, 0, Qt::AlignVCenter);
     row->addStretch(1);
     m_sampleSwitch = new QCheckBox(QStringLiteral("SAMPLE mode"), header);
@@ -174,8 +177,8 @@ QWidget* CallsWorkspaceView::buildReady()
     headings->setContentsMargins(0, 10, 0, 10);
     headings->setSpacing(CallsTableDelegate::spacing);
     for (int section = 0; section < CallsTableModel::columns; ++section) {
-        QLabel* heading = kit::label(m_rows->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString(), appFont(13),
-                                     kit::color(Tint::Secondary), header);
+        QLabel* heading = kit::label(m_rows->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString(),
+                                     appFont(13), kit::color(Tint::Secondary), header);
         const int width = CallsTableDelegate::widths.at(section);
         if (width > 0)
             heading->setFixedWidth(width);
@@ -211,11 +214,13 @@ QWidget* CallsWorkspaceView::buildReady()
     m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->viewport()->setAutoFillBackground(false);
     m_table->setCursor(Qt::PointingHandCursor);
-    connect(m_table, &QTableView::clicked, this, [this](const QModelIndex& index) { m_model.open(m_rows->call(index.row())); });
+    connect(m_table, &QTableView::clicked, this,
+            [this](const QModelIndex& index) { m_model.open(m_rows->call(index.row())); });
     column->addWidget(m_table);
-    column->addWidget(note(QStringLiteral("Unlinked names/numbers are unavailable because this API doesn't return raw caller "
-                                          "numbers. The shop's receptionist number is never substituted as a caller."),
-                           11, content));
+    column->addWidget(
+        note(QStringLiteral("Unlinked names/numbers are unavailable because this API doesn't return raw caller "
+                            "numbers. The shop's receptionist number is never substituted as a caller."),
+             11, content));
     return content;
 }
 
@@ -225,10 +230,11 @@ QWidget* CallsWorkspaceView::buildStatePanel()
     QWidget* content = nullptr;
     switch (state.kind()) {
     case CallsAvailability::Case::signedOut:
-        content = new AEmpty(QStringLiteral("phone.badge.waveform"), QStringLiteral("Sign in to Quorvane"),
-                             QStringLiteral("Use Settings → Account for your own company's records, or explicitly turn on "
-                                            "SAMPLE mode to preview the screen."),
-                             QStringLiteral("Open account settings"), [this] { m_store.setPage(QStringLiteral("Settings")); });
+        content = new AEmpty(
+            QStringLiteral("phone.badge.waveform"), QStringLiteral("Sign in to Quorvane"),
+            QStringLiteral("Use Settings → Account for your own company's records, or explicitly turn on "
+                           "SAMPLE mode to preview the screen."),
+            QStringLiteral("Open account settings"), [this] { m_store.setPage(QStringLiteral("Settings")); });
         break;
     case CallsAvailability::Case::loading:
         content = new SkeletonRows;
@@ -258,22 +264,25 @@ QWidget* CallsWorkspaceView::buildNotDeployed()
     auto* heading = new QHBoxLayout;
     heading->setSpacing(8);
     heading->addWidget(symbol(QStringLiteral("shippingbox"), 15, kit::ink, content));
-    heading->addWidget(kit::label(QStringLiteral("Calls API is not deployed yet"), appFont(13, QFont::Bold), kit::ink, content));
+    heading->addWidget(
+        kit::label(QStringLiteral("Calls API is not deployed yet"), appFont(13, QFont::Bold), kit::ink, content));
     heading->addStretch(1);
     column->addLayout(heading);
     if (isPellaton(m_crm.companyName())) {
-        QLabel* line = kit::label(QStringLiteral("Pellaton Auto receptionist: (555) 014-2087"), appFont(13, QFont::Bold),
-                                  kit::ink, content);
+        QLabel* line = kit::label(QStringLiteral("Pellaton Auto receptionist: (555) 014-2087"),
+                                  appFont(13, QFont::Bold), kit::ink, content);
         line->setObjectName(QStringLiteral("calls-pellaton-line"));
         column->addWidget(line);
     }
-    column->addWidget(note(QStringLiteral("The existing phone receptionist is separate from this missing CRM API. This app has "
-                                          "not changed the number, routing, provider or recording settings. Deploying the API "
-                                          "and connecting the receptionist require Zarnet's separate approval."),
-                           13, content));
-    QLabel* ask = kit::label(QStringLiteral("Zarnet must approve a read-only client call-history endpoint. The existing voice "
-                                            "route requires a CRM actor and does not expose client history."),
-                             appFont(12), kit::ink, content);
+    column->addWidget(
+        note(QStringLiteral("The existing phone receptionist is separate from this missing CRM API. This app has "
+                            "not changed the number, routing, provider or recording settings. Deploying the API "
+                            "and connecting the receptionist require Zarnet's separate approval."),
+             13, content));
+    QLabel* ask = kit::label(
+        QStringLiteral("Zarnet must approve a read-only client call-history endpoint. The existing voice "
+                       "route requires a CRM actor and does not expose client history."),
+        appFont(12), kit::ink, content);
     ask->setWordWrap(true);
     column->addWidget(ask);
     auto* preview = new QPushButton(QStringLiteral("Preview SAMPLE calls and transcripts"), content);
@@ -334,7 +343,7 @@ void CallsWorkspaceView::redraw()
     m_ready->setVisible(ready);
     const QString key = ready ? QString()
                               : QString::number(int(state.kind())) + u'|' + state.sentence() + u'|'
-            + QString::number(isPellaton(m_crm.companyName()));
+                                    + QString::number(isPellaton(m_crm.companyName()));
     if (key != m_statePanelKey) {
         m_statePanelKey = key;
         discard(m_statePanel);
@@ -366,7 +375,8 @@ void CallsWorkspaceView::showRows()
         const bool last = section + 1 == CallsTableModel::columns;
         // The badge has no column of its own: it pushes a fixture's first cells to the right.
         const bool badged = section == CallsTableModel::numberColumn && m_model.isSample();
-        columns->resizeSection(section, width + (last ? 0 : CallsTableDelegate::spacing) + (badged ? m_delegate->badgeWidth() : 0));
+        columns->resizeSection(section, width + (last ? 0 : CallsTableDelegate::spacing)
+                                            + (badged ? m_delegate->badgeWidth() : 0));
         // Its heading widens with it, so the headings stay over their cells.
         if (section == CallsTableModel::numberColumn)
             m_numberHeading->setFixedWidth(width + (badged ? m_delegate->badgeWidth() : 0));

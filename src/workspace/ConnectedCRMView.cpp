@@ -38,10 +38,7 @@ constexpr int segmentsWidth = 380;
 // The list's relative ages count on while the page is shown.
 constexpr int ageTickMs = 60'000;
 
-QStringList segmentTexts()
-{
-    return {records::segments.begin(), records::segments.end()};
-}
+QStringList segmentTexts() { return {records::segments.begin(), records::segments.end()}; }
 
 template <size_t N>
 QComboBox* menu(const QString& name, const std::array<records::Choice, N>& choices, QWidget* parent)
@@ -109,7 +106,8 @@ ConnectedCRMView::ConnectedCRMView(CRM& crm, Store& store, bool bookings, QWidge
     column->addWidget(m_search);
     column->addWidget(buildFilters());
 
-    m_connect = catBlock(QStringLiteral("records-connect"), QStringLiteral("Connect your account to see leads and shop history."),
+    m_connect = catBlock(QStringLiteral("records-connect"),
+                         QStringLiteral("Connect your account to see leads and shop history."),
                          QStringLiteral("Connect account"), &ConnectedCRMView::connectAccount);
     kit::makeProminent(m_connect->findChild<QPushButton*>());
     column->addWidget(m_connect);
@@ -231,15 +229,9 @@ QWidget* ConnectedCRMView::catBlock(const QString& name, const QString& text, co
     return block;
 }
 
-QString ConnectedCRMView::query() const
-{
-    return m_search->text();
-}
+QString ConnectedCRMView::query() const { return m_search->text(); }
 
-QList<CRMCustomer> ConnectedCRMView::rows() const
-{
-    return records::leadRows(m_crm.customers(), m_stage, m_debounced);
-}
+QList<CRMCustomer> ConnectedCRMView::rows() const { return records::leadRows(m_crm.customers(), m_stage, m_debounced); }
 
 QList<ShopCustomer> ConnectedCRMView::shops() const
 {
@@ -258,10 +250,7 @@ void ConnectedCRMView::followFilter(const QString& filter)
         setSegment(*segment);
 }
 
-void ConnectedCRMView::connectAccount()
-{
-    m_store.setPage(QStringLiteral("Settings"));
-}
+void ConnectedCRMView::connectAccount() { m_store.setPage(QStringLiteral("Settings")); }
 
 void ConnectedCRMView::clearFilters()
 {
@@ -275,7 +264,8 @@ void ConnectedCRMView::redraw()
 {
     const bool leads = m_segment != records::shopsSegment;
     const bool shopsShown = m_segment != records::leadsSegment;
-    m_segments->setCurrent(int(std::find(records::segments.begin(), records::segments.end(), m_segment) - records::segments.begin()));
+    m_segments->setCurrent(
+        int(std::find(records::segments.begin(), records::segments.end(), m_segment) - records::segments.begin()));
     m_dueMenus->setVisible(shopsShown);
     m_stageMenu->setVisible(leads);
     // The menus only show the choices held here; setting them is not the owner choosing.
@@ -342,7 +332,8 @@ void ConnectedCRMView::showDrawer()
     appear->setDuration(200);
     appear->setStartValue(0.0);
     appear->setEndValue(1.0);
-    connect(appear, &QPropertyAnimation::finished, m_drawerPanel, [panel = m_drawerPanel] { panel->setGraphicsEffect(nullptr); });
+    connect(appear, &QPropertyAnimation::finished, m_drawerPanel,
+            [panel = m_drawerPanel] { panel->setGraphicsEffect(nullptr); });
     appear->start();
 }
 

@@ -26,10 +26,7 @@ bool has(const QString& q, Words words)
 }
 
 // The day the owner calls today: the system zone, not the shop's.
-QDate userDay(Instant instant)
-{
-    return instant.toDateTime().toLocalTime().date();
-}
+QDate userDay(Instant instant) { return instant.toDateTime().toLocalTime().date(); }
 
 AssistantReply dueCustomers(const QString& q, const QList<ShopCustomer>& customers, bool signedIn, Instant now)
 {
@@ -48,8 +45,8 @@ AssistantReply dueCustomers(const QString& q, const QList<ShopCustomer>& custome
             names.append(customer.name);
     }
     reply.text = QString::number(overdue) + QStringLiteral(" loaded shop customers are overdue: ")
-        + names.join(QStringLiteral(", "))
-        + QStringLiteral(". Opening shop history. This is the loaded subset (server maximum 200).");
+                 + names.join(QStringLiteral(", "))
+                 + QStringLiteral(". Opening shop history. This is the loaded subset (server maximum 200).");
     return reply;
 }
 
@@ -70,7 +67,7 @@ AssistantReply todaysBookings(const QList<CRMBooking>& bookings, bool signedIn, 
         }
     }
     reply.text = QString::number(items.size()) + QStringLiteral(" bookings today in the loaded calendar. ")
-        + items.join(QStringLiteral("; "));
+                 + items.join(QStringLiteral("; "));
     return reply;
 }
 
@@ -82,7 +79,7 @@ AssistantReply leadCounts(const QList<CRMCustomer>& leads)
                             [&](QStringView closed) { return stage == closed; });
     });
     return {.text = QString::number(leads.size()) + QStringLiteral(" loaded leads; ") + QString::number(waiting)
-                + QStringLiteral(" waiting. Open a row to review its details."),
+                    + QStringLiteral(" waiting. Open a row to review its details."),
             .page = QStringLiteral("Leads"),
             .filter = QStringLiteral("Website leads")};
 }

@@ -29,9 +29,8 @@ public:
 
     // `leads` are the client's customers, `customers` its shop customers. Today's bookings are days of
     // the system zone; overdue dates are days of the shop's zone.
-    static AssistantReply reply(const QString& text, const QList<CRMCustomer>& leads,
-                                const QList<CRMBooking>& bookings, const QList<ShopCustomer>& customers,
-                                bool signedIn, Instant now);
+    static AssistantReply reply(const QString& text, const QList<CRMCustomer>& leads, const QList<CRMBooking>& bookings,
+                                const QList<ShopCustomer>& customers, bool signedIn, Instant now);
 };
 
 } // namespace quorvane

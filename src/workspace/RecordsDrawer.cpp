@@ -83,7 +83,8 @@ void RecordsDrawer::showShop(const ShopCustomer& shop, const std::optional<ShopD
         m_lines->addWidget(loading);
     }
     if (!issue.isEmpty())
-        addLine(issue, appFont(13), kit::color(Tint::Orange), m_lines)->setObjectName(QStringLiteral("records-drawer-issue"));
+        addLine(issue, appFont(13), kit::color(Tint::Orange), m_lines)
+            ->setObjectName(QStringLiteral("records-drawer-issue"));
     finish();
 }
 

@@ -25,10 +25,7 @@ RecordsListModel::Kind RecordsListModel::kind(int row) const
     return row == shopsStart() ? Kind::heading : Kind::shop;
 }
 
-QString RecordsListModel::heading(int row) const
-{
-    return m_leads && row == 0 ? m_leads->heading : m_shops->heading;
-}
+QString RecordsListModel::heading(int row) const { return m_leads && row == 0 ? m_leads->heading : m_shops->heading; }
 
 bool RecordsListModel::isOpen(int row) const
 {

@@ -12,7 +12,7 @@ namespace quorvane {
 namespace {
 
 constexpr int inset = 12;
-constexpr int itemGap = 8;    // between two cards
+constexpr int itemGap = 8;     // between two cards
 constexpr int headingGap = 10; // above a heading's text
 constexpr int headingBelow = 10;
 constexpr int lineGap = 6;
@@ -20,10 +20,7 @@ constexpr int avatarSize = 40;
 constexpr int badgeInset = 6;
 constexpr qreal cornerRadius = 12;
 
-int lineHeight(const QFont& font)
-{
-    return QFontMetrics(font).height();
-}
+int lineHeight(const QFont& font) { return QFontMetrics(font).height(); }
 
 } // namespace
 
@@ -38,7 +35,8 @@ RecordsRowDelegate::RecordsRowDelegate(QObject* parent)
 {
     m_headingHeight = headingGap + lineHeight(m_heading) + headingBelow;
     const int left = lineHeight(m_bold) + lineGap + lineHeight(m_body) + lineGap + lineHeight(m_small);
-    const int right = lineHeight(m_badge) + 2 * badgeInset + lineGap + lineHeight(m_body) + lineGap + lineHeight(m_small);
+    const int right = lineHeight(m_badge) + 2 * badgeInset + lineGap + lineHeight(m_body) + lineGap
+                      + lineHeight(m_small);
     m_cardHeight = std::max({avatarSize, left, right}) + 2 * inset;
 }
 
@@ -76,20 +74,22 @@ void RecordsRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
             right.append({line.amount, &m_body, kit::ink});
         if (!line.age.isEmpty())
             right.append({line.age, &m_small, secondary});
-        paintCard(painter, card, model->isOpen(row), lead.name.value_or(QStringLiteral("?")),
-                  {{line.name, &m_bold, kit::ink}, {line.service, &m_body, secondary}, {line.contact, &m_small, secondary}},
-                  right, right.first().colour);
+        paintCard(
+            painter, card, model->isOpen(row), lead.name.value_or(QStringLiteral("?")),
+            {{line.name, &m_bold, kit::ink}, {line.service, &m_body, secondary}, {line.contact, &m_small, secondary}},
+            right, right.first().colour);
         return;
     }
     case RecordsListModel::Kind::shop: {
         const ShopCustomer& shop = model->shop(row);
         const records::ShopLine line = records::shopLine(shop);
-        paintCard(painter, card, model->isOpen(row), shop.name,
-                  {{shop.name, &m_bold, kit::ink}, {line.vehicles, &m_body, secondary}, {line.visits, &m_small, secondary}},
-                  {line.overdue ? Text{QStringLiteral("Overdue"), &m_body, kit::color(Tint::Orange)}
-                                : Text{QStringLiteral("Shop history"), &m_body, kit::blue},
-                   {line.oilDue, &m_small, kit::ink}},
-                  {});
+        paintCard(
+            painter, card, model->isOpen(row), shop.name,
+            {{shop.name, &m_bold, kit::ink}, {line.vehicles, &m_body, secondary}, {line.visits, &m_small, secondary}},
+            {line.overdue ? Text{QStringLiteral("Overdue"), &m_body, kit::color(Tint::Orange)}
+                          : Text{QStringLiteral("Shop history"), &m_body, kit::blue},
+             {line.oilDue, &m_small, kit::ink}},
+            {});
         return;
     }
     }

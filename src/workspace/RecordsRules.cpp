@@ -139,7 +139,8 @@ LeadLine leadLine(const CRMCustomer& lead)
                   lead.stage.value_or(QStringLiteral("New")),
                   {},
                   {}};
-    if (const std::optional<qint64> minor = lead.quoted_amount_minor ? lead.quoted_amount_minor->integer() : std::nullopt)
+    if (const std::optional<qint64> minor = lead.quoted_amount_minor ? lead.quoted_amount_minor->integer()
+                                                                     : std::nullopt)
         line.amount = money(*minor, lead.quoted_currency.value_or(QStringLiteral("CAD")));
     if (const std::optional<Instant> created = serverTime(lead.created_at))
         line.age = relative(created);
@@ -160,7 +161,7 @@ ShopLine shopLine(const ShopCustomer& shop)
         line.vehicles = QStringLiteral("No vehicle recorded");
     }
     line.visits = QString::number(shop.visit_count.value_or(0)) + QStringLiteral(" visits · Last visit ")
-        + shop.last_visit.value_or(QStringLiteral("unknown"));
+                  + shop.last_visit.value_or(QStringLiteral("unknown"));
     line.overdue = shop.overdue.value_or(false);
     line.oilDue = QStringLiteral("Oil due ") + shop.oil_due_date.value_or(QStringLiteral("unknown"));
     return line;
@@ -185,18 +186,18 @@ QStringList contactLines(const std::optional<QString>& phone, const std::optiona
 QStringList leadDetail(const CRMCustomer& lead)
 {
     return contactLines(lead.phone, lead.email)
-        << QStringLiteral("Stage · ") + lead.stage.value_or(QStringLiteral("New"))
-        << QStringLiteral("Service · ") + lead.service.value_or(QStringLiteral("Not recorded"))
-        << QStringLiteral("Received · ") + crmDateText(lead.created_at)
-        << QStringLiteral("Last contact · not provided by this endpoint");
+           << QStringLiteral("Stage · ") + lead.stage.value_or(QStringLiteral("New"))
+           << QStringLiteral("Service · ") + lead.service.value_or(QStringLiteral("Not recorded"))
+           << QStringLiteral("Received · ") + crmDateText(lead.created_at)
+           << QStringLiteral("Last contact · not provided by this endpoint");
 }
 
 QStringList shopDetail(const ShopCustomer& shop)
 {
     return contactLines(shop.phone, shop.email)
-        << QStringLiteral("Oil due · ") + shop.oil_due_date.value_or(QStringLiteral("Unknown"))
-        << QStringLiteral("Service due · ") + shop.service_check_due.value_or(QStringLiteral("Unknown"))
-        << (shop.opt_out.value_or(false) ? QStringLiteral("Opted out") : QStringLiteral("No opt-out recorded"));
+           << QStringLiteral("Oil due · ") + shop.oil_due_date.value_or(QStringLiteral("Unknown"))
+           << QStringLiteral("Service due · ") + shop.service_check_due.value_or(QStringLiteral("Unknown"))
+           << (shop.opt_out.value_or(false) ? QStringLiteral("Opted out") : QStringLiteral("No opt-out recorded"));
 }
 
 QString vehicleText(const ShopVehicle& vehicle)

@@ -11,15 +11,9 @@ namespace quorvane {
 
 namespace {
 
-std::optional<QString> text(const char16_t* value)
-{
-    return QString::fromUtf16(value);
-}
+std::optional<QString> text(const char16_t* value) { return QString::fromUtf16(value); }
 
-std::optional<Loose> loose(const char16_t* value)
-{
-    return Loose(text(value));
-}
+std::optional<Loose> loose(const char16_t* value) { return Loose(text(value)); }
 
 template <class T>
 void append(QByteArray& bytes, T value)
@@ -109,17 +103,14 @@ QList<CRMSegment> SampleCallsService::sampleTranscript(const QString& id)
     if (id != sampleID(201))
         return {};
     return {CRMSegment{QStringLiteral("sample-1"), QStringLiteral("tevo"),
-                       QStringLiteral("SAMPLE: Thanks for calling. How can I help?"),
-                       text(u"2026-12-13T15:00:01Z"), text(u"2026-12-13T15:00:04Z")},
+                       QStringLiteral("SAMPLE: Thanks for calling. How can I help?"), text(u"2026-12-13T15:00:01Z"),
+                       text(u"2026-12-13T15:00:04Z")},
             CRMSegment{QStringLiteral("sample-2"), QStringLiteral("caller"),
-                       QStringLiteral("SAMPLE: I'd like to ask about an oil change."),
-                       text(u"2026-12-13T15:00:05Z"), text(u"2026-12-13T15:00:08Z")}};
+                       QStringLiteral("SAMPLE: I'd like to ask about an oil change."), text(u"2026-12-13T15:00:05Z"),
+                       text(u"2026-12-13T15:00:08Z")}};
 }
 
-QCoro::Task<QList<CRMCall>> SampleCallsService::calls()
-{
-    co_return sampleCalls();
-}
+QCoro::Task<QList<CRMCall>> SampleCallsService::calls() { co_return sampleCalls(); }
 
 QCoro::Task<QList<CRMCustomer>> SampleCallsService::customers()
 {
@@ -154,10 +145,7 @@ QCoro::Task<CRMCallDetail> SampleCallsService::detail(QString id)
     throw CRMError::server(404, QStringLiteral("Missing sample"));
 }
 
-QCoro::Task<QList<CRMSegment>> SampleCallsService::transcript(QString id)
-{
-    co_return sampleTranscript(id);
-}
+QCoro::Task<QList<CRMSegment>> SampleCallsService::transcript(QString id) { co_return sampleTranscript(id); }
 
 QCoro::Task<QByteArray> SampleCallsService::recording(QString id)
 {

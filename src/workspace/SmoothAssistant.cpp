@@ -34,25 +34,16 @@ SmoothAssistant::SmoothAssistant(QObject* parent)
 {
 }
 
-void SmoothAssistant::setDock(bool value)
-{
-    publish(this, m_dock, value, &SmoothAssistant::dockChanged);
-}
+void SmoothAssistant::setDock(bool value) { publish(this, m_dock, value, &SmoothAssistant::dockChanged); }
 
-void SmoothAssistant::setPalette(bool value)
-{
-    publish(this, m_palette, value, &SmoothAssistant::paletteChanged);
-}
+void SmoothAssistant::setPalette(bool value) { publish(this, m_palette, value, &SmoothAssistant::paletteChanged); }
 
 void SmoothAssistant::setMessages(const Messages& value)
 {
     publish(this, m_messages, value, &SmoothAssistant::messagesChanged);
 }
 
-void SmoothAssistant::setThinking(bool value)
-{
-    publish(this, m_thinking, value, &SmoothAssistant::thinkingChanged);
-}
+void SmoothAssistant::setThinking(bool value) { publish(this, m_thinking, value, &SmoothAssistant::thinkingChanged); }
 
 void SmoothAssistant::setReveal(const QString& value)
 {
@@ -150,10 +141,7 @@ void SmoothAssistant::save()
     }
 }
 
-void SmoothAssistant::refreshed(const CRM& crm)
-{
-    refreshed(ClientData::of(crm));
-}
+void SmoothAssistant::refreshed(const CRM& crm) { refreshed(ClientData::of(crm)); }
 
 void SmoothAssistant::refreshed(const ClientData& crm)
 {

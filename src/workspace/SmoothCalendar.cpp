@@ -7,10 +7,7 @@
 
 namespace quorvane {
 
-PageCalendar SmoothCalendar::calendar()
-{
-    return PageCalendar(shopTimeZone(), Qt::Monday);
-}
+PageCalendar SmoothCalendar::calendar() { return PageCalendar(shopTimeZone(), Qt::Monday); }
 
 QList<Instant> SmoothCalendar::days(Instant anchor, const QString& mode)
 {

@@ -33,10 +33,7 @@ constexpr int cardLines = 2;
 constexpr int monthCellHeight = 120;
 const QColor green = QColor::fromRgbF(0.2f, 0.78f, 0.35f);
 
-QColor secondary()
-{
-    return kit::color(Tint::Secondary);
-}
+QColor secondary() { return kit::color(Tint::Secondary); }
 
 QString rgba(const QColor& colour, qreal opacity)
 {
@@ -54,15 +51,9 @@ QCoro::Task<> refreshFor(QPointer<CRM> crm)
         co_await crm->refresh();
 }
 
-QDate shopDate(Instant day)
-{
-    return SmoothCalendar::calendar().day(day);
-}
+QDate shopDate(Instant day) { return SmoothCalendar::calendar().day(day); }
 
-bool isToday(Instant day)
-{
-    return SmoothCalendar::sameDay(day, Instant::now());
-}
+bool isToday(Instant day) { return SmoothCalendar::sameDay(day, Instant::now()); }
 
 // A wrapping card text of at most `cardLines` lines.
 QLabel* cardText(const QString& text, bool bold, QWidget* parent)

@@ -77,7 +77,8 @@ SmoothChatView::SmoothChatView(SmoothAssistant& assistant, CRM& crm, Store& stor
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
     titles->addStretch(1);
-    titles->addWidget(kit::label(QStringLiteral("Here with you."), appFont(compact ? 20 : 24, QFont::Bold), kit::ink, this));
+    titles->addWidget(
+        kit::label(QStringLiteral("Here with you."), appFont(compact ? 20 : 24, QFont::Bold), kit::ink, this));
     m_subtitle = kit::label(QString(), appFont(14), kit::color(Tint::Secondary), this);
     m_subtitle->setObjectName(QStringLiteral("chat-subtitle"));
     titles->addWidget(m_subtitle);
@@ -182,8 +183,8 @@ void SmoothChatView::showMessages()
     const auto& messages = m_assistant.messages();
     // Messages are only ever appended, until an identity change replaces the whole chat.
     if (messages.size() < m_shown) {
-        for (QWidget* old : m_list->parentWidget()->findChildren<QWidget*>(QStringLiteral("chat-bubble"),
-                                                                            Qt::FindDirectChildrenOnly))
+        for (QWidget* old :
+             m_list->parentWidget()->findChildren<QWidget*>(QStringLiteral("chat-bubble"), Qt::FindDirectChildrenOnly))
             if (old != m_greeting)
                 delete old;
         m_shown = 0;

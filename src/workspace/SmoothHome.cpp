@@ -41,10 +41,7 @@ public:
         column->addWidget(m_when);
         showTime();
     }
-    void showTime()
-    {
-        m_when->setText(relative(m_date));
-    }
+    void showTime() { m_when->setText(relative(m_date)); }
     QSize sizeHint() const override { return layout()->sizeHint(); }
 
 protected:
@@ -97,7 +94,8 @@ void SmoothHome::showActivity()
     QWidget* content = m_events->parentWidget();
     const auto& activity = m_assistant.activity();
     if (activity.isEmpty()) {
-        QLabel* ready = kit::label(QStringLiteral("SAMPLE · Tevo is ready"), appFont(14, QFont::Bold), kit::blue, content);
+        QLabel* ready = kit::label(QStringLiteral("SAMPLE · Tevo is ready"), appFont(14, QFont::Bold), kit::blue,
+                                   content);
         ready->setObjectName(QStringLiteral("activity-ready"));
         m_events->addWidget(ready);
         QLabel* hint = kit::label(QStringLiteral("Connect your account to receive lead, booking and refresh events."),

@@ -27,9 +27,10 @@ SmoothSourcesView::SmoothSourcesView(CRM& crm, Store& store, const QTimeZone& zo
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(20);
-    row->addWidget(source(QStringLiteral("Existing software (sync daily)"), QStringLiteral("tray.and.arrow.down"),
-                          QStringLiteral("Shop history is read-only. Daily connector scheduling needs server support.")),
-                   1, Qt::AlignTop);
+    row->addWidget(
+        source(QStringLiteral("Existing software (sync daily)"), QStringLiteral("tray.and.arrow.down"),
+               QStringLiteral("Shop history is read-only. Daily connector scheduling needs server support.")),
+        1, Qt::AlignTop);
     row->addWidget(source(QStringLiteral("New leads (Google Ads first)"), QStringLiteral("megaphone"),
                           QStringLiteral("Website leads load from your account. Google Ads needs owner approval and "
                                          "a provider connection.")),
@@ -67,7 +68,8 @@ QWidget* SmoothSourcesView::source(const QString& title, const QString& symbol, 
     column->addWidget(connectButton, 0, Qt::AlignLeft);
     column->addWidget(kit::rule(content));
     column->addWidget(kit::label(QStringLiteral("SAMPLE · Connector preview"), appFont(15), kit::blue, content));
-    column->addWidget(kit::label(QStringLiteral("SAMPLE · Import queued for owner review"), appFont(15), kit::ink, content));
+    column->addWidget(
+        kit::label(QStringLiteral("SAMPLE · Import queued for owner review"), appFont(15), kit::ink, content));
     return new Panel(title, content);
 }
 
@@ -76,7 +78,8 @@ void SmoothSourcesView::showState()
     const bool signedIn = m_crm.phase() == CRM::Phase::signedIn;
     const auto& last = m_crm.lastRefresh();
     const QString refreshed = last ? QStringLiteral("Last account refresh ")
-            + QLocale().toString(last->toDateTime().toTimeZone(m_zone), QLocale::ShortFormat)
+                                         + QLocale().toString(last->toDateTime().toTimeZone(m_zone),
+                                                              QLocale::ShortFormat)
                                    : QString();
     for (QLabel* state : std::as_const(m_states))
         state->setText(signedIn ? QStringLiteral("Account connected · provider connector unavailable")
@@ -110,10 +113,10 @@ void SmoothSourcesView::connectSource(const QString& title)
                                      appFont(15), kit::ink, sheet);
     explanation->setWordWrap(true);
     column->addWidget(explanation);
-    column->addWidget(kit::label(QStringLiteral("SAMPLE · Shop software import · waiting for review"), appFont(15),
-                                 kit::ink, sheet));
-    column->addWidget(kit::label(QStringLiteral("SAMPLE · Google Ads inquiry · not connected"), appFont(15), kit::ink,
-                                 sheet));
+    column->addWidget(
+        kit::label(QStringLiteral("SAMPLE · Shop software import · waiting for review"), appFont(15), kit::ink, sheet));
+    column->addWidget(
+        kit::label(QStringLiteral("SAMPLE · Google Ads inquiry · not connected"), appFont(15), kit::ink, sheet));
     auto* settings = new QPushButton(QStringLiteral("Open account settings"), sheet);
     settings->setObjectName(QStringLiteral("source-open-settings"));
     settings->setAutoDefault(false);

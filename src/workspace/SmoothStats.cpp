@@ -33,7 +33,8 @@ QList<SmoothStats::StatusBar> SmoothStats::statusBars(const QList<CRMBooking>& b
     QList<StatusBar> bars;
     for (const CRMBooking& booking : bookings) {
         const QString status = booking.status.value_or(QStringLiteral("Unknown"));
-        const auto found = std::find_if(bars.begin(), bars.end(), [&](const StatusBar& bar) { return bar.status == status; });
+        const auto found = std::find_if(bars.begin(), bars.end(),
+                                        [&](const StatusBar& bar) { return bar.status == status; });
         if (found == bars.end())
             bars.append({status, 1});
         else

@@ -11,8 +11,8 @@
 #include "workspace/SmoothStats.h"
 
 #include <QBarCategoryAxis>
-#include <QBarSet>
 #include <QBarSeries>
+#include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QHBoxLayout>
@@ -20,8 +20,8 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QStackedBarSeries>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include <algorithm>
 
@@ -29,10 +29,7 @@ namespace quorvane {
 
 namespace {
 
-QColor secondary()
-{
-    return kit::color(Tint::Secondary);
-}
+QColor secondary() { return kit::color(Tint::Secondary); }
 
 // A bar chart of `series` over the categories, counted on the leading axis.
 QChartView* barChart(QAbstractBarSeries* series, const QStringList& categories, int largest, QWidget* parent)
@@ -113,8 +110,8 @@ QWidget* SmoothStatsView::leadsPanel(QWidget* parent)
         content = emptyList(QStringLiteral("No loaded leads to chart."), QStringLiteral("Open Leads"),
                             QStringLiteral("Leads"), parent);
     } else {
-        const QList<SmoothStats::WeekBar> weeks =
-            SmoothStats::leadWeeks(m_crm.customers(), Instant::now(), SmoothStats::userCalendar());
+        const QList<SmoothStats::WeekBar> weeks = SmoothStats::leadWeeks(m_crm.customers(), Instant::now(),
+                                                                         SmoothStats::userCalendar());
         auto* leads = new QBarSet(QStringLiteral("Leads"));
         leads->setColor(kit::blue);
         leads->setBorderColor(Qt::transparent);

@@ -44,20 +44,11 @@ WorkspaceController::WorkspaceController(Store& store, CRM& crm, TenantStore& te
     connect(&NotificationBus::instance(), &NotificationBus::tevoShortcut, this, &WorkspaceController::shortcut);
 }
 
-QString WorkspaceController::activeIdentity() const
-{
-    return identity(m_crm, m_store.workspace().business.id);
-}
+QString WorkspaceController::activeIdentity() const { return identity(m_crm, m_store.workspace().business.id); }
 
-bool WorkspaceController::tenantReady() const
-{
-    return m_tenant.identity() == activeIdentity();
-}
+bool WorkspaceController::tenantReady() const { return m_tenant.identity() == activeIdentity(); }
 
-QTimeZone WorkspaceController::zone() const
-{
-    return workspace::zone(m_tenant.data().preferences.timezone);
-}
+QTimeZone WorkspaceController::zone() const { return workspace::zone(m_tenant.data().preferences.timezone); }
 
 void WorkspaceController::start()
 {

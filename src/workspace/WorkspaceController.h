@@ -27,7 +27,8 @@ public:
     static constexpr std::chrono::milliseconds focusDelay{100};
 
     WorkspaceController(Store& store, CRM& crm, TenantStore& tenant,
-                        std::chrono::milliseconds noticeDelay = NoticeClearer::standardDelay, QObject* parent = nullptr);
+                        std::chrono::milliseconds noticeDelay = NoticeClearer::standardDelay,
+                        QObject* parent = nullptr);
 
     QString activeIdentity() const;
     // Whether the account store has switched to the identity shown.

@@ -18,10 +18,7 @@ namespace quorvane {
 
 namespace {
 
-QString ctrl(Qt::Key key)
-{
-    return QKeySequence(Qt::CTRL | key).toString(QKeySequence::NativeText);
-}
+QString ctrl(Qt::Key key) { return QKeySequence(Qt::CTRL | key).toString(QKeySequence::NativeText); }
 
 } // namespace
 
@@ -38,7 +35,8 @@ WorkspacePalette::WorkspacePalette(WorkspaceController& controller, QString& com
     column->setContentsMargins(28, 28, 28, 28);
     column->setSpacing(20);
     column->setSizeConstraint(QLayout::SetFixedSize);
-    column->addWidget(kit::label(QStringLiteral("Go anywhere. Ask anything."), appFont(22, QFont::Bold), kit::ink, this));
+    column->addWidget(
+        kit::label(QStringLiteral("Go anywhere. Ask anything."), appFont(22, QFont::Bold), kit::ink, this));
 
     m_field = new QLineEdit(m_command, this);
     m_field->setObjectName(QStringLiteral("palette-field"));

@@ -39,10 +39,7 @@ Shortcut shortcut(const QString& letter)
     return Shortcut::none;
 }
 
-double rowHeight(double height)
-{
-    return std::clamp((height - 230.0) / 9.0 - 6.0, 39.0, 53.0);
-}
+double rowHeight(double height) { return std::clamp((height - 230.0) / 9.0 - 6.0, 39.0, 53.0); }
 
 BarText barText(const BarState& state, const QTimeZone& zone)
 {
@@ -68,7 +65,7 @@ BarText barText(const BarState& state, const QTimeZone& zone)
     }
     if (state.lastRefresh)
         text.refreshed = QStringLiteral("Refreshed ") + timeOfDay(state.lastRefresh->toDateTime().toTimeZone(zone))
-            + (state.refreshing ? QStringLiteral(" · Updating…") : QStringLiteral(" · Updates every 60s"));
+                         + (state.refreshing ? QStringLiteral(" · Updating…") : QStringLiteral(" · Updates every 60s"));
     return text;
 }
 

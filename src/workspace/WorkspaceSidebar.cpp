@@ -76,8 +76,8 @@ protected:
         painter.setPen(tint);
         const int left = 15 + 25 + 13;
         // A long name takes a second line rather than being cut.
-        painter.drawText(QRect(left, 0, width() - left - 15, height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap,
-                         text());
+        painter.drawText(QRect(left, 0, width() - left - 15, height()),
+                         Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, text());
     }
 
 private:
@@ -234,9 +234,6 @@ void WorkspaceSidebar::resizeEvent(QResizeEvent* event)
         page->setFixedHeight(row);
 }
 
-void WorkspaceSidebar::paintEvent(QPaintEvent*)
-{
-    QPainter(this).fillRect(rect(), background);
-}
+void WorkspaceSidebar::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), background); }
 
 } // namespace quorvane

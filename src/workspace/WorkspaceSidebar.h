@@ -37,7 +37,7 @@ private:
     QList<QWidget*> m_rows;
     RoundedBox* m_highlight = nullptr;
     QPointer<QPropertyAnimation> m_slide; // the highlight's running move, if any
-    QLabel* m_name = nullptr; // one line, elided to the card's width
+    QLabel* m_name = nullptr;             // one line, elided to the card's width
     QLabel* m_status = nullptr;
 };
 

@@ -142,7 +142,8 @@ WorkspaceView::WorkspaceView(Store& store, CRM& crm, TenantStore& tenant, Browse
     column->addWidget(buildHeader());
 
     QPushButton* dismiss = nullptr;
-    m_accountBanner = banner(QStringLiteral("account-notice"), 0.10, 10, 14, QString(), m_accountNotice, dismiss, content);
+    m_accountBanner = banner(QStringLiteral("account-notice"), 0.10, 10, 14, QString(), m_accountNotice, dismiss,
+                             content);
     connect(dismiss, &QPushButton::clicked, this, [&tenant] { tenant.setNotice(QString()); });
     column->addWidget(m_accountBanner);
     m_localBanner = banner(QStringLiteral("local-notice"), 0.08, 12, 16, QStringLiteral("info.circle"), m_localNotice,
@@ -208,10 +209,9 @@ QWidget* WorkspaceView::buildHeader()
     m_subtitle->setObjectName(QStringLiteral("page-subtitle"));
     titles->addWidget(m_subtitle);
     row->addLayout(titles, 1);
-    m_ask = new QPushButton(IconRegistry::standard().icon(QStringLiteral("waveform"), 15, kit::ink),
-                            QStringLiteral("Ask Tevo · ")
-                                + QKeySequence(Qt::CTRL | Qt::Key_J).toString(QKeySequence::NativeText),
-                            header);
+    m_ask = new QPushButton(
+        IconRegistry::standard().icon(QStringLiteral("waveform"), 15, kit::ink),
+        QStringLiteral("Ask Tevo · ") + QKeySequence(Qt::CTRL | Qt::Key_J).toString(QKeySequence::NativeText), header);
     m_ask->setObjectName(QStringLiteral("ask-tevo"));
     m_ask->setFont(appFont(15, QFont::Bold));
     connect(m_ask, &QPushButton::clicked, this, [this] {
@@ -368,9 +368,6 @@ void WorkspaceView::showEvent(QShowEvent* event)
     showErrors();
 }
 
-void WorkspaceView::paintEvent(QPaintEvent*)
-{
-    QPainter(this).fillRect(rect(), kit::canvas);
-}
+void WorkspaceView::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), kit::canvas); }
 
 } // namespace quorvane

@@ -2,8 +2,8 @@
 
 #include "account/CRM.h"
 #include "platform/MemoryKeychain.h"
-#include "support/FakeAudioPlayer.h"
 #include "platform/Settings.h"
+#include "support/FakeAudioPlayer.h"
 
 #include <QTemporaryDir>
 
@@ -22,8 +22,14 @@ public:
     // The limits of every request of the clients made here.
     CRMRequests::Limits requestLimits;
 
-    std::unique_ptr<Settings> standardSettings() const { return Settings::atPath(m_folder.filePath(QStringLiteral("standard.ini"))); }
-    std::unique_ptr<Settings> selfTestSettings() const { return Settings::atPath(m_folder.filePath(QStringLiteral("selftest.ini"))); }
+    std::unique_ptr<Settings> standardSettings() const
+    {
+        return Settings::atPath(m_folder.filePath(QStringLiteral("standard.ini")));
+    }
+    std::unique_ptr<Settings> selfTestSettings() const
+    {
+        return Settings::atPath(m_folder.filePath(QStringLiteral("selftest.ini")));
+    }
 
     std::unique_ptr<CRM> client(QStringList arguments = {}, bool memoryOnly = false)
     {

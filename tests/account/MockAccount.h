@@ -62,8 +62,9 @@ public:
     // Waits until nothing of the client is running any more.
     bool settle(int timeout = 5000)
     {
-        return QTest::qWaitFor([&] { return m_crm->phase() != CRM::Phase::working && !m_crm->refreshing() && !m_crm->relogging(); },
-                               timeout);
+        return QTest::qWaitFor(
+            [&] { return m_crm->phase() != CRM::Phase::working && !m_crm->refreshing() && !m_crm->relogging(); },
+            timeout);
     }
 
     // A client that found this session token in the keychain at start-up, its first refresh done, with
@@ -123,7 +124,8 @@ public:
         ClientWorld scratch;
         scratch.standardSettings()->setValue(QStringLiteral("crm.baseURL"), base());
         auto client = scratch.client();
-        const CRM::Answer answer = await(client->send(QStringLiteral("POST"), QStringLiteral("/session"), login(), {}, false));
+        const CRM::Answer answer = await(
+            client->send(QStringLiteral("POST"), QStringLiteral("/session"), login(), {}, false));
         return json::decode<CRMEnvelope<CRMSession>>(answer.body).data.access_token;
     }
 
@@ -132,7 +134,8 @@ public:
         ClientWorld scratch;
         scratch.standardSettings()->setValue(QStringLiteral("crm.baseURL"), base());
         auto client = scratch.client();
-        const CRM::Answer answer = await(client->websiteRequest(QStringLiteral("POST"), QStringLiteral("/login"), login()));
+        const CRM::Answer answer = await(
+            client->websiteRequest(QStringLiteral("POST"), QStringLiteral("/login"), login()));
         for (const QNetworkCookie& cookie : QNetworkCookie::parseCookies(answer.header("Set-Cookie"))) {
             if (cookie.name() == "client_session")
                 return QStringLiteral("web:") + QString::fromLatin1(cookie.value());

@@ -29,7 +29,8 @@ public:
 
     ~ThreadedMock()
     {
-        QMetaObject::invokeMethod(m_home, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            m_home, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
         m_home->deleteLater();
         m_thread.quit();
         m_thread.wait();

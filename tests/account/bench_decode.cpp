@@ -40,22 +40,23 @@ class DecodeBenchmark : public QObject {
         std::vector<T> records;
         records.reserve(size_t(bodies.size()));
         QElapsedTimer timer;
-        QBENCHMARK_ONCE {
-        for (int round = 0; round < rounds; ++round) {
-            timer.start();
-            for (const QByteArray& body : bodies)
-                json::Document::parse(body);
-            parse = std::min(parse, timer.nsecsElapsed());
+        QBENCHMARK_ONCE
+        {
+            for (int round = 0; round < rounds; ++round) {
+                timer.start();
+                for (const QByteArray& body : bodies)
+                    json::Document::parse(body);
+                parse = std::min(parse, timer.nsecsElapsed());
 
-            timer.start();
-            for (const QByteArray& body : bodies)
-                records.push_back(json::decode<T>(body));
-            decode = std::min(decode, timer.nsecsElapsed());
+                timer.start();
+                for (const QByteArray& body : bodies)
+                    records.push_back(json::decode<T>(body));
+                decode = std::min(decode, timer.nsecsElapsed());
 
-            timer.start();
-            records.clear();
-            release = std::min(release, timer.nsecsElapsed());
-        }
+                timer.start();
+                records.clear();
+                release = std::min(release, timer.nsecsElapsed());
+            }
         }
         qInfo("%s: %.1f MB; parse %.2f ms, decode %.2f ms: decode at %.2f of the parse's speed "
               "(%.2f with the records released on the same thread, %.2f ms)",
@@ -73,10 +74,14 @@ private Q_SLOTS:
         await(m_crm->signIn(MockLogin::password()));
         QCOMPARE(m_crm->phase(), CRM::Phase::signedIn);
 
-        m_shop.append(await(m_crm->websiteRequest(QStringLiteral("GET"), QStringLiteral("/crm/customers?portal=client&window=all"))).body);
+        m_shop.append(await(m_crm->websiteRequest(QStringLiteral("GET"),
+                                                  QStringLiteral("/crm/customers?portal=client&window=all")))
+                          .body);
         m_calls.append(await(m_crm->send(QStringLiteral("GET"), QStringLiteral("/calls"))).body);
         for (int page = 1; page <= 25; ++page)
-            m_leads.append(await(m_crm->websiteRequest(QStringLiteral("GET"), QStringLiteral("/workspace?page=%1").arg(page))).body);
+            m_leads.append(
+                await(m_crm->websiteRequest(QStringLiteral("GET"), QStringLiteral("/workspace?page=%1").arg(page)))
+                    .body);
     }
 
     void shopCustomers() { compare<QList<ShopCustomer>>("shop customers", m_shop); }

@@ -31,7 +31,7 @@ private Q_SLOTS:
         auto crm = m_world.client();
         await(crm->signIn(MockLogin::password()));
         QCOMPARE(crm->shopCustomers().size(), 10000);
-        m_snapshot = Snapshot{crm->customers(), crm->bookings(), crm->shopCustomers(), crm->liveCatalog(),
+        m_snapshot = Snapshot{crm->customers(),   crm->bookings(),  crm->shopCustomers(), crm->liveCatalog(),
                               crm->companyName(), crm->leadTotal(), crm->lastRefresh()};
     }
 
@@ -42,7 +42,8 @@ private Q_SLOTS:
         constexpr int rounds = 20;
         qint64 best = std::numeric_limits<qint64>::max();
         qsizetype bytes = 0;
-        QBENCHMARK_ONCE {
+        QBENCHMARK_ONCE
+        {
             for (int round = 0; round < rounds; ++round) {
                 QElapsedTimer timer;
                 timer.start();

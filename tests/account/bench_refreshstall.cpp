@@ -64,7 +64,8 @@ private Q_SLOTS:
         constexpr int refreshes = 3;
         qint64 longestGap = 0;
         qint64 slowest = 0;
-        QBENCHMARK_ONCE {
+        QBENCHMARK_ONCE
+        {
             for (int run = 0; run < refreshes; ++run) {
                 QElapsedTimer clock;
                 QTimer ticks;

@@ -103,7 +103,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("address");
         QTest::addColumn<bool>("isPublic");
-        const auto row = [](const QString& address, bool open) { QTest::newRow(qPrintable(address)) << address << open; };
+        const auto row = [](const QString& address, bool open) {
+            QTest::newRow(qPrintable(address)) << address << open;
+        };
         row(u"93.184.216.34"_s, true);
         row(u"8.8.8.8"_s, true);
         row(u"172.32.0.1"_s, true);
@@ -148,66 +150,104 @@ private Q_SLOTS:
             QTest::newRow(name) << url << setup << expected << requests;
         };
         const QByteArray page = "<h2>Oil change</h2><p>$85</p>";
-        row("html", start, [=](Script& s) { s.page(start, html(page)); }, u"text:"_s + QString::fromUtf8(page), 1);
-        row("xhtml", start, [](Script& s) { s.page(start, html("<p>é</p>", "application/xhtml+xml")); }, u"text:<p>é</p>"_s, 1);
-        row("ASCII named Latin-1", start, [](Script& s) { s.page(start, html("plain", "text/html; charset=iso-8859-1")); },
-            u"text:plain"_s, 1);
-        row("Latin-1 byte", start, [](Script& s) { s.page(start, html("caf\xe9", "text/html; charset=iso-8859-1")); },
+        row(
+            "html", start, [=](Script& s) { s.page(start, html(page)); }, u"text:"_s + QString::fromUtf8(page), 1);
+        row(
+            "xhtml", start, [](Script& s) { s.page(start, html("<p>é</p>", "application/xhtml+xml")); },
+            u"text:<p>é</p>"_s, 1);
+        row(
+            "ASCII named Latin-1", start,
+            [](Script& s) { s.page(start, html("plain", "text/html; charset=iso-8859-1")); }, u"text:plain"_s, 1);
+        row(
+            "Latin-1 byte", start, [](Script& s) { s.page(start, html("caf\xe9", "text/html; charset=iso-8859-1")); },
             notUtf8, 1);
-        row("cut UTF-8 sequence", start, [](Script& s) { s.page(start, html("caf\xc3")); }, notUtf8, 1);
-        row("404", start, [](Script& s) {
-            ScriptedPage missing = html("<h1>Not found</h1>");
-            missing.status = 404;
-            s.page(start, missing);
-        }, notImportable, 1);
-        row("PDF", start, [](Script& s) { s.page(start, html("%PDF-1.7", "application/pdf")); }, notImportable, 1);
-        row("no type", start, [](Script& s) { s.page(start, html("<p>x</p>", QByteArray())); }, notImportable, 1);
-        row("type in capitals", start, [](Script& s) { s.page(start, html("x", "TEXT/HTML")); },
+        row(
+            "cut UTF-8 sequence", start, [](Script& s) { s.page(start, html("caf\xc3")); }, notUtf8, 1);
+        row(
+            "404", start,
+            [](Script& s) {
+                ScriptedPage missing = html("<h1>Not found</h1>");
+                missing.status = 404;
+                s.page(start, missing);
+            },
             notImportable, 1);
-        row("declared 2,000,001", start, [](Script& s) {
-            ScriptedPage big = html(QByteArray(10, 'a'));
-            big.declared = 2'000'001;
-            s.page(start, big);
-        }, notImportable, 1);
-        row("declared and sent 2,000,000", start, [](Script& s) {
-            ScriptedPage full;
-            full.declared = 2'000'000;
-            full.chunks = streamed(2'000'000);
-            s.page(start, full);
-        }, u"text:"_s + QString(2'000'000, u'a'), 1);
-        row("streamed 2,000,001", start, [](Script& s) {
-            ScriptedPage over;
-            over.chunks = streamed(2'000'001);
-            s.page(start, over);
-        }, tooLarge, 1);
-        row("redirect to a public page", start, [=](Script& s) {
-            s.page(start, redirect(other));
-            s.page(other, html(page));
-        }, u"text:"_s + QString::fromUtf8(page), 1);
-        row("redirect to http", start, [](Script& s) { s.page(start, redirect(u"http://www.example.org/prices"_s)); },
+        row(
+            "PDF", start, [](Script& s) { s.page(start, html("%PDF-1.7", "application/pdf")); }, notImportable, 1);
+        row(
+            "no type", start, [](Script& s) { s.page(start, html("<p>x</p>", QByteArray())); }, notImportable, 1);
+        row(
+            "type in capitals", start, [](Script& s) { s.page(start, html("x", "TEXT/HTML")); }, notImportable, 1);
+        row(
+            "declared 2,000,001", start,
+            [](Script& s) {
+                ScriptedPage big = html(QByteArray(10, 'a'));
+                big.declared = 2'000'001;
+                s.page(start, big);
+            },
             notImportable, 1);
-        row("redirect to localhost", start, [](Script& s) { s.page(start, redirect(u"https://localhost/admin"_s)); },
+        row(
+            "declared and sent 2,000,000", start,
+            [](Script& s) {
+                ScriptedPage full;
+                full.declared = 2'000'000;
+                full.chunks = streamed(2'000'000);
+                s.page(start, full);
+            },
+            u"text:"_s + QString(2'000'000, u'a'), 1);
+        row(
+            "streamed 2,000,001", start,
+            [](Script& s) {
+                ScriptedPage over;
+                over.chunks = streamed(2'000'001);
+                s.page(start, over);
+            },
+            tooLarge, 1);
+        row(
+            "redirect to a public page", start,
+            [=](Script& s) {
+                s.page(start, redirect(other));
+                s.page(other, html(page));
+            },
+            u"text:"_s + QString::fromUtf8(page), 1);
+        row(
+            "redirect to http", start, [](Script& s) { s.page(start, redirect(u"http://www.example.org/prices"_s)); },
             notImportable, 1);
-        row("redirect to an IP", start, [](Script& s) { s.page(start, redirect(u"https://169.254.169.254/latest"_s)); },
+        row(
+            "redirect to localhost", start, [](Script& s) { s.page(start, redirect(u"https://localhost/admin"_s)); },
             notImportable, 1);
-        row("redirect to a name of the private network", start, [](Script& s) {
-            s.page(start, redirect(u"https://router.example.net/"_s));
-            s.host(u"router.example.net"_s, {u"192.168.0.1"_s});
-        }, notImportable, 1);
-        row("redirect to a name with one private address", start, [](Script& s) {
-            s.page(start, redirect(u"https://mixed.example.net/"_s));
-            s.host(u"mixed.example.net"_s, {u"93.184.216.34"_s, u"::1"_s});
-        }, notImportable, 1);
-        row("name of the loopback", start, [](Script& s) { s.host(u"shop.example.com"_s, {u"127.0.0.1"_s}); },
+        row(
+            "redirect to an IP", start, [](Script& s) { s.page(start, redirect(u"https://169.254.169.254/latest"_s)); },
+            notImportable, 1);
+        row(
+            "redirect to a name of the private network", start,
+            [](Script& s) {
+                s.page(start, redirect(u"https://router.example.net/"_s));
+                s.host(u"router.example.net"_s, {u"192.168.0.1"_s});
+            },
+            notImportable, 1);
+        row(
+            "redirect to a name with one private address", start,
+            [](Script& s) {
+                s.page(start, redirect(u"https://mixed.example.net/"_s));
+                s.host(u"mixed.example.net"_s, {u"93.184.216.34"_s, u"::1"_s});
+            },
+            notImportable, 1);
+        row(
+            "name of the loopback", start, [](Script& s) { s.host(u"shop.example.com"_s, {u"127.0.0.1"_s}); },
             invalidAddress, 0);
-        row("name of a mapped private address", start,
+        row(
+            "name of a mapped private address", start,
             [](Script& s) { s.host(u"shop.example.com"_s, {u"::ffff:10.0.0.7"_s}); }, invalidAddress, 0);
-        row("name of no address", start, [](Script& s) { s.host(u"shop.example.com"_s, {}); }, invalidAddress, 0);
-        row("name not found", start, [](Script& s) { s.hosts.remove(u"shop.example.com"_s); },
+        row(
+            "name of no address", start, [](Script& s) { s.host(u"shop.example.com"_s, {}); }, invalidAddress, 0);
+        row(
+            "name not found", start, [](Script& s) { s.hosts.remove(u"shop.example.com"_s); },
             u"Host shop.example.com not found"_s, 0);
-        row("invalid address", u"http://shop.example.com/"_s, [=](Script& s) { s.page(u"http://shop.example.com/"_s, html(page)); },
-            invalidAddress, 0);
-        row("transport failure", start, [](Script& s) { s.pages.clear(); }, u"Host shop.example.com not found"_s, 1);
+        row(
+            "invalid address", u"http://shop.example.com/"_s,
+            [=](Script& s) { s.page(u"http://shop.example.com/"_s, html(page)); }, invalidAddress, 0);
+        row(
+            "transport failure", start, [](Script& s) { s.pages.clear(); }, u"Host shop.example.com not found"_s, 1);
     }
     void fetch()
     {
@@ -250,7 +290,8 @@ private Q_SLOTS:
                  int(QNetworkRequest::UserVerifiedRedirectPolicy));
         QCOMPARE(request.attribute(QNetworkRequest::CookieLoadControlAttribute).toInt(), int(QNetworkRequest::Manual));
         QCOMPARE(request.attribute(QNetworkRequest::CookieSaveControlAttribute).toInt(), int(QNetworkRequest::Manual));
-        QCOMPARE(request.attribute(QNetworkRequest::AuthenticationReuseAttribute).toInt(), int(QNetworkRequest::Manual));
+        QCOMPARE(request.attribute(QNetworkRequest::AuthenticationReuseAttribute).toInt(),
+                 int(QNetworkRequest::Manual));
         QCOMPARE(request.attribute(QNetworkRequest::CacheSaveControlAttribute).toBool(), false);
         QCOMPARE(request.transferTimeout(), 20000);
     }

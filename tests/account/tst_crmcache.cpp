@@ -22,15 +22,16 @@ const QString prefix = QStringLiteral("/website-login");
 const QString cacheNotice = QStringLiteral("Showing last saved data while checking server.");
 
 // Every source of a website refresh, under the scenario prefix.
-const QStringList sources = {QStringLiteral("/api/client/workspace"), QStringLiteral("/api/client/calendar"),
+const QStringList sources = {QStringLiteral("/api/client/workspace"),   QStringLiteral("/api/client/calendar"),
                              QStringLiteral("/api/v1/client/bookings"), QStringLiteral("/api/v1/client/calls"),
-                             QStringLiteral("/api/crm/customers"), QStringLiteral("/api/crm/catalog"),
+                             QStringLiteral("/api/crm/customers"),      QStringLiteral("/api/crm/catalog"),
                              QStringLiteral("/api/crm/tevo/settings")};
 
 // What the client shows, in the form the cache keeps it.
 Snapshot shown(const CRM& crm)
 {
-    return {crm.customers(), crm.bookings(), crm.shopCustomers(), crm.liveCatalog(), crm.companyName(), crm.leadTotal(), crm.lastRefresh()};
+    return {crm.customers(),   crm.bookings(),  crm.shopCustomers(), crm.liveCatalog(),
+            crm.companyName(), crm.leadTotal(), crm.lastRefresh()};
 }
 
 // The vault's random bytes, able to hold the next save back at its nonce: a snapshot caught while it
@@ -67,7 +68,8 @@ private:
 MockAccount::Canned catalogNamed(const char* name)
 {
     return MockAccount::canned(200, "application/json",
-                               QByteArray(R"([{"id":"5B0E2A8C-7D3F-4E1A-9C6B-2F8D1E4A7B30","name":")") + name + R"("}])");
+                               QByteArray(R"([{"id":"5B0E2A8C-7D3F-4E1A-9C6B-2F8D1E4A7B30","name":")") + name
+                                   + R"("}])");
 }
 
 } // namespace
@@ -111,7 +113,7 @@ private Q_SLOTS:
         CRM& crm = mock().client();
         crm.setEmail(QStringLiteral(" Owner@Shop.TEST "));
         const QString expected = QStringLiteral("crm-cache-")
-            + sha256Hex(mock().base() + QStringLiteral("|127.0.0.1|owner@shop.test"));
+                                 + sha256Hex(mock().base() + QStringLiteral("|127.0.0.1|owner@shop.test"));
         QCOMPARE(crm.cacheRecord(), expected);
         QCOMPARE(expected.size(), 10 + 64);
     }
@@ -127,7 +129,8 @@ private Q_SLOTS:
 
         holdSourcesBack(300);
         // The same login typed differently is the same record.
-        mock().world.standardSettings()->setValue(QStringLiteral("crm.email"), QStringLiteral("\t") + MockLogin::email().toUpper());
+        mock().world.standardSettings()->setValue(QStringLiteral("crm.email"),
+                                                  QStringLiteral("\t") + MockLogin::email().toUpper());
         auto again = mock().world.client();
         again->setCacheVault(m_vault.get());
         QTRY_COMPARE(again->phase(), CRM::Phase::signedIn);
@@ -226,7 +229,8 @@ private Q_SLOTS:
     void signOutWhileASnapshotIsSealed()
     {
         CRM& crm = mock().signedIn(prefix);
-        mock().server.setOverride("GET", prefix + QStringLiteral("/api/crm/catalog?portal=client"), catalogNamed("sealed late"));
+        mock().server.setOverride("GET", prefix + QStringLiteral("/api/crm/catalog?portal=client"),
+                                  catalogNamed("sealed late"));
         m_gate.holdNextSeal();
         auto refreshing = crm.refresh();
         QTRY_VERIFY(m_gate.holding());

@@ -1,7 +1,7 @@
+#include "ClientWorld.h"
 #include "account/CRM.h"
 #include "account/CRMRedirectGuard.h"
 #include "support/TestMain.h"
-#include "ClientWorld.h"
 
 #include <QSignalSpy>
 
@@ -33,7 +33,8 @@ private Q_SLOTS:
         QCOMPARE(crm->account(), QStringLiteral("app.quorvane.com|"));
         QCOMPARE(crm->reception(), ReceptionSettings());
         // The defaults are written back under the account at once.
-        const QByteArray stored = world.standardSettings()->value(QStringLiteral("crm.reception.app.quorvane.com|")).toByteArray();
+        const QByteArray stored =
+            world.standardSettings()->value(QStringLiteral("crm.reception.app.quorvane.com|")).toByteArray();
         QCOMPARE(json::decode<ReceptionSettings>(stored), ReceptionSettings());
     }
 
@@ -56,8 +57,9 @@ private Q_SLOTS:
         // Under the names earlier versions wrote, so that an update keeps what was set.
         QStringList stored = world.standardSettings()->keys();
         stored.sort();
-        QCOMPARE(stored, (QStringList{QStringLiteral("crm.baseURL"), QStringLiteral("crm.clickToCall"), QStringLiteral("crm.email"),
-                                      QStringLiteral("crm.keepSignedIn"), QStringLiteral("crm.reception.app.quorvane.com|"),
+        QCOMPARE(stored, (QStringList{QStringLiteral("crm.baseURL"), QStringLiteral("crm.clickToCall"),
+                                      QStringLiteral("crm.email"), QStringLiteral("crm.keepSignedIn"),
+                                      QStringLiteral("crm.reception.app.quorvane.com|"),
                                       QStringLiteral("crm.reception.crm.example.test|owner@shop.test")}));
         auto again = world.client();
         QCOMPARE(again->baseURL(), QStringLiteral("https://crm.example.test"));
@@ -101,10 +103,13 @@ private Q_SLOTS:
         QCOMPARE(world.standardSettings()->value(QStringLiteral("crm.keepSignedIn")).toBool(), false);
 
         // A memory-only client never touches the keychain.
-        QVERIFY(await(world.keychain.save(QStringLiteral("pw"), QStringLiteral("com.quorvane.desktop.crm.smoke.login"), QStringLiteral("app.quorvane.com|"))).ok());
+        QVERIFY(await(world.keychain.save(QStringLiteral("pw"), QStringLiteral("com.quorvane.desktop.crm.smoke.login"),
+                                          QStringLiteral("app.quorvane.com|")))
+                    .ok());
         auto memory = world.client({}, true);
         memory->setKeepSignedIn(false);
-        QVERIFY(world.keychain.contains(QStringLiteral("com.quorvane.desktop.crm.smoke.login"), QStringLiteral("app.quorvane.com|")));
+        QVERIFY(world.keychain.contains(QStringLiteral("com.quorvane.desktop.crm.smoke.login"),
+                                        QStringLiteral("app.quorvane.com|")));
     }
 
     void identity_data()
@@ -113,16 +118,35 @@ private Q_SLOTS:
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("account");
         QTest::addColumn<QString>("host");
-        QTest::newRow("plain") << "https://app.quorvane.com" << "owner@shop.test" << ownerAccount << "app.quorvane.com";
-        QTest::newRow("email case and spaces") << "https://app.quorvane.com" << " \tOwner@Shop.TEST \t" << ownerAccount << "app.quorvane.com";
-        QTest::newRow("base spaces") << "  https://app.quorvane.com/  " << "owner@shop.test" << ownerAccount << "app.quorvane.com";
-        QTest::newRow("host case") << "https://App.Quorvane.COM" << "owner@shop.test" << ownerAccount << "app.quorvane.com";
-        QTest::newRow("port is not part of the host") << "https://app.quorvane.com:8443" << "a@b" << "app.quorvane.com|a@b" << "app.quorvane.com";
-        QTest::newRow("loopback") << "http://127.0.0.1:8787" << "a@b" << "127.0.0.1|a@b" << "127.0.0.1";
+        QTest::newRow("plain") << "https://app.quorvane.com"
+                               << "owner@shop.test" << ownerAccount << "app.quorvane.com";
+        QTest::newRow("email case and spaces") << "https://app.quorvane.com"
+                                               << " \tOwner@Shop.TEST \t" << ownerAccount << "app.quorvane.com";
+        QTest::newRow("base spaces") << "  https://app.quorvane.com/  "
+                                     << "owner@shop.test" << ownerAccount << "app.quorvane.com";
+        QTest::newRow("host case") << "https://App.Quorvane.COM"
+                                   << "owner@shop.test" << ownerAccount << "app.quorvane.com";
+        QTest::newRow("port is not part of the host") << "https://app.quorvane.com:8443"
+                                                      << "a@b"
+                                                      << "app.quorvane.com|a@b"
+                                                      << "app.quorvane.com";
+        QTest::newRow("loopback") << "http://127.0.0.1:8787"
+                                  << "a@b"
+                                  << "127.0.0.1|a@b"
+                                  << "127.0.0.1";
         // An address the requests refuse names no server: nothing kept under it can reach one.
-        QTest::newRow("plain http elsewhere") << "http://evil.test" << "a@b" << "|a@b" << "http://evil.test";
-        QTest::newRow("not an address") << "quorvane" << "a@b" << "|a@b" << "quorvane";
-        QTest::newRow("user info") << "https://me@app.quorvane.com" << "a@b" << "|a@b" << "https://me@app.quorvane.com";
+        QTest::newRow("plain http elsewhere") << "http://evil.test"
+                                              << "a@b"
+                                              << "|a@b"
+                                              << "http://evil.test";
+        QTest::newRow("not an address") << "quorvane"
+                                        << "a@b"
+                                        << "|a@b"
+                                        << "quorvane";
+        QTest::newRow("user info") << "https://me@app.quorvane.com"
+                                   << "a@b"
+                                   << "|a@b"
+                                   << "https://me@app.quorvane.com";
     }
 
     void identity()
@@ -144,31 +168,78 @@ private Q_SLOTS:
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("url"); // empty: refused
-        QTest::newRow("https") << "https://app.quorvane.com" << "/customers" << "https://app.quorvane.com/api/v1/client/customers";
-        QTest::newRow("port and path") << "https://h.test:8443/portal/" << "/customers" << "https://h.test:8443/portal/api/v1/client/customers";
-        QTest::newRow("trailing slash") << "https://h.test/" << "/customers" << "https://h.test/api/v1/client/customers";
-        QTest::newRow("spaces") << "  https://h.test  " << "/customers" << "https://h.test/api/v1/client/customers";
-        QTest::newRow("tabs") << "\thttps://h.test\t" << "/customers" << "https://h.test/api/v1/client/customers";
-        QTest::newRow("query") << "https://h.test" << "/calls?customer=6F9619FF-8B86-D011-B42D-00C04FC964FF"
+        QTest::newRow("https") << "https://app.quorvane.com"
+                               << "/customers"
+                               << "https://app.quorvane.com/api/v1/client/customers";
+        QTest::newRow("port and path") << "https://h.test:8443/portal/"
+                                       << "/customers"
+                                       << "https://h.test:8443/portal/api/v1/client/customers";
+        QTest::newRow("trailing slash") << "https://h.test/"
+                                        << "/customers"
+                                        << "https://h.test/api/v1/client/customers";
+        QTest::newRow("spaces") << "  https://h.test  "
+                                << "/customers"
+                                << "https://h.test/api/v1/client/customers";
+        QTest::newRow("tabs") << "\thttps://h.test\t"
+                              << "/customers"
+                              << "https://h.test/api/v1/client/customers";
+        QTest::newRow("query") << "https://h.test"
+                               << "/calls?customer=6F9619FF-8B86-D011-B42D-00C04FC964FF"
                                << "https://h.test/api/v1/client/calls?customer=6F9619FF-8B86-D011-B42D-00C04FC964FF";
-        QTest::newRow("empty query dropped") << "https://h.test" << "/calls?" << "https://h.test/api/v1/client/calls";
-        QTest::newRow("root") << "https://h.test" << "/" << "https://h.test/api/v1/client/";
-        QTest::newRow("path characters encoded") << "https://h.test" << "/customers/a b" << "https://h.test/api/v1/client/customers/a%20b";
-        QTest::newRow("loopback v4") << "http://127.0.0.1:8787" << "/session" << "http://127.0.0.1:8787/api/v1/client/session";
-        QTest::newRow("localhost") << "http://localhost:8787" << "/session" << "http://localhost:8787/api/v1/client/session";
-        QTest::newRow("loopback v6") << "http://[::1]:8787" << "/session" << "http://[::1]:8787/api/v1/client/session";
-        QTest::newRow("http on a LAN address") << "http://192.168.1.20:8787" << "/session" << "";
-        QTest::newRow("http elsewhere") << "http://app.quorvane.com" << "/session" << "";
-        QTest::newRow("http to a loopback-looking name") << "http://127.0.0.1.evil.test" << "/session" << "";
-        QTest::newRow("ftp") << "ftp://h.test" << "/session" << "";
-        QTest::newRow("no scheme") << "h.test" << "/session" << "";
-        QTest::newRow("user") << "https://me@h.test" << "/session" << "";
-        QTest::newRow("user and password") << "https://me:pw@h.test" << "/session" << "";
-        QTest::newRow("base query") << "https://h.test?x=1" << "/session" << "";
-        QTest::newRow("base fragment") << "https://h.test#top" << "/session" << "";
-        QTest::newRow("no host") << "https://" << "/session" << "";
-        QTest::newRow("empty") << "" << "/session" << "";
-        QTest::newRow("newline is not trimmed") << "https://h.test\n" << "/session" << "";
+        QTest::newRow("empty query dropped") << "https://h.test"
+                                             << "/calls?"
+                                             << "https://h.test/api/v1/client/calls";
+        QTest::newRow("root") << "https://h.test"
+                              << "/"
+                              << "https://h.test/api/v1/client/";
+        QTest::newRow("path characters encoded") << "https://h.test"
+                                                 << "/customers/a b"
+                                                 << "https://h.test/api/v1/client/customers/a%20b";
+        QTest::newRow("loopback v4") << "http://127.0.0.1:8787"
+                                     << "/session"
+                                     << "http://127.0.0.1:8787/api/v1/client/session";
+        QTest::newRow("localhost") << "http://localhost:8787"
+                                   << "/session"
+                                   << "http://localhost:8787/api/v1/client/session";
+        QTest::newRow("loopback v6") << "http://[::1]:8787"
+                                     << "/session"
+                                     << "http://[::1]:8787/api/v1/client/session";
+        QTest::newRow("http on a LAN address") << "http://192.168.1.20:8787"
+                                               << "/session"
+                                               << "";
+        QTest::newRow("http elsewhere") << "http://app.quorvane.com"
+                                        << "/session"
+                                        << "";
+        QTest::newRow("http to a loopback-looking name") << "http://127.0.0.1.evil.test"
+                                                         << "/session"
+                                                         << "";
+        QTest::newRow("ftp") << "ftp://h.test"
+                             << "/session"
+                             << "";
+        QTest::newRow("no scheme") << "h.test"
+                                   << "/session"
+                                   << "";
+        QTest::newRow("user") << "https://me@h.test"
+                              << "/session"
+                              << "";
+        QTest::newRow("user and password") << "https://me:pw@h.test"
+                                           << "/session"
+                                           << "";
+        QTest::newRow("base query") << "https://h.test?x=1"
+                                    << "/session"
+                                    << "";
+        QTest::newRow("base fragment") << "https://h.test#top"
+                                       << "/session"
+                                       << "";
+        QTest::newRow("no host") << "https://"
+                                 << "/session"
+                                 << "";
+        QTest::newRow("empty") << ""
+                               << "/session"
+                               << "";
+        QTest::newRow("newline is not trimmed") << "https://h.test\n"
+                                                << "/session"
+                                                << "";
     }
 
     void apiURL()
@@ -185,7 +256,8 @@ private Q_SLOTS:
                 QFAIL("the base address was accepted");
             } catch (const CRMError& error) {
                 QCOMPARE(error, CRMError::invalidBase());
-                QCOMPARE(error.description(), QStringLiteral("Use an https:// Quorvane address (http:// only for localhost testing)."));
+                QCOMPARE(error.description(),
+                         QStringLiteral("Use an https:// Quorvane address (http:// only for localhost testing)."));
             }
             return;
         }
@@ -253,7 +325,8 @@ private Q_SLOTS:
         world.standardSettings()->setValue(key, stored);
         auto crm = world.client();
         QCOMPARE(crm->reception(), ReceptionSettings());
-        QCOMPARE(json::decode<ReceptionSettings>(world.standardSettings()->value(key).toByteArray()), ReceptionSettings());
+        QCOMPARE(json::decode<ReceptionSettings>(world.standardSettings()->value(key).toByteArray()),
+                 ReceptionSettings());
     }
 
     void isolatedRunsUseTheirOwnSuite_data()
@@ -261,7 +334,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<bool>("memoryOnly");
         QTest::newRow("memory only") << QStringList() << true;
-        for (const char* flag : {"--qa-mock", "--calls-smoke", "--phase1-ui", "--phase1-smoke", "--crm-smoke", "--smoke"})
+        for (const char* flag :
+             {"--qa-mock", "--calls-smoke", "--phase1-ui", "--phase1-smoke", "--crm-smoke", "--smoke"})
             QTest::newRow(flag) << QStringList{QStringLiteral("tevo"), QString::fromUtf8(flag)} << false;
     }
 
@@ -273,7 +347,8 @@ private Q_SLOTS:
         world.standardSettings()->setValue(QStringLiteral("crm.email"), QStringLiteral("owner@shop.test"));
         world.selfTestSettings()->setValue(QStringLiteral("crm.clickToCall"), true);
         QVERIFY(await(world.keychain.save(QStringLiteral("token"), service, ownerAccount)).ok());
-        QVERIFY(await(world.keychain.save(QStringLiteral("token"), service + QStringLiteral(".smoke"), ownerAccount)).ok());
+        QVERIFY(
+            await(world.keychain.save(QStringLiteral("token"), service + QStringLiteral(".smoke"), ownerAccount)).ok());
 
         auto crm = world.client(arguments, memoryOnly);
         QCOMPARE(crm->keychainService(), QStringLiteral("com.quorvane.desktop.crm.smoke"));
@@ -289,9 +364,9 @@ private Q_SLOTS:
         QTest::qWait(20);
         QCOMPARE(crm->phase(), CRM::Phase::signedOut);
         QVERIFY(crm->requestLog().isEmpty());
-        QCOMPARE(crm->message(), arguments.contains(QStringLiteral("--qa-mock"))
-                     ? QStringLiteral("Use an https:// Quorvane address (http:// only for localhost testing).")
-                     : QString());
+        QCOMPARE(crm->message(), arguments.contains(QStringLiteral("--qa-mock")) ? QStringLiteral(
+                                     "Use an https:// Quorvane address (http:// only for localhost testing).")
+                                                                                 : QString());
     }
 
     void qaMockPointsAtTheLocalServer()
@@ -300,7 +375,8 @@ private Q_SLOTS:
         auto crm = world.client({QStringLiteral("tevo"), QStringLiteral("--qa-mock")}, true);
         QCOMPARE(crm->baseURL(), QStringLiteral("http://127.0.0.1:8787"));
         QCOMPARE(crm->email(), QStringLiteral("owner@mock.quorvane.test"));
-        QCOMPARE(world.selfTestSettings()->value(QStringLiteral("crm.baseURL")).toString(), QStringLiteral("http://127.0.0.1:8787"));
+        QCOMPARE(world.selfTestSettings()->value(QStringLiteral("crm.baseURL")).toString(),
+                 QStringLiteral("http://127.0.0.1:8787"));
         QCOMPARE(world.standardSettings()->contains(QStringLiteral("crm.baseURL")), false);
         // Its own sign-in must not reach a mock server that may be running on this computer.
         crm->setBaseURL(QStringLiteral("http://192.0.2.1"));
@@ -392,23 +468,36 @@ private Q_SLOTS:
         QTest::addColumn<CRMError>("error");
         QTest::addColumn<QString>("sentence");
         QTest::addColumn<QString>("friendly");
-        QTest::newRow("unauthorized empty") << CRMError::unauthorized({}) << "Please sign in again." << "session ended";
-        QTest::newRow("unauthorized text") << CRMError::unauthorized(QStringLiteral("Token revoked")) << "Token revoked" << "session ended";
-        QTest::newRow("server") << CRMError::server(500, QStringLiteral("Boom")) << "Quorvane returned 500: Boom" << "server error 500 · Boom";
-        QTest::newRow("server without text") << CRMError::server(502, {}) << "Quorvane returned 502: " << "server error 502";
-        QTest::newRow("server forbidden") << CRMError::server(403, QStringLiteral("No")) << "Quorvane returned 403: No" << "not allowed for this login";
-        QTest::newRow("server percent text") << CRMError::server(500, QStringLiteral("%1 %2")) << "Quorvane returned 500: %1 %2" << "server error 500 · %1 %2";
-        QTest::newRow("offline") << CRMError::offline(QStringLiteral("Connection refused")) << "Cannot reach Quorvane: Connection refused" << "offline";
+        QTest::newRow("unauthorized empty") << CRMError::unauthorized({}) << "Please sign in again."
+                                            << "session ended";
+        QTest::newRow("unauthorized text") << CRMError::unauthorized(QStringLiteral("Token revoked")) << "Token revoked"
+                                           << "session ended";
+        QTest::newRow("server") << CRMError::server(500, QStringLiteral("Boom")) << "Quorvane returned 500: Boom"
+                                << "server error 500 · Boom";
+        QTest::newRow("server without text") << CRMError::server(502, {}) << "Quorvane returned 502: "
+                                             << "server error 502";
+        QTest::newRow("server forbidden") << CRMError::server(403, QStringLiteral("No")) << "Quorvane returned 403: No"
+                                          << "not allowed for this login";
+        QTest::newRow("server percent text")
+            << CRMError::server(500, QStringLiteral("%1 %2")) << "Quorvane returned 500: %1 %2"
+            << "server error 500 · %1 %2";
+        QTest::newRow("offline") << CRMError::offline(QStringLiteral("Connection refused"))
+                                 << "Cannot reach Quorvane: Connection refused"
+                                 << "offline";
         QTest::newRow("keychain") << CRMError::keychain(5) << "System keychain could not store the session (5)."
                                   << "System keychain could not store the session (5).";
-        QTest::newRow("not deployed") << CRMError::notDeployed()
-                                      << "Not deployed yet. This Quorvane server does not have the Tevo client API (/api/v1/client) yet."
-                                      << "not available on the server yet";
-        QTest::newRow("password change") << CRMError::passwordChange()
-                                         << "Your account needs a new password. Change it at /client/password on the Quorvane website, then sign in here again."
-                                         << "Your account needs a new password. Change it at /client/password on the Quorvane website, then sign in here again.";
-        QTest::newRow("disabled") << CRMError::disabled() << "Click-to-call is turned off." << "Click-to-call is turned off.";
-        QTest::newRow("invalid id") << CRMError::invalidID() << "Invalid record identifier." << "Invalid record identifier.";
+        QTest::newRow("not deployed")
+            << CRMError::notDeployed()
+            << "Not deployed yet. This Quorvane server does not have the Tevo client API (/api/v1/client) yet."
+            << "not available on the server yet";
+        QTest::newRow("password change")
+            << CRMError::passwordChange()
+            << "Your account needs a new password. Change it at /client/password on the Quorvane website, then sign in here again."
+            << "Your account needs a new password. Change it at /client/password on the Quorvane website, then sign in here again.";
+        QTest::newRow("disabled") << CRMError::disabled() << "Click-to-call is turned off."
+                                  << "Click-to-call is turned off.";
+        QTest::newRow("invalid id") << CRMError::invalidID() << "Invalid record identifier."
+                                    << "Invalid record identifier.";
     }
 
     void errorSentences()
@@ -422,8 +511,10 @@ private Q_SLOTS:
 
     void friendlyOfOtherErrors()
     {
-        QCOMPARE(CRM::friendly(json::DecodeError(json::DecodeError::Reason::Missing)), QStringLiteral("unexpected response format"));
-        QCOMPARE(CRM::friendly(TransferError(QStringLiteral("Connection refused"))), QStringLiteral("Connection refused"));
+        QCOMPARE(CRM::friendly(json::DecodeError(json::DecodeError::Reason::Missing)),
+                 QStringLiteral("unexpected response format"));
+        QCOMPARE(CRM::friendly(TransferError(QStringLiteral("Connection refused"))),
+                 QStringLiteral("Connection refused"));
         QVERIFY(CRMError::server(404, QStringLiteral("x")) != CRMError::server(500, QStringLiteral("x")));
         QVERIFY(CRMError::unauthorized({}) != CRMError::offline({}));
     }

@@ -19,7 +19,8 @@ const QString invalidIdentifier = QStringLiteral("Invalid record identifier.");
 const QString notAudio = QStringLiteral("Quorvane returned 200: Recording response was not audio");
 const QString unknownId = QStringLiteral("6f9619ff-8b86-d011-b42d-00c04fc964ff");
 
-const mock::Fixture::Call& firstCall(const mock::Fixture& fixture, const std::function<bool(const mock::Fixture::Call&)>& wanted)
+const mock::Fixture::Call& firstCall(const mock::Fixture& fixture,
+                                     const std::function<bool(const mock::Fixture::Call&)>& wanted)
 {
     for (const auto& call : fixture.calls()) {
         if (wanted(call))
@@ -112,7 +113,9 @@ private Q_SLOTS:
         const auto& call = fixture().featuredCall();
         mock().server.setOverride("GET", QStringLiteral("/api/v1/client/calls/") + call.id,
                                   MockAccount::canned(200, "application/json",
-                                                      QByteArray(R"({"data":{"id":"CALL","transcript":[]}})").replace("CALL", call.id.toLatin1()).constData()));
+                                                      QByteArray(R"({"data":{"id":"CALL","transcript":[]}})")
+                                                          .replace("CALL", call.id.toLatin1())
+                                                          .constData()));
         CRM& crm = session();
         await(crm.openCall(call.id));
         QCOMPARE(mock().newLog().size(), 2);
@@ -138,12 +141,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::addColumn<Canned>("answer");
         QTest::addColumn<QString>("issue");
-        QTest::newRow("call not found") << QString() << MockAccount::canned(404, "application/json", R"({"error":"Call not found"})")
+        QTest::newRow("call not found") << QString()
+                                        << MockAccount::canned(404, "application/json", R"({"error":"Call not found"})")
                                         << "Quorvane returned 404: Call not found";
         QTest::newRow("wrong shape") << QString() << MockAccount::canned(200, "application/json", R"({"data":[]})")
                                      << "Quorvane returned 200: Unexpected response format";
-        QTest::newRow("transcript failing") << "/transcript" << MockAccount::canned(500, "application/json", R"({"error":"later"})")
-                                            << "Quorvane returned 500: later";
+        QTest::newRow("transcript failing")
+            << "/transcript" << MockAccount::canned(500, "application/json", R"({"error":"later"})")
+            << "Quorvane returned 500: later";
     }
 
     // A failed read leaves no detail, even when the call itself was read.
@@ -176,7 +181,8 @@ private Q_SLOTS:
         const auto& second = firstCall(fixture(), [&](const auto& c) { return c.id != first.id; });
         const QString firstPath = QStringLiteral("/api/v1/client/calls/") + first.id;
         if (firstFails)
-            mock().server.setOverride("GET", firstPath, MockAccount::canned(404, "application/json", R"({"error":"gone"})", 300));
+            mock().server.setOverride("GET", firstPath,
+                                      MockAccount::canned(404, "application/json", R"({"error":"gone"})", 300));
         else
             mock().server.setDelay("GET", firstPath, 300);
         CRM& crm = session();
@@ -195,12 +201,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("issue");
         QTest::newRow("wav") << Canned{0, {}, {}, {}, 0} << QString();
         QTest::newRow("mp4 audio") << MockAccount::canned(200, "audio/mp4", "....") << QString();
-        QTest::newRow("json served as 200") << MockAccount::canned(200, "application/json", R"({"error":"no recording"})") << notAudio;
+        QTest::newRow("json served as 200")
+            << MockAccount::canned(200, "application/json", R"({"error":"no recording"})") << notAudio;
         QTest::newRow("empty audio") << MockAccount::canned(200, "audio/mpeg", "") << notAudio;
         QTest::newRow("no content type") << MockAccount::canned(200, "", "RIFF") << notAudio;
         QTest::newRow("upper-case type") << MockAccount::canned(200, "Audio/mpeg", "ID3") << notAudio;
-        QTest::newRow("not deployed") << MockAccount::canned(404, "text/html", "<h1>")
-                                      << "Not deployed yet. This Quorvane server does not have the Tevo client API (/api/v1/client) yet.";
+        QTest::newRow("not deployed") << MockAccount::canned(
+            404, "text/html",
+            "<h1>") << "Not deployed yet. This Quorvane server does not have the Tevo client API (/api/v1/client) yet.";
     }
 
     void fetchRecording()
@@ -209,7 +217,8 @@ private Q_SLOTS:
         QFETCH(QString, issue);
         const QString id = *fixture().featuredCall().recordingId;
         if (answer.status != 0)
-            mock().server.setOverride("GET", QStringLiteral("/api/v1/client/recordings/") + id + QStringLiteral("/media"), answer);
+            mock().server.setOverride(
+                "GET", QStringLiteral("/api/v1/client/recordings/") + id + QStringLiteral("/media"), answer);
         CRM& crm = session();
         if (issue.isEmpty()) {
             const QByteArray bytes = await(crm.fetchRecording(id));
@@ -284,7 +293,9 @@ private Q_SLOTS:
         await(crm.playRecording(id));
         m_player->failure = QStringLiteral("Could not determine type of stream.");
         m_player->failsAtOnce = atOnce;
-        const QString other = *firstCall(fixture(), [&](const auto& c) { return c.recordingId && *c.recordingId != id; }).recordingId;
+        const QString other = *firstCall(fixture(), [&](const auto& c) {
+                                   return c.recordingId && *c.recordingId != id;
+                               }).recordingId;
         await(crm.playRecording(other));
         QTRY_COMPARE(crm.audioIssue(), QStringLiteral("Could not determine type of stream."));
         QCOMPARE(crm.playingRecording(), std::nullopt);
@@ -300,7 +311,8 @@ private Q_SLOTS:
     {
         CRM& crm = session();
         const QString id = *fixture().featuredCall().recordingId;
-        mock().server.setDelay("GET", QStringLiteral("/api/v1/client/recordings/") + id + QStringLiteral("/media"), 300);
+        mock().server.setDelay("GET", QStringLiteral("/api/v1/client/recordings/") + id + QStringLiteral("/media"),
+                               300);
         auto playing = crm.playRecording(id);
         await(crm.signOut());
         await(std::move(playing));
@@ -335,7 +347,8 @@ private Q_SLOTS:
         QCOMPARE(sentence([&] { await(crm.shopDetail(QStringLiteral("not-a-uuid"))); }), invalidIdentifier);
         QCOMPARE(mock().server.requests().size(), 1);
 
-        mock().server.setOverride("GET", QStringLiteral("/api/crm/customers"), MockAccount::canned(200, "application/json", R"({"customer":{}})"));
+        mock().server.setOverride("GET", QStringLiteral("/api/crm/customers"),
+                                  MockAccount::canned(200, "application/json", R"({"customer":{}})"));
         try {
             await(crm.shopDetail(customer.id));
             QFAIL("an undecodable detail was accepted");
@@ -395,10 +408,12 @@ private Q_SLOTS:
         const auto held = crm.bookings();
         QVERIFY(held.size() >= 2);
         const QString replaced = held.at(1).id;
-        const QByteArray body = QByteArray(R"({"appointments":[{"id":"HELD","name":"moved","starts_at":"1999-01-01T09:00:00Z"},)"
-                                           R"({"id":"new","name":"new","starts_at":"2999-01-01T09:00:00Z"},{"id":"nostart","name":"n"}]})")
-                                    .replace("HELD", replaced.toLatin1());
-        mock().server.setOverride("GET", QStringLiteral("/api/client/calendar"), MockAccount::canned(200, "application/json", body.constData()));
+        const QByteArray body =
+            QByteArray(R"({"appointments":[{"id":"HELD","name":"moved","starts_at":"1999-01-01T09:00:00Z"},)"
+                       R"({"id":"new","name":"new","starts_at":"2999-01-01T09:00:00Z"},{"id":"nostart","name":"n"}]})")
+                .replace("HELD", replaced.toLatin1());
+        mock().server.setOverride("GET", QStringLiteral("/api/client/calendar"),
+                                  MockAccount::canned(200, "application/json", body.constData()));
         await(crm.loadMonth(QStringLiteral("1999-01")));
         const auto merged = crm.bookings();
         QCOMPARE(merged.size(), held.size() + 2);
@@ -407,11 +422,13 @@ private Q_SLOTS:
         QCOMPARE(merged.at(1).name, std::optional<QString>(QStringLiteral("moved")));
         QCOMPARE(merged.last().id, QStringLiteral("new"));
         for (const CRMBooking& booking : held) {
-            QVERIFY(std::any_of(merged.cbegin(), merged.cend(), [&](const CRMBooking& b) { return b.id == booking.id; }));
+            QVERIFY(
+                std::any_of(merged.cbegin(), merged.cend(), [&](const CRMBooking& b) { return b.id == booking.id; }));
         }
 
         // An empty month keeps the same bookings.
-        mock().server.setOverride("GET", QStringLiteral("/api/client/calendar"), MockAccount::canned(200, "application/json", R"({"appointments":[]})"));
+        mock().server.setOverride("GET", QStringLiteral("/api/client/calendar"),
+                                  MockAccount::canned(200, "application/json", R"({"appointments":[]})"));
         await(crm.loadMonth(QStringLiteral("1999-02")));
         QCOMPARE(crm.bookings(), merged);
     }
@@ -421,16 +438,21 @@ private Q_SLOTS:
     void monthJoinsARefreshThatLandedMeanwhile()
     {
         CRM& crm = session(true);
-        mock().server.setOverride("GET", QStringLiteral("/api/client/calendar?month=1999-01"),
-                                  MockAccount::canned(200, "application/json",
-                                                      R"({"appointments":[{"id":"month","starts_at":"1999-01-05T09:00:00Z"}]})", 500));
-        mock().server.setOverride("GET", QStringLiteral("/api/v1/client/bookings"),
-                                  MockAccount::canned(200, "application/json", R"({"data":[{"id":"fresh","starts_at":"2026-12-01T09:00:00Z"}]})"));
+        mock().server.setOverride(
+            "GET", QStringLiteral("/api/client/calendar?month=1999-01"),
+            MockAccount::canned(200, "application/json",
+                                R"({"appointments":[{"id":"month","starts_at":"1999-01-05T09:00:00Z"}]})", 500));
+        mock().server.setOverride(
+            "GET", QStringLiteral("/api/v1/client/bookings"),
+            MockAccount::canned(200, "application/json",
+                                R"({"data":[{"id":"fresh","starts_at":"2026-12-01T09:00:00Z"}]})"));
         auto loading = crm.loadMonth(QStringLiteral("1999-01"));
         await(crm.refresh());
         const auto refreshed = crm.bookings();
-        QVERIFY(std::any_of(refreshed.cbegin(), refreshed.cend(), [](const CRMBooking& b) { return b.id == u"fresh"; }));
-        QVERIFY(std::none_of(refreshed.cbegin(), refreshed.cend(), [](const CRMBooking& b) { return b.id == u"month"; }));
+        QVERIFY(
+            std::any_of(refreshed.cbegin(), refreshed.cend(), [](const CRMBooking& b) { return b.id == u"fresh"; }));
+        QVERIFY(
+            std::none_of(refreshed.cbegin(), refreshed.cend(), [](const CRMBooking& b) { return b.id == u"month"; }));
         await(std::move(loading));
         QCOMPARE(crm.bookings().size(), refreshed.size() + 1);
         QCOMPARE(crm.bookings().constFirst().id, QStringLiteral("month"));
@@ -440,9 +462,10 @@ private Q_SLOTS:
     void monthAnswerAfterSignOutIsDropped()
     {
         CRM& crm = session(true);
-        mock().server.setOverride("GET", QStringLiteral("/api/client/calendar"),
-                                  MockAccount::canned(200, "application/json",
-                                                      R"({"appointments":[{"id":"late","starts_at":"2026-03-02T09:00:00Z"}]})", 300));
+        mock().server.setOverride(
+            "GET", QStringLiteral("/api/client/calendar"),
+            MockAccount::canned(200, "application/json",
+                                R"({"appointments":[{"id":"late","starts_at":"2026-03-02T09:00:00Z"}]})", 300));
         auto loading = crm.loadMonth(QStringLiteral("2026-03"));
         await(crm.signOut());
         await(std::move(loading));
@@ -484,7 +507,8 @@ private Q_SLOTS:
         QVERIFY(!crm.customerCalls().isEmpty());
         QCOMPARE(idsOf(crm.customerCalls()), callsOf(fixture(), shop.id));
         QCOMPARE(crm.detailIssue(), QString());
-        QCOMPARE(mock().newLog(), (QStringList{QStringLiteral("GET /customers/") + shop.id, QStringLiteral("GET /calls")}));
+        QCOMPARE(mock().newLog(),
+                 (QStringList{QStringLiteral("GET /customers/") + shop.id, QStringLiteral("GET /calls")}));
 
         // An invalid identifier changes only the issue.
         CRMCustomer invalid;
@@ -506,7 +530,9 @@ private Q_SLOTS:
     {
         QFETCH(bool, callsFail);
         const auto& shop = fixture().featuredCustomer();
-        mock().server.setOverride("GET", callsFail ? QStringLiteral("/api/v1/client/calls") : QStringLiteral("/api/v1/client/customers/") + shop.id,
+        mock().server.setOverride("GET",
+                                  callsFail ? QStringLiteral("/api/v1/client/calls")
+                                            : QStringLiteral("/api/v1/client/customers/") + shop.id,
                                   MockAccount::canned(500, "application/json", R"({"error":"busy"})"));
         CRM& crm = session();
         CRMCustomer customer;
@@ -569,10 +595,11 @@ private Q_SLOTS:
 
     void nameForCustomer()
     {
-        mock().server.setOverride("GET", QStringLiteral("/api/client/workspace"),
-                                  MockAccount::canned(200, "application/json",
-                                                      R"({"company":{"name":"S"},"total":3,"leads":[{"id":"a","name":""},{"id":"b"},)"
-                                                      R"({"id":"a","name":"second"},{"id":"c","name":"Cy"}]})"));
+        mock().server.setOverride(
+            "GET", QStringLiteral("/api/client/workspace"),
+            MockAccount::canned(200, "application/json",
+                                R"({"company":{"name":"S"},"total":3,"leads":[{"id":"a","name":""},{"id":"b"},)"
+                                R"({"id":"a","name":"second"},{"id":"c","name":"Cy"}]})"));
         CRM& crm = session(true);
         QCOMPARE(crm.customers().size(), 4);
         QCOMPARE(crm.nameForCustomer(std::nullopt), QStringLiteral("Unknown caller"));

@@ -118,7 +118,8 @@ private Q_SLOTS:
         server.setBody(workspacePath, oneLead);
         CRM& crm = client(server.baseUrl());
 
-        const QString client = offlineMessage([&] { await(crm.send(QStringLiteral("GET"), QStringLiteral("/customers"), std::nullopt, {}, false)); });
+        const QString client = offlineMessage(
+            [&] { await(crm.send(QStringLiteral("GET"), QStringLiteral("/customers"), std::nullopt, {}, false)); });
         QVERIFY2(!client.isEmpty(), "the client interface took the transfer for an answer");
         if (!failure.isEmpty())
             QCOMPARE(client, failure);
@@ -138,7 +139,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("failure");
         for (const bool website : {false, true}) {
             const char* session = website ? "website session, " : "client session, ";
-            QTest::addRow("%sdeclared length longer than the body", session) << Fault::ShortBody << website << QString();
+            QTest::addRow("%sdeclared length longer than the body", session)
+                << Fault::ShortBody << website << QString();
             QTest::addRow("%soversized streamed body", session) << Fault::OversizedStreamed << website << tooLarge;
             QTest::addRow("%sslow drip past the deadline", session) << Fault::SlowDrip << website << tooSlow;
         }
@@ -161,9 +163,11 @@ private Q_SLOTS:
         QCOMPARE(crm.companyName(), QString());
         const CRM::Issues issues = crm.issues();
         const QStringList keys = website
-            ? QStringList{QStringLiteral("Bookings"), QStringLiteral("Calls"), QStringLiteral("Leads"), QStringLiteral("Products"),
-                          QStringLiteral("Shop customers"), QStringLiteral("Tevo settings")}
-            : QStringList{QStringLiteral("bookings"), QStringLiteral("calls"), QStringLiteral("customers")};
+                                     ? QStringList{QStringLiteral("Bookings"),       QStringLiteral("Calls"),
+                                                   QStringLiteral("Leads"),          QStringLiteral("Products"),
+                                                   QStringLiteral("Shop customers"), QStringLiteral("Tevo settings")}
+                                     : QStringList{QStringLiteral("bookings"), QStringLiteral("calls"),
+                                                   QStringLiteral("customers")};
         QCOMPARE(issues.keys(), keys);
         if (website) {
             QCOMPARE(issues.value(QStringLiteral("Calls")), QStringLiteral("offline"));
@@ -191,8 +195,9 @@ private Q_SLOTS:
     {
         test::MockAccount mock;
         mock.world.requestLimits = shortLimits();
-        mock.server.setOverride("GET", QStringLiteral("/api/crm/customers"),
-                                mock::MockServer::Canned{200, "application/json", QByteArray(2 * 1024 * 1024, ' '), {}, 0});
+        mock.server.setOverride(
+            "GET", QStringLiteral("/api/crm/customers"),
+            mock::MockServer::Canned{200, "application/json", QByteArray(2 * 1024 * 1024, ' '), {}, 0});
         CRM& crm = mock.restored(mock.websiteToken());
         QCOMPARE(crm.issues(), (CRM::Issues{{QStringLiteral("Shop customers"), tooLarge}}));
         QVERIFY(crm.shopCustomers().isEmpty());
@@ -216,7 +221,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("size");
         QTest::addColumn<QString>("failure");
         QTest::newRow("over the answer limit, within the recording limit") << 3 * 512 * 1024 << QString();
-        QTest::newRow("over the recording limit") << 3 * 1024 * 1024 << QStringLiteral("The answer is larger than 2 MB.");
+        QTest::newRow("over the recording limit")
+            << 3 * 1024 * 1024 << QStringLiteral("The answer is larger than 2 MB.");
     }
 
     void recordingsHaveTheirOwnLimit()

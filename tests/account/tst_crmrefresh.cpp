@@ -23,10 +23,7 @@ const QString shopPath = QStringLiteral("/api/crm/customers");
 const QString catalogPath = QStringLiteral("/api/crm/catalog");
 const QString settingsPath = QStringLiteral("/api/crm/tevo/settings");
 
-Canned jsonAnswer(const char* body)
-{
-    return MockAccount::canned(200, "application/json", body);
-}
+Canned jsonAnswer(const char* body) { return MockAccount::canned(200, "application/json", body); }
 
 Canned failure(const char* error = "down")
 {
@@ -94,8 +91,10 @@ private Q_SLOTS:
         mock().server.setOverride("GET", callsPath, failure("Calls backend down"));
         await(crm.refresh());
         QCOMPARE(crm.calls(), calls);
-        QCOMPARE(crm.issues(), (CRM::Issues{{QStringLiteral("calls"), QStringLiteral("Quorvane returned 500: Calls backend down")}}));
-        QCOMPARE(mock().newLog(), (QStringList{QStringLiteral("GET /customers"), QStringLiteral("GET /calls"), QStringLiteral("GET /bookings")}));
+        QCOMPARE(crm.issues(),
+                 (CRM::Issues{{QStringLiteral("calls"), QStringLiteral("Quorvane returned 500: Calls backend down")}}));
+        QCOMPARE(mock().newLog(), (QStringList{QStringLiteral("GET /customers"), QStringLiteral("GET /calls"),
+                                               QStringLiteral("GET /bookings")}));
     }
 
     void websiteSessionLoadsEverySource()
@@ -116,9 +115,10 @@ private Q_SLOTS:
         QVERIFY(crm.liveRules().has_value());
         QCOMPARE(crm.liveRules()->business_phone, std::optional<QString>(fixture.settings().rules.businessPhone));
         QVERIFY(!crm.bookings().isEmpty());
-        QVERIFY(std::is_sorted(crm.bookings().cbegin(), crm.bookings().cend(), [](const CRMBooking& a, const CRMBooking& b) {
-            return a.starts_at.value_or(QString()) < b.starts_at.value_or(QString());
-        }));
+        QVERIFY(std::is_sorted(crm.bookings().cbegin(), crm.bookings().cend(),
+                               [](const CRMBooking& a, const CRMBooking& b) {
+                                   return a.starts_at.value_or(QString()) < b.starts_at.value_or(QString());
+                               }));
         QVERIFY(crm.issues().isEmpty());
         QVERIFY(crm.lastRefresh().has_value());
     }
@@ -129,13 +129,18 @@ private Q_SLOTS:
         QTest::addColumn<Canned>("answer");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("text");
-        QTest::newRow("leads") << workspacePath << failure("x") << "Leads" << "server error 500 · x";
-        QTest::newRow("calls") << callsPath << MockAccount::canned(403, "application/json", R"({"error":"no"})") << "Calls"
+        QTest::newRow("leads") << workspacePath << failure("x") << "Leads"
+                               << "server error 500 · x";
+        QTest::newRow("calls") << callsPath << MockAccount::canned(403, "application/json", R"({"error":"no"})")
+                               << "Calls"
                                << "not allowed for this login";
-        QTest::newRow("shop customers") << shopPath << jsonAnswer(R"([{"id":"s1"}])") << "Shop customers" << "unexpected response format";
-        QTest::newRow("products") << catalogPath << MockAccount::canned(404, "text/html", "") << "Products" << "not available on the server yet";
+        QTest::newRow("shop customers") << shopPath << jsonAnswer(R"([{"id":"s1"}])") << "Shop customers"
+                                        << "unexpected response format";
+        QTest::newRow("products") << catalogPath << MockAccount::canned(404, "text/html", "") << "Products"
+                                  << "not available on the server yet";
         QTest::newRow("tevo settings") << settingsPath << MockAccount::canned(502, "text/html", "<h1>")
-                                       << "Tevo settings" << "server error 502 · Request could not be completed";
+                                       << "Tevo settings"
+                                       << "server error 502 · Request could not be completed";
     }
 
     // One failing source leaves its issue; the other six still load. What it feeds keeps its value.
@@ -158,7 +163,8 @@ private Q_SLOTS:
         };
         const auto loadedCount = [](CRM& crm) {
             return int(!crm.customers().isEmpty()) + int(!crm.calls().isEmpty()) + int(!crm.shopCustomers().isEmpty())
-                + int(!crm.liveCatalog().isEmpty()) + int(crm.liveRules().has_value()) + int(!crm.bookings().isEmpty());
+                   + int(!crm.liveCatalog().isEmpty()) + int(crm.liveRules().has_value())
+                   + int(!crm.bookings().isEmpty());
         };
 
         mock().server.setOverride("GET", path, answer);
@@ -185,21 +191,27 @@ private Q_SLOTS:
         QTest::addColumn<Canned>("calendar");
         QTest::addColumn<QStringList>("bookings"); // empty with an issue: unchanged
         QTest::addColumn<QString>("issue");
-        const auto list = [](const char* data) { return jsonAnswer((QByteArray(R"({"data":)") + data + "}").constData()); };
+        const auto list = [](const char* data) {
+            return jsonAnswer((QByteArray(R"({"data":)") + data + "}").constData());
+        };
         const auto month = [](const char* appointments) {
             return jsonAnswer((QByteArray(R"({"appointments":)") + appointments + "}").constData());
         };
         QTest::newRow("shared id: the calendar's copy, once")
             << list(R"([{"id":"a","name":"client","starts_at":"2026-03-02T09:00:00Z"}])")
-            << month(R"([{"id":"a","name":"calendar","starts_at":"2026-03-02T09:00:00Z"}])") << names({"a:calendar"}) << QString();
-        QTest::newRow("later copy within one list")
-            << list(R"([{"id":"a","name":"first"},{"id":"b","name":"b","starts_at":"2026"},{"id":"a","name":"second"}])") << month("[]")
-            << names({"a:second", "b:b"}) << QString();
+            << month(R"([{"id":"a","name":"calendar","starts_at":"2026-03-02T09:00:00Z"}])") << names({"a:calendar"})
+            << QString();
+        QTest::newRow("later copy within one list") << list(
+            R"([{"id":"a","name":"first"},{"id":"b","name":"b","starts_at":"2026"},{"id":"a","name":"second"}])")
+                                                    << month("[]") << names({"a:second", "b:b"}) << QString();
         QTest::newRow("ordered by text, no start first")
             << list(R"([{"id":"z","name":"z","starts_at":"2026-03-05T10:00:00+05:00"},{"id":"none","name":"n"}])")
-            << month(R"([{"id":"y","name":"y","starts_at":"2026-03-05T09:00:00Z"}])") << names({"none:n", "y:y", "z:z"}) << QString();
-        QTest::newRow("calendar failing") << list(R"([{"id":"c","name":"c"}])") << failure() << names({"c:c"}) << QString();
-        QTest::newRow("client list failing") << failure() << month(R"([{"id":"m","name":"m"}])") << names({"m:m"}) << QString();
+            << month(R"([{"id":"y","name":"y","starts_at":"2026-03-05T09:00:00Z"}])") << names({"none:n", "y:y", "z:z"})
+            << QString();
+        QTest::newRow("calendar failing")
+            << list(R"([{"id":"c","name":"c"}])") << failure() << names({"c:c"}) << QString();
+        QTest::newRow("client list failing")
+            << failure() << month(R"([{"id":"m","name":"m"}])") << names({"m:m"}) << QString();
         QTest::newRow("both failing") << failure("client down") << failure("calendar down") << QStringList()
                                       << "server error 500 · client down";
         QTest::newRow("both empty") << list("[]") << month("[]") << QStringList() << QString();
@@ -250,11 +262,13 @@ private Q_SLOTS:
         CRM& crm = mock().restored(mock().websiteToken());
         const auto customers = crm.customers();
         const Instant first = *crm.lastRefresh();
-        for (const QString& path : {workspacePath, calendarPath, bookingsPath, callsPath, shopPath, catalogPath, settingsPath})
+        for (const QString& path :
+             {workspacePath, calendarPath, bookingsPath, callsPath, shopPath, catalogPath, settingsPath})
             mock().server.setOverride("GET", path, failure());
         await(crm.refresh());
-        QCOMPARE(crm.issues().keys(), (QStringList{QStringLiteral("Bookings"), QStringLiteral("Calls"), QStringLiteral("Leads"),
-                                                   QStringLiteral("Products"), QStringLiteral("Shop customers"), QStringLiteral("Tevo settings")}));
+        QCOMPARE(crm.issues().keys(), (QStringList{QStringLiteral("Bookings"), QStringLiteral("Calls"),
+                                                   QStringLiteral("Leads"), QStringLiteral("Products"),
+                                                   QStringLiteral("Shop customers"), QStringLiteral("Tevo settings")}));
         QCOMPARE(crm.customers(), customers);
         // Stamped and saved all the same.
         QVERIFY(*crm.lastRefresh() >= first);
@@ -324,10 +338,12 @@ private Q_SLOTS:
         QTest::newRow("up to the total") << 20 << 3 << QString() << Canned() << 4 << 10;
         QTest::newRow("an empty page") << 20 << 3 << workspacePath + QStringLiteral("?page=2")
                                        << jsonAnswer(R"({"company":{"name":"Shop"},"total":10,"leads":[]})") << 2 << 3;
-        QTest::newRow("forty pages at most") << 0 << 200 << workspacePath
-                                             << jsonAnswer(R"({"company":{"name":"Shop"},"total":1000,"leads":[{"id":"l"}]})") << 40 << 40;
+        QTest::newRow("forty pages at most")
+            << 0 << 200 << workspacePath
+            << jsonAnswer(R"({"company":{"name":"Shop"},"total":1000,"leads":[{"id":"l"}]})") << 40 << 40;
         QTest::newRow("nothing in all") << 0 << 200 << workspacePath
-                                        << jsonAnswer(R"({"company":{"name":"Shop"},"total":0,"leads":[{"id":"l"}]})") << 1 << 1;
+                                        << jsonAnswer(R"({"company":{"name":"Shop"},"total":0,"leads":[{"id":"l"}]})")
+                                        << 1 << 1;
     }
 
     void leadsPager()
@@ -370,7 +386,8 @@ private Q_SLOTS:
         await(crm.refresh());
         QCOMPARE(crm.customers(), customers);
         QCOMPARE(crm.leadTotal(), qint64(10));
-        QCOMPARE(crm.issues(), (CRM::Issues{{QStringLiteral("Leads"), QStringLiteral("server error 500 · page three")}}));
+        QCOMPARE(crm.issues(),
+                 (CRM::Issues{{QStringLiteral("Leads"), QStringLiteral("server error 500 · page three")}}));
     }
 
     void settingsWithoutStatusOrRules()

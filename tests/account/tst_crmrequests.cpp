@@ -60,8 +60,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("path");
         QTest::newRow("record") << QStringList{u"calls"_s, u"6F9619FF-8B86-D011-B42D-00C04FC964FF"_s, u"transcript"_s}
-                                << QString() << QString() << u"/calls/6F9619FF-8B86-D011-B42D-00C04FC964FF/transcript"_s;
-        QTest::newRow("month") << QStringList{u"calendar"_s} << u"month"_s << u"2026-03"_s << u"/calendar?month=2026-03"_s;
+                                << QString() << QString()
+                                << u"/calls/6F9619FF-8B86-D011-B42D-00C04FC964FF/transcript"_s;
+        QTest::newRow("month") << QStringList{u"calendar"_s} << u"month"_s << u"2026-03"_s
+                               << u"/calendar?month=2026-03"_s;
         QTest::newRow("a value cannot add a parameter")
             << QStringList{u"calls"_s} << u"customer"_s << u"x&id=y#z"_s << u"/calls?customer=x%26id%3Dy%23z"_s;
     }
@@ -111,7 +113,8 @@ private Q_SLOTS:
     {
         CRM& crm = signedOut();
         const CRM::Answer answer = await(crm.send(QStringLiteral("POST"), QStringLiteral("/session"), mockLogin(),
-                                                  {{QStringLiteral("Accept"), QStringLiteral("application/vnd.test")}}, false));
+                                                  {{QStringLiteral("Accept"), QStringLiteral("application/vnd.test")}},
+                                                  false));
         QCOMPARE(answer.status, 200);
         const auto& request = onlyRequest();
         QCOMPARE(request.headers.value("content-type"), QByteArray("application/json"));
@@ -128,8 +131,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("serverPath");
         QTest::addColumn<QString>("query");
         QTest::addColumn<QString>("logged");
-        QTest::newRow("website") << "/workspace?page=1" << "/api/client/workspace" << "page=1" << "GET website /workspace";
-        QTest::newRow("crm") << "/crm/customers?portal=client&window=all" << "/api/crm/customers" << "portal=client&window=all"
+        QTest::newRow("website") << "/workspace?page=1"
+                                 << "/api/client/workspace"
+                                 << "page=1"
+                                 << "GET website /workspace";
+        QTest::newRow("crm") << "/crm/customers?portal=client&window=all"
+                             << "/api/crm/customers"
+                             << "portal=client&window=all"
                              << "GET website /crm/customers";
     }
 
@@ -147,7 +155,8 @@ private Q_SLOTS:
         QCOMPARE(request.path, serverPath);
         QCOMPARE(request.query, query);
         QCOMPARE(request.headers.value("cookie"), "client_session=" + token.mid(4).toLatin1());
-        QCOMPARE(request.headers.value("origin"), QStringLiteral("http://127.0.0.1:%1").arg(m_server->port()).toLatin1());
+        QCOMPARE(request.headers.value("origin"),
+                 QStringLiteral("http://127.0.0.1:%1").arg(m_server->port()).toLatin1());
         QVERIFY(!request.headers.contains("authorization"));
         QCOMPARE(newLog(), QStringList{logged});
     }
@@ -167,26 +176,31 @@ private Q_SLOTS:
     {
         QTest::addColumn<Canned>("answer");
         QTest::addColumn<QString>("sentence");
-        const QString notDeployed = QStringLiteral("Not deployed yet. This Quorvane server does not have the Tevo client API (/api/v1/client) yet.");
+        const QString notDeployed = QStringLiteral(
+            "Not deployed yet. This Quorvane server does not have the Tevo client API (/api/v1/client) yet.");
         QTest::newRow("404 html") << canned(404, "text/html", "<h1>Not Found</h1>") << notDeployed;
         QTest::newRow("404 json without error") << canned(404, "application/json", R"({"detail":"x"})") << notDeployed;
         QTest::newRow("404 json with empty error") << canned(404, "application/json", R"({"error":""})") << notDeployed;
         QTest::newRow("404 json error") << canned(404, "application/json", R"({"error":"Call not found"})")
                                         << "Quorvane returned 404: Call not found";
-        QTest::newRow("404 error text but not json") << canned(404, "text/plain", R"({"error":"Call not found"})") << notDeployed;
+        QTest::newRow("404 error text but not json")
+            << canned(404, "text/plain", R"({"error":"Call not found"})") << notDeployed;
         QTest::newRow("500 json error") << canned(500, "application/json", R"({"error":"Database down"})")
                                         << "Quorvane returned 500: Database down";
-        QTest::newRow("500 unreadable body") << canned(500, "text/html", "<h1>oops</h1>") << "Quorvane returned 500: Internal Server Error";
+        QTest::newRow("500 unreadable body")
+            << canned(500, "text/html", "<h1>oops</h1>") << "Quorvane returned 500: Internal Server Error";
         QTest::newRow("503 error not text") << canned(503, "application/json", R"({"error":{"code":1}})")
                                             << "Quorvane returned 503: Service Unavailable";
-        QTest::newRow("403") << canned(403, "application/json", R"({"error":"Not your shop"})") << "Quorvane returned 403: Not your shop";
+        QTest::newRow("403") << canned(403, "application/json", R"({"error":"Not your shop"})")
+                             << "Quorvane returned 403: Not your shop";
         QTest::newRow("401 empty") << canned(401, "", "") << "Please sign in again.";
         QTest::newRow("401 text") << canned(401, "application/json", R"({"error":"Token revoked"})") << "Token revoked";
         QTest::newRow("200 without data") << canned(200, "application/json", R"({"items":[]})")
                                           << "Quorvane returned 200: Unexpected response format";
         QTest::newRow("200 wrong shape") << canned(200, "application/json", R"({"data":[{"name":"no id"}]})")
                                          << "Quorvane returned 200: Unexpected response format";
-        QTest::newRow("200 not json") << canned(200, "text/html", "<html>") << "Quorvane returned 200: Unexpected response format";
+        QTest::newRow("200 not json") << canned(200, "text/html", "<html>")
+                                      << "Quorvane returned 200: Unexpected response format";
     }
 
     void clientStatusMapping()
@@ -202,13 +216,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<Canned>("answer");
         QTest::addColumn<QString>("sentence");
-        QTest::newRow("404 with json error") << canned(404, "application/json", R"({"error":"Nope"})")
-                                             << "Not deployed yet. This Quorvane server does not have the Tevo client API (/api/v1/client) yet.";
-        QTest::newRow("500 unreadable") << canned(500, "text/html", "<h1>oops</h1>") << "Quorvane returned 500: Request could not be completed";
+        QTest::newRow("404 with json error")
+            << canned(404, "application/json", R"({"error":"Nope"})")
+            << "Not deployed yet. This Quorvane server does not have the Tevo client API (/api/v1/client) yet.";
+        QTest::newRow("500 unreadable") << canned(500, "text/html", "<h1>oops</h1>")
+                                        << "Quorvane returned 500: Request could not be completed";
         QTest::newRow("500 without error") << canned(500, "application/json", R"({"message":"x"})")
                                            << "Quorvane returned 500: Request could not be completed";
-        QTest::newRow("500 empty error") << canned(500, "application/json", R"({"error":""})") << "Quorvane returned 500: ";
-        QTest::newRow("409 error") << canned(409, "application/json", R"({"error":"Busy"})") << "Quorvane returned 409: Busy";
+        QTest::newRow("500 empty error") << canned(500, "application/json", R"({"error":""})")
+                                         << "Quorvane returned 500: ";
+        QTest::newRow("409 error") << canned(409, "application/json", R"({"error":"Busy"})")
+                                   << "Quorvane returned 409: Busy";
         QTest::newRow("401") << canned(401, "application/json", R"({"error":"expired"})")
                              << "Email/password is incorrect or your session ended. Please sign in.";
     }
@@ -219,7 +237,9 @@ private Q_SLOTS:
         QFETCH(QString, sentence);
         CRM& crm = restored(websiteToken());
         m_server->setOverride("GET", QStringLiteral("/api/crm/catalog"), answer);
-        QCOMPARE(test::sentence([&] { await(crm.websiteRequest(QStringLiteral("GET"), QStringLiteral("/crm/catalog?portal=client"))); }),
+        QCOMPARE(test::sentence([&] {
+                     await(crm.websiteRequest(QStringLiteral("GET"), QStringLiteral("/crm/catalog?portal=client")));
+                 }),
                  sentence);
     }
 
@@ -253,7 +273,8 @@ private Q_SLOTS:
             }
         };
         auto late = lateBody();
-        QCOMPARE(sentence([&] { await(crm.get<QList<CRMCall>>(QStringLiteral("/calls"))); }), QStringLiteral("Please sign in again."));
+        QCOMPARE(sentence([&] { await(crm.get<QList<CRMCall>>(QStringLiteral("/calls"))); }),
+                 QStringLiteral("Please sign in again."));
         QCOMPARE(crm.phase(), CRM::Phase::signedOut);
         QCOMPARE(crm.message(), QStringLiteral("Your session ended. Sign in again."));
         QVERIFY(!m_world->keychain.contains(QStringLiteral("com.quorvane.desktop.crm"), account));
@@ -262,7 +283,8 @@ private Q_SLOTS:
         QCOMPARE(phases.count(), 1);
         QCOMPARE(messages.count(), 1);
         // Without a token nothing more is sent.
-        QCOMPARE(sentence([&] { await(crm.get<QList<CRMCall>>(QStringLiteral("/calls"))); }), QStringLiteral("Please sign in."));
+        QCOMPARE(sentence([&] { await(crm.get<QList<CRMCall>>(QStringLiteral("/calls"))); }),
+                 QStringLiteral("Please sign in."));
     }
 
     // On the website interface too, a 401 to the current token ends the session.
@@ -270,9 +292,11 @@ private Q_SLOTS:
     {
         CRM& crm = restored(websiteToken());
         const QString account = crm.account();
-        m_server->setOverride("GET", QStringLiteral("/api/client/workspace"), canned(401, "application/json", R"({"error":"expired"})"));
-        QCOMPARE(sentence([&] { await(crm.websiteRequest(QStringLiteral("GET"), QStringLiteral("/workspace?page=1"))); }),
-                 QStringLiteral("Email/password is incorrect or your session ended. Please sign in."));
+        m_server->setOverride("GET", QStringLiteral("/api/client/workspace"),
+                              canned(401, "application/json", R"({"error":"expired"})"));
+        QCOMPARE(
+            sentence([&] { await(crm.websiteRequest(QStringLiteral("GET"), QStringLiteral("/workspace?page=1"))); }),
+            QStringLiteral("Email/password is incorrect or your session ended. Please sign in."));
         QCOMPARE(crm.phase(), CRM::Phase::signedOut);
         QCOMPARE(crm.message(), QStringLiteral("Your session ended. Sign in again."));
         QVERIFY(crm.customers().isEmpty());
@@ -282,9 +306,11 @@ private Q_SLOTS:
     void websiteLoginRefusalIsNoExpiry()
     {
         CRM& crm = restored(websiteToken());
-        m_server->setOverride("POST", QStringLiteral("/api/client/login"), canned(401, "application/json", R"({"error":"bad"})"));
-        QCOMPARE(sentence([&] { await(crm.websiteRequest(QStringLiteral("POST"), QStringLiteral("/login"), mockLogin())); }),
-                 QStringLiteral("Email/password is incorrect or your session ended. Please sign in."));
+        m_server->setOverride("POST", QStringLiteral("/api/client/login"),
+                              canned(401, "application/json", R"({"error":"bad"})"));
+        QCOMPARE(
+            sentence([&] { await(crm.websiteRequest(QStringLiteral("POST"), QStringLiteral("/login"), mockLogin())); }),
+            QStringLiteral("Email/password is incorrect or your session ended. Please sign in."));
         QCOMPARE(crm.phase(), CRM::Phase::signedIn);
         QVERIFY(m_world->keychain.contains(QStringLiteral("com.quorvane.desktop.crm"), crm.account()));
     }
@@ -292,7 +318,8 @@ private Q_SLOTS:
     void unauthorizedRequestWithoutTokenIsNotSent()
     {
         CRM& crm = signedOut();
-        QCOMPARE(sentence([&] { await(crm.get<QList<CRMCall>>(QStringLiteral("/calls"))); }), QStringLiteral("Please sign in."));
+        QCOMPARE(sentence([&] { await(crm.get<QList<CRMCall>>(QStringLiteral("/calls"))); }),
+                 QStringLiteral("Please sign in."));
         QVERIFY(newLog().isEmpty());
         QVERIFY(m_server->requests().isEmpty());
     }
@@ -301,11 +328,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("path");
-        QTest::newRow("place a call") << "POST" << "/calls";
-        QTest::newRow("change a call") << "PUT" << "/calls/6F9619FF-8B86-D011-B42D-00C04FC964FF";
-        QTest::newRow("delete a call") << "DELETE" << "/calls/6F9619FF-8B86-D011-B42D-00C04FC964FF";
-        QTest::newRow("dial") << "POST" << "/calls-dial?to=1";
-        QTest::newRow("lower-case get") << "get" << "/calls";
+        QTest::newRow("place a call") << "POST"
+                                      << "/calls";
+        QTest::newRow("change a call") << "PUT"
+                                       << "/calls/6F9619FF-8B86-D011-B42D-00C04FC964FF";
+        QTest::newRow("delete a call") << "DELETE"
+                                       << "/calls/6F9619FF-8B86-D011-B42D-00C04FC964FF";
+        QTest::newRow("dial") << "POST"
+                              << "/calls-dial?to=1";
+        QTest::newRow("lower-case get") << "get"
+                                        << "/calls";
     }
 
     void callChangesAreNeverSent()
@@ -340,15 +372,18 @@ private Q_SLOTS:
         QVERIFY(elsewhere.listen(0) != 0);
         CRM& crm = restored(website ? websiteToken() : nativeToken());
         const QByteArray location = QString(target)
-                                       .replace(QStringLiteral("{other}"), QString::number(elsewhere.port()))
-                                       .replace(QStringLiteral("{this}"), QString::number(m_server->port()))
-                                       .toLatin1();
-        const QString path = website ? QStringLiteral("/api/client/workspace") : QStringLiteral("/api/v1/client/customers");
+                                        .replace(QStringLiteral("{other}"), QString::number(elsewhere.port()))
+                                        .replace(QStringLiteral("{this}"), QString::number(m_server->port()))
+                                        .toLatin1();
+        const QString path = website ? QStringLiteral("/api/client/workspace")
+                                     : QStringLiteral("/api/v1/client/customers");
         m_server->setOverride("GET", path, Canned{302, {}, {}, {{"Location", location}}, 0});
 
-        const QString failure = website
-            ? sentence([&] { await(crm.websiteRequest(QStringLiteral("GET"), QStringLiteral("/workspace?page=1"))); })
-            : sentence([&] { await(crm.get<QList<CRMCustomer>>(QStringLiteral("/customers"))); });
+        const QString failure = website ? sentence([&] {
+            await(crm.websiteRequest(QStringLiteral("GET"), QStringLiteral("/workspace?page=1")));
+        })
+                                        : sentence(
+                                            [&] { await(crm.get<QList<CRMCustomer>>(QStringLiteral("/customers"))); });
         QCOMPARE(failure, website ? QStringLiteral("Quorvane returned 302: Request could not be completed")
                                   : QStringLiteral("Quorvane returned 302: Found"));
         QVERIFY(elsewhere.requests().isEmpty());
@@ -388,7 +423,8 @@ private Q_SLOTS:
         probe.close();
         CRM& crm = signedOut();
         crm.setBaseURL(QStringLiteral("http://127.0.0.1:%1").arg(port));
-        const QString client = sentence([&] { await(crm.send(QStringLiteral("POST"), QStringLiteral("/session"), mockLogin(), {}, false)); });
+        const QString client = sentence(
+            [&] { await(crm.send(QStringLiteral("POST"), QStringLiteral("/session"), mockLogin(), {}, false)); });
         QVERIFY2(client.startsWith(QStringLiteral("Cannot reach Quorvane: ")), qPrintable(client));
         // The website interface passes the network's own failure on.
         try {
@@ -397,16 +433,23 @@ private Q_SLOTS:
         } catch (const TransferError& error) {
             QCOMPARE(QStringLiteral("Cannot reach Quorvane: ") + error.description(), client);
         }
-        QCOMPARE(crm.requestLog(), (QStringList{QStringLiteral("POST /session"), QStringLiteral("POST website /login")}));
+        QCOMPARE(crm.requestLog(),
+                 (QStringList{QStringLiteral("POST /session"), QStringLiteral("POST website /login")}));
     }
 
     void invalidBaseSendsNothing()
     {
         CRM& crm = signedOut();
         crm.setBaseURL(QStringLiteral("http://192.168.1.5:%1").arg(m_server->port()));
-        const QString invalid = QStringLiteral("Use an https:// Quorvane address (http:// only for localhost testing).");
-        QCOMPARE(sentence([&] { await(crm.send(QStringLiteral("POST"), QStringLiteral("/session"), mockLogin(), {}, false)); }), invalid);
-        QCOMPARE(sentence([&] { await(crm.websiteRequest(QStringLiteral("POST"), QStringLiteral("/login"), mockLogin())); }), invalid);
+        const QString invalid = QStringLiteral(
+            "Use an https:// Quorvane address (http:// only for localhost testing).");
+        QCOMPARE(sentence([&] {
+                     await(crm.send(QStringLiteral("POST"), QStringLiteral("/session"), mockLogin(), {}, false));
+                 }),
+                 invalid);
+        QCOMPARE(
+            sentence([&] { await(crm.websiteRequest(QStringLiteral("POST"), QStringLiteral("/login"), mockLogin())); }),
+            invalid);
         QVERIFY(crm.requestLog().isEmpty());
     }
 };

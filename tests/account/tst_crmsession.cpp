@@ -11,10 +11,10 @@ using Canned = mock::MockServer::Canned;
 
 namespace {
 
-const QString notDeployedSentence =
-    QStringLiteral("Not deployed yet. This Quorvane server does not have the Tevo client API (/api/v1/client) yet.");
-const QString websiteConnected =
-    QStringLiteral("Connected to your CRM. Leads and bookings are read-only. Open Calls to check the separate calling backend.");
+const QString notDeployedSentence = QStringLiteral(
+    "Not deployed yet. This Quorvane server does not have the Tevo client API (/api/v1/client) yet.");
+const QString websiteConnected = QStringLiteral(
+    "Connected to your CRM. Leads and bookings are read-only. Open Calls to check the separate calling backend.");
 const QString sessionEnded = QStringLiteral("Your session ended. Sign in again.");
 const QString invalidSession = QStringLiteral("The CRM did not return a valid client session.");
 const QString validCookie = QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef");
@@ -82,8 +82,9 @@ private Q_SLOTS:
         await(crm.signIn(MockLogin::password()));
         QCOMPARE(crm.phase(), CRM::Phase::signedIn);
         QCOMPARE(crm.message(), websiteConnected);
-        QCOMPARE(crm.requestLog().mid(0, 3), (QStringList{QStringLiteral("POST /session"), QStringLiteral("POST website /login"),
-                                                          QStringLiteral("GET website /workspace")}));
+        QCOMPARE(crm.requestLog().mid(0, 3),
+                 (QStringList{QStringLiteral("POST /session"), QStringLiteral("POST website /login"),
+                              QStringLiteral("GET website /workspace")}));
         QVERIFY(isWebsiteToken(mock().storedToken()));
         QCOMPARE(mock().keptPassword(), keep ? std::optional<QString>(MockLogin::password()) : std::nullopt);
         QVERIFY(!mock().world.standardSettings()->contains(QStringLiteral("crm.nativeDeployed.127.0.0.1")));
@@ -96,7 +97,8 @@ private Q_SLOTS:
         await(crm.signIn(MockLogin::password()));
         QCOMPARE(crm.phase(), CRM::Phase::notDeployed);
         QCOMPARE(crm.message(), notDeployedSentence);
-        QCOMPARE(crm.requestLog(), (QStringList{QStringLiteral("POST /session"), QStringLiteral("POST website /login")}));
+        QCOMPARE(crm.requestLog(),
+                 (QStringList{QStringLiteral("POST /session"), QStringLiteral("POST website /login")}));
         QCOMPARE(mock().world.keychain.size(), 0);
     }
 
@@ -113,7 +115,8 @@ private Q_SLOTS:
         // Memory only: nothing reached the keychain.
         QCOMPARE(mock().world.keychain.size(), 0);
 
-        mock().server.setOverride("POST", QStringLiteral("/api/client/login"), test::MockAccount::canned(404, "text/html", "<h1>404</h1>"));
+        mock().server.setOverride("POST", QStringLiteral("/api/client/login"),
+                                  test::MockAccount::canned(404, "text/html", "<h1>404</h1>"));
         await(crm->signIn(MockLogin::password()));
         QCOMPARE(crm->phase(), CRM::Phase::notDeployed);
         QCOMPARE(crm->requestLog().filter(QStringLiteral("POST")).mid(1),
@@ -138,7 +141,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("prefix");
         QTest::addColumn<QString>("message");
         QTest::newRow("client interface") << QString() << "Email or password is incorrect.";
-        QTest::newRow("website") << "/website-login" << "Email/password is incorrect or your session ended. Please sign in.";
+        QTest::newRow("website") << "/website-login"
+                                 << "Email/password is incorrect or your session ended. Please sign in.";
     }
 
     void wrongPassword()
@@ -174,7 +178,8 @@ private Q_SLOTS:
         QTest::newRow("valid") << loginAnswer({good}) << true;
         QTest::newRow("among other cookies") << loginAnswer({"theme=dark; Path=/", good}) << true;
         QTest::newRow("no cookie") << loginAnswer({}) << false;
-        QTest::newRow("upper-case digits") << loginAnswer({"client_session=" + validCookie.toUpper().toLatin1()}) << false;
+        QTest::newRow("upper-case digits")
+            << loginAnswer({"client_session=" + validCookie.toUpper().toLatin1()}) << false;
         QTest::newRow("too short") << loginAnswer({"client_session=" + validCookie.left(63).toLatin1()}) << false;
         QTest::newRow("not hex") << loginAnswer({"client_session=" + QByteArray(64, 'g')}) << false;
         QTest::newRow("first of two invalid") << loginAnswer({"client_session=bad", good}) << false;
@@ -214,21 +219,25 @@ private Q_SLOTS:
         const QString unreadable = QStringLiteral("The data couldn’t be read because it isn’t in the correct format.");
         QTest::newRow("native password change")
             << "/api/v1/client/session"
-            << test::MockAccount::canned(200, "application/json", R"({"data":{"access_token":"t","must_change_password":true}})") << change
-            << true;
-        QTest::newRow("website password change") << "/website-login/api/client/login"
-                                                 << loginAnswer({"client_session=" + validCookie.toLatin1()}, R"({"mustChangePassword":true})")
-                                                 << change << false;
-        QTest::newRow("native body unreadable") << "/api/v1/client/session" << test::MockAccount::canned(200, "text/html", "<html>")
-                                                << unreadable << true;
+            << test::MockAccount::canned(200, "application/json",
+                                         R"({"data":{"access_token":"t","must_change_password":true}})")
+            << change << true;
+        QTest::newRow("website password change")
+            << "/website-login/api/client/login"
+            << loginAnswer({"client_session=" + validCookie.toLatin1()}, R"({"mustChangePassword":true})") << change
+            << false;
+        QTest::newRow("native body unreadable")
+            << "/api/v1/client/session" << test::MockAccount::canned(200, "text/html", "<html>") << unreadable << true;
         QTest::newRow("native token missing")
-            << "/api/v1/client/session" << test::MockAccount::canned(200, "application/json", R"({"data":{"token_type":"Bearer"}})")
+            << "/api/v1/client/session"
+            << test::MockAccount::canned(200, "application/json", R"({"data":{"token_type":"Bearer"}})")
             << QStringLiteral("The data couldn’t be read because “data.access_token” is missing.") << true;
-        QTest::newRow("website body not an object") << "/website-login/api/client/login"
-                                                    << loginAnswer({"client_session=" + validCookie.toLatin1()}, "[]") << unreadable
-                                                    << false;
+        QTest::newRow("website body not an object")
+            << "/website-login/api/client/login" << loginAnswer({"client_session=" + validCookie.toLatin1()}, "[]")
+            << unreadable << false;
         QTest::newRow("server error") << "/api/v1/client/session"
-                                      << test::MockAccount::canned(503, "application/json", R"({"error":"Maintenance"})")
+                                      << test::MockAccount::canned(503, "application/json",
+                                                                   R"({"error":"Maintenance"})")
                                       << "Quorvane returned 503: Maintenance" << false;
     }
 
@@ -244,7 +253,8 @@ private Q_SLOTS:
         QCOMPARE(crm.phase(), CRM::Phase::signedOut);
         QCOMPARE(crm.message(), message);
         QCOMPARE(mock().world.keychain.size(), 0);
-        QCOMPARE(mock().world.standardSettings()->value(QStringLiteral("crm.nativeDeployed.127.0.0.1")).toBool(), flagged);
+        QCOMPARE(mock().world.standardSettings()->value(QStringLiteral("crm.nativeDeployed.127.0.0.1")).toBool(),
+                 flagged);
     }
 
     // A token the keychain refuses is not held either: never a session that lives only in clear text.
@@ -277,7 +287,8 @@ private Q_SLOTS:
         CRM& crm = mock().signedIn(QStringLiteral("/website-login"));
         const auto before = mock().storedToken();
         const auto customers = crm.customers();
-        mock().server.setOverride("GET", QStringLiteral("/website-login/api/v1/client/calls"), test::MockAccount::canned(401, "", ""));
+        mock().server.setOverride("GET", QStringLiteral("/website-login/api/v1/client/calls"),
+                                  test::MockAccount::canned(401, "", ""));
         await(crm.refresh());
         // One refusal only: the renewed session's own refresh finds the calls again.
         mock().server.clearOverrides();
@@ -310,7 +321,8 @@ private Q_SLOTS:
         if (loginRefused)
             mock().server.setOverride("POST", QStringLiteral("/website-login/api/client/login"),
                                       test::MockAccount::canned(401, "application/json", R"({"error":"no"})"));
-        mock().server.setOverride("GET", QStringLiteral("/website-login/api/v1/client/calls"), test::MockAccount::canned(401, "", ""));
+        mock().server.setOverride("GET", QStringLiteral("/website-login/api/v1/client/calls"),
+                                  test::MockAccount::canned(401, "", ""));
         await(crm.refresh());
         QVERIFY(mock().settle());
         QCOMPARE(crm.phase(), CRM::Phase::signedOut);
@@ -328,10 +340,12 @@ private Q_SLOTS:
     {
         CRM& crm = mock().signedIn(QStringLiteral("/website-login"));
         mock().server.setDelay("POST", QStringLiteral("/website-login/api/client/login"), 300);
-        mock().server.setOverride("GET", QStringLiteral("/website-login/api/v1/client/calls"), test::MockAccount::canned(401, "", ""));
+        mock().server.setOverride("GET", QStringLiteral("/website-login/api/v1/client/calls"),
+                                  test::MockAccount::canned(401, "", ""));
         auto renewal = crm.silentRelogin();
         QVERIFY(crm.relogging());
-        QCOMPARE(test::sentence([&] { await(crm.get<QList<CRMCall>>(QStringLiteral("/calls"))); }), QStringLiteral("Please sign in again."));
+        QCOMPARE(test::sentence([&] { await(crm.get<QList<CRMCall>>(QStringLiteral("/calls"))); }),
+                 QStringLiteral("Please sign in again."));
         mock().server.clearOverrides();
         QCOMPARE(crm.phase(), CRM::Phase::signedOut);
         QCOMPARE(crm.message(), sessionEnded);
@@ -361,8 +375,10 @@ private Q_SLOTS:
             mock().server.setDelay("POST", login, 600);
         else
             mock().server.setOverride("POST", login, test::MockAccount::canned(401, "", "", 600));
-        mock().server.setOverride("GET", QStringLiteral("/website-login/api/v1/client/calls"), test::MockAccount::canned(401, "", ""));
-        QCOMPARE(test::sentence([&] { await(crm.get<QList<CRMCall>>(QStringLiteral("/calls"))); }), QStringLiteral("Please sign in again."));
+        mock().server.setOverride("GET", QStringLiteral("/website-login/api/v1/client/calls"),
+                                  test::MockAccount::canned(401, "", ""));
+        QCOMPARE(test::sentence([&] { await(crm.get<QList<CRMCall>>(QStringLiteral("/calls"))); }),
+                 QStringLiteral("Please sign in again."));
         QVERIFY(crm.relogging());
         // The renewal's login is on its way; later logins get the server's own answer.
         QTRY_COMPARE(mock().newLog().count(QStringLiteral("POST website /login")), 1);
@@ -405,7 +421,8 @@ private Q_SLOTS:
     {
         CRM& crm = mock().signedIn();
         const QString id = mock().server.fixture().featuredCustomer().id;
-        mock().server.setOverride("GET", QStringLiteral("/api/v1/client/customers/") + id, test::MockAccount::canned(401, "", "", 400));
+        mock().server.setOverride("GET", QStringLiteral("/api/v1/client/customers/") + id,
+                                  test::MockAccount::canned(401, "", "", 400));
         const auto staleBody = [&]() -> QCoro::Task<QString> {
             try {
                 co_await crm.get<CRMCustomer>(QStringLiteral("/customers/") + id + QStringLiteral("?source=shop"));
@@ -430,7 +447,8 @@ private Q_SLOTS:
         await(crm->signIn(MockLogin::password()));
         QCOMPARE(crm->phase(), CRM::Phase::signedIn);
         QCOMPARE(mock().world.keychain.size(), 0);
-        mock().server.setOverride("GET", QStringLiteral("/website-login/api/v1/client/calls"), test::MockAccount::canned(401, "", ""));
+        mock().server.setOverride("GET", QStringLiteral("/website-login/api/v1/client/calls"),
+                                  test::MockAccount::canned(401, "", ""));
         const qsizetype before = crm->requestLog().size();
         await(crm->refresh());
         QCOMPARE(crm->phase(), CRM::Phase::signedOut);
@@ -442,7 +460,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("prefix");
         QTest::addColumn<QString>("request");
-        QTest::newRow("website session") << "/website-login" << "POST website /logout";
+        QTest::newRow("website session") << "/website-login"
+                                         << "POST website /logout";
         QTest::newRow("client-interface session") << QString() << "DELETE /session";
     }
 
@@ -461,7 +480,8 @@ private Q_SLOTS:
         QCOMPARE(crm.phase(), CRM::Phase::signedOut);
         QCOMPARE(crm.message(), QStringLiteral("Signed out. Records saved on this computer are unchanged."));
         QCOMPARE(mock().world.keychain.size(), 0);
-        QVERIFY(crm.customers().isEmpty() && crm.calls().isEmpty() && crm.bookings().isEmpty() && crm.issues().isEmpty());
+        QVERIFY(crm.customers().isEmpty() && crm.calls().isEmpty() && crm.bookings().isEmpty()
+                && crm.issues().isEmpty());
         QCOMPARE(crm.lastRefresh(), std::nullopt);
         QVERIFY(crm.shopCustomers().isEmpty() && crm.liveCatalog().isEmpty());
         QCOMPARE(crm.liveTevoStatus(), QString());
@@ -491,7 +511,8 @@ private Q_SLOTS:
     {
         CRM& crm = mock().signedIn(QStringLiteral("/website-login"));
         QVERIFY(mock().keptPassword().has_value());
-        mock().server.setOverride("POST", QStringLiteral("/website-login/api/client/logout"), test::MockAccount::canned(401, "", "", 100));
+        mock().server.setOverride("POST", QStringLiteral("/website-login/api/client/logout"),
+                                  test::MockAccount::canned(401, "", "", 100));
         await(crm.signOut());
         QTest::qWait(200);
         QCOMPARE(crm.phase(), CRM::Phase::signedOut);
@@ -508,12 +529,16 @@ private Q_SLOTS:
         QTest::addColumn<CRM::Phase>("phase");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("firstRequest");
-        QTest::newRow("stored token wins") << true << true << true << false << CRM::Phase::signedIn << QString() << "GET website /workspace";
-        QTest::newRow("kept password") << false << true << true << false << CRM::Phase::signedIn << QString() << "POST website /login";
-        QTest::newRow("kept password refused") << false << true << true << true << CRM::Phase::signedOut << sessionEnded
-                                               << "POST website /login";
-        QTest::newRow("kept password, keep off") << false << true << false << false << CRM::Phase::signedOut << QString() << QString();
-        QTest::newRow("nothing kept") << false << false << true << false << CRM::Phase::signedOut << QString() << QString();
+        QTest::newRow("stored token wins")
+            << true << true << true << false << CRM::Phase::signedIn << QString() << "GET website /workspace";
+        QTest::newRow("kept password") << false << true << true << false << CRM::Phase::signedIn << QString()
+                                       << "POST website /login";
+        QTest::newRow("kept password refused")
+            << false << true << true << true << CRM::Phase::signedOut << sessionEnded << "POST website /login";
+        QTest::newRow("kept password, keep off")
+            << false << true << false << false << CRM::Phase::signedOut << QString() << QString();
+        QTest::newRow("nothing kept") << false << false << true << false << CRM::Phase::signedOut << QString()
+                                      << QString();
     }
 
     void startUpActions()
@@ -528,10 +553,12 @@ private Q_SLOTS:
         if (token)
             await(mock().world.keychain.save(mock().websiteToken(), test::MockAccount::tokenService, mock().account()));
         if (password)
-            await(mock().world.keychain.save(MockLogin::password(), test::MockAccount::passwordService, mock().account()));
+            await(mock().world.keychain.save(MockLogin::password(), test::MockAccount::passwordService,
+                                             mock().account()));
         mock().world.standardSettings()->setValue(QStringLiteral("crm.keepSignedIn"), keep);
         if (loginRefused)
-            mock().server.setOverride("POST", QStringLiteral("/api/client/login"), test::MockAccount::canned(401, "", ""));
+            mock().server.setOverride("POST", QStringLiteral("/api/client/login"),
+                                      test::MockAccount::canned(401, "", ""));
         mock().server.clearRequests();
         CRM& crm = mock().client();
         QCOMPARE(crm.phase(), CRM::Phase::signedOut);

@@ -10,10 +10,18 @@ namespace {
 QByteArray roundTrip(const QString& record, const QByteArray& input)
 {
     static const QHash<QString, std::function<QByteArray(const QByteArray&)>> decoders = {
-        {QStringLiteral("customers"), [](const QByteArray& in) { return json::encode(json::decode<QList<ShopCustomer>>(in), {.sortedKeys = true}); }},
-        {QStringLiteral("detail"), [](const QByteArray& in) { return json::encode(json::decode<ShopDetail>(in), {.sortedKeys = true}); }},
-        {QStringLiteral("catalog"), [](const QByteArray& in) { return json::encode(json::decode<QList<ShopCatalogItem>>(in), {.sortedKeys = true}); }},
-        {QStringLiteral("settings"), [](const QByteArray& in) { return json::encode(json::decode<ShopTevoSettings>(in), {.sortedKeys = true}); }},
+        {QStringLiteral("customers"),
+         [](const QByteArray& in) {
+             return json::encode(json::decode<QList<ShopCustomer>>(in), {.sortedKeys = true});
+         }},
+        {QStringLiteral("detail"),
+         [](const QByteArray& in) { return json::encode(json::decode<ShopDetail>(in), {.sortedKeys = true}); }},
+        {QStringLiteral("catalog"),
+         [](const QByteArray& in) {
+             return json::encode(json::decode<QList<ShopCatalogItem>>(in), {.sortedKeys = true});
+         }},
+        {QStringLiteral("settings"),
+         [](const QByteArray& in) { return json::encode(json::decode<ShopTevoSettings>(in), {.sortedKeys = true}); }},
     };
     return decoders.value(record)(input);
 }
@@ -38,7 +46,8 @@ private Q_SLOTS:
         const auto row = [](const char* name, const char* record, const char* input, const char* canonical) {
             QTest::newRow(name) << QString::fromUtf8(record) << QByteArray(input) << QByteArray(canonical);
         };
-        row("customer id and name only", "customers", R"([{"id":"s1","name":"Ana","unknown":1}])", R"([{"id":"s1","name":"Ana"}])");
+        row("customer id and name only", "customers", R"([{"id":"s1","name":"Ana","unknown":1}])",
+            R"([{"id":"s1","name":"Ana"}])");
         row("customer without name", "customers", R"([{"id":"s1"}])", "");
         row("visit count as text fails the list", "customers",
             R"([{"id":"s1","name":"A"},{"id":"s2","name":"B","visit_count":"3"}])", "");
@@ -65,7 +74,8 @@ private Q_SLOTS:
             R"({"customer":{"id":"s1","name":"A"},"vehicles":[],"visits":[{"id":"v1","invoice_date":"2025-01-02","invoice_no":"1001",)"
             R"("lines":[{"description":"Oil change","totalMinor":"4999"},{"description":"Filter"}],"total_minor":"15000"}]})");
         row("visit without lines", "detail",
-            R"({"customer":{"id":"s1","name":"A"},"vehicles":[],"visits":[{"id":"v1","invoice_no":"1","invoice_date":"d"}]})", "");
+            R"({"customer":{"id":"s1","name":"A"},"vehicles":[],"visits":[{"id":"v1","invoice_no":"1","invoice_date":"d"}]})",
+            "");
         row("detail without vehicles", "detail", R"({"customer":{"id":"s1","name":"A"},"visits":[]})", "");
         row("detail without visits", "detail", R"({"customer":{"id":"s1","name":"A"},"vehicles":[]})", "");
         row("settings empty", "settings", R"({})", R"({})");
@@ -95,7 +105,8 @@ private Q_SLOTS:
         const auto customers = json::decode<QList<ShopCustomer>>(
             R"([{"id":"s1","name":"Ana","visit_count":3,"service_tags":[],"vehicles":[{"lastKm":12.5}]},{"id":"s2","name":""}])");
         QCOMPARE(json::decode<QList<ShopCustomer>>(json::encode(customers)), customers);
-        const auto items = json::decode<QList<ShopCatalogItem>>(R"([{"id":"p","name":"n","price_minor":1e20,"keywords":["a"]}])");
+        const auto items = json::decode<QList<ShopCatalogItem>>(
+            R"([{"id":"p","name":"n","price_minor":1e20,"keywords":["a"]}])");
         QCOMPARE(json::decode<QList<ShopCatalogItem>>(json::encode(items)), items);
         QCOMPARE(qHash(customers[0]), qHash(json::decode<QList<ShopCustomer>>(json::encode(customers))[0]));
     }
@@ -114,30 +125,57 @@ private Q_SLOTS:
         const Instant lateMay = toronto(2025, 5, 31, 23, 59);
         const Instant earlyJune = toronto(2025, 6, 1, 0, 1);
 
-        QTest::newRow("all without dates") << "oil" << "all" << none << none << lateMay << true;
-        QTest::newRow("tomorrow in window") << "oil" << "next30" << text("2025-06-01") << none << lateMay << true;
-        QTest::newRow("tomorrow not overdue") << "oil" << "overdue" << text("2025-06-01") << none << lateMay << false;
-        QTest::newRow("today in window") << "oil" << "next30" << text("2025-06-01") << none << earlyJune << true;
-        QTest::newRow("today not overdue") << "oil" << "overdue" << text("2025-06-01") << none << earlyJune << false;
-        QTest::newRow("yesterday overdue") << "oil" << "overdue" << text("2025-05-31") << none << earlyJune << true;
-        QTest::newRow("yesterday not in window") << "oil" << "next30" << text("2025-05-31") << none << earlyJune << false;
-        QTest::newRow("30 days ahead") << "oil" << "next30" << text("2025-07-01") << none << earlyJune << true;
-        QTest::newRow("31 days ahead") << "oil" << "next30" << text("2025-07-02") << none << earlyJune << false;
-        QTest::newRow("time part ignored") << "oil" << "next30" << text("2025-06-01T15:30:00Z") << none << earlyJune << true;
-        QTest::newRow("not a date") << "oil" << "next30" << text("soon") << none << earlyJune << false;
-        QTest::newRow("empty date overdue") << "oil" << "overdue" << text("") << none << earlyJune << false;
-        QTest::newRow("impossible day") << "oil" << "overdue" << text("2025-02-30") << none << earlyJune << false;
-        QTest::newRow("service basis ignores oil") << "service" << "next30" << text("2025-06-01") << none << earlyJune << false;
-        QTest::newRow("service basis") << "service" << "overdue" << none << text("2025-05-01") << earlyJune << true;
-        QTest::newRow("other basis reads oil") << "tires" << "next30" << text("2025-06-02") << text("2020-01-01") << earlyJune << true;
+        QTest::newRow("all without dates") << "oil"
+                                           << "all" << none << none << lateMay << true;
+        QTest::newRow("tomorrow in window") << "oil"
+                                            << "next30" << text("2025-06-01") << none << lateMay << true;
+        QTest::newRow("tomorrow not overdue") << "oil"
+                                              << "overdue" << text("2025-06-01") << none << lateMay << false;
+        QTest::newRow("today in window") << "oil"
+                                         << "next30" << text("2025-06-01") << none << earlyJune << true;
+        QTest::newRow("today not overdue") << "oil"
+                                           << "overdue" << text("2025-06-01") << none << earlyJune << false;
+        QTest::newRow("yesterday overdue") << "oil"
+                                           << "overdue" << text("2025-05-31") << none << earlyJune << true;
+        QTest::newRow("yesterday not in window") << "oil"
+                                                 << "next30" << text("2025-05-31") << none << earlyJune << false;
+        QTest::newRow("30 days ahead") << "oil"
+                                       << "next30" << text("2025-07-01") << none << earlyJune << true;
+        QTest::newRow("31 days ahead") << "oil"
+                                       << "next30" << text("2025-07-02") << none << earlyJune << false;
+        QTest::newRow("time part ignored") << "oil"
+                                           << "next30" << text("2025-06-01T15:30:00Z") << none << earlyJune << true;
+        QTest::newRow("not a date") << "oil"
+                                    << "next30" << text("soon") << none << earlyJune << false;
+        QTest::newRow("empty date overdue") << "oil"
+                                            << "overdue" << text("") << none << earlyJune << false;
+        QTest::newRow("impossible day") << "oil"
+                                        << "overdue" << text("2025-02-30") << none << earlyJune << false;
+        QTest::newRow("service basis ignores oil") << "service"
+                                                   << "next30" << text("2025-06-01") << none << earlyJune << false;
+        QTest::newRow("service basis") << "service"
+                                       << "overdue" << none << text("2025-05-01") << earlyJune << true;
+        QTest::newRow("other basis reads oil")
+            << "tires"
+            << "next30" << text("2025-06-02") << text("2020-01-01") << earlyJune << true;
         // Calendar days across clock changes: 31 days that are an hour short still count 31, and the
         // day before a 23-hour day is still yesterday.
-        QTest::newRow("spring forward, 31 days") << "oil" << "next30" << text("2025-04-08") << none << toronto(2025, 3, 8, 12, 0) << false;
-        QTest::newRow("spring forward, yesterday") << "oil" << "overdue" << text("2025-03-09") << none << toronto(2025, 3, 10, 0, 30) << true;
-        QTest::newRow("fall back, 30 days") << "oil" << "next30" << text("2025-11-30") << none << toronto(2025, 10, 31, 23, 0) << true;
+        QTest::newRow("spring forward, 31 days")
+            << "oil"
+            << "next30" << text("2025-04-08") << none << toronto(2025, 3, 8, 12, 0) << false;
+        QTest::newRow("spring forward, yesterday")
+            << "oil"
+            << "overdue" << text("2025-03-09") << none << toronto(2025, 3, 10, 0, 30) << true;
+        QTest::newRow("fall back, 30 days")
+            << "oil"
+            << "next30" << text("2025-11-30") << none << toronto(2025, 10, 31, 23, 0) << true;
         // Late on New Year's Eve in Toronto it is already next year in UTC; the shop's day decides.
-        QTest::newRow("year end, today") << "oil" << "overdue" << text("2025-12-31") << none << toronto(2025, 12, 31, 22, 0) << false;
-        QTest::newRow("year end, 31 days") << "oil" << "next30" << text("2026-01-31") << none << toronto(2025, 12, 31, 22, 0) << false;
+        QTest::newRow("year end, today") << "oil"
+                                         << "overdue" << text("2025-12-31") << none << toronto(2025, 12, 31, 22, 0)
+                                         << false;
+        QTest::newRow("year end, 31 days")
+            << "oil"
+            << "next30" << text("2026-01-31") << none << toronto(2025, 12, 31, 22, 0) << false;
     }
 
     void isDue()

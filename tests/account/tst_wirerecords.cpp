@@ -14,16 +14,30 @@ namespace {
 QByteArray roundTrip(const QString& record, const QByteArray& input)
 {
     static const QHash<QString, std::function<QByteArray(const QByteArray&)>> decoders = {
-        {QStringLiteral("customer"), [](const QByteArray& in) { return json::encode(json::decode<CRMCustomer>(in), {.sortedKeys = true}); }},
-        {QStringLiteral("call"), [](const QByteArray& in) { return json::encode(json::decode<CRMCall>(in), {.sortedKeys = true}); }},
-        {QStringLiteral("detail"), [](const QByteArray& in) { return json::encode(json::decode<CRMCallDetail>(in), {.sortedKeys = true}); }},
-        {QStringLiteral("segments"), [](const QByteArray& in) { return json::encode(json::decode<QList<CRMSegment>>(in), {.sortedKeys = true}); }},
-        {QStringLiteral("booking"), [](const QByteArray& in) { return json::encode(json::decode<CRMBooking>(in), {.sortedKeys = true}); }},
-        {QStringLiteral("session"), [](const QByteArray& in) { return json::encode(json::decode<CRMEnvelope<CRMSession>>(in).data, {.sortedKeys = true}); }},
-        {QStringLiteral("login"), [](const QByteArray& in) { return json::encode(json::decode<WebsiteLogin>(in), {.sortedKeys = true}); }},
-        {QStringLiteral("workspace"), [](const QByteArray& in) { return json::encode(json::decode<WebsiteWorkspace>(in), {.sortedKeys = true}); }},
-        {QStringLiteral("calendar"), [](const QByteArray& in) { return json::encode(json::decode<WebsiteCalendar>(in), {.sortedKeys = true}); }},
-        {QStringLiteral("bookings"), [](const QByteArray& in) { return json::encode(json::decode<CRMEnvelope<QList<CRMBooking>>>(in).data, {.sortedKeys = true}); }},
+        {QStringLiteral("customer"),
+         [](const QByteArray& in) { return json::encode(json::decode<CRMCustomer>(in), {.sortedKeys = true}); }},
+        {QStringLiteral("call"),
+         [](const QByteArray& in) { return json::encode(json::decode<CRMCall>(in), {.sortedKeys = true}); }},
+        {QStringLiteral("detail"),
+         [](const QByteArray& in) { return json::encode(json::decode<CRMCallDetail>(in), {.sortedKeys = true}); }},
+        {QStringLiteral("segments"),
+         [](const QByteArray& in) { return json::encode(json::decode<QList<CRMSegment>>(in), {.sortedKeys = true}); }},
+        {QStringLiteral("booking"),
+         [](const QByteArray& in) { return json::encode(json::decode<CRMBooking>(in), {.sortedKeys = true}); }},
+        {QStringLiteral("session"),
+         [](const QByteArray& in) {
+             return json::encode(json::decode<CRMEnvelope<CRMSession>>(in).data, {.sortedKeys = true});
+         }},
+        {QStringLiteral("login"),
+         [](const QByteArray& in) { return json::encode(json::decode<WebsiteLogin>(in), {.sortedKeys = true}); }},
+        {QStringLiteral("workspace"),
+         [](const QByteArray& in) { return json::encode(json::decode<WebsiteWorkspace>(in), {.sortedKeys = true}); }},
+        {QStringLiteral("calendar"),
+         [](const QByteArray& in) { return json::encode(json::decode<WebsiteCalendar>(in), {.sortedKeys = true}); }},
+        {QStringLiteral("bookings"),
+         [](const QByteArray& in) {
+             return json::encode(json::decode<CRMEnvelope<QList<CRMBooking>>>(in).data, {.sortedKeys = true});
+         }},
     };
     return decoders.value(record)(input);
 }
@@ -66,9 +80,12 @@ private Q_SLOTS:
         // Loose fields take any scalar as text; arrays and objects hold no text (written as null).
         row("loose integer", "call", R"({"id":"k","duration_seconds":75})", R"({"duration_seconds":"75","id":"k"})");
         row("loose text", "call", R"({"id":"k","duration_seconds":"75"})", R"({"duration_seconds":"75","id":"k"})");
-        row("loose whole decimal", "call", R"({"id":"k","duration_seconds":42.0})", R"({"duration_seconds":"42","id":"k"})");
-        row("loose exponent", "call", R"({"id":"k","duration_seconds":4.2e1})", R"({"duration_seconds":"42","id":"k"})");
-        row("loose fraction", "call", R"({"id":"k","duration_seconds":75.9})", R"({"duration_seconds":"75.9","id":"k"})");
+        row("loose whole decimal", "call", R"({"id":"k","duration_seconds":42.0})",
+            R"({"duration_seconds":"42","id":"k"})");
+        row("loose exponent", "call", R"({"id":"k","duration_seconds":4.2e1})",
+            R"({"duration_seconds":"42","id":"k"})");
+        row("loose fraction", "call", R"({"id":"k","duration_seconds":75.9})",
+            R"({"duration_seconds":"75.9","id":"k"})");
         row("loose boolean", "call", R"({"id":"k","consent":true})", R"({"consent":"true","id":"k"})");
         row("loose object", "call", R"({"id":"k","consent":{}})", R"({"consent":null,"id":"k"})");
         row("loose array", "call", R"({"id":"k","consent":[1]})", R"({"consent":null,"id":"k"})");
@@ -76,12 +93,14 @@ private Q_SLOTS:
         // Segments: speaker and text are required, and one bad segment fails the whole list.
         row("segments", "segments", R"([{"segment_id":"s1","speaker":"caller","text":"Hello","starts_at":"0"}])",
             R"([{"segment_id":"s1","speaker":"caller","starts_at":"0","text":"Hello"}])");
-        row("segment without text", "segments", R"([{"segment_id":"s1","speaker":"a","text":"x"},{"segment_id":"s2","speaker":"b"}])", "");
+        row("segment without text", "segments",
+            R"([{"segment_id":"s1","speaker":"a","text":"x"},{"segment_id":"s2","speaker":"b"}])", "");
         row("segment without speaker", "detail", R"({"id":"k","transcript":[{"segment_id":"s1","text":"x"}]})", "");
         row("detail with empty transcript", "detail", R"({"id":"k","shop_customer_id":"x","transcript":[]})",
             R"({"id":"k","shop_customer_id":"x","transcript":[]})");
         // Envelopes and the website records.
-        row("session", "session", R"({"data":{"access_token":"t","token_type":"bearer","expires_in":3600,"must_change_password":false}})",
+        row("session", "session",
+            R"({"data":{"access_token":"t","token_type":"bearer","expires_in":3600,"must_change_password":false}})",
             R"({"access_token":"t","expires_in":3600,"must_change_password":false,"token_type":"bearer"})");
         row("session without data", "session", R"({"access_token":"t"})", "");
         row("session without token", "session", R"({"data":{"token_type":"bearer"}})", "");
@@ -282,7 +301,8 @@ private Q_SLOTS:
         QTest::newRow("offset") << std::optional<QString>(QStringLiteral("2026-03-05T09:30:00-05:00")) << afternoon;
         QTest::newRow("no zone") << std::optional<QString>(QStringLiteral("2026-03-05T14:30:00"))
                                  << QStringLiteral("2026-03-05T14:30:00");
-        QTest::newRow("date only") << std::optional<QString>(QStringLiteral("2026-03-05")) << QStringLiteral("2026-03-05");
+        QTest::newRow("date only") << std::optional<QString>(QStringLiteral("2026-03-05"))
+                                   << QStringLiteral("2026-03-05");
         QTest::newRow("empty") << std::optional<QString>(QString()) << QString();
     }
 

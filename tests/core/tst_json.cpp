@@ -22,9 +22,13 @@ struct Sample {
 
     static Sample read(const json::Object& o)
     {
-        return Sample{o.required<Uuid>("id"), o.required<QString>("name"), o.required<qint64>("cents"),
-                      o.required<bool>("approved"), o.required<Instant>("created"),
-                      o.optional<Instant>("followUp"), o.required<QList<QString>>("tags")};
+        return Sample{o.required<Uuid>("id"),
+                      o.required<QString>("name"),
+                      o.required<qint64>("cents"),
+                      o.required<bool>("approved"),
+                      o.required<Instant>("created"),
+                      o.optional<Instant>("followUp"),
+                      o.required<QList<QString>>("tags")};
     }
     void write(json::Writer& w) const
     {
@@ -41,9 +45,9 @@ struct Sample {
     bool operator==(const Sample&) const = default;
 };
 
-const QByteArray validSample = "{\"id\":\"6f1c2a4e-8b3d-4c5a-9e7f-0a1b2c3d4e5f\",\"name\":\"Oil change\",\"cents\":8500,"
-                               "\"approved\":true,\"created\":788918400.125,\"tags\":[]}";
-
+const QByteArray validSample =
+    "{\"id\":\"6f1c2a4e-8b3d-4c5a-9e7f-0a1b2c3d4e5f\",\"name\":\"Oil change\",\"cents\":8500,"
+    "\"approved\":true,\"created\":788918400.125,\"tags\":[]}";
 
 // A record read through its field table.
 struct Tabled {
@@ -98,13 +102,18 @@ class JsonTest : public QObject {
 private Q_SLOTS:
     void sealedValueForms()
     {
-        Sample sample{*Uuid::parse(u"6f1c2a4e-8b3d-4c5a-9e7f-0a1b2c3d4e5f"), QStringLiteral("a/b \"q\"\n"),
-                      9007199254740993, true, Instant::fromReferenceSeconds(788918400.123456789),
-                      std::nullopt, {QStringLiteral("ü")}};
+        Sample sample{*Uuid::parse(u"6f1c2a4e-8b3d-4c5a-9e7f-0a1b2c3d4e5f"),
+                      QStringLiteral("a/b \"q\"\n"),
+                      9007199254740993,
+                      true,
+                      Instant::fromReferenceSeconds(788918400.123456789),
+                      std::nullopt,
+                      {QStringLiteral("ü")}};
         const QByteArray text = json::encode(sample);
-        QCOMPARE(text,
-                 QByteArray("{\"id\":\"6F1C2A4E-8B3D-4C5A-9E7F-0A1B2C3D4E5F\",\"name\":\"a\\/b \\\"q\\\"\\n\","
-                            "\"cents\":9007199254740993,\"approved\":true,\"created\":788918400.1234568,\"tags\":[\"ü\"]}"));
+        QCOMPARE(
+            text,
+            QByteArray("{\"id\":\"6F1C2A4E-8B3D-4C5A-9E7F-0A1B2C3D4E5F\",\"name\":\"a\\/b \\\"q\\\"\\n\","
+                       "\"cents\":9007199254740993,\"approved\":true,\"created\":788918400.1234568,\"tags\":[\"ü\"]}"));
         const Sample back = json::decode<Sample>(text);
         QCOMPARE(back.created.referenceSeconds(), sample.created.referenceSeconds());
         QVERIFY(back == sample);
@@ -127,7 +136,8 @@ private Q_SLOTS:
         QTest::newRow("missing required") << with("\"name\":\"Oil change\",", "") << false << QStringLiteral("name");
         QTest::newRow("null required") << with("\"Oil change\"", "null") << false << QStringLiteral("name");
         QTest::newRow("mistyped required") << with("true", "\"true\"") << false << QStringLiteral("approved");
-        QTest::newRow("mistyped optional") << with("\"tags\"", "\"followUp\":\"soon\",\"tags\"") << false << QStringLiteral("followUp");
+        QTest::newRow("mistyped optional")
+            << with("\"tags\"", "\"followUp\":\"soon\",\"tags\"") << false << QStringLiteral("followUp");
         QTest::newRow("fraction for integer") << with("8500", "12.5") << false << QStringLiteral("cents");
         QTest::newRow("beyond int64") << with("8500", "9223372036854775808") << false << QStringLiteral("cents");
         QTest::newRow("bad uuid") << with("6f1c2a4e-8b3d", "{6f1c2a4e-8b3d") << false << QStringLiteral("id");
@@ -160,17 +170,20 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("count"); // -1: absent
         QTest::addColumn<QString>("note"); // null: absent
         const QString n = QStringLiteral("n");
-        QTest::newRow("table order") << QByteArray(R"({"name":"a","count":2,"note":"n"})") << QString() << "a" << qint64(2) << n;
-        QTest::newRow("reverse order") << QByteArray(R"({"note":"n","count":2,"name":"a"})") << QString() << "a" << qint64(2) << n;
-        QTest::newRow("optional skipped") << QByteArray(R"({"name":"a","note":"n"})") << QString() << "a" << qint64(-1) << n;
+        QTest::newRow("table order") << QByteArray(R"({"name":"a","count":2,"note":"n"})") << QString() << "a"
+                                     << qint64(2) << n;
+        QTest::newRow("reverse order") << QByteArray(R"({"note":"n","count":2,"name":"a"})") << QString() << "a"
+                                       << qint64(2) << n;
+        QTest::newRow("optional skipped")
+            << QByteArray(R"({"name":"a","note":"n"})") << QString() << "a" << qint64(-1) << n;
         QTest::newRow("unknown members between")
             << QByteArray(R"({"x":1,"name":"a","y":{"name":"z","count":9},"count":2,"zz":[{"note":"q"}]})") << QString()
             << "a" << qint64(2) << QString();
         QTest::newRow("first of repeated members")
             << QByteArray(R"({"name":"a","count":1,"name":"b","count":"bad","note":null,"note":"late"})") << QString()
             << "a" << qint64(1) << QString();
-        QTest::newRow("null first of repeated required") << QByteArray(R"({"name":null,"name":"b"})") << "name"
-                                                         << QString() << qint64(-1) << QString();
+        QTest::newRow("null first of repeated required")
+            << QByteArray(R"({"name":null,"name":"b"})") << "name" << QString() << qint64(-1) << QString();
         QTest::newRow("missing field listed first")
             << QByteArray(R"({"count":"x","note":5})") << "name" << QString() << qint64(-1) << QString();
         QTest::newRow("fault listed earlier written later")
@@ -202,12 +215,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QStringList>("found");
-        QTest::newRow("exact names") << QByteArray(R"({"id":1,"name":2,"plate":3,"service_tags":4,"service_check_due":5})")
-                                     << QStringList{u"id"_s, u"name"_s, u"plate"_s, u"service_tags"_s, u"service_check_due"_s};
+        QTest::newRow("exact names") << QByteArray(
+            R"({"id":1,"name":2,"plate":3,"service_tags":4,"service_check_due":5})")
+                                     << QStringList{u"id"_s, u"name"_s, u"plate"_s, u"service_tags"_s,
+                                                    u"service_check_due"_s};
         QTest::newRow("one byte shorter")
             << QByteArray(R"({"i":1,"nam":2,"plat":3,"service_tag":4,"service_check_du":5})") << QStringList();
-        QTest::newRow("one byte longer")
-            << QByteArray(R"({"idx":1,"names":2,"plates":3,"service_tagsx":4,"service_check_duex":5})") << QStringList();
+        QTest::newRow("one byte longer") << QByteArray(
+            R"({"idx":1,"names":2,"plates":3,"service_tagsx":4,"service_check_duex":5})")
+                                         << QStringList();
         QTest::newRow("first byte differs")
             << QByteArray(R"({"Id":1,"Name":2,"Plate":3,"Service_tags":4,"Service_check_due":5})") << QStringList();
         QTest::newRow("middle byte differs")
@@ -235,21 +251,27 @@ private Q_SLOTS:
         QTest::newRow("ascii under a word") << QByteArray("\"abc\"") << QByteArray("abc");
         QTest::newRow("ascii of one word") << QByteArray("\"abcdefgh\"") << QByteArray("abcdefgh");
         QTest::newRow("ascii past a word") << QByteArray("\"abcdefghi\"") << QByteArray("abcdefghi");
-        QTest::newRow("ascii of two words and more") << QByteArray("\"abcdefghijklmnopq\"") << QByteArray("abcdefghijklmnopq");
+        QTest::newRow("ascii of two words and more")
+            << QByteArray("\"abcdefghijklmnopq\"") << QByteArray("abcdefghijklmnopq");
         QTest::newRow("ascii of one step") << "\"" + QByteArray(16, 'w') + "\"" << QByteArray(16, 'w');
         QTest::newRow("ascii past a step") << "\"" + QByteArray(17, 'w') + "\"" << QByteArray(17, 'w');
-        QTest::newRow("non-ASCII across a step") << "\"" + QByteArray(15, 'v') + "\xc3\xa9\"" << QByteArray(15, 'v') + "\xc3\xa9";
-        QTest::newRow("non-ASCII after a step") << "\"" + QByteArray(16, 'v') + "\xc3\xa9\"" << QByteArray(16, 'v') + "\xc3\xa9";
+        QTest::newRow("non-ASCII across a step")
+            << "\"" + QByteArray(15, 'v') + "\xc3\xa9\"" << QByteArray(15, 'v') + "\xc3\xa9";
+        QTest::newRow("non-ASCII after a step")
+            << "\"" + QByteArray(16, 'v') + "\xc3\xa9\"" << QByteArray(16, 'v') + "\xc3\xa9";
         QTest::newRow("ascii of many steps") << "\"" + QByteArray(61, 'x') + "\"" << QByteArray(61, 'x');
-        QTest::newRow("ascii too long for a shared block") << "\"" + QByteArray(300, 'y') + "\"" << QByteArray(300, 'y');
+        QTest::newRow("ascii too long for a shared block")
+            << "\"" + QByteArray(300, 'y') + "\"" << QByteArray(300, 'y');
         QTest::newRow("DEL and tilde") << QByteArray("\"\x7f~\"") << QByteArray("\x7f~");
         QTest::newRow("escaped NUL and controls") << QByteArray(R"("a\u0000b\n\t\/")") << QByteArray("a\0b\n\t/", 6);
         QTest::newRow("non-ASCII last") << QByteArray("\"abcdefg\xc3\xa9\"") << QByteArray("abcdefg\xc3\xa9");
-        QTest::newRow("non-ASCII in the last word") << QByteArray("\"abcdefghij\xc3\xa9k\"")
-                                                    << QByteArray("abcdefghij\xc3\xa9k");
+        QTest::newRow("non-ASCII in the last word")
+            << QByteArray("\"abcdefghij\xc3\xa9k\"") << QByteArray("abcdefghij\xc3\xa9k");
         QTest::newRow("non-ASCII first") << QByteArray("\"\xc3\xa9t\xc3\xa9\"") << QByteArray("\xc3\xa9t\xc3\xa9");
-        QTest::newRow("escaped non-ASCII") << QByteArray(R"("\u00e9t\u00e9 \u20ac")") << QByteArray("\xc3\xa9t\xc3\xa9 \xe2\x82\xac");
-        QTest::newRow("escaped surrogate pair") << QByteArray(R"("car \ud83d\ude97")") << QByteArray("car \xf0\x9f\x9a\x97");
+        QTest::newRow("escaped non-ASCII")
+            << QByteArray(R"("\u00e9t\u00e9 \u20ac")") << QByteArray("\xc3\xa9t\xc3\xa9 \xe2\x82\xac");
+        QTest::newRow("escaped surrogate pair")
+            << QByteArray(R"("car \ud83d\ude97")") << QByteArray("car \xf0\x9f\x9a\x97");
         QTest::newRow("raw four-byte") << QByteArray("\"\xf0\x9f\x9a\x97 car\"") << QByteArray("\xf0\x9f\x9a\x97 car");
         QTest::newRow("long non-ASCII") << "\"" + QByteArray("R\xc3\xa9paration ").repeated(9) + "\""
                                         << QByteArray("R\xc3\xa9paration ").repeated(9);
@@ -279,7 +301,8 @@ private Q_SLOTS:
         constexpr int runs = 20000;
         QByteArray list = "[";
         for (int i = 0; i < runs; ++i)
-            list += "\"oil change\",\"plate " + QByteArray::number(i) + "\",\"R\xc3\xa9paration\",\"" + QByteArray(i % 40, 'k') + "\",";
+            list += "\"oil change\",\"plate " + QByteArray::number(i) + "\",\"R\xc3\xa9paration\",\""
+                    + QByteArray(i % 40, 'k') + "\",";
         const auto texts = json::decode<QList<QString>>(list + "\"oil change\"]");
         QCOMPARE(texts.size(), runs * 4 + 1);
         for (int i = 0; i < runs; ++i) {
@@ -347,24 +370,31 @@ private Q_SLOTS:
                                                 << QByteArray("\"say \\\"hi\\\" \\\\ back\\\\slash \\\\\\\"\"");
         QTest::newRow("slashes") << QStringLiteral("https://app.quorvane.com/api/v1/ </script>")
                                  << QByteArray("\"https:\\/\\/app.quorvane.com\\/api\\/v1\\/ <\\/script>\"");
-        QTest::newRow("control characters") << units(u"a\b\f\n\r\tz\u0001\u001f\u0000\u007f\u0080\u009f!")
-                                            << QByteArray("\"a\\b\\f\\n\\r\\tz\\u0001\\u001f\\u0000\x7f\xc2\x80\xc2\x9f!\"");
+        QTest::newRow("control characters")
+            << units(u"a\b\f\n\r\tz\u0001\u001f\u0000\u007f\u0080\u009f!")
+            << QByteArray("\"a\\b\\f\\n\\r\\tz\\u0001\\u001f\\u0000\x7f\xc2\x80\xc2\x9f!\"");
         QTest::newRow("two- and three-byte")
             << QStringLiteral("Café · — … ’ “ ” ñ 日本 € ÿ")
-            << QByteArray("\"Caf\xc3\xa9 \xc2\xb7 \xe2\x80\x94 \xe2\x80\xa6 \xe2\x80\x99 \xe2\x80\x9c \xe2\x80\x9d \xc3\xb1 "
-                          "\xe6\x97\xa5\xe6\x9c\xac \xe2\x82\xac \xc3\xbf\"");
-        QTest::newRow("four-byte pairs") << QStringLiteral("tyre 🚗 done 👍🏽")
-                                         << QByteArray("\"tyre \xf0\x9f\x9a\x97 done \xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd\"");
-        QTest::newRow("lone high surrogate") << units(u"a\xD83D" u"b") << QByteArray("\"a?b\"");
-        QTest::newRow("lone low surrogate") << units(u"a\xDE97" u"b") << QByteArray("\"a?b\"");
+            << QByteArray(
+                   "\"Caf\xc3\xa9 \xc2\xb7 \xe2\x80\x94 \xe2\x80\xa6 \xe2\x80\x99 \xe2\x80\x9c \xe2\x80\x9d \xc3\xb1 "
+                   "\xe6\x97\xa5\xe6\x9c\xac \xe2\x82\xac \xc3\xbf\"");
+        QTest::newRow("four-byte pairs") << QStringLiteral(
+            "tyre 🚗 done 👍🏽") << QByteArray("\"tyre \xf0\x9f\x9a\x97 done \xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd\"");
+        QTest::newRow("lone high surrogate") << units(u"a\xD83D"
+                                                      u"b")
+                                             << QByteArray("\"a?b\"");
+        QTest::newRow("lone low surrogate") << units(u"a\xDE97"
+                                                     u"b")
+                                            << QByteArray("\"a?b\"");
         QTest::newRow("high surrogate at the end") << units(u"end\xD83D") << QByteArray("\"end?\"");
-        QTest::newRow("low before high") << units(u"\xDE97\xD83D" u"x") << QByteArray("\"??x\"");
+        QTest::newRow("low before high") << units(u"\xDE97\xD83D"
+                                                  u"x")
+                                         << QByteArray("\"??x\"");
         QTest::newRow("line separators") << units(u"line\u2028sep\u2029")
                                          << QByteArray("\"line\xe2\x80\xa8sep\xe2\x80\xa9\"");
-        QTest::newRow("byte order mark and noncharacters") << units(u"\uFEFFx\uFFFF\uFFFE")
-                                                           << QByteArray("\"\xef\xbb\xbfx\xef\xbf\xbf\xef\xbf\xbe\"");
-        QTest::newRow("long plain run") << QString(70000, u'k') + u'/'
-                                        << "\"" + QByteArray(70000, 'k') + "\\/\"";
+        QTest::newRow("byte order mark and noncharacters")
+            << units(u"\uFEFFx\uFFFF\uFFFE") << QByteArray("\"\xef\xbb\xbfx\xef\xbf\xbf\xef\xbf\xbe\"");
+        QTest::newRow("long plain run") << QString(70000, u'k') + u'/' << "\"" + QByteArray(70000, 'k') + "\\/\"";
         QTest::newRow("long mixed run")
             << QStringLiteral("ab/\"é\n日🚗\\\x01").repeated(4000)
             << "\"" + QByteArray("ab\\/\\\"\xc3\xa9\\n\xe6\x97\xa5\xf0\x9f\x9a\x97\\\\\\u0001").repeated(4000) + "\"";

@@ -30,7 +30,8 @@ private Q_SLOTS:
         QTest::newRow("reference date") << QStringLiteral("2001-01-01T00:00:00Z") << true << 978307200.0;
         QTest::newRow("leap second") << QStringLiteral("2016-12-31T23:59:60Z") << true << 1483228800.0;
         QTest::newRow("leap second with fraction") << QStringLiteral("2016-12-31T23:59:60.5Z") << true << 1483228800.5;
-        QTest::newRow("leap second in local time") << QStringLiteral("1990-12-31T15:59:60-08:00") << true << 662688000.0;
+        QTest::newRow("leap second in local time")
+            << QStringLiteral("1990-12-31T15:59:60-08:00") << true << 662688000.0;
         QTest::newRow("second 60 within the day") << QStringLiteral("2016-12-31T23:58:60Z") << false << 0.0;
         QTest::newRow("second 61") << QStringLiteral("2016-12-31T23:59:61Z") << false << 0.0;
         QTest::newRow("date only") << QStringLiteral("2025-03-01") << false << 0.0;
@@ -95,17 +96,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("prefix");
         QTest::newRow("ascii") << QStringLiteral("Oil change") << 10 << 3 << QStringLiteral("Oil");
         QTest::newRow("combining accent") << QStringLiteral("e\u0301te\u0301") << 3 << 1 << QStringLiteral("e\u0301");
-        QTest::newRow("flag and family") << QStringLiteral("🇨🇦👨‍👩‍👧x") << 3 << 2 << QStringLiteral("🇨🇦👨‍👩‍👧");
+        QTest::newRow("flag and family") << QStringLiteral("🇨🇦👨‍👩‍👧x") << 3 << 2
+                                         << QStringLiteral("🇨🇦👨‍👩‍👧");
         // A spacing mark joins whatever precedes it, a space included.
         QTest::newRow("spacing mark after a space") << QStringLiteral(" \u0903") << 1 << 1 << QStringLiteral(" \u0903");
-        QTest::newRow("spacing mark after a digit") << QStringLiteral("1\u0903x") << 2 << 1 << QStringLiteral("1\u0903");
+        QTest::newRow("spacing mark after a digit")
+            << QStringLiteral("1\u0903x") << 2 << 1 << QStringLiteral("1\u0903");
         QTest::newRow("Devanagari vowel sign") << QStringLiteral("हिंदी") << 2 << 1 << QStringLiteral("हिं");
         QTest::newRow("Tamil vowel sign and virama") << QStringLiteral("தமிழ்") << 3 << 2 << QStringLiteral("தமி");
         QTest::newRow("Thai vowel and tone marks") << QStringLiteral("กี่น้ำ") << 2 << 1 << QStringLiteral("กี่");
         QTest::newRow("two flags and a lone indicator") << QStringLiteral("🇨🇦🇫🇷🇩") << 3 << 2 << QStringLiteral("🇨🇦🇫🇷");
-        QTest::newRow("emoji ZWJ sequences") << QStringLiteral("👩🏽‍💻🏳️‍🌈!") << 3 << 2 << QStringLiteral("👩🏽‍💻🏳️‍🌈");
+        QTest::newRow("emoji ZWJ sequences") << QStringLiteral("👩🏽‍💻🏳️‍🌈!") << 3 << 2
+                                             << QStringLiteral("👩🏽‍💻🏳️‍🌈");
         QTest::newRow("CR LF is one cluster") << QStringLiteral("a\r\nb\n\r") << 5 << 2 << QStringLiteral("a\r\n");
-        QTest::newRow("ASCII before a combining mark") << QStringLiteral("ab\u0301c") << 3 << 2 << QStringLiteral("ab\u0301");
+        QTest::newRow("ASCII before a combining mark")
+            << QStringLiteral("ab\u0301c") << 3 << 2 << QStringLiteral("ab\u0301");
         QTest::newRow("empty") << QString() << 0 << 5 << QString();
         QTest::newRow("cut beyond end") << QStringLiteral("ab") << 2 << 9 << QStringLiteral("ab");
         QTest::newRow("cut below zero") << QStringLiteral("ab") << 2 << -1 << QString();
@@ -176,7 +181,8 @@ private Q_SLOTS:
         QFETCH(QString, text);
         const std::optional<CivilDay> day = CivilDay::parse(text);
         const bool shaped = text.size() == 10 && text[4] == u'-' && text[7] == u'-'
-            && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == u'-' || (c >= u'0' && c <= u'9'); });
+                            && std::all_of(text.cbegin(), text.cend(),
+                                           [](QChar c) { return c == u'-' || (c >= u'0' && c <= u'9'); });
         const QDate date = shaped ? QDate(text.first(4).toInt(), text.sliced(5, 2).toInt(), text.sliced(8, 2).toInt())
                                   : QDate();
         QCOMPARE(day.has_value(), date.isValid());
@@ -204,8 +210,10 @@ private Q_SLOTS:
 
     void sha256()
     {
-        QCOMPARE(sha256Hex(QString()), QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
-        QCOMPARE(sha256Hex(QStringLiteral("abc")), QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
+        QCOMPARE(sha256Hex(QString()),
+                 QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
+        QCOMPARE(sha256Hex(QStringLiteral("abc")),
+                 QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
     }
 
     void checkedMoneyNeverWraps()

@@ -9,8 +9,8 @@
 #include <openssl/evp.h>
 
 #include <csignal>
-#include <sys/resource.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace quorvane;
@@ -73,10 +73,12 @@ std::optional<QByteArray> openIndependently(const QByteArray& key, const QByteAr
     int len = 0;
     auto u = [](const QByteArray& b) { return reinterpret_cast<const unsigned char*>(b.constData()); };
     bool ok = EVP_DecryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, u(key), u(nonce)) == 1
-        && EVP_DecryptUpdate(ctx, nullptr, &len, u(aad), int(aad.size())) == 1
-        && EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(plain.data()), &len, u(cipher), int(cipher.size())) == 1
-        && EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, 16, const_cast<char*>(tag.constData())) == 1
-        && EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(plain.data()) + len, &len) == 1;
+              && EVP_DecryptUpdate(ctx, nullptr, &len, u(aad), int(aad.size())) == 1
+              && EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(plain.data()), &len, u(cipher),
+                                   int(cipher.size()))
+                     == 1
+              && EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, 16, const_cast<char*>(tag.constData())) == 1
+              && EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(plain.data()) + len, &len) == 1;
     EVP_CIPHER_CTX_free(ctx);
     if (!ok)
         return std::nullopt;
@@ -142,7 +144,8 @@ private Q_SLOTS:
         const QString key = QDir(root).filePath(QStringLiteral("local.key"));
         for (const int size : {0, 16, 31, 33}) {
             writeFile(key, QByteArray(size, 'k'));
-            QCOMPARE(sentenceOf([&] { Vault v(root); }), QStringLiteral("Invalid local key. Restore the app folder from backup."));
+            QCOMPARE(sentenceOf([&] { Vault v(root); }),
+                     QStringLiteral("Invalid local key. Restore the app folder from backup."));
             QCOMPARE(readFile(key), QByteArray(size, 'k'));
         }
         QFile::remove(key);
@@ -191,7 +194,8 @@ private Q_SLOTS:
         QFile sparseKey(key);
         QVERIFY(sparseKey.open(QIODevice::WriteOnly) && sparseKey.resize(qint64(4) << 30));
         sparseKey.close();
-        QCOMPARE(sentenceOf([&] { Vault v(root); }), QStringLiteral("Invalid local key. Restore the app folder from backup."));
+        QCOMPARE(sentenceOf([&] { Vault v(root); }),
+                 QStringLiteral("Invalid local key. Restore the app folder from backup."));
         QCOMPARE(QFileInfo(key).size(), qint64(4) << 30);
 
         QFile::remove(key);
@@ -218,8 +222,8 @@ private Q_SLOTS:
                  QStringLiteral("The sealed record could not be opened: authentication failed."));
 
         QFile::remove(path);
-        QVERIFY_THROWS_EXCEPTION(CryptoError, vault.saveData(QByteArray(Vault::maximumSealedSize - 27, ' '),
-                                                              QStringLiteral("workspace")));
+        QVERIFY_THROWS_EXCEPTION(
+            CryptoError, vault.saveData(QByteArray(Vault::maximumSealedSize - 27, ' '), QStringLiteral("workspace")));
         QVERIFY(!QFile::exists(path));
     }
 
@@ -227,14 +231,17 @@ private Q_SLOTS:
     {
         TempFolder temp;
         const RandomSource broken = [](unsigned char*, size_t) { return false; };
-        QCOMPARE(sentenceOf([&] { Vault v(temp.path(), broken); }), QStringLiteral("Unable to create local encryption key."));
+        QCOMPARE(sentenceOf([&] { Vault v(temp.path(), broken); }),
+                 QStringLiteral("Unable to create local encryption key."));
         QVERIFY(!QFile::exists(QDir(temp.path()).filePath(QStringLiteral("local.key"))));
     }
 
     void modesRetightened()
     {
         TempFolder temp;
-        { Vault v(temp.path()); }
+        {
+            Vault v(temp.path());
+        }
         const QString key = QDir(temp.path()).filePath(QStringLiteral("local.key"));
         ::chmod(QFile::encodeName(temp.path()).constData(), 0755);
         ::chmod(QFile::encodeName(key).constData(), 0644);
@@ -296,7 +303,8 @@ private Q_SLOTS:
         QCOMPARE(readFile(path).size(), 27);
 
         // A file copied under another record's name fails authentication.
-        QFile::copy(QDir(temp.path()).filePath(QStringLiteral("workspace.sealed")), QDir(temp.path()).filePath(QStringLiteral("other.sealed")));
+        QFile::copy(QDir(temp.path()).filePath(QStringLiteral("workspace.sealed")),
+                    QDir(temp.path()).filePath(QStringLiteral("other.sealed")));
         writeFile(path, good);
         QFile::remove(QDir(temp.path()).filePath(QStringLiteral("other.sealed")));
         QFile::copy(path, QDir(temp.path()).filePath(QStringLiteral("other.sealed")));
@@ -347,17 +355,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kind"); // file, folder or link
         QTest::addColumn<int>("age");      // seconds
         QTest::addColumn<bool>("removed");
-        QTest::newRow("record's temporary") << ".workspace.sealed.aB3xYz" << "file" << 120 << true;
-        QTest::newRow("key's temporary") << ".local.key.Q1w2E3" << "file" << 120 << true;
-        QTest::newRow("hashed record's temporary") << ".tenant-0f3a9c.sealed.Zz9Zz9" << "file" << 86400 << true;
-        QTest::newRow("fresh: another copy may be saving") << ".workspace.sealed.aB3xYz" << "file" << 5 << false;
-        QTest::newRow("five characters after the name") << ".workspace.sealed.aB3xY" << "file" << 120 << false;
-        QTest::newRow("another file's temporary") << ".notes.txt.aB3xYz" << "file" << 120 << false;
-        QTest::newRow("not a record name") << ".work_space.sealed.aB3xYz" << "file" << 120 << false;
-        QTest::newRow("no leading dot") << "workspace.sealed.aB3xYz" << "file" << 120 << false;
-        QTest::newRow("folder") << ".workspace.sealed.aB3xYz" << "folder" << 120 << false;
-        QTest::newRow("symbolic link") << ".workspace.sealed.aB3xYz" << "link" << 120 << false;
-        QTest::newRow("in a subfolder") << "sub/.workspace.sealed.aB3xYz" << "file" << 120 << false;
+        QTest::newRow("record's temporary") << ".workspace.sealed.aB3xYz"
+                                            << "file" << 120 << true;
+        QTest::newRow("key's temporary") << ".local.key.Q1w2E3"
+                                         << "file" << 120 << true;
+        QTest::newRow("hashed record's temporary") << ".tenant-0f3a9c.sealed.Zz9Zz9"
+                                                   << "file" << 86400 << true;
+        QTest::newRow("fresh: another copy may be saving") << ".workspace.sealed.aB3xYz"
+                                                           << "file" << 5 << false;
+        QTest::newRow("five characters after the name") << ".workspace.sealed.aB3xY"
+                                                        << "file" << 120 << false;
+        QTest::newRow("another file's temporary") << ".notes.txt.aB3xYz"
+                                                  << "file" << 120 << false;
+        QTest::newRow("not a record name") << ".work_space.sealed.aB3xYz"
+                                           << "file" << 120 << false;
+        QTest::newRow("no leading dot") << "workspace.sealed.aB3xYz"
+                                        << "file" << 120 << false;
+        QTest::newRow("folder") << ".workspace.sealed.aB3xYz"
+                                << "folder" << 120 << false;
+        QTest::newRow("symbolic link") << ".workspace.sealed.aB3xYz"
+                                       << "link" << 120 << false;
+        QTest::newRow("in a subfolder") << "sub/.workspace.sealed.aB3xYz"
+                                        << "file" << 120 << false;
     }
 
     // A save killed before its rename leaves its temporary file behind; the next opening removes the

@@ -42,7 +42,8 @@ private Q_SLOTS:
         constexpr int rounds = 25;
         QList<Prospect> result = ProspectEngine::prospects(m_customers, {}, m_contacts, ProspectRules{}, m_now);
         QList<double> passes;
-        QBENCHMARK_ONCE {
+        QBENCHMARK_ONCE
+        {
             for (int round = 0; round < rounds; ++round) {
                 result.clear();
                 QElapsedTimer timer;

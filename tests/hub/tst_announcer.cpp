@@ -22,8 +22,13 @@ AnnounceItem item(Kind kind, int n, double age)
 {
     const QString raw = AnnounceItem::text(kind);
     const QString id = QString::number(n);
-    return {raw + u'-' + id,   kind, now.advanced(-age), QStringLiteral("Head ") + id,
-            QStringLiteral("Detail ") + id, QStringLiteral("Brief ") + id, raw + u':' + id};
+    return {raw + u'-' + id,
+            kind,
+            now.advanced(-age),
+            QStringLiteral("Head ") + id,
+            QStringLiteral("Detail ") + id,
+            QStringLiteral("Brief ") + id,
+            raw + u':' + id};
 }
 
 QList<AnnounceItem> several(Kind kind, int count, double spacing = 30)
@@ -56,7 +61,7 @@ AnnouncedState legacyState()
 QString shown(const Announcement& post)
 {
     return post.kind + u'|' + post.text + u'|' + post.link.value_or(QStringLiteral("(none)")) + u'|'
-        + post.itemIDs.join(u',');
+           + post.itemIDs.join(u',');
 }
 
 QStringList shown(const QList<Announcement>& posts)
@@ -67,10 +72,7 @@ QStringList shown(const QList<Announcement>& posts)
     return lines;
 }
 
-QString stamp(Instant moment)
-{
-    return moment.toDateTime().toUTC().toString(Qt::ISODateWithMs);
-}
+QString stamp(Instant moment) { return moment.toDateTime().toUTC().toString(Qt::ISODateWithMs); }
 
 CRMBooking booking(const QString& id, Instant start)
 {
@@ -133,25 +135,25 @@ private Q_SLOTS:
         QTest::newRow("a 3-day-old lead once leads are seeded")
             << oldLead << leadsSeeded << everyKind << QStringList{u"lead|Head 1\nDetail 1|lead:1|lead-1"_s};
         QTest::newRow("a 3-day-old lead at first sight") << oldLead << AnnouncedState() << everyKind << QStringList();
-        QTest::newRow("a lead older than a week") << QList<AnnounceItem>{item(Kind::lead, 1, 604800.5)} << leadsSeeded
-                                                  << everyKind << QStringList();
+        QTest::newRow("a lead older than a week")
+            << QList<AnnounceItem>{item(Kind::lead, 1, 604800.5)} << leadsSeeded << everyKind << QStringList();
         QTest::newRow("a call of the last day at first sight")
             << QList<AnnounceItem>{item(Kind::call, 1, 86400), item(Kind::call, 2, 86401)} << AnnouncedState()
             << everyKind << QStringList{u"call|Head 1\nDetail 1|call:1|call-1"_s};
 
         const QList<AnnounceItem> oldBooking{item(Kind::booking, 1, 30 * 86400)};
-        QTest::newRow("bookings are absorbed at first sight") << oldBooking << AnnouncedState() << everyKind
-                                                              << QStringList();
+        QTest::newRow("bookings are absorbed at first sight")
+            << oldBooking << AnnouncedState() << everyKind << QStringList();
         QTest::newRow("a seeded booking is news whatever its date")
             << oldBooking << seededState({QStringLiteral("booking")}) << everyKind
             << QStringList{u"booking|Head 1\nDetail 1|booking:1|booking-1"_s};
         QTest::newRow("a state from before kinds were kept counts every kind as seeded")
-            << QList<AnnounceItem>{item(Kind::call, 1, 3 * 86400), oldBooking.first()}
-            << legacyState() << everyKind
+            << QList<AnnounceItem>{item(Kind::call, 1, 3 * 86400), oldBooking.first()} << legacyState() << everyKind
             << QStringList{u"call|Head 1\nDetail 1|call:1|call-1"_s, u"booking|Head 1\nDetail 1|booking:1|booking-1"_s};
         QTest::newRow("a kind whose source failed is left out")
-            << several(Kind::lead, 1) + several(Kind::call, 1) << seededState({QStringLiteral("call"), QStringLiteral("lead")})
-            << Kinds{Kind::lead} << QStringList{u"lead|Head 1\nDetail 1|lead:1|lead-1"_s};
+            << several(Kind::lead, 1) + several(Kind::call, 1)
+            << seededState({QStringLiteral("call"), QStringLiteral("lead")}) << Kinds{Kind::lead}
+            << QStringList{u"lead|Head 1\nDetail 1|lead:1|lead-1"_s};
         QTest::newRow("equal dates in id order")
             << QList<AnnounceItem>{item(Kind::lead, 2, 60), item(Kind::lead, 1, 60)} << leadsSeeded << everyKind
             << QStringList{u"lead|Head 1\nDetail 1|lead:1|lead-1"_s, u"lead|Head 2\nDetail 2|lead:2|lead-2"_s};
@@ -180,7 +182,8 @@ private Q_SLOTS:
         QCOMPARE(plan.state.lastRun, std::optional<Instant>(now));
 
         // The same lists again: everything is known.
-        const Announcer::Plan again = Announcer::plan(items, plan.state, now.advanced(60), {Kind::lead, Kind::booking}, 2, 600);
+        const Announcer::Plan again = Announcer::plan(items, plan.state, now.advanced(60), {Kind::lead, Kind::booking},
+                                                      2, 600);
         QVERIFY(again.posts.isEmpty());
     }
 
@@ -209,12 +212,14 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("status");
         QTest::addColumn<bool>("booked");
         QTest::addColumn<QString>("outcome");
-        QTest::newRow("a booking wins over missed") << std::optional<QString>(u"missed"_s) << true << u"booked an appointment"_s;
+        QTest::newRow("a booking wins over missed")
+            << std::optional<QString>(u"missed"_s) << true << u"booked an appointment"_s;
         QTest::newRow("no-answer") << std::optional<QString>(u"no-answer"_s) << false << u"missed"_s;
         QTest::newRow("Cancelled in capitals") << std::optional<QString>(u"CANCELLED"_s) << false << u"missed"_s;
-        QTest::newRow("voicemail inside a status") << std::optional<QString>(u"went-to-Voicemail"_s) << false
-                                                   << u"left a voicemail"_s;
-        QTest::newRow("in-progress in any case") << std::optional<QString>(u"In-Progress"_s) << false << u"on the line now"_s;
+        QTest::newRow("voicemail inside a status")
+            << std::optional<QString>(u"went-to-Voicemail"_s) << false << u"left a voicemail"_s;
+        QTest::newRow("in-progress in any case")
+            << std::optional<QString>(u"In-Progress"_s) << false << u"on the line now"_s;
         QTest::newRow("ringing") << std::optional<QString>(u"ringing"_s) << false << u"on the line now"_s;
         QTest::newRow("completed") << std::optional<QString>(u"completed"_s) << false << u"answered by Tevo"_s;
         QTest::newRow("no status") << std::optional<QString>() << false << u"answered by Tevo"_s;
@@ -273,11 +278,10 @@ private Q_SLOTS:
         const QString from = QStringLiteral("From your website · wants a quote");
         const QString whole = QString(140, u'a');
         QTest::newRow("140 characters stay whole") << u"\n  "_s + whole + u" \n"_s << from + u"\n“"_s + whole + u"”"_s;
-        QTest::newRow("141 characters are cut")
-            << QString(141, u'b') << from + u"\n“"_s + QString(137, u'b') + u"…”"_s;
+        QTest::newRow("141 characters are cut") << QString(141, u'b') << from + u"\n“"_s + QString(137, u'b') + u"…”"_s;
         QTest::newRow("characters, not code units")
-            << QString(141, u'e').replace(u'e', u"e\u0301"_s) << from + u"\n“"_s
-                   + QString(137, u'e').replace(u'e', u"e\u0301"_s) + u"…”"_s;
+            << QString(141, u'e').replace(u'e', u"e\u0301"_s)
+            << from + u"\n“"_s + QString(137, u'e').replace(u'e', u"e\u0301"_s) + u"…”"_s;
         QTest::newRow("white space only") << u" \n\t"_s << from;
     }
     void leadMessages()
@@ -309,7 +313,8 @@ private Q_SLOTS:
         crm.customers = {lead};
         const AnnounceItem made = LiveHub::announceItems(crm).value(0);
         QCOMPARE(made.headline, u"New lead · Dana Reyes"_s);
-        QCOMPARE(made.detail, u"From Google Ads · wants Brake inspection\n“Squeaks when I stop”\nOpted out of messages."_s);
+        QCOMPARE(made.detail,
+                 u"From Google Ads · wants Brake inspection\n“Squeaks when I stop”\nOpted out of messages."_s);
         QCOMPARE(made.brief, u"Dana Reyes · wants Brake inspection"_s);
         QCOMPARE(made.link, u"lead:L1"_s);
     }
@@ -321,10 +326,11 @@ private Q_SLOTS:
         // B1 starts 2027-01-10 in Toronto; B2 started 25 hours before 12-15 10:00; B3 23 hours before.
         QTest::newRow("this month") << now << QStringList{u"booking-B3"_s};
         // 2026-12-31 23:30 in Toronto, already January in UTC, the test's own zone.
-        QTest::newRow("the last evening of December") << Instant::fromDateTime(QDateTime(QDate(2027, 1, 1), QTime(4, 30), QTimeZone::utc()))
-                                                      << QStringList();
+        QTest::newRow("the last evening of December")
+            << Instant::fromDateTime(QDateTime(QDate(2027, 1, 1), QTime(4, 30), QTimeZone::utc())) << QStringList();
         QTest::newRow("the first day of January in Toronto")
-            << Instant::fromDateTime(QDateTime(QDate(2027, 1, 1), QTime(5, 30), QTimeZone::utc())) << QStringList{u"booking-B1"_s};
+            << Instant::fromDateTime(QDateTime(QDate(2027, 1, 1), QTime(5, 30), QTimeZone::utc()))
+            << QStringList{u"booking-B1"_s};
     }
     void bookingItems()
     {
@@ -332,8 +338,9 @@ private Q_SLOTS:
         QFETCH(QStringList, items);
         test::ManualClock clock(test::ManualClock::at(at.toDateTime()));
         ClientData crm;
-        crm.bookings = {booking(u"B1"_s, Instant::fromDateTime(QDateTime(QDate(2027, 1, 10), QTime(14, 30), QTimeZone::utc()))),
-                        booking(u"B2"_s, now.advanced(-25 * 3600)), booking(u"B3"_s, now.advanced(-23 * 3600))};
+        crm.bookings = {
+            booking(u"B1"_s, Instant::fromDateTime(QDateTime(QDate(2027, 1, 10), QTime(14, 30), QTimeZone::utc()))),
+            booking(u"B2"_s, now.advanced(-25 * 3600)), booking(u"B3"_s, now.advanced(-23 * 3600))};
         QCOMPARE(ids(LiveHub::announceItems(crm)), items);
     }
 

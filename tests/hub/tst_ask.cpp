@@ -74,7 +74,8 @@ struct AskWorld {
     }
     void ask(const QString& question, const ClientData& crm = signedIn())
     {
-        hub().ask(question, crm, [this] { ++refreshes; }, TenantWorkspace());
+        hub().ask(
+            question, crm, [this] { ++refreshes; }, TenantWorkspace());
     }
     LiveHub& hub() { return world.hub; }
 
@@ -100,19 +101,39 @@ private Q_SLOTS:
         QTest::addColumn<QString>("answer");
 
         QTest::newRow("seven pieces pause after the last") << u"bookings today"_s << signedIn()
-            << QStringList{u"wait 220"_s, u"No"_s, u"wait 14"_s, u"No bookings"_s, u"No bookings today."_s,
-                           u"No bookings today. 0"_s, u"wait 14"_s, u"No bookings today. 0 upcoming"_s,
-                           u"No bookings today. 0 upcoming in"_s, bookingsAnswer, u"wait 14"_s, QString()}
-            << bookingsAnswer;
+                                                           << QStringList{u"wait 220"_s,
+                                                                          u"No"_s,
+                                                                          u"wait 14"_s,
+                                                                          u"No bookings"_s,
+                                                                          u"No bookings today."_s,
+                                                                          u"No bookings today. 0"_s,
+                                                                          u"wait 14"_s,
+                                                                          u"No bookings today. 0 upcoming"_s,
+                                                                          u"No bookings today. 0 upcoming in"_s,
+                                                                          bookingsAnswer,
+                                                                          u"wait 14"_s,
+                                                                          QString()}
+                                                           << bookingsAnswer;
         const QString price = money(12000, u"CAD"_s);
         QTest::newRow("five pieces end without a pause") << u"brake price?"_s << pricedAt(u"Brake pads"_s, 12000)
-            << QStringList{u"wait 220"_s, u"•"_s, u"wait 14"_s, u"• Brake"_s, u"• Brake pads"_s, u"• Brake pads —"_s,
-                           u"wait 14"_s, u"• Brake pads — "_s + price, QString()}
-            << u"• Brake pads — "_s + price;
+                                                         << QStringList{u"wait 220"_s,     u"•"_s,
+                                                                        u"wait 14"_s,      u"• Brake"_s,
+                                                                        u"• Brake pads"_s, u"• Brake pads —"_s,
+                                                                        u"wait 14"_s,      u"• Brake pads — "_s + price,
+                                                                        QString()}
+                                                         << u"• Brake pads — "_s + price;
         QTest::newRow("two spaces keep an empty piece") << u"brake price?"_s << pricedAt(u"Brake  pads"_s, 12000)
-            << QStringList{u"wait 220"_s, u"•"_s, u"wait 14"_s, u"• Brake"_s, u"• Brake "_s, u"• Brake  pads"_s,
-                           u"wait 14"_s, u"• Brake  pads —"_s, u"• Brake  pads — "_s + price, QString()}
-            << u"• Brake  pads — "_s + price;
+                                                        << QStringList{u"wait 220"_s,
+                                                                       u"•"_s,
+                                                                       u"wait 14"_s,
+                                                                       u"• Brake"_s,
+                                                                       u"• Brake "_s,
+                                                                       u"• Brake  pads"_s,
+                                                                       u"wait 14"_s,
+                                                                       u"• Brake  pads —"_s,
+                                                                       u"• Brake  pads — "_s + price,
+                                                                       QString()}
+                                                        << u"• Brake  pads — "_s + price;
     }
 
     void reveal()
@@ -130,8 +151,7 @@ private Q_SLOTS:
         QCOMPARE(lines(world.hub().chat()), (QList<Line>{{u"You"_s, question}, {u"Tevo"_s, answer}}));
         QVERIFY(!world.hub().thinking());
         QCOMPARE(world.hub().typing(), QString());
-        const auto saved =
-            world.world.vault.load<LiveHub::Chat>(u"tevo5-chat-"_s + sha256Hex(identity));
+        const auto saved = world.world.vault.load<LiveHub::Chat>(u"tevo5-chat-"_s + sha256Hex(identity));
         QCOMPARE(saved, std::optional(world.hub().chat()));
     }
 
@@ -143,9 +163,8 @@ private Q_SLOTS:
         world.ask(u"bookings today"_s);
         world.stepper.finish();
         QCOMPARE(world.refreshes, 0);
-        QCOMPARE(lines(world.hub().chat()), (QList<Line>{{u"You"_s, u"refresh"_s},
-                                                         {u"You"_s, u"bookings today"_s},
-                                                         {u"Tevo"_s, bookingsAnswer}}));
+        QCOMPARE(lines(world.hub().chat()),
+                 (QList<Line>{{u"You"_s, u"refresh"_s}, {u"You"_s, u"bookings today"_s}, {u"Tevo"_s, bookingsAnswer}}));
         QCOMPARE(localTitles(world.hub().feed()), QStringList());
     }
 
@@ -189,9 +208,8 @@ private Q_SLOTS:
         world.ask(u"hello"_s);
         world.stepper.finish();
         const LiveHub::Chat chat = world.hub().chat();
-        QCOMPARE(lines(chat).first(3), (QList<Line>{{u"You"_s, u"bookings today"_s},
-                                                        {u"Tevo"_s, bookingsAnswer},
-                                                        {u"You"_s, u"hello"_s}}));
+        QCOMPARE(lines(chat).first(3),
+                 (QList<Line>{{u"You"_s, u"bookings today"_s}, {u"Tevo"_s, bookingsAnswer}, {u"You"_s, u"hello"_s}}));
         QCOMPARE(chat.size(), 4);
         QVERIFY(!chat.at(1).page && !chat.at(1).detail);
         QVERIFY(!world.hub().thinking());
@@ -206,8 +224,8 @@ private Q_SLOTS:
         QTest::newRow("the home page has no link") << u"tevo"_s << u"Tevo"_s << QString() << QString();
         QTest::newRow("no page, no link") << u"hello"_s << QString() << QString() << QString();
         QTest::newRow("a page links to it") << u"missed calls"_s << u"Calls"_s << u"page:Calls"_s << QString();
-        QTest::newRow("the detail rows go along") << u"bookings today"_s << u"Calendar"_s << u"page:Calendar"_s
-                                                  << u"bookings-upcoming"_s;
+        QTest::newRow("the detail rows go along")
+            << u"bookings today"_s << u"Calendar"_s << u"page:Calendar"_s << u"bookings-upcoming"_s;
     }
 
     void links()
@@ -254,8 +272,8 @@ private Q_SLOTS:
         AskWorld world;
         const Instant now = Instant::now();
         for (int i = 0; i < 40; ++i) {
-            world.hub().postLocal({u"local-"_s + QString::number(i), u"star"_s, Tint::Blue, u"Old "_s + QString::number(i),
-                                   QString(), now.advanced(i - 100), u"Tevo"_s, false});
+            world.hub().postLocal({u"local-"_s + QString::number(i), u"star"_s, Tint::Blue,
+                                   u"Old "_s + QString::number(i), QString(), now.advanced(i - 100), u"Tevo"_s, false});
         }
         world.ask(u"refresh"_s);
         world.stepper.finish();
@@ -277,7 +295,8 @@ private Q_SLOTS:
         QCOMPARE(world.hub().typing(), u"No"_s);
         QVERIFY(world.hub().thinking());
         world.stepper.finish();
-        QCOMPARE(lines(world.hub().chat()), (QList<Line>{{u"You"_s, u"bookings today"_s}, {u"Tevo"_s, bookingsAnswer}}));
+        QCOMPARE(lines(world.hub().chat()),
+                 (QList<Line>{{u"You"_s, u"bookings today"_s}, {u"Tevo"_s, bookingsAnswer}}));
     }
 
     // Switching identity mid-reveal ends it: nothing reaches the new identity's chat.

@@ -57,7 +57,10 @@ QByteArray segments(const QList<QPair<QString, QString>>& said)
 {
     QByteArray body = "[";
     for (qsizetype i = 0; i < said.size(); ++i) {
-        body += (i ? "," : "") + u"{\"segment_id\":\"S%1\",\"speaker\":\"%2\",\"text\":\"%3\"}"_s.arg(i).arg(said[i].first, said[i].second).toUtf8();
+        body += (i ? "," : "")
+                + u"{\"segment_id\":\"S%1\",\"speaker\":\"%2\",\"text\":\"%3\"}"_s.arg(i)
+                      .arg(said[i].first, said[i].second)
+                      .toUtf8();
     }
     return body + "]";
 }
@@ -132,8 +135,8 @@ private Q_SLOTS:
         const mock::Fixture::Call& call = pass.account.server.fixture().calls().first();
         const QString callId = call.id.toUpper();
         const QByteArray created = Instant::now().advanced(-60).toDateTime().toUTC().toString(Qt::ISODate).toUtf8();
-        const QByteArray list = "{\"data\":[{\"id\":\"" + callId.toUtf8() + "\",\"status\":\"completed\",\"created_at\":\""
-            + created + "\"}]}";
+        const QByteArray list = "{\"data\":[{\"id\":\"" + callId.toUtf8()
+                                + "\",\"status\":\"completed\",\"created_at\":\"" + created + "\"}]}";
         pass.account.server.setOverride("GET", website + u"/api/v1/client/calls"_s,
                                         MockAccount::canned(200, "application/json", list.constData()));
         pass.refresh();
@@ -180,7 +183,8 @@ private Q_SLOTS:
         pass.hub().autoRun(*pass.crm);
         const auto mirrored = [&] {
             const LiveHub::Chat& chat = pass.hub().chat();
-            return std::count_if(chat.begin(), chat.end(), [](const ChatLine& line) { return line.kind == u"telegram"; });
+            return std::count_if(chat.begin(), chat.end(),
+                                 [](const ChatLine& line) { return line.kind == u"telegram"; });
         };
         QCOMPARE(mirrored(), 0);
         QTRY_VERIFY(mirrored() > 0);
@@ -210,7 +214,8 @@ private Q_SLOTS:
             test::await(crm->signOut());
         } else if (situation == u"cache") {
             // A restart shows the saved lists until its first refresh answers.
-            for (const QString& source : {u"/api/client/workspace"_s, u"/api/v1/client/calls"_s, u"/api/crm/customers"_s})
+            for (const QString& source :
+                 {u"/api/client/workspace"_s, u"/api/v1/client/calls"_s, u"/api/crm/customers"_s})
                 account.server.setDelay("GET", website + source, 2000);
             crm = &account.client(website);
             QTRY_COMPARE(crm->phase(), CRM::Phase::signedIn);
@@ -313,27 +318,29 @@ private Q_SLOTS:
         const QString long300 = QString(300, u'x');
         const QString exact160 = QString(160, u'y');
         QTest::newRow("the first two caller lines")
-            << segments({{u"tevo"_s, u"Hello"_s}, {u"caller"_s, u"My brakes squeal."_s}, {u"Tevo"_s, u"When?"_s},
-                         {u"Customer"_s, u"Since Monday."_s}, {u"caller"_s, u"Thanks."_s}})
+            << segments({{u"tevo"_s, u"Hello"_s},
+                         {u"caller"_s, u"My brakes squeal."_s},
+                         {u"Tevo"_s, u"When?"_s},
+                         {u"Customer"_s, u"Since Monday."_s},
+                         {u"caller"_s, u"Thanks."_s}})
             << QByteArray() << text << 0 << u"My brakes squeal. Since Monday."_s;
-        QTest::newRow("agent speakers in any case")
-            << segments({{u"TEVO"_s, u"a"_s}, {u"Assistant"_s, u"b"_s}, {u"aGeNt"_s, u"c"_s}, {u"AI"_s, u"d"_s},
-                         {u"Bot"_s, u"e"_s}})
-            << QByteArray() << text << 0 << QString();
+        QTest::newRow("agent speakers in any case") << segments(
+            {{u"TEVO"_s, u"a"_s}, {u"Assistant"_s, u"b"_s}, {u"aGeNt"_s, u"c"_s}, {u"AI"_s, u"d"_s}, {u"Bot"_s, u"e"_s}})
+                                                    << QByteArray() << text << 0 << QString();
         QTest::newRow("300 characters") << segments({{u"caller"_s, long300}}) << QByteArray() << text << 0
                                         << QString(157, u'x') + u"…"_s;
-        QTest::newRow("exactly 160 characters") << segments({{u"caller"_s, exact160}}) << QByteArray() << text << 0
-                                                << exact160;
+        QTest::newRow("exactly 160 characters")
+            << segments({{u"caller"_s, exact160}}) << QByteArray() << text << 0 << exact160;
         QTest::newRow("read from the transcript when the detail has none")
             << QByteArray("[]") << segments({{u"caller"_s, u"Oil change please."_s}}) << text << 0
             << u"Oil change please."_s;
         QTest::newRow("a failed transcript") << QByteArray() << QByteArray() << text << 0 << QString();
         QTest::newRow("a line already quoted") << segments({{u"caller"_s, u"Again."_s}}) << QByteArray()
                                                << text + u"\nCaller: “Before.”"_s << 0 << QString();
-        QTest::newRow("a line still among the last 200") << segments({{u"caller"_s, u"Hi."_s}}) << QByteArray() << text
-                                                         << 199 << u"Hi."_s;
-        QTest::newRow("a line past the last 200") << segments({{u"caller"_s, u"Hi."_s}}) << QByteArray() << text << 200
-                                                  << QString();
+        QTest::newRow("a line still among the last 200")
+            << segments({{u"caller"_s, u"Hi."_s}}) << QByteArray() << text << 199 << u"Hi."_s;
+        QTest::newRow("a line past the last 200")
+            << segments({{u"caller"_s, u"Hi."_s}}) << QByteArray() << text << 200 << QString();
     }
     void callerQuotes()
     {
@@ -345,11 +352,13 @@ private Q_SLOTS:
         Pass pass;
         const QString id = u"0D6C1B2A-3E4F-4A5B-8C9D-0E1F2A3B4C5D"_s;
         const QString path = website + u"/api/v1/client/calls/"_s + id;
-        pass.account.server.setOverride("GET", path, MockAccount::canned(200, "application/json", callDetail(id, inDetail).constData()));
-        pass.account.server.setOverride("GET", path + u"/transcript"_s,
-                                        transcript.isEmpty()
-                                            ? MockAccount::canned(500, "application/json", "{\"error\":\"down\"}")
-                                            : MockAccount::canned(200, "application/json", ("{\"data\":" + transcript + "}").constData()));
+        pass.account.server.setOverride(
+            "GET", path, MockAccount::canned(200, "application/json", callDetail(id, inDetail).constData()));
+        pass.account.server.setOverride(
+            "GET", path + u"/transcript"_s,
+            transcript.isEmpty()
+                ? MockAccount::canned(500, "application/json", "{\"error\":\"down\"}")
+                : MockAccount::canned(200, "application/json", ("{\"data\":" + transcript + "}").constData()));
         LiveHub::Chat chat{callLine(u"OTHER"_s), callLine(id, lineText)};
         for (int n = 0; n < linesAfter; ++n)
             chat.append(plainLine(n));
@@ -458,25 +467,29 @@ private Q_SLOTS:
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("blocked"); // how many of them, from the first
         QTest::addColumn<QString>("text");
-        const QString closing = u"\nThey're in Possible Customers with their scores and patterns. I never send messages "
-                                "myself; use Draft to copy one."_s;
+        const QString closing =
+            u"\nThey're in Possible Customers with their scores and patterns. I never send messages "
+            "myself; use Draft to copy one."_s;
         QTest::newRow("none") << QTime(11, 59) << 0 << 0
                               << u"Good morning. I checked your 12 existing customers: nobody stands out as due today. "
                                  "I'll keep watching calls and leads and post them here."_s;
-        QTest::newRow("one on hold") << QTime(12, 0) << 1 << 1
-                                     << u"Good afternoon. Today's prospects: 1 existing customer look likely to come in. 0 "
-                                        "ready to contact, 1 on hold by your contact rule."_s
-                + closing;
-        QTest::newRow("four, one on hold") << QTime(17, 0) << 4 << 1
-                                           << u"Good evening. Today's prospects: 4 existing customers look likely to come "
-                                              "in. 3 ready to contact, 1 on hold by your contact rule.\n• C1 (2019 Honda "
-                                              "Civic) · Oil due\n• C2 · Oil change\n• C3 · Winter tires"_s
-                + closing;
-        QTest::newRow("two ready") << QTime(16, 59) << 2 << 0
-                                   << u"Good afternoon. Today's prospects: 2 existing customers look likely to come in. 2 "
-                                      "ready to contact.\n• C0 (2019 Honda Civic) · Oil due\n• C1 (2019 Honda Civic) · "
-                                      "Oil due"_s
-                + closing;
+        QTest::newRow("one on hold")
+            << QTime(12, 0) << 1 << 1
+            << u"Good afternoon. Today's prospects: 1 existing customer look likely to come in. 0 "
+               "ready to contact, 1 on hold by your contact rule."_s
+                   + closing;
+        QTest::newRow("four, one on hold")
+            << QTime(17, 0) << 4 << 1
+            << u"Good evening. Today's prospects: 4 existing customers look likely to come "
+               "in. 3 ready to contact, 1 on hold by your contact rule.\n• C1 (2019 Honda "
+               "Civic) · Oil due\n• C2 · Oil change\n• C3 · Winter tires"_s
+                   + closing;
+        QTest::newRow("two ready")
+            << QTime(16, 59) << 2 << 0
+            << u"Good afternoon. Today's prospects: 2 existing customers look likely to come in. 2 "
+               "ready to contact.\n• C0 (2019 Honda Civic) · Oil due\n• C1 (2019 Honda Civic) · "
+               "Oil due"_s
+                   + closing;
     }
     void briefingTexts()
     {

@@ -27,10 +27,7 @@ constexpr double hour = 3600;
 constexpr double day = 86400;
 
 // A server time `offset` seconds from now.
-QString at(double offset)
-{
-    return now.advanced(offset).toDateTime().toString(Qt::ISODate);
-}
+QString at(double offset) { return now.advanced(offset).toDateTime().toString(Qt::ISODate); }
 
 CRMCall call(const QString& id, std::optional<QString> createdAt = std::nullopt)
 {
@@ -104,8 +101,8 @@ FeedEvent feedEvent(QString id, QString icon, Tint tint, QString title, QString 
 
 FeedEvent local(const QString& title, Instant date)
 {
-    return feedEvent(QStringLiteral("local-") + Uuid::create().text(), QStringLiteral("checkmark.circle.fill"), Tint::Green,
-                 title, QString(), date, QStringLiteral("Tevo"));
+    return feedEvent(QStringLiteral("local-") + Uuid::create().text(), QStringLiteral("checkmark.circle.fill"),
+                     Tint::Green, title, QString(), date, QStringLiteral("Tevo"));
 }
 
 QStringList ids(const LiveHub::Feed& feed)
@@ -150,28 +147,27 @@ private Q_SLOTS:
         const ClientData more = callsAndLeads(6, 3);
         QTest::newRow("the first rebuild learns") << QList<ClientData>{start} << QString() << QStringList{};
         QTest::newRow("nothing changed") << QList<ClientData>{start, start} << QString() << QStringList{};
-        QTest::newRow("one more call and lead") << QList<ClientData>{start, more}
-                                                << QStringLiteral("1 new call · 1 new lead")
-                                                << QStringList{QStringLiteral("call-c5"), QStringLiteral("lead-l2")};
+        QTest::newRow("one more call and lead")
+            << QList<ClientData>{start, more} << QStringLiteral("1 new call · 1 new lead")
+            << QStringList{QStringLiteral("call-c5"), QStringLiteral("lead-l2")};
         QTest::newRow("seen once, not again") << QList<ClientData>{start, more, more} << QString() << QStringList{};
         QTest::newRow("gone and back") << QList<ClientData>{more, start, more} << QString() << QStringList{};
-        QTest::newRow("after an empty first rebuild") << QList<ClientData>{ClientData(), start} << QString()
-                                                      << QStringList{};
-        QTest::newRow("two calls, plural")
-            << QList<ClientData>{calls(1), calls(3)} << QStringLiteral("2 new calls")
-            << QStringList{QStringLiteral("call-c1"), QStringLiteral("call-c2")};
+        QTest::newRow("after an empty first rebuild")
+            << QList<ClientData>{ClientData(), start} << QString() << QStringList{};
+        QTest::newRow("two calls, plural") << QList<ClientData>{calls(1), calls(3)} << QStringLiteral("2 new calls")
+                                           << QStringList{QStringLiteral("call-c1"), QStringLiteral("call-c2")};
         QTest::newRow("two booking updates")
-            << QList<ClientData>{start, plus(start, [](ClientData& crm) {
-                                     crm.bookings = {booking(QStringLiteral("b1"), at(2 * hour)),
-                                                     booking(QStringLiteral("b2"), at(-2 * day))};
-                                 })}
+            << QList<ClientData>{start, plus(start,
+                                             [](ClientData& crm) {
+                                                 crm.bookings = {booking(QStringLiteral("b1"), at(2 * hour)),
+                                                                 booking(QStringLiteral("b2"), at(-2 * day))};
+                                             })}
             << QStringLiteral("2 booking updates")
             << QStringList{QStringLiteral("booking-b1"), QStringLiteral("booking-b2")};
-        QTest::newRow("a catalogue update, quietly")
-            << QList<ClientData>{start, plus(start, [](ClientData& crm) {
-                                     crm.liveCatalog = {item(QStringLiteral("p1"), at(-day))};
-                                 })}
-            << QString() << QStringList{QStringLiteral("cat-p1") + at(-day)};
+        QTest::newRow("a catalogue update, quietly") << QList<ClientData>{
+            start, plus(start, [](ClientData& crm) {
+                crm.liveCatalog = {item(QStringLiteral("p1"), at(-day))};
+            })} << QString() << QStringList{QStringLiteral("cat-p1") + at(-day)};
         const auto overdue = [](int count) {
             return plus(calls(1), [count](ClientData& crm) {
                 crm.lastRefresh = now;
@@ -207,7 +203,8 @@ private Q_SLOTS:
     {
         FeedWorld world;
         world.hub.rebuild(calls(1));
-        world.hub.activate(QStringLiteral("client:https://app.quorvane.com/api/v1/client/|other@shop.test"), &world.vault);
+        world.hub.activate(QStringLiteral("client:https://app.quorvane.com/api/v1/client/|other@shop.test"),
+                           &world.vault);
         QVERIFY(world.hub.feed().isEmpty());
         world.hub.rebuild(calls(3));
         QCOMPARE(world.hub.toast(), std::nullopt);
@@ -233,10 +230,10 @@ private Q_SLOTS:
         };
         QTest::newRow("an outgoing call with transcript and recording")
             << calling(outgoing)
-            << QList<FeedEvent>{feedEvent(QStringLiteral("call-c1"), QStringLiteral("phone.arrow.up.right.fill"), Tint::Green,
-                                      QStringLiteral("Outgoing call to (416) 555-0199"),
-                                      QStringLiteral("2:05 · transcript ready · recording"), now.advanced(-60),
-                                      QStringLiteral("Calls"))};
+            << QList<FeedEvent>{feedEvent(QStringLiteral("call-c1"), QStringLiteral("phone.arrow.up.right.fill"),
+                                          Tint::Green, QStringLiteral("Outgoing call to (416) 555-0199"),
+                                          QStringLiteral("2:05 · transcript ready · recording"), now.advanced(-60),
+                                          QStringLiteral("Calls"))};
         const auto answered = [](std::optional<QString> source, std::optional<QString> duration) {
             CRMCall made = call(QStringLiteral("c2"), QStringLiteral("2026-01-01"));
             made.source = std::move(source);
@@ -247,15 +244,16 @@ private Q_SLOTS:
         };
         const auto answeredEvent = [](const QString& detail) {
             return QList<FeedEvent>{feedEvent(QStringLiteral("call-c2"), QStringLiteral("phone.arrow.down.left.fill"),
-                                          Tint::Green, QStringLiteral("Tevo answered a caller"), detail,
-                                          LiveHub::distantPast, QStringLiteral("Calls"))};
+                                              Tint::Green, QStringLiteral("Tevo answered a caller"), detail,
+                                              LiveHub::distantPast, QStringLiteral("Calls"))};
         };
         QTest::newRow("no source, no length, no readable time")
             << calling(answered(std::nullopt, std::nullopt)) << answeredEvent(QStringLiteral("—"));
         QTest::newRow("an unknown source, a length that is no number")
-            << calling(answered(QStringLiteral("crm_inbound"), QStringLiteral("abc"))) << answeredEvent(QStringLiteral("—"));
-        QTest::newRow("a negative length") << calling(answered(QStringLiteral("tevo"), QStringLiteral("-5")))
-                                           << answeredEvent(QStringLiteral("—"));
+            << calling(answered(QStringLiteral("crm_inbound"), QStringLiteral("abc")))
+            << answeredEvent(QStringLiteral("—"));
+        QTest::newRow("a negative length")
+            << calling(answered(QStringLiteral("tevo"), QStringLiteral("-5"))) << answeredEvent(QStringLiteral("—"));
         QTest::newRow("a fractional length") << calling(answered(QStringLiteral("tevo"), QStringLiteral("75.9")))
                                              << answeredEvent(QStringLiteral("1:15"));
 
@@ -266,19 +264,21 @@ private Q_SLOTS:
         leads.customers[0].stage = QString();
         leads.customers[1].stage = QStringLiteral("Quoted");
         leads.customers[1].created_at = std::nullopt;
-        QTest::newRow("leads") << leads
-                               << QList<FeedEvent>{
-                                      feedEvent(QStringLiteral("lead-l1"), QStringLiteral("person.crop.circle.badge.plus"),
-                                            Tint::Blue, QStringLiteral("New lead · Ana Lima"), QStringLiteral("Brakes"),
-                                            now.advanced(-hour), QStringLiteral("Leads")),
-                                      feedEvent(QStringLiteral("lead-l2"), QStringLiteral("person.crop.circle.badge.plus"),
-                                            Tint::Blue, QStringLiteral("New lead · Unknown"), QStringLiteral("Quoted"),
-                                            LiveHub::distantPast, QStringLiteral("Leads"))};
+        QTest::newRow("leads")
+            << leads
+            << QList<FeedEvent>{feedEvent(QStringLiteral("lead-l1"), QStringLiteral("person.crop.circle.badge.plus"),
+                                          Tint::Blue, QStringLiteral("New lead · Ana Lima"), QStringLiteral("Brakes"),
+                                          now.advanced(-hour), QStringLiteral("Leads")),
+                                feedEvent(QStringLiteral("lead-l2"), QStringLiteral("person.crop.circle.badge.plus"),
+                                          Tint::Blue, QStringLiteral("New lead · Unknown"), QStringLiteral("Quoted"),
+                                          LiveHub::distantPast, QStringLiteral("Leads"))};
 
         ClientData bookings;
-        bookings.bookings = {booking(QStringLiteral("soon"), at(23 * hour)), booking(QStringLiteral("past"), at(-2 * day)),
+        bookings.bookings = {booking(QStringLiteral("soon"), at(23 * hour)),
+                             booking(QStringLiteral("past"), at(-2 * day)),
                              booking(QStringLiteral("tomorrow"), at(25 * hour)),
-                             booking(QStringLiteral("old"), at(-15 * day)), booking(QStringLiteral("none"), std::nullopt),
+                             booking(QStringLiteral("old"), at(-15 * day)),
+                             booking(QStringLiteral("none"), std::nullopt),
                              booking(QStringLiteral("bad"), QStringLiteral("tomorrow at 9"))};
         bookings.bookings[0].name = QStringLiteral("Ana Lima");
         bookings.bookings[0].service = QStringLiteral("Oil change");
@@ -286,16 +286,15 @@ private Q_SLOTS:
         bookings.bookings[1].status = QStringLiteral("cancelled");
         QTest::newRow("bookings of the last two weeks and the next day")
             << bookings
-            << QList<FeedEvent>{
-                   feedEvent(QStringLiteral("booking-soon"), QStringLiteral("calendar.badge.clock"), Tint::Orange,
-                         QStringLiteral("Coming up · Ana Lima"),
-                         QStringLiteral("Oil change · ") + crmDateText(at(23 * hour))
-                             + QStringLiteral(" · Confirmed By Phone"),
-                         now.advanced(-hour), QStringLiteral("Calendar")),
-                   feedEvent(QStringLiteral("booking-past"), QStringLiteral("calendar.badge.clock"), Tint::Orange,
-                         QStringLiteral("Cancelled · Customer"),
-                         QStringLiteral("Appointment · ") + crmDateText(at(-2 * day)), now.advanced(-2 * day),
-                         QStringLiteral("Calendar"))};
+            << QList<FeedEvent>{feedEvent(QStringLiteral("booking-soon"), QStringLiteral("calendar.badge.clock"),
+                                          Tint::Orange, QStringLiteral("Coming up · Ana Lima"),
+                                          QStringLiteral("Oil change · ") + crmDateText(at(23 * hour))
+                                              + QStringLiteral(" · Confirmed By Phone"),
+                                          now.advanced(-hour), QStringLiteral("Calendar")),
+                                feedEvent(QStringLiteral("booking-past"), QStringLiteral("calendar.badge.clock"),
+                                          Tint::Orange, QStringLiteral("Cancelled · Customer"),
+                                          QStringLiteral("Appointment · ") + crmDateText(at(-2 * day)),
+                                          now.advanced(-2 * day), QStringLiteral("Calendar"))};
 
         ClientData catalogue;
         catalogue.liveCatalog = {item(QStringLiteral("p1"), at(-29 * day)), item(QStringLiteral("p2"), at(day)),
@@ -305,29 +304,30 @@ private Q_SLOTS:
         QTest::newRow("catalogue items of the last 30 days, a future one too")
             << catalogue
             << QList<FeedEvent>{feedEvent(QStringLiteral("cat-p2") + at(day), QStringLiteral("tag.fill"), Tint::Purple,
-                                      QStringLiteral("Catalog updated · Synthetic oil change"), QString(),
-                                      now.advanced(day), QStringLiteral("Products & Services")),
-                                feedEvent(QStringLiteral("cat-p1") + at(-29 * day), QStringLiteral("tag.fill"), Tint::Purple,
-                                      QStringLiteral("Catalog updated · Synthetic oil change"),
-                                      money(4999, QStringLiteral("CAD")), now.advanced(-29 * day),
-                                      QStringLiteral("Products & Services"))};
+                                          QStringLiteral("Catalog updated · Synthetic oil change"), QString(),
+                                          now.advanced(day), QStringLiteral("Products & Services")),
+                                feedEvent(QStringLiteral("cat-p1") + at(-29 * day), QStringLiteral("tag.fill"),
+                                          Tint::Purple, QStringLiteral("Catalog updated · Synthetic oil change"),
+                                          money(4999, QStringLiteral("CAD")), now.advanced(-29 * day),
+                                          QStringLiteral("Products & Services"))};
 
         ClientData due;
-        due.shopCustomers = {shopCustomer(true), shopCustomer(true, true), shopCustomer(false), shopCustomer(true, false)};
+        due.shopCustomers = {shopCustomer(true), shopCustomer(true, true), shopCustomer(false),
+                             shopCustomer(true, false)};
         due.lastRefresh = now.advanced(-30);
         QTest::newRow("overdue customers who may be contacted")
             << due
             << QList<FeedEvent>{feedEvent(QStringLiteral("due-2"), QStringLiteral("wrench.and.screwdriver.fill"),
-                                      Tint::Yellow, QStringLiteral("2 customers are due for service"),
-                                      QStringLiteral("From your ALLDATA history · ask me who"), now.advanced(-31),
-                                      QStringLiteral("Leads"))};
+                                          Tint::Yellow, QStringLiteral("2 customers are due for service"),
+                                          QStringLiteral("From your ALLDATA history · ask me who"), now.advanced(-31),
+                                          QStringLiteral("Leads"))};
         due.shopCustomers = {shopCustomer(true)};
         QTest::newRow("one overdue customer keeps the plural")
             << due
             << QList<FeedEvent>{feedEvent(QStringLiteral("due-1"), QStringLiteral("wrench.and.screwdriver.fill"),
-                                      Tint::Yellow, QStringLiteral("1 customers are due for service"),
-                                      QStringLiteral("From your ALLDATA history · ask me who"), now.advanced(-31),
-                                      QStringLiteral("Leads"))};
+                                          Tint::Yellow, QStringLiteral("1 customers are due for service"),
+                                          QStringLiteral("From your ALLDATA history · ask me who"), now.advanced(-31),
+                                          QStringLiteral("Leads"))};
         due.lastRefresh = std::nullopt;
         QTest::newRow("no due event before a refresh") << due << QList<FeedEvent>{};
         due.shopCustomers = {shopCustomer(true, true)};

@@ -173,8 +173,8 @@ private Q_SLOTS:
             return made;
         };
         ClientData crm;
-        crm.customers = {lead("c1", u"Ana Lead"_s), lead("c2", Text()), lead("c3", QString()), lead("c5", Text()),
-                         lead("c1", u"Second Ana"_s), lead("c2", u"Later Ben"_s)};
+        crm.customers = {lead("c1", u"Ana Lead"_s), lead("c2", Text()),          lead("c3", QString()),
+                         lead("c5", Text()),        lead("c1", u"Second Ana"_s), lead("c2", u"Later Ben"_s)};
         crm.shopCustomers = {shop("c1", "Ana Shop"), shop("c2", "Ben Shop"), shop("c3", "Cy Shop"),
                              shop("s4", "Di Shop"), shop("s4", "Second Di")};
         CRMCall call;

@@ -86,8 +86,13 @@ ReminderDraft draft(const QString& id)
 
 ReminderItem waiting(const QString& customerId)
 {
-    return {Uuid::create(), customerId, QStringLiteral("Ana Lima"), QStringLiteral("Service reminder"),
-            QStringLiteral("Hi Ana"), Instant::fromReferenceSeconds(788918400.25), ReminderQueue::waitingStatus()};
+    return {Uuid::create(),
+            customerId,
+            QStringLiteral("Ana Lima"),
+            QStringLiteral("Service reminder"),
+            QStringLiteral("Hi Ana"),
+            Instant::fromReferenceSeconds(788918400.25),
+            ReminderQueue::waitingStatus()};
 }
 
 // A hub active for a signed-in account, at a clock the test moves.
@@ -112,7 +117,8 @@ private Q_SLOTS:
         QTest::newRow("again within 599 s") << twice << 599.0 << QStringList{QStringLiteral("A")};
         QTest::newRow("again after 600 s") << twice << 600.0 << twice;
         QTest::newRow("A, B, A at once") << QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("A")}
-                                         << 0.0 << QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("A")};
+                                         << 0.0
+                                         << QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("A")};
     }
 
     // Only the last text is remembered, and the line carries the moment it was posted.
@@ -180,10 +186,10 @@ private Q_SLOTS:
             << counted(4, 7, 2, 122, 34)
             << QList<Posted>{{QStringLiteral("Sync update · +2 existing customers, -1 products & services"),
                               QStringLiteral("sync"), QStringLiteral("page:Products & Services")}};
-        QTest::newRow("only customers")
-            << counted(4, 7, 2, 119, 35)
-            << QList<Posted>{{QStringLiteral("Sync update · -1 existing customers"), QStringLiteral("sync"),
-                              QStringLiteral("page:Possible Customers")}};
+        QTest::newRow("only customers") << counted(4, 7, 2, 119, 35)
+                                        << QList<Posted>{{QStringLiteral("Sync update · -1 existing customers"),
+                                                          QStringLiteral("sync"),
+                                                          QStringLiteral("page:Possible Customers")}};
         QTest::newRow("only the catalogue")
             << counted(4, 7, 2, 120, 40)
             << QList<Posted>{{QStringLiteral("Sync update · +5 products & services"), QStringLiteral("sync"),
@@ -214,7 +220,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("firstLines");
         QTest::addColumn<QStringList>("secondLines");
         const Issues offline{{QStringLiteral("Calls"), QStringLiteral("The server is offline")}};
-        const QString offlineLine = QStringLiteral("Couldn't refresh Calls: The server is offline. I'll retry every minute.");
+        const QString offlineLine = QStringLiteral(
+            "Couldn't refresh Calls: The server is offline. I'll retry every minute.");
         QTest::newRow("the same issue twice") << offline << offline << QStringList{offlineLine} << QStringList{};
         QTest::newRow("its text changes")
             << offline << Issues{{QStringLiteral("Calls"), QStringLiteral("Please sign in.")}}
@@ -225,7 +232,8 @@ private Q_SLOTS:
         QTest::newRow("cached data shown") << Issues{{QStringLiteral("cache"), QStringLiteral("Showing saved data")}}
                                            << Issues{} << QStringList{} << QStringList{};
         QTest::newRow("capitals first, gone after new")
-            << Issues{{QStringLiteral("calls"), QStringLiteral("b")}, {QStringLiteral("Leads"), QStringLiteral("c")},
+            << Issues{{QStringLiteral("calls"), QStringLiteral("b")},
+                      {QStringLiteral("Leads"), QStringLiteral("c")},
                       {QStringLiteral("Calls"), QStringLiteral("a")}}
             << Issues{{QStringLiteral("Shop customers"), QStringLiteral("d")}}
             << QStringList{QStringLiteral("Couldn't refresh Calls: a. I'll retry every minute."),
@@ -258,9 +266,10 @@ private Q_SLOTS:
         QTest::addColumn<QList<Prospect>>("prospects");
         QTest::addColumn<QString>("expected");
         QTest::newRow("none") << QList<Prospect>{}
-                              << QStringLiteral("No possible customers stand out today. I'll keep checking every minute.");
-        QTest::newRow("one, blocked") << QList<Prospect>{prospect(61, true)}
-                                      << QStringLiteral("1 possible customer today · 0 ready to contact · top score 61/100");
+                              << QStringLiteral(
+                                     "No possible customers stand out today. I'll keep checking every minute.");
+        QTest::newRow("one, blocked") << QList<Prospect>{
+            prospect(61, true)} << QStringLiteral("1 possible customer today · 0 ready to contact · top score 61/100");
         QTest::newRow("three, the first scores")
             << QList<Prospect>{prospect(78, false), prospect(90, true), prospect(50, false)}
             << QStringLiteral("3 possible customers today · 2 ready to contact · top score 78/100");
@@ -326,7 +335,8 @@ private Q_SLOTS:
             QCOMPARE(item.customerId, queued.at(i));
             QCOMPARE(item.templateName, reminderTemplateText(kind));
         }
-        const auto stored = world.vault.load<LiveHub::Queue>(QStringLiteral("tevo7-queue-") + sha256Hex(clientIdentity));
+        const auto stored = world.vault.load<LiveHub::Queue>(QStringLiteral("tevo7-queue-")
+                                                             + sha256Hex(clientIdentity));
         QCOMPARE(stored, queued.isEmpty() ? std::nullopt : std::optional(queue));
         const QList<Posted> expected{{line, QStringLiteral("queue"), QStringLiteral("page:Possible Customers")}};
         QCOMPARE(posted(world.hub.chat()), line.isEmpty() ? QList<Posted>{} : expected);

@@ -32,14 +32,25 @@ const Uuid itemId = *Uuid::parse(u"6f1c2b7e-0d4a-4c1e-9a55-1b2c3d4e5f60");
 ChatLine chatLine(std::optional<QString> page, std::optional<QString> link, std::optional<QString> kind,
                   std::optional<QString> detail)
 {
-    return {itemId, QStringLiteral("Tevo"), QStringLiteral("Two calls today"), std::move(page),
-            Instant::fromReferenceSeconds(788918400.5), std::move(link), std::move(kind), std::move(detail)};
+    return {itemId,
+            QStringLiteral("Tevo"),
+            QStringLiteral("Two calls today"),
+            std::move(page),
+            Instant::fromReferenceSeconds(788918400.5),
+            std::move(link),
+            std::move(kind),
+            std::move(detail)};
 }
 
 ReminderItem item(const QString& templateName)
 {
-    return {itemId, QStringLiteral("s1"), QStringLiteral("Ana"), templateName, QStringLiteral("Hi Ana"),
-            Instant::fromReferenceSeconds(788918400.5), QStringLiteral("Waiting")};
+    return {itemId,
+            QStringLiteral("s1"),
+            QStringLiteral("Ana"),
+            templateName,
+            QStringLiteral("Hi Ana"),
+            Instant::fromReferenceSeconds(788918400.5),
+            QStringLiteral("Waiting")};
 }
 
 } // namespace
@@ -63,30 +74,33 @@ private Q_SLOTS:
         QTest::newRow("contact without snooze") << QByteArray(R"({"dates":[]})") << codes(ContactRecord{});
         QTest::newRow("contact log keyed by customer")
             << QByteArray(R"({"s1":{"dates":[700000123.5]},"s2":{"dates":[],"snoozedUntil":700086400.25}})")
-            << codes(ContactLog{{QStringLiteral("s1"), {{first}, std::nullopt}},
-                                {QStringLiteral("s2"), {{}, second}}});
-        QTest::newRow("contact without dates") << QByteArray(R"({"snoozedUntil":700000123.5})") << refuses<ContactRecord>();
+            << codes(ContactLog{{QStringLiteral("s1"), {{first}, std::nullopt}}, {QStringLiteral("s2"), {{}, second}}});
+        QTest::newRow("contact without dates")
+            << QByteArray(R"({"snoozedUntil":700000123.5})") << refuses<ContactRecord>();
         QTest::newRow("one bad contact fails the log")
             << QByteArray(R"({"s1":{"dates":[]},"s2":{"snoozedUntil":1}})") << refuses<ContactLog>();
 
-        const QByteArray queued = R"({"id":"6F1C2B7E-0D4A-4C1E-9A55-1B2C3D4E5F60","customerId":"s1","name":"Ana",)"
-                                  R"("template":"Winter prep","message":"Hi Ana","created":788918400.5,"status":"Waiting"})";
+        const QByteArray queued =
+            R"({"id":"6F1C2B7E-0D4A-4C1E-9A55-1B2C3D4E5F60","customerId":"s1","name":"Ana",)"
+            R"("template":"Winter prep","message":"Hi Ana","created":788918400.5,"status":"Waiting"})";
         QTest::newRow("queue item") << queued << codes(item(QStringLiteral("Winter prep")));
         QTest::newRow("queue item with an unknown template")
             << QByteArray(queued).replace("Winter prep", "Tyre swap") << codes(item(QStringLiteral("Tyre swap")));
-        QTest::newRow("queue item without status") << QByteArray(queued).replace(R"(,"status":"Waiting")", "")
-                                                   << refuses<ReminderItem>();
-        QTest::newRow("queue item id not a UUID") << QByteArray(queued).replace("6F1C2B7E-", "6F1C2B7E")
-                                                  << refuses<ReminderItem>();
+        QTest::newRow("queue item without status")
+            << QByteArray(queued).replace(R"(,"status":"Waiting")", "") << refuses<ReminderItem>();
+        QTest::newRow("queue item id not a UUID")
+            << QByteArray(queued).replace("6F1C2B7E-", "6F1C2B7E") << refuses<ReminderItem>();
 
-        const QByteArray full = R"({"id":"6F1C2B7E-0D4A-4C1E-9A55-1B2C3D4E5F60","role":"Tevo","text":"Two calls today",)"
-                                R"("page":"Calls","date":788918400.5,"link":"page:Calls","kind":"call-summary","detail":"calls"})";
+        const QByteArray full =
+            R"({"id":"6F1C2B7E-0D4A-4C1E-9A55-1B2C3D4E5F60","role":"Tevo","text":"Two calls today",)"
+            R"("page":"Calls","date":788918400.5,"link":"page:Calls","kind":"call-summary","detail":"calls"})";
         QTest::newRow("chat line") << full
                                    << codes(chatLine(QStringLiteral("Calls"), QStringLiteral("page:Calls"),
                                                      QStringLiteral("call-summary"), QStringLiteral("calls")));
-        QTest::newRow("chat line without optional keys")
-            << QByteArray(R"({"id":"6F1C2B7E-0D4A-4C1E-9A55-1B2C3D4E5F60","role":"Tevo","text":"Two calls today","date":788918400.5})")
-            << codes(chatLine(std::nullopt, std::nullopt, std::nullopt, std::nullopt));
+        QTest::newRow("chat line without optional keys") << QByteArray(
+            R"({"id":"6F1C2B7E-0D4A-4C1E-9A55-1B2C3D4E5F60","role":"Tevo","text":"Two calls today","date":788918400.5})")
+                                                         << codes(chatLine(std::nullopt, std::nullopt, std::nullopt,
+                                                                           std::nullopt));
         QTest::newRow("one chat line without date fails the chat")
             << "[" + full + R"(,{"id":"6F1C2B7E-0D4A-4C1E-9A55-1B2C3D4E5F61","role":"You","text":"hi"}])"
             << refuses<LiveHub::Chat>();
@@ -99,17 +113,21 @@ private Q_SLOTS:
             << QByteArray(R"({"id":"6F1C2B7E-0D4A-4C1E-9A55-1B2C3D4E5F60","name":"Shop","url":"x","username":"o"})")
             << refuses<SourceConnection>();
 
-        const AnnouncedState announced{{QStringLiteral("call-a"), QStringLiteral("lead-b")}, true,
-                                       {QStringLiteral("call")}, QStringLiteral("2025-03-04"), second};
-        QTest::newRow("announced")
-            << QByteArray(R"({"seen":["call-a","lead-b"],"seeded":true,"seededKinds":["call"],"briefingDay":"2025-03-04","lastRun":700086400.25})")
-            << codes(announced);
+        const AnnouncedState announced{{QStringLiteral("call-a"), QStringLiteral("lead-b")},
+                                       true,
+                                       {QStringLiteral("call")},
+                                       QStringLiteral("2025-03-04"),
+                                       second};
+        QTest::newRow("announced") << QByteArray(
+            R"({"seen":["call-a","lead-b"],"seeded":true,"seededKinds":["call"],"briefingDay":"2025-03-04","lastRun":700086400.25})")
+                                   << codes(announced);
         QTest::newRow("announced without last run")
             << QByteArray(R"({"seen":[],"seeded":false,"seededKinds":[],"briefingDay":""})") << codes(AnnouncedState{});
         QTest::newRow("announced without briefing day")
             << QByteArray(R"({"seen":[],"seeded":false,"seededKinds":[]})") << refuses<AnnouncedState>();
         QTest::newRow("announced with seeded as text")
-            << QByteArray(R"({"seen":[],"seeded":"yes","seededKinds":[],"briefingDay":""})") << refuses<AnnouncedState>();
+            << QByteArray(R"({"seen":[],"seeded":"yes","seededKinds":[],"briefingDay":""})")
+            << refuses<AnnouncedState>();
     }
     void coding()
     {

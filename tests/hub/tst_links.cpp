@@ -46,14 +46,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("pending");
         QTest::addColumn<QString>("filter");
         const QString before = u"lead:L0"_s;
-        QTest::newRow("a page link keeps a pending record") << u"page:Calls"_s << u"Calls"_s << before << u"New leads"_s;
+        QTest::newRow("a page link keeps a pending record")
+            << u"page:Calls"_s << u"Calls"_s << before << u"New leads"_s;
         QTest::newRow("any page name is taken") << u"page:Nowhere"_s << u"Nowhere"_s << before << u"New leads"_s;
         QTest::newRow("call") << u"call:C1"_s << u"Calls"_s << u"call:C1"_s << u"New leads"_s;
         QTest::newRow("booking") << u"booking:B1"_s << u"Calendar"_s << u"booking:B1"_s << u"New leads"_s;
         QTest::newRow("shop") << u"shop:S1"_s << u"Possible Customers"_s << u"shop:S1"_s << u"New leads"_s;
         QTest::newRow("lead resets the filter") << u"lead:L1"_s << u"Leads"_s << u"lead:L1"_s << u"All"_s;
-        QTest::newRow("anything else is a lead") << u"file:///etc/passwd"_s << u"Leads"_s << u"file:///etc/passwd"_s
-                                                 << u"All"_s;
+        QTest::newRow("anything else is a lead")
+            << u"file:///etc/passwd"_s << u"Leads"_s << u"file:///etc/passwd"_s << u"All"_s;
         QTest::newRow("prefixes are case-sensitive") << u"Call:C1"_s << u"Leads"_s << u"Call:C1"_s << u"All"_s;
     }
     void opening()
@@ -112,7 +113,8 @@ private Q_SLOTS:
         world.hub.markContacted(prospect(), crm);
 
         QCOMPARE(world.hub.contacts().value(customerId).dates, (QList<Instant>{first, Instant::now()}));
-        const QString feedLine = u"Marked Pat Singh as contacted · Saved on this computer only · counts toward the yearly limit"_s;
+        const QString feedLine =
+            u"Marked Pat Singh as contacted · Saved on this computer only · counts toward the yearly limit"_s;
         QCOMPARE(eventLines(world.hub.feed()), (QStringList{feedLine, feedLine}));
         QVERIFY(world.hub.feed().first().id.startsWith(u"local-"_s));
         QCOMPARE(world.hub.feed().first().tint, Tint::Green);
@@ -139,7 +141,8 @@ private Q_SLOTS:
 
         world.hub.snooze(prospect(), 90, crm);
         world.hub.snooze(prospect(), 7, crm);
-        QCOMPARE(world.hub.contacts().value(customerId).snoozedUntil, std::optional<Instant>(Instant::now().advanced(7 * 86400)));
+        QCOMPARE(world.hub.contacts().value(customerId).snoozedUntil,
+                 std::optional<Instant>(Instant::now().advanced(7 * 86400)));
         QVERIFY(world.hub.contacts().value(customerId).dates.isEmpty());
         QCOMPARE(eventLines(world.hub.feed()).first(), u"Snoozed Pat Singh · Hidden for 7 days"_s);
         QCOMPARE(world.hub.feed().first().tint, Tint::Purple);

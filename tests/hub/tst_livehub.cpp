@@ -14,10 +14,7 @@ const QString shopIdentity = QStringLiteral("local:6F1C2B7E-0D4A-4C1E-9A55-1B2C3
 const QString clientIdentity = QStringLiteral("client:https://app.quorvane.com/api/v1/client/|owner@shop.test");
 
 // Names written out here rather than taken from the hub, so a wrong name in the hub shows.
-QString nameOf(const char* prefix, const QString& identity)
-{
-    return QLatin1String(prefix) + sha256Hex(identity);
-}
+QString nameOf(const char* prefix, const QString& identity) { return QLatin1String(prefix) + sha256Hex(identity); }
 QString sourcesKey(const QString& identity)
 {
     return QStringLiteral("tevo5.sources.tevo5-chat-") + sha256Hex(identity);

@@ -46,16 +46,56 @@ struct LadderCase {
 // A shop customer with only the fields a case sets.
 struct Shop {
     ShopCustomer c;
-    Shop(const QString& id, const QString& name) { c.id = id; c.name = name; }
-    Shop& visits(qint64 v) { c.visit_count = v; return *this; }
-    Shop& lastVisit(const QString& v) { c.last_visit = v; return *this; }
-    Shop& tags(const QList<QString>& v) { c.service_tags = v; return *this; }
-    Shop& oilType(const QString& v) { c.oil_type = v; return *this; }
-    Shop& oilDue(const QString& v) { c.oil_due_date = v; return *this; }
-    Shop& checkDue(const QString& v) { c.service_check_due = v; return *this; }
-    Shop& daysUntilDue(qint64 v) { c.daysUntilDue = v; return *this; }
-    Shop& optOut() { c.opt_out = true; return *this; }
-    Shop& vehicles(const QList<ShopVehicle>& v) { c.vehicles = v; return *this; }
+    Shop(const QString& id, const QString& name)
+    {
+        c.id = id;
+        c.name = name;
+    }
+    Shop& visits(qint64 v)
+    {
+        c.visit_count = v;
+        return *this;
+    }
+    Shop& lastVisit(const QString& v)
+    {
+        c.last_visit = v;
+        return *this;
+    }
+    Shop& tags(const QList<QString>& v)
+    {
+        c.service_tags = v;
+        return *this;
+    }
+    Shop& oilType(const QString& v)
+    {
+        c.oil_type = v;
+        return *this;
+    }
+    Shop& oilDue(const QString& v)
+    {
+        c.oil_due_date = v;
+        return *this;
+    }
+    Shop& checkDue(const QString& v)
+    {
+        c.service_check_due = v;
+        return *this;
+    }
+    Shop& daysUntilDue(qint64 v)
+    {
+        c.daysUntilDue = v;
+        return *this;
+    }
+    Shop& optOut()
+    {
+        c.opt_out = true;
+        return *this;
+    }
+    Shop& vehicles(const QList<ShopVehicle>& v)
+    {
+        c.vehicles = v;
+        return *this;
+    }
     operator ShopCustomer() const { return c; }
 };
 
@@ -120,47 +160,43 @@ private Q_SLOTS:
         QTest::addColumn<QString>("service");
         QTest::addColumn<QString>("blocked"); // empty: none
 
-        const ShopCustomer overdue12 = Shop(u"c1"_s, u"Pat Doe"_s).oilType(u" 5W-30 Synthetic\t"_s).oilDue(u"2026-06-04"_s);
+        const ShopCustomer overdue12 =
+            Shop(u"c1"_s, u"Pat Doe"_s).oilType(u" 5W-30 Synthetic\t"_s).oilDue(u"2026-06-04"_s);
         const QStringList overdue12Reasons{u"Oil change overdue by 12 days (due Jun 4)"_s};
         const QString synthetic = u"Oil change (5w-30 synthetic)"_s;
         const ShopCustomer dueToday = Shop(u"c1"_s, u"Pat Doe"_s).oilDue(u"2026-06-16"_s);
 
-        QTest::newRow("opted out, oil overdue")
-            << LadderCase{Shop(u"c1"_s, u"Pat"_s).oilDue(u"2026-06-04"_s).optOut()} << false << 0 << QStringList() << QString() << QString();
-        QTest::newRow("snoozed until tomorrow")
-            << LadderCase{overdue12, june, {}, contacted({}, june.advanced(day))} << false << 0 << QStringList()
-            << QString() << QString();
-        QTest::newRow("snooze ended yesterday")
-            << LadderCase{overdue12, june, {}, contacted({}, june.advanced(-day))} << true << 56 << overdue12Reasons
-            << synthetic << QString();
-        QTest::newRow("snooze ends exactly now")
-            << LadderCase{overdue12, june, {}, contacted({}, june)} << true << 56 << overdue12Reasons << synthetic
-            << QString();
+        QTest::newRow("opted out, oil overdue") << LadderCase{Shop(u"c1"_s, u"Pat"_s).oilDue(u"2026-06-04"_s).optOut()}
+                                                << false << 0 << QStringList() << QString() << QString();
+        QTest::newRow("snoozed until tomorrow") << LadderCase{overdue12, june, {}, contacted({}, june.advanced(day))}
+                                                << false << 0 << QStringList() << QString() << QString();
+        QTest::newRow("snooze ended yesterday") << LadderCase{overdue12, june, {}, contacted({}, june.advanced(-day))}
+                                                << true << 56 << overdue12Reasons << synthetic << QString();
+        QTest::newRow("snooze ends exactly now") << LadderCase{overdue12, june, {}, contacted({}, june)} << true << 56
+                                                 << overdue12Reasons << synthetic << QString();
 
         QTest::newRow("oil 200 days overdue: the bonus stops at 15")
-            << LadderCase{Shop(u"c1"_s, u"Pat"_s).oilType(u"  "_s).oilDue(u"2025-11-28"_s)}
-            << true << 70 << QStringList{u"Oil change overdue by 200 days (due Nov 28)"_s} << u"Oil change"_s << QString();
+            << LadderCase{Shop(u"c1"_s, u"Pat"_s).oilType(u"  "_s).oilDue(u"2025-11-28"_s)} << true << 70
+            << QStringList{u"Oil change overdue by 200 days (due Nov 28)"_s} << u"Oil change"_s << QString();
         QTest::newRow("oil 1 day overdue, read in the shop's zone")
-            << LadderCase{Shop(u"c1"_s, u"Pat"_s).oilDue(u"2026-06-15T23:00:00-08:00"_s)}
-            << true << 55 << QStringList{u"Oil change overdue by 1 day (due Jun 15)"_s} << u"Oil change"_s << QString();
+            << LadderCase{Shop(u"c1"_s, u"Pat"_s).oilDue(u"2026-06-15T23:00:00-08:00"_s)} << true << 55
+            << QStringList{u"Oil change overdue by 1 day (due Jun 15)"_s} << u"Oil change"_s << QString();
         QTest::newRow("oil due today") << LadderCase{dueToday} << true << 45 << QStringList{u"Oil change due today"_s}
                                        << u"Oil change"_s << QString();
-        QTest::newRow("oil due in 1 day")
-            << LadderCase{Shop(u"c1"_s, u"Pat"_s).oilDue(u"2026-06-17"_s)} << true << 45
-            << QStringList{u"Oil change due in 1 day"_s} << u"Oil change"_s << QString();
+        QTest::newRow("oil due in 1 day") << LadderCase{Shop(u"c1"_s, u"Pat"_s).oilDue(u"2026-06-17"_s)} << true << 45
+                                          << QStringList{u"Oil change due in 1 day"_s} << u"Oil change"_s << QString();
         QTest::newRow("oil due in 15 days")
             << LadderCase{Shop(u"c1"_s, u"Pat"_s).oilDue(u"2026-07-01"_s)} << true << 28
             << QStringList{u"Oil change due in 15 days"_s} << u"Oil change"_s << QString();
         QTest::newRow("oil due in 31 days: nothing to offer")
-            << LadderCase{Shop(u"c1"_s, u"Pat"_s).oilDue(u"2026-07-17"_s)} << false << 0
-            << QStringList() << QString() << QString();
+            << LadderCase{Shop(u"c1"_s, u"Pat"_s).oilDue(u"2026-07-17"_s)} << false << 0 << QStringList() << QString()
+            << QString();
         QTest::newRow("9-character due date: the server's day count stands")
-            << LadderCase{Shop(u"c1"_s, u"Pat"_s).oilDue(u"2026-06-0"_s).daysUntilDue(-12)}
-            << true << 56 << QStringList{u"Oil change overdue by 12 days"_s} << u"Oil change"_s << QString();
+            << LadderCase{Shop(u"c1"_s, u"Pat"_s).oilDue(u"2026-06-0"_s).daysUntilDue(-12)} << true << 56
+            << QStringList{u"Oil change overdue by 12 days"_s} << u"Oil change"_s << QString();
 
         QTest::newRow("oil tag, last visit 95 days ago")
-            << LadderCase{Shop(u"c1"_s, u"Pat"_s).lastVisit(u"2026-03-13"_s).tags({u"oil_change"_s})}
-            << true << 43
+            << LadderCase{Shop(u"c1"_s, u"Pat"_s).lastVisit(u"2026-03-13"_s).tags({u"oil_change"_s})} << true << 43
             << QStringList{u"Last oil change about 3 months ago (3–6 month interval)"_s,
                            u"Last visit 3 months ago (Mar 13)"_s, u"≈5,000 km driven since last visit (est.)"_s,
                            u"History: Oil Change"_s}
@@ -176,22 +212,22 @@ private Q_SLOTS:
             << LadderCase{Shop(u"c1"_s, u"Pat"_s).lastVisit(u"2026-03-13"_s)} << true << 23
             << QStringList{u"Last visit 3 months ago (Mar 13)"_s, u"≈5,000 km driven since last visit (est.)"_s}
             << u"Check-up visit"_s << QString();
-        QTest::newRow("last visit 70 days ago only")
-            << LadderCase{Shop(u"c1"_s, u"Pat"_s).lastVisit(u"2026-04-07"_s)} << false << 0
-            << QStringList() << QString() << QString();
+        QTest::newRow("last visit 70 days ago only") << LadderCase{Shop(u"c1"_s, u"Pat"_s).lastVisit(u"2026-04-07"_s)}
+                                                     << false << 0 << QStringList() << QString() << QString();
         QTest::newRow("last visit 59 days ago, service check overdue")
-            << LadderCase{Shop(u"c1"_s, u"Pat"_s).lastVisit(u"2026-04-18"_s).checkDue(u"2026-06-10"_s)}
-            << true << 25 << QStringList{u"Service check overdue since Jun 10"_s} << u"Service check"_s << QString();
+            << LadderCase{Shop(u"c1"_s, u"Pat"_s).lastVisit(u"2026-04-18"_s).checkDue(u"2026-06-10"_s)} << true << 25
+            << QStringList{u"Service check overdue since Jun 10"_s} << u"Service check"_s << QString();
         QTest::newRow("service check due in 30 days after the oil change")
-            << LadderCase{Shop(u"c1"_s, u"Pat"_s).oilDue(u"2026-06-17"_s).checkDue(u"2026-07-16"_s)}
-            << true << 55 << QStringList{u"Oil change due in 1 day"_s, u"Service check due Jul 16"_s} << u"Oil change"_s
-            << QString();
+            << LadderCase{Shop(u"c1"_s, u"Pat"_s).oilDue(u"2026-06-17"_s).checkDue(u"2026-07-16"_s)} << true << 55
+            << QStringList{u"Oil change due in 1 day"_s, u"Service check due Jul 16"_s} << u"Oil change"_s << QString();
 
         // 10 + 5 mileage + 5 age + 8 visits + 8 winter tires + 3 winter prep + 5 vehicles.
-        const ShopCustomer score44 =
-            Shop(u"c1"_s, u"Pat"_s).visits(3).vehicles({vehicle(u"2014 Hatch LX"_s, {}, u"150000"_s), vehicle(u"2020 Van"_s)});
-        QTest::newRow("score 44 without a due mark") << LadderCase{score44, november} << false << 0 << QStringList()
-                                                     << QString() << QString();
+        const ShopCustomer score44 = Shop(u"c1"_s, u"Pat"_s)
+                                         .visits(3)
+                                         .vehicles(
+                                             {vehicle(u"2014 Hatch LX"_s, {}, u"150000"_s), vehicle(u"2020 Van"_s)});
+        QTest::newRow("score 44 without a due mark")
+            << LadderCase{score44, november} << false << 0 << QStringList() << QString() << QString();
         // The same, with a household member serviced lately in place of the mileage.
         ShopCustomer score45 = score44;
         score45.vehicles = QList<ShopVehicle>{vehicle(u"2014 Hatch LX"_s), vehicle(u"2020 Van"_s)};
@@ -206,8 +242,13 @@ private Q_SLOTS:
             << u"Winter tire changeover"_s << QString();
 
         QTest::newRow("clamped at 100")
-            << LadderCase{Shop(u"c1"_s, u"Pat"_s).visits(5).lastVisit(u"2025-10-09"_s).oilDue(u"2025-11-28"_s).checkDue(u"2026-06-01"_s)
-                          .vehicles({vehicle(u" 2014 Hatch LX\n"_s, u"152340"_s), vehicle(u"Trailer"_s, u"n/a"_s, u"999999"_s)})}
+            << LadderCase{Shop(u"c1"_s, u"Pat"_s)
+                              .visits(5)
+                              .lastVisit(u"2025-10-09"_s)
+                              .oilDue(u"2025-11-28"_s)
+                              .checkDue(u"2026-06-01"_s)
+                              .vehicles({vehicle(u" 2014 Hatch LX\n"_s, u"152340"_s),
+                                         vehicle(u"Trailer"_s, u"n/a"_s, u"999999"_s)})}
             << true << 100
             << QStringList{u"Oil change overdue by 200 days (due Nov 28)"_s,
                            u"Last visit 8 months ago (Oct 9)"_s,
@@ -219,25 +260,31 @@ private Q_SLOTS:
                            u"2 vehicles on file"_s}
             << u"Oil change"_s << QString();
         QTest::newRow("clamped at 0, kept for its due mark")
-            << LadderCase{Shop(u"c1"_s, u"Pat"_s).oilDue(u"2026-07-01"_s), june, {},
+            << LadderCase{Shop(u"c1"_s, u"Pat"_s).oilDue(u"2026-07-01"_s),
+                          june,
+                          {},
                           contacted({june.advanced(-10 * day), june.advanced(-100 * day), june.advanced(-200 * day)})}
             << true << 0 << QStringList{u"Oil change due in 15 days"_s} << u"Oil change"_s
             << u"Contact limit reached (3 of 3 this year)"_s;
 
         QTest::newRow("household member serviced 121 days ago: no points")
-            << LadderCase{dueToday, june, {}, {},
+            << LadderCase{dueToday,
+                          june,
+                          {},
+                          {},
                           {named(u"c2"_s, u"Old Visit"_s, {}, u"2026-02-15"_s), named(u"c3"_s, u"Never In"_s),
                            named(u"c4"_s, u"Same Day"_s, {}, u"2026-02-15T09:00:00Z"_s)}}
-            << true << 45
-            << QStringList{u"Oil change due today"_s, u"Same household as Same Day (serviced Feb)"_s} << u"Oil change"_s
-            << QString();
+            << true << 45 << QStringList{u"Oil change due today"_s, u"Same household as Same Day (serviced Feb)"_s}
+            << u"Oil change"_s << QString();
         QTest::newRow("household member serviced last year")
             << LadderCase{dueToday, june, {}, {}, {named(u"c2"_s, u"Sam Doe"_s, {}, u"2025-12-20"_s)}} << true << 45
             << QStringList{u"Oil change due today"_s, u"Same household as Sam Doe (serviced Dec 2025)"_s}
             << u"Oil change"_s << QString();
 
         QTest::newRow("contacts: 3 of 3, an older one not counted")
-            << LadderCase{dueToday, june, {},
+            << LadderCase{dueToday,
+                          june,
+                          {},
                           contacted({june.advanced(-400 * day), june.advanced(-200 * day), june.advanced(-100 * day),
                                      june.advanced(-10 * day)})}
             << true << 15 << QStringList{u"Oil change due today"_s} << u"Oil change"_s
@@ -259,33 +306,36 @@ private Q_SLOTS:
             << QStringList{u"Oil change due today"_s} << u"Oil change"_s << QString();
 
         QTest::newRow("november: tire work and an older vehicle, due across the clock change")
-            << LadderCase{Shop(u"c1"_s, u"Pat"_s).lastVisit(u"2026-09-20"_s).tags({u"WINTER_tires"_s})
-                              .oilDue(u"2026-11-03"_s).vehicles({vehicle(u"2019 Sedan"_s)}),
+            << LadderCase{Shop(u"c1"_s, u"Pat"_s)
+                              .lastVisit(u"2026-09-20"_s)
+                              .tags({u"WINTER_tires"_s})
+                              .oilDue(u"2026-11-03"_s)
+                              .vehicles({vehicle(u"2019 Sedan"_s)}),
                           november}
             << true << 56
             << QStringList{u"Oil change due in 1 day"_s, u"Winter tire season · had tire work here before"_s,
                            u"Winter prep: battery and coolant check"_s, u"History: Winter Tires"_s}
             << u"Oil change"_s << QString();
         QTest::newRow("november: visited since October")
-            << LadderCase{Shop(u"c1"_s, u"Pat"_s).lastVisit(u"2026-10-01"_s).oilDue(u"2026-11-02"_s),
-                          november}
-            << true << 45 << QStringList{u"Oil change due today"_s} << u"Oil change"_s << QString();
+            << LadderCase{Shop(u"c1"_s, u"Pat"_s).lastVisit(u"2026-10-01"_s).oilDue(u"2026-11-02"_s), november} << true
+            << 45 << QStringList{u"Oil change due today"_s} << u"Oil change"_s << QString();
         QTest::newRow("march: overdue across the clock change, spring tires")
-            << LadderCase{Shop(u"c1"_s, u"Pat"_s).oilDue(u"2026-03-08"_s), march} << true
-            << 63 << QStringList{u"Oil change overdue by 1 day (due Mar 8)"_s, u"Spring tire changeover season"_s}
+            << LadderCase{Shop(u"c1"_s, u"Pat"_s).oilDue(u"2026-03-08"_s), march} << true << 63
+            << QStringList{u"Oil change overdue by 1 day (due Mar 8)"_s, u"Spring tire changeover season"_s}
             << u"Oil change"_s << QString();
 
         const ShopCustomer plain = Shop(u"c1"_s, u"Pat"_s);
         QTest::newRow("declined work, newest visit first")
             << LadderCase{plain, june,
-                          history({{u"2025-12-02"_s, {u"Recommended: wiper blades"_s}},
-                                   {u"2026-02-10"_s, {u"Brake inspection"_s, u"Declined: front brake pads (declined)"_s}}})}
+                          history(
+                              {{u"2025-12-02"_s, {u"Recommended: wiper blades"_s}},
+                               {u"2026-02-10"_s, {u"Brake inspection"_s, u"Declined: front brake pads (declined)"_s}}})}
             << true << 22 << QStringList{u"Declined front brake pads in Feb"_s} << u"front brake pads"_s << QString();
         const QString sixtyOne = u"rear suspension bushings and sway bar link, monitor next time"_s;
         QTest::newRow("recommended work over 60 characters, last year")
-            << LadderCase{plain, june, history({{u"2025-11-03T15:00:00Z"_s, {u"RECOMMENDED: "_s + sixtyOne}}})} << true << 22
-            << QStringList{u"Recommended "_s + sixtyOne.first(57) + u"… in Nov 2025"_s} << sixtyOne.first(57) + u'…'
-            << QString();
+            << LadderCase{plain, june, history({{u"2025-11-03T15:00:00Z"_s, {u"RECOMMENDED: "_s + sixtyOne}}})} << true
+            << 22 << QStringList{u"Recommended "_s + sixtyOne.first(57) + u"… in Nov 2025"_s}
+            << sixtyOne.first(57) + u'…' << QString();
         QTest::newRow("advice from a visit without a readable date")
             << LadderCase{plain, june, history({{u"n/a"_s, {u"Tires worn (recommended)"_s}}})} << true << 22
             << QStringList{u"Recommended Tires worn"_s} << u"Tires worn"_s << QString();
@@ -296,9 +346,9 @@ private Q_SLOTS:
         QFETCH(LadderCase, input);
         QFETCH(bool, kept);
 
-        const std::optional<Prospect> prospect =
-            ProspectEngine::evaluate(input.customer, input.household, input.detail ? &*input.detail : nullptr,
-                                     input.contact ? &*input.contact : nullptr, rules, input.now);
+        const std::optional<Prospect> prospect = ProspectEngine::evaluate(
+            input.customer, input.household, input.detail ? &*input.detail : nullptr,
+            input.contact ? &*input.contact : nullptr, rules, input.now);
         QCOMPARE(prospect.has_value(), kept);
         if (!prospect)
             return;
@@ -386,7 +436,8 @@ private Q_SLOTS:
             if (i % 9 == 0)
                 contacts.insert(customer.id, contacted({now.advanced(-double(i % 120) * day)}));
             if (i % 11 == 0)
-                details.insert(customer.id, history({{base.addDays(i).toString(u"yyyy-MM-dd"_s), {u"Declined: rear pads"_s}}}));
+                details.insert(customer.id,
+                               history({{base.addDays(i).toString(u"yyyy-MM-dd"_s), {u"Declined: rear pads"_s}}}));
         }
 
         const QList<Prospect> pass = ProspectEngine::prospects(customers, details, contacts, rules, now);
@@ -403,9 +454,9 @@ private Q_SLOTS:
             }
             const auto detail = details.constFind(customer.id);
             const auto contact = contacts.constFind(customer.id);
-            const std::optional<Prospect> alone =
-                ProspectEngine::evaluate(customer, household, detail == details.cend() ? nullptr : &*detail,
-                                         contact == contacts.cend() ? nullptr : &*contact, rules, now);
+            const std::optional<Prospect> alone = ProspectEngine::evaluate(
+                customer, household, detail == details.cend() ? nullptr : &*detail,
+                contact == contacts.cend() ? nullptr : &*contact, rules, now);
             const auto found = std::find_if(pass.cbegin(), pass.cend(), [&](const Prospect& p) {
                 return p.id == customer.id && p.customer == customer;
             });

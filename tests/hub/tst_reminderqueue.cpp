@@ -97,7 +97,8 @@ private Q_SLOTS:
         QFETCH(ReminderTemplate, kind);
         const QList<ReminderItem> queue{queued(u"b"_s), queued(u"c"_s), queued(u"e"_s, u"Sent"_s)};
 
-        const ReminderQueue::Plan plan = ReminderQueue::plan(prospects, kind, queue, u"Maple Auto"_s, u"416-555-0101"_s);
+        const ReminderQueue::Plan plan = ReminderQueue::plan(prospects, kind, queue, u"Maple Auto"_s,
+                                                             u"416-555-0101"_s);
         QTEST(draftsOf(plan), "drafts");
         QTEST(skipsOf(plan), "skips");
         for (const ReminderDraft& draft : plan.drafts) {
@@ -156,8 +157,7 @@ private Q_SLOTS:
             << QStringList{u"Declined leak in rear axle seal"_s} << u"leak in rear axle seal"_s;
         QTest::newRow("month of another year")
             << QStringList{u"Declined leak in rear axle seal in Nov 2023"_s} << u"leak in rear axle seal"_s;
-        QTest::newRow("not a month label")
-            << QStringList{u"Declined brakes in March"_s} << u"brakes in March"_s;
+        QTest::newRow("not a month label") << QStringList{u"Declined brakes in March"_s} << u"brakes in March"_s;
         QTest::newRow("year of two digits") << QStringList{u"Declined brakes in Nov 23"_s} << u"brakes in Nov 23"_s;
         QTest::newRow("first matching reason")
             << QStringList{u"Oil change due today"_s, u"Recommended wipers"_s, u"Declined pads in Jan"_s}

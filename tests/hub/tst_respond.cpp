@@ -46,8 +46,7 @@ CRMCall call(const QString& id, std::optional<QString> created)
     return made;
 }
 
-ShopCustomer customer(const QString& name, std::optional<bool> overdue, std::optional<qint64> days,
-                      bool optOut = false)
+ShopCustomer customer(const QString& name, std::optional<bool> overdue, std::optional<qint64> days, bool optOut = false)
 {
     ShopCustomer made;
     made.id = name;
@@ -103,15 +102,17 @@ Fixture shop()
     latest.customer_id = u"L1"_s;
     latest.transcript_available = true;
     crm.calls = {latest, call(u"C2"_s, u"2025-12-31T20:00:00Z"_s), call(u"C3"_s, u"soon"_s)};
-    crm.shopCustomers = {customer(u"Opted Out"_s, true, -40, true), customer(u"Dana Lee"_s, true, -3),
-                         customer(u"Sam Ortiz"_s, true, -12),      customer(u"No Days"_s, true, std::nullopt),
-                         customer(u"Soon Three"_s, false, -3),     customer(u"Soon Ten"_s, std::nullopt, 10),
+    crm.shopCustomers = {customer(u"Opted Out"_s, true, -40, true),
+                         customer(u"Dana Lee"_s, true, -3),
+                         customer(u"Sam Ortiz"_s, true, -12),
+                         customer(u"No Days"_s, true, std::nullopt),
+                         customer(u"Soon Three"_s, false, -3),
+                         customer(u"Soon Ten"_s, std::nullopt, 10),
                          customer(u"Far"_s, false, 45)};
-    crm.liveCatalog = {item(u"Synthetic Oil Change"_s, u"service"_s, u"8999"_s),
-                       item(u"Oil filter"_s, u"product"_s, std::nullopt),
-                       item(u"Brake pads"_s, u"product"_s, u"12000"_s),
-                       item(u"AC recharge"_s, std::nullopt, u"15000"_s),
-                       item(u"Tire rotation"_s, u"Product line"_s, u"x"_s)};
+    crm.liveCatalog = {
+        item(u"Synthetic Oil Change"_s, u"service"_s, u"8999"_s), item(u"Oil filter"_s, u"product"_s, std::nullopt),
+        item(u"Brake pads"_s, u"product"_s, u"12000"_s), item(u"AC recharge"_s, std::nullopt, u"15000"_s),
+        item(u"Tire rotation"_s, u"Product line"_s, u"x"_s)};
     fixture.tenant.preferences.annualContactLimit = 4;
     fixture.tenant.preferences.minimumContactDays = 60;
     fixture.tenant.catalogue.append(CatalogueEntry(u"Wiper blades"_s, QString(), 2500, u"Parts"_s, u"CAD"_s, {}));
@@ -216,8 +217,9 @@ const QString shopDraft = u"Here's a draft you can copy:\n\n\"Hi Dana, this is M
                           u"are overdue right now."_s;
 const QString shopCalls = u"3 calls on record, 1 today. The latest was Riley Chen, 2 hr. ago (transcript ready). "
                           u"Details below — open Calls to read any transcript."_s;
-const QString shopDue = u"3 customers are overdue and 2 are due in the next 30 days. Most overdue: Sam Ortiz (12 days), "
-                        u"Dana Lee (3 days), No Days. Contact rules: max 4 a year, 60+ days apart."_s;
+const QString shopDue =
+    u"3 customers are overdue and 2 are due in the next 30 days. Most overdue: Sam Ortiz (12 days), "
+    u"Dana Lee (3 days), No Days. Contact rules: max 4 a year, 60+ days apart."_s;
 const QString shopLeads = u"42 website leads in total, 2 in the last 7 days. Highest score: Riley Chen (80), Unknown "
                           u"(70), Old Lead (60)."_s;
 const QString shopStats = u"Last 30 days: 3 new leads and 2 calls. 0 upcoming bookings. 4 existing customers overdue "
@@ -260,7 +262,8 @@ private Q_SLOTS:
 
         // Not connected: only the gate words reach the other rules.
         row("signed out: 'this' holds 'hi' → help", u"what's this?"_s, out, u"none"_s, answer(help));
-        row("signed out: 'open' → page", u"open settings"_s, out, u"none"_s, answer(u"Opening Settings."_s, u"Settings"_s));
+        row("signed out: 'open' → page", u"open settings"_s, out, u"none"_s,
+            answer(u"Opening Settings."_s, u"Settings"_s));
         row("signed out: bookings → not connected", u"bookings today"_s, out, u"none"_s, answer(notConnected));
         row("signing in: not connected", u"bookings today"_s, CRM::Phase::working, u"none"_s, answer(notConnected));
 
@@ -369,7 +372,8 @@ private Q_SLOTS:
         row("tevo → home page", u"tevo"_s, in, u"shop"_s, answer(u"Opening Tevo."_s, u"Tevo"_s));
         row("'source' → Lead Sources", u"where are my sources?"_s, in, u"shop"_s,
             answer(u"Opening Lead Sources."_s, u"Lead Sources"_s));
-        row("'setting' → Settings", u"change a setting"_s, in, u"shop"_s, answer(u"Opening Settings."_s, u"Settings"_s));
+        row("'setting' → Settings", u"change a setting"_s, in, u"shop"_s,
+            answer(u"Opening Settings."_s, u"Settings"_s));
         row("nothing matches → help", u"hello there"_s, in, u"shop"_s, answer(help));
     }
 

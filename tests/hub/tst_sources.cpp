@@ -17,7 +17,8 @@ class World : public HubWorld {
 public:
     World() { hub.activate(shopIdentity, &vault); }
 
-    std::optional<QString> add(const QString& name, const QString& url, const QString& username = QStringLiteral("owner"),
+    std::optional<QString> add(const QString& name, const QString& url,
+                               const QString& username = QStringLiteral("owner"),
                                const QString& password = QStringLiteral("s3cret"))
     {
         return await(hub.addSource(name, url, username, password));
@@ -35,7 +36,8 @@ public:
     // Nothing kept anywhere: no connection, no password, no event, no toast.
     bool untouched() const
     {
-        return hub.sources().isEmpty() && stored().isEmpty() && keychain.size() == 0 && hub.feed().isEmpty() && !hub.toast();
+        return hub.sources().isEmpty() && stored().isEmpty() && keychain.size() == 0 && hub.feed().isEmpty()
+               && !hub.toast();
     }
 };
 
@@ -52,15 +54,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("text");
         // The address is checked first, whatever the login.
-        QTest::newRow("http, empty login") << QStringLiteral("http://shopware.test/login") << QString() << QString() << addressText;
-        QTest::newRow("no scheme") << QStringLiteral("shopware.test/login") << QStringLiteral("u") << QStringLiteral("p") << addressText;
-        QTest::newRow("no host") << QStringLiteral("https:///login") << QStringLiteral("u") << QStringLiteral("p") << addressText;
-        QTest::newRow("unreadable") << QStringLiteral("https://shop ware.test/") << QStringLiteral("u") << QStringLiteral("p")
-                                    << addressText;
+        QTest::newRow("http, empty login")
+            << QStringLiteral("http://shopware.test/login") << QString() << QString() << addressText;
+        QTest::newRow("no scheme") << QStringLiteral("shopware.test/login") << QStringLiteral("u")
+                                   << QStringLiteral("p") << addressText;
+        QTest::newRow("no host") << QStringLiteral("https:///login") << QStringLiteral("u") << QStringLiteral("p")
+                                 << addressText;
+        QTest::newRow("unreadable") << QStringLiteral("https://shop ware.test/") << QStringLiteral("u")
+                                    << QStringLiteral("p") << addressText;
         QTest::newRow("user-info") << QStringLiteral("https://user:secret@shopware.test/") << QStringLiteral("u")
                                    << QStringLiteral("p") << addressText;
-        QTest::newRow("empty username") << QStringLiteral("https://shopware.test/") << QString() << QStringLiteral("p") << loginText;
-        QTest::newRow("empty password") << QStringLiteral("https://shopware.test/") << QStringLiteral("u") << QString() << loginText;
+        QTest::newRow("empty username") << QStringLiteral("https://shopware.test/") << QString() << QStringLiteral("p")
+                                        << loginText;
+        QTest::newRow("empty password") << QStringLiteral("https://shopware.test/") << QStringLiteral("u") << QString()
+                                        << loginText;
     }
     void refused()
     {
@@ -85,7 +92,9 @@ private Q_SLOTS:
         QCOMPARE(source.username, QStringLiteral("   "));
         QCOMPARE(world.stored(), world.hub.sources());
         QCOMPARE(world.password(source), std::optional<QString>(QStringLiteral("s3cret")));
-        QVERIFY(!world.settings->value(QStringLiteral("tevo5.sources.tevo5-chat-") + sha256Hex(shopIdentity)).toByteArray().contains("s3cret"));
+        QVERIFY(!world.settings->value(QStringLiteral("tevo5.sources.tevo5-chat-") + sha256Hex(shopIdentity))
+                     .toByteArray()
+                     .contains("s3cret"));
         QCOMPARE(world.hub.toast(), std::optional<QString>(QStringLiteral("Saved portal.shopware.test")));
         QCOMPARE(world.hub.feed().size(), 1);
         const FeedEvent& event = world.hub.feed().first();

@@ -16,14 +16,12 @@ const QString telegramPath = QStringLiteral("/api/client/telegram");
 const QString signInText = QStringLiteral("Sign in with your Quorvane client login to mirror Telegram.");
 const QString networkText = QStringLiteral("Couldn't reach Quorvane for Telegram right now. I'll retry every minute.");
 
-Phase phase(Kind kind)
-{
-    return {kind, {}};
-}
+Phase phase(Kind kind) { return {kind, {}}; }
 
 MockAccount::Canned workspace(const char* links, const char* rest = R"("messages":[])")
 {
-    return MockAccount::canned(200, "application/json", (QByteArray(R"({"links":)") + links + ',' + rest + '}').constData());
+    return MockAccount::canned(200, "application/json",
+                               (QByteArray(R"({"links":)") + links + ',' + rest + '}').constData());
 }
 
 } // namespace
@@ -66,7 +64,8 @@ private Q_SLOTS:
         QVERIFY(!group.busy());
 
         attachWebsite(group);
-        mock().server.setOverride("GET", telegramPath, workspace(R"([{"id":"1","active":true}])", R"("messages":[],"telegramReady":false)"));
+        mock().server.setOverride("GET", telegramPath,
+                                  workspace(R"([{"id":"1","active":true}])", R"("messages":[],"telegramReady":false)"));
         await(group.refresh());
         await(group.createLink());
         QVERIFY(!group.links().isEmpty() && group.connect() && group.lastCheck());
@@ -118,7 +117,8 @@ private Q_SLOTS:
         QCOMPARE(group.pendingLinks().first().name(), QStringLiteral("Private chat"));
 
         // From unavailable the phase waits for the answer.
-        mock().server.setOverride("GET", telegramPath, MockAccount::canned(503, "application/json", R"({"error":"Maintenance"})"));
+        mock().server.setOverride("GET", telegramPath,
+                                  MockAccount::canned(503, "application/json", R"({"error":"Maintenance"})"));
         await(group.refresh());
         QCOMPARE(group.phase(), Phase::unavailable(QStringLiteral("Quorvane returned 503: Maintenance")));
         mock().server.clearOverrides();
@@ -135,18 +135,19 @@ private Q_SLOTS:
         QTest::addColumn<bool>("isReady");
         QTest::addColumn<QStringList>("active");
 
-        QTest::newRow("active and pending is pending")
-            << QByteArray(R"([{"id":"a","active":true,"pending":true}])") << QByteArray() << phase(Kind::pending) << true << QStringList();
+        QTest::newRow("active and pending is pending") << QByteArray(R"([{"id":"a","active":true,"pending":true}])")
+                                                       << QByteArray() << phase(Kind::pending) << true << QStringList();
         QTest::newRow("active alone is linked")
-            << QByteArray(R"([{"id":"a","active":true}])") << QByteArray(R"(,"telegramReady":true)") << phase(Kind::linked) << true
-            << QStringList{QStringLiteral("a")};
+            << QByteArray(R"([{"id":"a","active":true}])") << QByteArray(R"(,"telegramReady":true)")
+            << phase(Kind::linked) << true << QStringList{QStringLiteral("a")};
         QTest::newRow("neither is not linked")
-            << QByteArray(R"([{"id":"a","active":false}])") << QByteArray(R"(,"telegramReady":false)") << phase(Kind::notLinked)
-            << false << QStringList();
-        QTest::newRow("no links")
-            << QByteArray("[]") << QByteArray() << phase(Kind::notLinked) << true << QStringList();
+            << QByteArray(R"([{"id":"a","active":false}])") << QByteArray(R"(,"telegramReady":false)")
+            << phase(Kind::notLinked) << false << QStringList();
+        QTest::newRow("no links") << QByteArray("[]") << QByteArray() << phase(Kind::notLinked) << true
+                                  << QStringList();
         QTest::newRow("active in the server's order")
-            << QByteArray(R"([{"id":"b","active":true},{"id":"p","pending":true},{"id":"a","active":true,"pending":false}])")
+            << QByteArray(
+                   R"([{"id":"b","active":true},{"id":"p","pending":true},{"id":"a","active":true,"pending":false}])")
             << QByteArray() << phase(Kind::linked) << true << QStringList{QStringLiteral("b"), QStringLiteral("a")};
     }
     void phaseOfAnswer()
@@ -159,7 +160,8 @@ private Q_SLOTS:
 
         TelegramGroup group;
         attachWebsite(group);
-        mock().server.setOverride("GET", telegramPath, workspace(links.constData(), (R"("messages":[])" + ready).constData()));
+        mock().server.setOverride("GET", telegramPath,
+                                  workspace(links.constData(), (R"("messages":[])" + ready).constData()));
         await(group.refresh());
         QCOMPARE(group.phase(), phase);
         QCOMPARE(group.ready(), isReady);
@@ -200,18 +202,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<std::shared_ptr<std::exception>>("error");
         QTest::addColumn<QString>("text");
-        QTest::newRow("unauthorized, whatever its message")
-            << std::shared_ptr<std::exception>(std::make_shared<CRMError>(CRMError::unauthorized(QStringLiteral("Please sign in."))))
-            << QStringLiteral("Sign in again to mirror Telegram.");
-        QTest::newRow("not deployed") << std::shared_ptr<std::exception>(std::make_shared<CRMError>(CRMError::notDeployed()))
-                                      << QStringLiteral("Telegram isn't available on this Quorvane server yet.");
+        QTest::newRow("unauthorized, whatever its message") << std::shared_ptr<std::exception>(
+            std::make_shared<CRMError>(CRMError::unauthorized(QStringLiteral("Please sign in."))))
+                                                            << QStringLiteral("Sign in again to mirror Telegram.");
+        QTest::newRow("not deployed") << std::shared_ptr<std::exception>(std::make_shared<CRMError>(
+            CRMError::notDeployed())) << QStringLiteral("Telegram isn't available on this Quorvane server yet.");
         const CRMError server = CRMError::server(502, QStringLiteral("Bad gateway"));
-        QTest::newRow("other client error") << std::shared_ptr<std::exception>(std::make_shared<CRMError>(server)) << server.description();
+        QTest::newRow("other client error")
+            << std::shared_ptr<std::exception>(std::make_shared<CRMError>(server)) << server.description();
         const CRMError offline = CRMError::offline(QStringLiteral("No response"));
-        QTest::newRow("offline") << std::shared_ptr<std::exception>(std::make_shared<CRMError>(offline)) << offline.description();
-        QTest::newRow("transfer") << std::shared_ptr<std::exception>(std::make_shared<TransferError>(QStringLiteral("Connection refused")))
+        QTest::newRow("offline") << std::shared_ptr<std::exception>(std::make_shared<CRMError>(offline))
+                                 << offline.description();
+        QTest::newRow("transfer") << std::shared_ptr<std::exception>(
+            std::make_shared<TransferError>(QStringLiteral("Connection refused")))
                                   << networkText;
-        QTest::newRow("undecodable") << std::shared_ptr<std::exception>(std::make_shared<json::DecodeError>(json::DecodeError::Reason::Missing))
+        QTest::newRow("undecodable") << std::shared_ptr<std::exception>(
+            std::make_shared<json::DecodeError>(json::DecodeError::Reason::Missing))
                                      << networkText;
     }
     void describe()
@@ -234,7 +240,8 @@ private Q_SLOTS:
         QFETCH(QString, text);
         TelegramGroup group;
         attachWebsite(group);
-        mock().server.setOverride("GET", telegramPath, MockAccount::canned(status, "application/json", R"({"error":"x"})"));
+        mock().server.setOverride("GET", telegramPath,
+                                  MockAccount::canned(status, "application/json", R"({"error":"x"})"));
         await(group.refresh());
         QCOMPARE(group.phase(), Phase::unavailable(text));
     }
@@ -257,7 +264,8 @@ private Q_SLOTS:
         QVERIFY(await(group.approve(pending)));
         const QList<QByteArray> sent = telegramRequests();
         QCOMPARE(sent.size(), 2);
-        const TelegramGroup::TextMap body{{QStringLiteral("action"), QStringLiteral("approve")}, {QStringLiteral("linkId"), pending.id}};
+        const TelegramGroup::TextMap body{{QStringLiteral("action"), QStringLiteral("approve")},
+                                          {QStringLiteral("linkId"), pending.id}};
         QCOMPARE(json::decode<TelegramGroup::TextMap>(sent[0].mid(5)), body);
         QVERIFY(sent[0].startsWith("POST "));
         QCOMPARE(sent[1], QByteArray("GET "));
@@ -270,7 +278,8 @@ private Q_SLOTS:
         TGLink unknown = pending;
         unknown.id = Uuid::create().text();
         QVERIFY(!await(group.approve(unknown)));
-        QCOMPARE(group.phase(), Phase::unavailable(QStringLiteral("Telegram isn't available on this Quorvane server yet.")));
+        QCOMPARE(group.phase(),
+                 Phase::unavailable(QStringLiteral("Telegram isn't available on this Quorvane server yet.")));
         QVERIFY(!group.busy());
     }
 

@@ -33,7 +33,8 @@ TGMessage message(const QString& id, std::optional<QString> linkId, std::optiona
     return made;
 }
 
-TGMessage sent(const std::optional<QString>& direction, const std::optional<QString>& sender, const QString& linkId = QStringLiteral("g"))
+TGMessage sent(const std::optional<QString>& direction, const std::optional<QString>& sender,
+               const QString& linkId = QStringLiteral("g"))
 {
     TGMessage made = message(QStringLiteral("m"), linkId, QStringLiteral("hi"));
     made.direction = direction;
@@ -49,18 +50,13 @@ QStringList ids(const QList<TGMessage>& messages)
     return list;
 }
 
-QSet<QString> idSet(const QStringList& list)
-{
-    return {list.cbegin(), list.cend()};
-}
+QSet<QString> idSet(const QStringList& list) { return {list.cbegin(), list.cend()}; }
 
-QString minute(int n)
-{
-    return QString::asprintf("2025-06-01T09:%02d:00Z", n);
-}
+QString minute(int n) { return QString::asprintf("2025-06-01T09:%02d:00Z", n); }
 
 const QList<TGLink> chats{link(QStringLiteral("g"), true, std::nullopt, QStringLiteral("Front desk")),
-                          link(QStringLiteral("p"), true, true), link(QStringLiteral("x"), false, std::nullopt, QString(), QStringLiteral("private"))};
+                          link(QStringLiteral("p"), true, true),
+                          link(QStringLiteral("x"), false, std::nullopt, QString(), QStringLiteral("private"))};
 
 } // namespace
 
@@ -75,8 +71,9 @@ class TelegramMirrorTest : public QObject {
     LiveHub& hub() { return m_world->hub; }
     void answer(const QList<TGLink>& links, const QList<TGMessage>& messages)
     {
-        m_mock->server.setOverride("GET", telegramPath,
-                                   MockAccount::Canned{200, "application/json", json::encode(TGWorkspace{links, messages, true}), {}, 0});
+        m_mock->server.setOverride(
+            "GET", telegramPath,
+            MockAccount::Canned{200, "application/json", json::encode(TGWorkspace{links, messages, true}), {}, 0});
     }
     void poll() { await(hub().pollTelegram(*m_crm)); }
     QStringList seen(const QString& identity = shopIdentity) const
@@ -123,23 +120,29 @@ private Q_SLOTS:
         QTest::addColumn<qsizetype>("limit");
         QTest::addColumn<QStringList>("expected");
 
-        const QList<TGMessage> mixed{message(QStringLiteral("late"), QStringLiteral("g"), QStringLiteral("b"), minute(30)),
-                                     message(QStringLiteral("fraction"), QStringLiteral("g"), QStringLiteral("b"), QStringLiteral("2025-06-01T09:20:00.750Z")),
-                                     message(QStringLiteral("old"), QStringLiteral("g"), QStringLiteral("b"), QStringLiteral("2025-06-01T09:20:00Z")),
-                                     message(QStringLiteral("unreadable"), QStringLiteral("g"), QStringLiteral("b"), QStringLiteral("yesterday")),
-                                     message(QStringLiteral("no time"), QStringLiteral("g"), QStringLiteral("b")),
-                                     message(QStringLiteral("blank"), QStringLiteral("g"), QStringLiteral(" \n\t\r\n"), minute(1)),
-                                     message(QStringLiteral("no body"), QStringLiteral("g"), std::nullopt, minute(1)),
-                                     message(QStringLiteral("no link"), std::nullopt, QStringLiteral("b"), minute(1)),
-                                     message(QStringLiteral("pending chat"), QStringLiteral("p"), QStringLiteral("b"), minute(1)),
-                                     message(QStringLiteral("inactive chat"), QStringLiteral("x"), QStringLiteral("b"), minute(1)),
-                                     message(QStringLiteral("unknown chat"), QStringLiteral("q"), QStringLiteral("b"), minute(1))};
+        const QList<TGMessage> mixed{
+            message(QStringLiteral("late"), QStringLiteral("g"), QStringLiteral("b"), minute(30)),
+            message(QStringLiteral("fraction"), QStringLiteral("g"), QStringLiteral("b"),
+                    QStringLiteral("2025-06-01T09:20:00.750Z")),
+            message(QStringLiteral("old"), QStringLiteral("g"), QStringLiteral("b"),
+                    QStringLiteral("2025-06-01T09:20:00Z")),
+            message(QStringLiteral("unreadable"), QStringLiteral("g"), QStringLiteral("b"),
+                    QStringLiteral("yesterday")),
+            message(QStringLiteral("no time"), QStringLiteral("g"), QStringLiteral("b")),
+            message(QStringLiteral("blank"), QStringLiteral("g"), QStringLiteral(" \n\t\r\n"), minute(1)),
+            message(QStringLiteral("no body"), QStringLiteral("g"), std::nullopt, minute(1)),
+            message(QStringLiteral("no link"), std::nullopt, QStringLiteral("b"), minute(1)),
+            message(QStringLiteral("pending chat"), QStringLiteral("p"), QStringLiteral("b"), minute(1)),
+            message(QStringLiteral("inactive chat"), QStringLiteral("x"), QStringLiteral("b"), minute(1)),
+            message(QStringLiteral("unknown chat"), QStringLiteral("q"), QStringLiteral("b"), minute(1))};
         QTest::newRow("qualifying, oldest first, undated first")
             << mixed << QStringList() << qsizetype(20)
-            << QStringList{QStringLiteral("unreadable"), QStringLiteral("no time"), QStringLiteral("old"), QStringLiteral("fraction"), QStringLiteral("late")};
+            << QStringList{QStringLiteral("unreadable"), QStringLiteral("no time"), QStringLiteral("old"),
+                           QStringLiteral("fraction"), QStringLiteral("late")};
         QTest::newRow("seen ones skipped, no limit once something is seen")
             << mixed << QStringList{QStringLiteral("old"), QStringLiteral("elsewhere")} << qsizetype(1)
-            << QStringList{QStringLiteral("unreadable"), QStringLiteral("no time"), QStringLiteral("fraction"), QStringLiteral("late")};
+            << QStringList{QStringLiteral("unreadable"), QStringLiteral("no time"), QStringLiteral("fraction"),
+                           QStringLiteral("late")};
         QTest::newRow("first sync keeps the newest") << mixed << QStringList() << qsizetype(2)
                                                      << QStringList{QStringLiteral("fraction"), QStringLiteral("late")};
     }
@@ -164,10 +167,12 @@ private Q_SLOTS:
             stored.append(QStringLiteral("s%1").arg(i));
         QStringList answer = stored.mid(551);
         answer.append(QStringLiteral("new"));
-        QTest::newRow("union within the cap") << QStringList{QStringLiteral("a")} << QStringList{QStringLiteral("a"), QStringLiteral("b")}
-                                              << qsizetype(3) << QStringList{QStringLiteral("a"), QStringLiteral("b")};
-        QTest::newRow("union at the cap") << QStringList{QStringLiteral("a")} << QStringList{QStringLiteral("b"), QStringLiteral("c")}
-                                          << qsizetype(3) << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+        QTest::newRow("union within the cap")
+            << QStringList{QStringLiteral("a")} << QStringList{QStringLiteral("a"), QStringLiteral("b")} << qsizetype(3)
+            << QStringList{QStringLiteral("a"), QStringLiteral("b")};
+        QTest::newRow("union at the cap")
+            << QStringList{QStringLiteral("a")} << QStringList{QStringLiteral("b"), QStringLiteral("c")} << qsizetype(3)
+            << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
         QTest::newRow("600 stored, 50 answered with 1 new") << stored << answer << qsizetype(600) << answer;
         QTest::newRow("over the cap: the answer's last ones")
             << QStringList{QStringLiteral("a"), QStringLiteral("b")}
@@ -191,17 +196,24 @@ private Q_SLOTS:
         QTest::addColumn<TGMessage>("message");
         QTest::addColumn<QString>("role");
         const QString outbound = QStringLiteral("outbound");
-        QTest::newRow("bot reply as TEVO") << sent(outbound, QStringLiteral("TEVO")) << QStringLiteral("Telegram · Front desk · Tevo bot reply");
-        QTest::newRow("bot reply, empty sender") << sent(outbound, QString()) << QStringLiteral("Telegram · Front desk · Tevo bot reply");
-        QTest::newRow("bot reply, no sender") << sent(outbound, std::nullopt) << QStringLiteral("Telegram · Front desk · Tevo bot reply");
-        QTest::newRow("bot reply, named") << sent(outbound, QStringLiteral("Tevo")) << QStringLiteral("Telegram · Front desk · Tevo");
-        QTest::newRow("inbound, no sender") << sent(QStringLiteral("inbound"), std::nullopt) << QStringLiteral("Telegram · Front desk · Group member");
-        QTest::newRow("no direction, named") << sent(std::nullopt, QStringLiteral("TEVO")) << QStringLiteral("Telegram · Front desk · TEVO");
+        QTest::newRow("bot reply as TEVO")
+            << sent(outbound, QStringLiteral("TEVO")) << QStringLiteral("Telegram · Front desk · Tevo bot reply");
+        QTest::newRow("bot reply, empty sender")
+            << sent(outbound, QString()) << QStringLiteral("Telegram · Front desk · Tevo bot reply");
+        QTest::newRow("bot reply, no sender")
+            << sent(outbound, std::nullopt) << QStringLiteral("Telegram · Front desk · Tevo bot reply");
+        QTest::newRow("bot reply, named")
+            << sent(outbound, QStringLiteral("Tevo")) << QStringLiteral("Telegram · Front desk · Tevo");
+        QTest::newRow("inbound, no sender")
+            << sent(QStringLiteral("inbound"), std::nullopt) << QStringLiteral("Telegram · Front desk · Group member");
+        QTest::newRow("no direction, named")
+            << sent(std::nullopt, QStringLiteral("TEVO")) << QStringLiteral("Telegram · Front desk · TEVO");
         QTest::newRow("inactive chat still named") << sent(std::nullopt, QStringLiteral("Ana"), QStringLiteral("x"))
                                                    << QStringLiteral("Telegram · Private chat · Ana");
         QTest::newRow("untitled pending chat") << sent(std::nullopt, QStringLiteral("Ana"), QStringLiteral("p"))
                                                << QStringLiteral("Telegram · Telegram group · Ana");
-        QTest::newRow("unknown chat") << sent(std::nullopt, QStringLiteral("Ana"), QStringLiteral("q")) << QStringLiteral("Telegram · Telegram · Ana");
+        QTest::newRow("unknown chat") << sent(std::nullopt, QStringLiteral("Ana"), QStringLiteral("q"))
+                                      << QStringLiteral("Telegram · Telegram · Ana");
         TGMessage unlinked = sent(std::nullopt, QStringLiteral("Ana"));
         unlinked.link_id.reset();
         QTest::newRow("no chat") << unlinked << QStringLiteral("Telegram · Telegram · Ana");
@@ -224,7 +236,8 @@ private Q_SLOTS:
 
         QList<TGMessage> messages;
         for (int i = 34; i >= 0; --i) { // newest first, as a server might send them
-            TGMessage each = message(QStringLiteral("m%1").arg(i), QStringLiteral("g"), QStringLiteral("body %1").arg(i), minute(i));
+            TGMessage each = message(QStringLiteral("m%1").arg(i), QStringLiteral("g"),
+                                     QStringLiteral("body %1").arg(i), minute(i));
             each.sender_name = QStringLiteral("Ana");
             each.direction = i % 2 ? QStringLiteral("outbound") : QStringLiteral("inbound");
             messages.append(each);
@@ -240,7 +253,8 @@ private Q_SLOTS:
             const int i = 15 + k;
             QCOMPARE(lines[k].text, QStringLiteral("body %1").arg(i));
             QCOMPARE(lines[k].date, *parseRfc3339(minute(i)));
-            QCOMPARE(lines[k].kind, std::optional<QString>(i % 2 ? QStringLiteral("telegram-out") : QStringLiteral("telegram")));
+            QCOMPARE(lines[k].kind,
+                     std::optional<QString>(i % 2 ? QStringLiteral("telegram-out") : QStringLiteral("telegram")));
             QCOMPARE(lines[k].role, QStringLiteral("Telegram · Front desk · Ana"));
             QCOMPARE(lines[k].page, std::nullopt);
             QCOMPARE(lines[k].link, std::nullopt);
@@ -250,7 +264,8 @@ private Q_SLOTS:
                                [](const ChatLine& a, const ChatLine& b) { return a.date < b.date; }));
         QCOMPARE(hub().chat()[6].text, QStringLiteral("before")); // after 09:15 … 09:20
         QCOMPARE(linkLines().size(), 1);
-        QCOMPARE(m_world->vault.load<LiveHub::Chat>(QStringLiteral("tevo5-chat-") + sha256Hex(shopIdentity)).value_or(LiveHub::Chat()),
+        QCOMPARE(m_world->vault.load<LiveHub::Chat>(QStringLiteral("tevo5-chat-") + sha256Hex(shopIdentity))
+                     .value_or(LiveHub::Chat()),
                  hub().chat());
 
         // The same answer again mirrors nothing.
@@ -270,7 +285,8 @@ private Q_SLOTS:
 
     void undatedLineIsDatedNow()
     {
-        answer(chats, {message(QStringLiteral("u"), QStringLiteral("g"), QStringLiteral(" kept as sent \n"), QStringLiteral("soon"))});
+        answer(chats, {message(QStringLiteral("u"), QStringLiteral("g"), QStringLiteral(" kept as sent \n"),
+                               QStringLiteral("soon"))});
         const Instant start = Instant::now();
         poll();
         const LiveHub::Chat lines = mirrored();
@@ -286,7 +302,8 @@ private Q_SLOTS:
         // Another line in between, so only the name (not the repeat window) holds the second back.
         hub().event(QStringLiteral("Synced"), QStringLiteral("sync"));
         poll();
-        const QString line = QStringLiteral("Telegram group \"Front desk\" is linked to @QUORVANE_TEVO_BOT · its conversation appears here");
+        const QString line = QStringLiteral(
+            "Telegram group \"Front desk\" is linked to @QUORVANE_TEVO_BOT · its conversation appears here");
         QCOMPARE(linkLines(), QStringList{line});
         QCOMPARE(hub().chat().first().link, std::optional<QString>(QStringLiteral("page:Settings")));
         QVERIFY(seen().isEmpty());

@@ -50,7 +50,8 @@ QList<CRMCall> calls()
 QList<CRMBooking> bookings()
 {
     QList<CRMBooking> list;
-    for (const char* start : std::initializer_list<const char*>{"2099-03-01T14:00:00.5-05:00", "2020-03-01T14:00:00Z", "2099-03-01 14:00", nullptr}) {
+    for (const char* start : std::initializer_list<const char*>{"2099-03-01T14:00:00.5-05:00", "2020-03-01T14:00:00Z",
+                                                                "2099-03-01 14:00", nullptr}) {
         CRMBooking booking;
         booking.id = QString::number(list.size());
         if (start)
@@ -74,7 +75,8 @@ class TevoActionsTest : public QObject {
         if (!signedIn)
             return m_mock->client();
         m_mock->server.setOverride("GET", QStringLiteral("/api/v1/client/customers"), listAnswer(customers()));
-        m_mock->server.setOverride("GET", QStringLiteral("/api/v1/client/calls"), listAnswer(withCalls ? calls() : QList<CRMCall>()));
+        m_mock->server.setOverride("GET", QStringLiteral("/api/v1/client/calls"),
+                                   listAnswer(withCalls ? calls() : QList<CRMCall>()));
         m_mock->server.setOverride("GET", QStringLiteral("/api/v1/client/bookings"), listAnswer(bookings()));
         return m_mock->restored(m_mock->nativeToken());
     }
@@ -109,10 +111,13 @@ private Q_SLOTS:
             << reply(QStringLiteral("Opening your Quorvane account. Sign in with your client email and password."));
         QTest::newRow("wasted search terms")
             << QStringLiteral("Find my WASTED search terms") << true << QStringLiteral("Ads")
-            << reply(QStringLiteral("Opening the negative-keyword finder. Paste your Google Ads search-terms export and "
-                                    "I'll flag wasted terms."));
-        QTest::newRow("leads hold ads") << QStringLiteral("how many leads today") << true << QStringLiteral("Ads") << reply(adsText);
-        QTest::newRow("show my calls") << QStringLiteral("show my calls") << true << QStringLiteral("Calls") << reply(callsText);
+            << reply(
+                   QStringLiteral("Opening the negative-keyword finder. Paste your Google Ads search-terms export and "
+                                  "I'll flag wasted terms."));
+        QTest::newRow("leads hold ads") << QStringLiteral("how many leads today") << true << QStringLiteral("Ads")
+                                        << reply(adsText);
+        QTest::newRow("show my calls") << QStringLiteral("show my calls") << true << QStringLiteral("Calls")
+                                       << reply(callsText);
         QTest::newRow("call reception: group 4 before the call prefix")
             << QStringLiteral("call reception") << true << QStringLiteral("Calls") << reply(callsText);
         QTest::newRow("calls while signed out")
@@ -135,7 +140,8 @@ private Q_SLOTS:
             << reply(QStringLiteral("Opening Customer sync. Sign in to load your customers."));
         QTest::newRow("status")
             << QStringLiteral("Status") << true << unchanged
-            << reply(QStringLiteral("2 calls, 1 with transcripts, 3 customers and 1 upcoming bookings. Google Ads isn't connected yet."));
+            << reply(QStringLiteral(
+                   "2 calls, 1 with transcripts, 3 customers and 1 upcoming bookings. Google Ads isn't connected yet."));
         QTest::newRow("status while signed out")
             << QStringLiteral("status") << false << unchanged
             << reply(QStringLiteral("Sign in so I can summarise your calls, customers and bookings."));
@@ -159,8 +165,9 @@ private Q_SLOTS:
         QCOMPARE(crm.selectedCallID(), std::optional<QString>(latestCallId));
 
         crm.setClickToCall(true);
-        QCOMPARE(TevoActions::handle(QStringLiteral("call shah"), *m_store, crm),
-                 std::optional<QString>(QStringLiteral("Opened Ravi Shah. Press Call to confirm; your phone rings first.")));
+        QCOMPARE(
+            TevoActions::handle(QStringLiteral("call shah"), *m_store, crm),
+            std::optional<QString>(QStringLiteral("Opened Ravi Shah. Press Call to confirm; your phone rings first.")));
         QCOMPARE(crm.selectedCustomer()->name, std::optional<QString>(QStringLiteral("Ravi Shah")));
         QVERIFY(m_mock->settle());
     }

@@ -90,12 +90,12 @@ private Q_SLOTS:
         CRMCustomer lost = lead(u"L"_s);
         lost.stage = u"Lost"_s;
         lost.created_at = ago(45 * day);
-        QTest::newRow("Lost at 45 days floors at 0") << leads({lost}) << 0 << u"Lost"_s << websiteTags << QString()
-                                                     << false << QString();
+        QTest::newRow("Lost at 45 days floors at 0")
+            << leads({lost}) << 0 << u"Lost"_s << websiteTags << QString() << false << QString();
         CRMCustomer lower = lead(u"L"_s);
         lower.stage = u"contacted"_s;
-        QTest::newRow("stages are case-sensitive") << leads({lower}) << 45 << u"contacted"_s << websiteTags
-                                                   << QString() << false << QString();
+        QTest::newRow("stages are case-sensitive")
+            << leads({lower}) << 45 << u"contacted"_s << websiteTags << QString() << false << QString();
         CRMCustomer zero = lead(u"L"_s);
         zero.quoted_amount_minor = Loose(u"0"_s);
         zero.quoted_currency = u"USD"_s;
@@ -112,11 +112,11 @@ private Q_SLOTS:
             << u"Follow-up due"_s << true << QString();
         CRMCustomer later = lead(u"L"_s);
         later.follow_up_at = ago(-1);
-        QTest::newRow("a follow-up a second ahead is not") << leads({later}) << 60 << u"New"_s << websiteTags
-                                                           << QString() << false << QString();
+        QTest::newRow("a follow-up a second ahead is not")
+            << leads({later}) << 60 << u"New"_s << websiteTags << QString() << false << QString();
         // Age is a fraction of days: 47 hours is still under two days.
-        const std::array<std::pair<double, int>, 5> ages{{{47 * hour, 80}, {49 * hour, 70}, {29 * day, 60},
-                                                          {30 * day, 50}, {-day, 80}}};
+        const std::array<std::pair<double, int>, 5> ages{
+            {{47 * hour, 80}, {49 * hour, 70}, {29 * day, 60}, {30 * day, 50}, {-day, 80}}};
         for (const auto& [age, score] : ages) {
             CRMCustomer aged = lead(u"L"_s);
             aged.created_at = ago(age);
@@ -137,19 +137,19 @@ private Q_SLOTS:
         QTest::newRow("opted-out customer is 0")
             << shop({shopOut}) << 0 << u"Due"_s << shopTags + QStringList{u"Overdue"_s, u"Opted out"_s}
             << u"Oil change overdue 12 days"_s << true << QString();
-        const std::array<std::pair<qint64, QString>, 2> soon{{{1, u"Oil change due in 1 days"_s},
-                                                              {0, u"Oil change due in 0 days"_s}}};
+        const std::array<std::pair<qint64, QString>, 2> soon{
+            {{1, u"Oil change due in 1 days"_s}, {0, u"Oil change due in 0 days"_s}}};
         for (const auto& [days, text] : soon) {
             ShopCustomer due = customer(u"S"_s);
             due.daysUntilDue = days;
-            QTest::addRow("due in %lld days", days) << shop({due}) << 50 << u"Customer"_s
-                                                    << shopTags + QStringList{u"Due soon"_s} << text << true
-                                                    << QString();
+            QTest::addRow("due in %lld days", days)
+                << shop({due}) << 50 << u"Customer"_s << shopTags + QStringList{u"Due soon"_s} << text << true
+                << QString();
         }
         ShopCustomer far = customer(u"S"_s);
         far.daysUntilDue = 31;
-        QTest::newRow("due in 31 days is not soon") << shop({far}) << 30 << u"Customer"_s << shopTags << QString()
-                                                    << false << QString();
+        QTest::newRow("due in 31 days is not soon")
+            << shop({far}) << 30 << u"Customer"_s << shopTags << QString() << false << QString();
         ShopCustomer old = customer(u"S"_s);
         old.visit_count = 2;
         old.last_visit = u"2024-12-01"_s;
@@ -235,9 +235,8 @@ private Q_SLOTS:
         QStringList ids;
         for (const UnifiedLead& entry : LiveHub::unified(crm, AgentPreferences()))
             ids.append(entry.id + u' ' + QString::number(entry.score));
-        QCOMPARE(ids, (QStringList{u"lead-top 65"_s, u"lead-recent 60"_s, u"lead-same day 60"_s,
-                                   u"shop-visited 60"_s, u"lead-undated 60"_s, u"lead-undated too 60"_s,
-                                   u"shop-never 60"_s}));
+        QCOMPARE(ids, (QStringList{u"lead-top 65"_s, u"lead-recent 60"_s, u"lead-same day 60"_s, u"shop-visited 60"_s,
+                                   u"lead-undated 60"_s, u"lead-undated too 60"_s, u"shop-never 60"_s}));
     }
 
     void kindTexts()

@@ -43,30 +43,18 @@ Shape shapeOf(const CatNode& node)
     return Shape::Sphere;
 }
 
-bool near(QVector3D a, QVector3D b)
-{
-    return (a - b).length() < 1e-5f;
-}
+bool near(QVector3D a, QVector3D b) { return (a - b).length() < 1e-5f; }
 
-const CatNode& catOf(const SceneCat& view)
-{
-    return view.scene().root().children[1];
-}
+const CatNode& catOf(const SceneCat& view) { return view.scene().root().children[1]; }
 
-const CatNode& mouthOf(const SceneCat& view)
-{
-    return catOf(view).children[14];
-}
+const CatNode& mouthOf(const SceneCat& view) { return catOf(view).children[14]; }
 
 QString accessibleValue(QWidget* widget)
 {
     return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Value);
 }
 
-bool framesRun(const QWidget& widget)
-{
-    return widget.findChild<QTimer*>()->isActive();
-}
+bool framesRun(const QWidget& widget) { return widget.findChild<QTimer*>()->isActive(); }
 
 } // namespace
 
@@ -134,8 +122,9 @@ private Q_SLOTS:
                       << QVector3D(1.2f, 0.7f, 0.5f) << none << true;
         row("nose") << 13 << "nose" << Shape::Sphere << QList<float>{0.09f} << QColor(10, 132, 255)
                     << QVector3D(0, 0.46f, 0.81f) << QVector3D(1, 0.65f, 0.6f) << none << true;
-        row("mouth") << 14 << "mouth" << Shape::Sphere << QList<float>{0.06f} << QColor::fromRgbF(1.0f / 3, 1.0f / 3, 1.0f / 3)
-                     << QVector3D(0, 0.29f, 0.8f) << QVector3D(1, 0.4f, 0.4f) << none << true;
+        row("mouth") << 14 << "mouth" << Shape::Sphere << QList<float>{0.06f}
+                     << QColor::fromRgbF(1.0f / 3, 1.0f / 3, 1.0f / 3) << QVector3D(0, 0.29f, 0.8f)
+                     << QVector3D(1, 0.4f, 0.4f) << none << true;
         row("tail") << 15 << "" << Shape::Torus << QList<float>{0.55f, 0.12f} << blue << QVector3D(0.78f, -0.48f, -0.2f)
                     << one << QVector3D(std::numbers::pi_v<float> / 2, 0, 0) << false;
     }
@@ -217,7 +206,9 @@ private Q_SLOTS:
         actions.step(start + elapsed);
 
         QFETCH(float, expected);
-        const float value = sequence == u"flap" ? mouth.scale.y() : sequence == u"breath" ? cat.scale.x() : cat.rotation.y();
+        const float value = sequence == u"flap"     ? mouth.scale.y()
+                            : sequence == u"breath" ? cat.scale.x()
+                                                    : cat.rotation.y();
         QVERIFY2(qAbs(value - expected) < 1e-4f, qPrintable(QString::number(value)));
         if (sequence == u"flap") // the jump keeps x and z
             QCOMPARE(QVector3D(mouth.scale.x(), 0, mouth.scale.z()), QVector3D(1, 0, 0.4f));
@@ -307,30 +298,41 @@ private Q_SLOTS:
 
         const float breathing = 1 + 0.025f * 0.1f / 1.8f;
         const QVector3D still;
-        QTest::newRow("idle") << "state:Ready" << "Ready" << "TEVO, Ready" << breathing << still << 0.4f << true;
-        QTest::newRow("empty text") << "state:" << "" << "TEVO, " << breathing << still << 0.4f << true;
-        QTest::newRow("speaking") << "state:Speaking" << "Speaking" << "TEVO, Speaking" << breathing << still
-                                  << 1.8f << true;
-        QTest::newRow("lower case is idle") << "state:speaking" << "speaking" << "TEVO, speaking"
-                                            << breathing << still << 0.4f << true;
-        QTest::newRow("listening") << "state:Listening" << "Listening" << "TEVO, Listening" << breathing
-                                   << QVector3D(0, 0, 0.09f) << 0.4f << true;
+        QTest::newRow("idle") << "state:Ready"
+                              << "Ready"
+                              << "TEVO, Ready" << breathing << still << 0.4f << true;
+        QTest::newRow("empty text") << "state:"
+                                    << ""
+                                    << "TEVO, " << breathing << still << 0.4f << true;
+        QTest::newRow("speaking") << "state:Speaking"
+                                  << "Speaking"
+                                  << "TEVO, Speaking" << breathing << still << 1.8f << true;
+        QTest::newRow("lower case is idle") << "state:speaking"
+                                            << "speaking"
+                                            << "TEVO, speaking" << breathing << still << 0.4f << true;
+        QTest::newRow("listening") << "state:Listening"
+                                   << "Listening"
+                                   << "TEVO, Listening" << breathing << QVector3D(0, 0, 0.09f) << 0.4f << true;
         QTest::newRow("thinking sways without breathing")
-            << "state:Thinking" << "Thinking" << "TEVO, Thinking" << 1.0f << QVector3D(0, 0.024f, 0) << 0.4f
-            << true;
-        QTest::newRow("thinking then speaking")
-            << "state:Thinking|wait:0.25|state:Speaking" << "Speaking" << "TEVO, Speaking" << breathing
-            << still << 1.8f << true;
-        QTest::newRow("listening then idle") << "state:Listening|wait:0.3|state:Idle" << "Idle"
+            << "state:Thinking"
+            << "Thinking"
+            << "TEVO, Thinking" << 1.0f << QVector3D(0, 0.024f, 0) << 0.4f << true;
+        QTest::newRow("thinking then speaking") << "state:Thinking|wait:0.25|state:Speaking"
+                                                << "Speaking"
+                                                << "TEVO, Speaking" << breathing << still << 1.8f << true;
+        QTest::newRow("listening then idle") << "state:Listening|wait:0.3|state:Idle"
+                                             << "Idle"
                                              << "TEVO, Idle" << breathing << still << 0.4f << true;
-        QTest::newRow("reduce motion stops the flap")
-            << "state:Speaking|wait:0.1|reduce:on" << "reduced" << "TEVO, Speaking" << 1.0f << still
-            << 0.4f << false;
-        QTest::newRow("reduced from the start")
-            << "reduce:on|state:Listening" << "reduced" << "TEVO, Listening" << 1.0f << still << 0.4f << false;
+        QTest::newRow("reduce motion stops the flap") << "state:Speaking|wait:0.1|reduce:on"
+                                                      << "reduced"
+                                                      << "TEVO, Speaking" << 1.0f << still << 0.4f << false;
+        QTest::newRow("reduced from the start") << "reduce:on|state:Listening"
+                                                << "reduced"
+                                                << "TEVO, Listening" << 1.0f << still << 0.4f << false;
         QTest::newRow("reduce motion off again")
-            << "state:Listening|reduce:on|reduce:off" << "Listening" << "TEVO, Listening" << breathing
-            << QVector3D(0, 0, 0.09f) << 0.4f << true;
+            << "state:Listening|reduce:on|reduce:off"
+            << "Listening"
+            << "TEVO, Listening" << breathing << QVector3D(0, 0, 0.09f) << 0.4f << true;
     }
 
     void sceneCatFollowsTheState()
@@ -454,7 +456,8 @@ private Q_SLOTS:
             clock.advance(std::chrono::duration<double>(0.3));
             if (auto* scene = cat.findChild<SceneCat*>())
                 scene->advance();
-            const QString file = (portrait ? QStringLiteral("portrait-") : QStringLiteral("scene-")) + tag + QStringLiteral(".png");
+            const QString file = (portrait ? QStringLiteral("portrait-") : QStringLiteral("scene-")) + tag
+                                 + QStringLiteral(".png");
             QVERIFY(cat.grab().save(folder.filePath(file)));
         }
     }

@@ -95,7 +95,8 @@ private Q_SLOTS:
                               << QStringLiteral("Tevo · automatic");
         QTest::newRow("booking-summary") << QStringLiteral("booking-summary") << QStringLiteral("calendar.badge.clock")
                                          << Tint::Orange << QStringLiteral("Tevo · while you were away");
-        QTest::newRow("telegram") << QStringLiteral("telegram") << QStringLiteral("paperplane.fill") << Tint::Cyan << role;
+        QTest::newRow("telegram") << QStringLiteral("telegram") << QStringLiteral("paperplane.fill") << Tint::Cyan
+                                  << role;
         QTest::newRow("telegram-out") << QStringLiteral("telegram-out") << QStringLiteral("paperplane.fill")
                                       << Tint::Cyan << role;
         QTest::newRow("telegram-reply") << QStringLiteral("telegram-reply") << QStringLiteral("paperplane.fill")

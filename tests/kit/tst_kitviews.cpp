@@ -108,7 +108,8 @@ private Q_SLOTS:
         auto* field = new QLineEdit(&window);
         layout->addWidget(field);
         int closes = 0;
-        auto* drawer = new ADrawer(QStringLiteral("Jordan"), [&closes] { ++closes; }, body(), &window);
+        auto* drawer = new ADrawer(
+            QStringLiteral("Jordan"), [&closes] { ++closes; }, body(), &window);
         layout->addWidget(drawer);
         // The window's own Escape, as the root view has one.
         auto* windowEscape = new QShortcut(QKeySequence(Qt::Key_Escape), &window);

@@ -44,11 +44,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("password");
         QTest::addColumn<Phase>("phase");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("both typed") << "a@b.c" << "x" << Phase::signedOut << true;
-        QTest::newRow("no password") << "a@b.c" << "" << Phase::signedOut << false;
-        QTest::newRow("no e-mail") << "" << "x" << Phase::signedOut << false;
-        QTest::newRow("spaces count") << "   " << " " << Phase::notDeployed << true;
-        QTest::newRow("while working") << "a@b.c" << "x" << Phase::working << false;
+        QTest::newRow("both typed") << "a@b.c"
+                                    << "x" << Phase::signedOut << true;
+        QTest::newRow("no password") << "a@b.c"
+                                     << "" << Phase::signedOut << false;
+        QTest::newRow("no e-mail") << ""
+                                   << "x" << Phase::signedOut << false;
+        QTest::newRow("spaces count") << "   "
+                                      << " " << Phase::notDeployed << true;
+        QTest::newRow("while working") << "a@b.c"
+                                       << "x" << Phase::working << false;
     }
 
     void submitEnabled()
@@ -151,7 +156,8 @@ private Q_SLOTS:
         QVERIFY(m_mock->settle());
         const auto labels = card.findChildren<QLabel*>();
         const auto shows = [&](const QString& text) {
-            return std::any_of(labels.begin(), labels.end(), [&](QLabel* l) { return l->text() == text && l->isVisibleTo(&card); });
+            return std::any_of(labels.begin(), labels.end(),
+                               [&](QLabel* l) { return l->text() == text && l->isVisibleTo(&card); });
         };
         QVERIFY(shows(MockLogin::email()));
         QVERIFY(shows(QStringLiteral("127.0.0.1")));

@@ -114,15 +114,18 @@ private Q_SLOTS:
         row("calls by cookie", "GET", api + QStringLiteral("/calls"), true, envelopedList<CRMCall>(),
             int(f.calls().size()));
         row("website login", "POST", QStringLiteral("/api/client/login"), true, plainRecord<WebsiteLogin>(), 1);
-        row("leads page", "GET", QStringLiteral("/api/client/workspace?page=1"), true,
+        row(
+            "leads page", "GET", QStringLiteral("/api/client/workspace?page=1"), true,
             [](const QByteArray& body) { return json::decode<WebsiteWorkspace>(body).leads.size(); },
             int(f.leads().size()));
-        row("calendar month", "GET", QStringLiteral("/api/client/calendar?month=") + month, true,
+        row(
+            "calendar month", "GET", QStringLiteral("/api/client/calendar?month=") + month, true,
             [](const QByteArray& body) { return json::decode<WebsiteCalendar>(body).appointments.size(); },
             int(f.bookings().size()));
         row("shop customers", "GET", QStringLiteral("/api/crm/customers?portal=client&window=all"), true,
             plainList<ShopCustomer>(), int(f.shopCustomers().size()));
-        row("shop history", "GET", QStringLiteral("/api/crm/customers?portal=client&id=") + shop, true,
+        row(
+            "shop history", "GET", QStringLiteral("/api/crm/customers?portal=client&id=") + shop, true,
             [](const QByteArray& body) { return json::decode<ShopDetail>(body).visits.size(); },
             int(f.visits(f.featuredCustomer()).size()));
         row("catalogue", "GET", QStringLiteral("/api/crm/catalog?portal=client"), true, plainList<ShopCatalogItem>(),
@@ -138,7 +141,8 @@ private Q_SLOTS:
         QFETCH(ClientRead, read);
         QFETCH(int, records);
         const QByteArray body = method == "POST" ? StubServer::loginBody() : QByteArray();
-        const StubServer::Reply reply = m_stub->send(method, path, body, (website ? m_cookie : m_bearer) + m_stub->origin());
+        const StubServer::Reply reply = m_stub->send(method, path, body,
+                                                     (website ? m_cookie : m_bearer) + m_stub->origin());
         QCOMPARE(reply.status, 200);
         QVERIFY(records > 0);
         try {
@@ -172,7 +176,8 @@ private Q_SLOTS:
             const CRMCustomer mapped = page.leads[i].customer();
             QCOMPARE(mapped.id, held.id);
             QCOMPARE(mapped.customer_source, std::optional<QString>(QStringLiteral("lead")));
-            QCOMPARE(mapped.quoted_amount_minor ? mapped.quoted_amount_minor->integer() : std::nullopt, held.quotedMinor);
+            QCOMPARE(mapped.quoted_amount_minor ? mapped.quoted_amount_minor->integer() : std::nullopt,
+                     held.quotedMinor);
         }
     }
 };

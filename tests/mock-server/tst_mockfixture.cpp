@@ -139,7 +139,8 @@ private Q_SLOTS:
             }
         };
 
-        const json::Document bookings = json::Document::parse(stub.send("GET", QStringLiteral("/api/v1/client/bookings"), {}, bearer).body);
+        const json::Document bookings = json::Document::parse(
+            stub.send("GET", QStringLiteral("/api/v1/client/bookings"), {}, bearer).body);
         const json::Value bookingList = *bookings.root().object().find("data");
         checkTimes(bookingList, {"starts_at", "ends_at"});
         for (const json::Value booking : bookingList.array()) {
@@ -147,12 +148,16 @@ private Q_SLOTS:
             QCOMPARE(starts.left(7), today.toString(QStringLiteral("yyyy-MM")));
             QVERIFY(*parseRfc3339(booking.object().required<QString>("ends_at")) > *parseRfc3339(starts));
         }
-        const json::Document calls = json::Document::parse(stub.send("GET", QStringLiteral("/api/v1/client/calls"), {}, bearer).body);
+        const json::Document calls = json::Document::parse(
+            stub.send("GET", QStringLiteral("/api/v1/client/calls"), {}, bearer).body);
         checkTimes(*calls.root().object().find("data"), {"created_at"});
-        const json::Document customers = json::Document::parse(stub.send("GET", QStringLiteral("/api/v1/client/customers"), {}, bearer).body);
+        const json::Document customers = json::Document::parse(
+            stub.send("GET", QStringLiteral("/api/v1/client/customers"), {}, bearer).body);
         checkTimes(*customers.root().object().find("data"), {"created_at", "follow_up_at"});
         const json::Document transcript = json::Document::parse(
-            stub.send("GET", QStringLiteral("/api/v1/client/calls/%1/transcript").arg(stub.fixture().featuredCall().id), {}, bearer).body);
+            stub.send("GET", QStringLiteral("/api/v1/client/calls/%1/transcript").arg(stub.fixture().featuredCall().id),
+                      {}, bearer)
+                .body);
         checkTimes(*transcript.root().object().find("data"), {"starts_at", "ends_at"});
 
         // Oil due dates spread around today: overdue, due within 30 days, and later.
@@ -179,7 +184,8 @@ private Q_SLOTS:
     void executableServesOnTheLoopback()
     {
         QProcess process;
-        process.start(QStringLiteral(TEVO_MOCK_SERVER), {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--scale"), QStringLiteral("4")});
+        process.start(QStringLiteral(TEVO_MOCK_SERVER),
+                      {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--scale"), QStringLiteral("4")});
         QVERIFY(process.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(process.canReadLine(), 10000);
         const QString first = QString::fromUtf8(process.readLine()).trimmed();

@@ -30,15 +30,9 @@ struct Body {
     json::Document document;
 };
 
-quint32 le32(const QByteArray& bytes, int at)
-{
-    return qFromLittleEndian<quint32>(bytes.constData() + at);
-}
+quint32 le32(const QByteArray& bytes, int at) { return qFromLittleEndian<quint32>(bytes.constData() + at); }
 
-quint16 le16(const QByteArray& bytes, int at)
-{
-    return qFromLittleEndian<quint16>(bytes.constData() + at);
-}
+quint16 le16(const QByteArray& bytes, int at) { return qFromLittleEndian<quint16>(bytes.constData() + at); }
 
 QSet<QString> ids(const json::Value& list, std::string_view key = "id")
 {
@@ -58,7 +52,10 @@ class MockRoutesTest : public QObject {
     StubServer::Headers m_cookie;
 
     const Fixture& fixture() const { return m_stub->fixture(); }
-    StubServer::Reply client(const QString& path) { return m_stub->send("GET", QStringLiteral("/api/v1/client") + path, {}, m_bearer); }
+    StubServer::Reply client(const QString& path)
+    {
+        return m_stub->send("GET", QStringLiteral("/api/v1/client") + path, {}, m_bearer);
+    }
     StubServer::Reply website(const QString& path) { return m_stub->send("GET", path, {}, m_cookie); }
 
 private Q_SLOTS:
@@ -256,9 +253,9 @@ private Q_SLOTS:
     void recordingIsWave()
     {
         QFETCH(QString, id);
-        const StubServer::Reply reply =
-            m_stub->send("GET", QStringLiteral("/api/v1/client/recordings/%1/media").arg(id), {},
-                         m_bearer + StubServer::Headers{{"Accept", "audio/mpeg"}});
+        const StubServer::Reply reply = m_stub->send("GET",
+                                                     QStringLiteral("/api/v1/client/recordings/%1/media").arg(id), {},
+                                                     m_bearer + StubServer::Headers{{"Accept", "audio/mpeg"}});
         QCOMPARE(reply.status, 200);
         QCOMPARE(reply.header("content-type"), QByteArray("audio/wav"));
         const QByteArray& wav = reply.body;
@@ -291,7 +288,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("source");
         QTest::addColumn<int>("minimumCalls");
         QTest::newRow("featured shop customer") << fixture().featuredCustomer().id << QStringLiteral("shop") << 2;
-        QTest::newRow("shop customer, upper case") << fixture().featuredCustomer().id.toUpper() << QStringLiteral("shop") << 2;
+        QTest::newRow("shop customer, upper case")
+            << fixture().featuredCustomer().id.toUpper() << QStringLiteral("shop") << 2;
         QTest::newRow("lead") << fixture().leads().first().id << QStringLiteral("lead") << 1;
     }
     void customerDetailAndCalls()
@@ -385,7 +383,8 @@ private Q_SLOTS:
         approve.field("action", QStringLiteral("approve"));
         approve.field("linkId", pending.toUpper());
         approve.endObject();
-        QCOMPARE(own.send("POST", QStringLiteral("/api/client/telegram"), approve.take(), cookie + own.origin()).status, 200);
+        QCOMPARE(own.send("POST", QStringLiteral("/api/client/telegram"), approve.take(), cookie + own.origin()).status,
+                 200);
         const Body after(read());
         for (const json::Value link : after.root().object().find("links")->array()) {
             const json::Object o = link.object();
@@ -395,8 +394,8 @@ private Q_SLOTS:
             }
         }
 
-        const StubServer::Reply offer =
-            own.send("POST", QStringLiteral("/api/client/telegram"), "{\"action\":\"connect\"}", cookie + own.origin());
+        const StubServer::Reply offer = own.send("POST", QStringLiteral("/api/client/telegram"),
+                                                 "{\"action\":\"connect\"}", cookie + own.origin());
         QCOMPARE(offer.status, 200);
         const Body connect(offer);
         QCOMPARE(test::misfit(connect.root().object(), test::shapes::telegramConnect), QString());
@@ -415,18 +414,19 @@ private Q_SLOTS:
         const QString unknown = QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e");
         const QString shop = fixture().featuredCustomer().id;
         const auto c = [](const char* name, const char* method, const QString& path, int status) {
-            QTest::newRow(name) << QByteArray(method) << QStringLiteral("/api/v1/client") + path << QByteArray() << false << status;
+            QTest::newRow(name) << QByteArray(method) << QStringLiteral("/api/v1/client") + path << QByteArray()
+                                << false << status;
         };
-        const auto w = [](const char* name, const char* method, const QString& path, const QByteArray& body, int status) {
-            QTest::newRow(name) << QByteArray(method) << path << body << true << status;
-        };
+        const auto w = [](const char* name, const char* method, const QString& path, const QByteArray& body,
+                          int status) { QTest::newRow(name) << QByteArray(method) << path << body << true << status; };
         c("call id not a UUID", "GET", QStringLiteral("/calls/abc"), 400);
         c("unknown call", "GET", QStringLiteral("/calls/") + unknown, 404);
         c("transcript of an unknown call", "GET", QStringLiteral("/calls/%1/transcript").arg(unknown), 404);
         c("transcript, id not a UUID", "GET", QStringLiteral("/calls/1/transcript"), 400);
         c("recording id not a UUID", "GET", QStringLiteral("/recordings/x/media"), 400);
         c("unknown recording", "GET", QStringLiteral("/recordings/%1/media").arg(unknown), 404);
-        c("call id given as a recording", "GET", QStringLiteral("/recordings/%1/media").arg(fixture().featuredCall().id), 404);
+        c("call id given as a recording", "GET",
+          QStringLiteral("/recordings/%1/media").arg(fixture().featuredCall().id), 404);
         c("customer id not a UUID", "GET", QStringLiteral("/customers/42?source=shop"), 400);
         c("unknown customer", "GET", QStringLiteral("/customers/%1?source=shop").arg(unknown), 404);
         c("shop customer asked as a lead", "GET", QStringLiteral("/customers/%1?source=lead").arg(shop), 404);
@@ -449,7 +449,8 @@ private Q_SLOTS:
         w("page not a number", "GET", QStringLiteral("/api/client/workspace?page=two"), {}, 400);
         w("no page", "GET", QStringLiteral("/api/client/workspace"), {}, 400);
         w("shop customers without portal", "GET", QStringLiteral("/api/crm/customers?window=all"), {}, 400);
-        w("shop customers, other window", "GET", QStringLiteral("/api/crm/customers?portal=client&window=overdue"), {}, 400);
+        w("shop customers, other window", "GET", QStringLiteral("/api/crm/customers?portal=client&window=overdue"), {},
+          400);
         w("shop customer id not a UUID", "GET", QStringLiteral("/api/crm/customers?portal=client&id=7"), {}, 400);
         w("unknown shop customer", "GET", QStringLiteral("/api/crm/customers?portal=client&id=") + unknown, {}, 404);
         w("catalogue, other portal", "GET", QStringLiteral("/api/crm/catalog?portal=admin"), {}, 400);
@@ -459,7 +460,8 @@ private Q_SLOTS:
         w("telegram without action", "POST", QStringLiteral("/api/client/telegram"), "{}", 400);
         w("telegram, unknown action", "POST", QStringLiteral("/api/client/telegram"), "{\"action\":\"send\"}", 400);
         w("telegram action not text", "POST", QStringLiteral("/api/client/telegram"), "{\"action\":true}", 400);
-        w("approve a non-UUID link", "POST", QStringLiteral("/api/client/telegram"), "{\"action\":\"approve\",\"linkId\":\"12\"}", 400);
+        w("approve a non-UUID link", "POST", QStringLiteral("/api/client/telegram"),
+          "{\"action\":\"approve\",\"linkId\":\"12\"}", 400);
         w("approve an unknown link", "POST", QStringLiteral("/api/client/telegram"),
           "{\"action\":\"approve\",\"linkId\":\"" + unknown.toLatin1() + "\"}", 404);
         w("deleting telegram", "DELETE", QStringLiteral("/api/client/telegram"), {}, 405);
@@ -472,7 +474,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         QFETCH(bool, cookie);
         QFETCH(int, status);
-        const StubServer::Reply reply = m_stub->send(method, path, body, (cookie ? m_cookie : m_bearer) + m_stub->origin());
+        const StubServer::Reply reply = m_stub->send(method, path, body,
+                                                     (cookie ? m_cookie : m_bearer) + m_stub->origin());
         QCOMPARE(reply.status, status);
         QVERIFY(reply.isJson());
         QVERIFY(!reply.errorText().isEmpty());

@@ -9,8 +9,8 @@
 #include <QElapsedTimer>
 #include <QNetworkInterface>
 #include <QNetworkReply>
-#include <QTcpSocket>
 #include <QRegularExpression>
+#include <QTcpSocket>
 
 #include <algorithm>
 #include <memory>
@@ -94,7 +94,8 @@ private Q_SLOTS:
         QCOMPARE(server.baseUrl().toString(), QStringLiteral("http://127.0.0.1:%1").arg(server.port()));
         QCOMPARE(server.scenarioUrl(MockServer::Scenario::CallsReady).toString(),
                  QStringLiteral("http://127.0.0.1:%1/calls-ready").arg(server.port()));
-        QCOMPARE(server.scenarioUrl(QStringLiteral("/not-deployed")), server.scenarioUrl(MockServer::Scenario::NotDeployed));
+        QCOMPARE(server.scenarioUrl(QStringLiteral("/not-deployed")),
+                 server.scenarioUrl(MockServer::Scenario::NotDeployed));
 
         MockServer second;
         QCOMPARE(second.listen(server.port()), quint16(0)); // the port is taken
@@ -111,13 +112,15 @@ private Q_SLOTS:
             const char* kind = path == nativeSession ? "client" : "website";
             const auto row = [&](const char* name) -> QTestData& { return QTest::addRow("%s: %s", kind, name); };
             row("mock login") << path << login(email, password) << 200;
-            row("e-mail in capitals with spaces") << path << login(QStringLiteral("  ") + email.toUpper() + QStringLiteral("\t"), password) << 200;
+            row("e-mail in capitals with spaces")
+                << path << login(QStringLiteral("  ") + email.toUpper() + QStringLiteral("\t"), password) << 200;
             row("fixed wrong password") << path << login(email, QStringLiteral("bad-entrycode-xq-trial7")) << 401;
             row("password with a space added") << path << login(email, password + QLatin1Char(' ')) << 401;
             row("other e-mail") << path << login(QStringLiteral("someone@example.com"), password) << 401;
             row("empty password") << path << login(email, QString()) << 401;
             row("no password") << path << QByteArray("{\"email\":\"") + email.toUtf8() + "\"}" << 400;
-            row("password not text") << path << QByteArray("{\"email\":\"") + email.toUtf8() + "\",\"password\":406}" << 400;
+            row("password not text") << path << QByteArray("{\"email\":\"") + email.toUtf8() + "\",\"password\":406}"
+                                     << 400;
             row("malformed JSON") << path << QByteArray("{\"email\":") << 400;
             row("JSON array") << path << QByteArray("[]") << 400;
             row("empty body") << path << QByteArray() << 400;
@@ -156,8 +159,10 @@ private Q_SLOTS:
 
     void everySignInGetsItsOwnSession()
     {
-        const QByteArray first = cookieValue(m_stub->send("POST", websiteLogin, StubServer::loginBody(), m_stub->origin()).header("set-cookie"));
-        const QByteArray second = cookieValue(m_stub->send("POST", websiteLogin, StubServer::loginBody(), m_stub->origin()).header("set-cookie"));
+        const QByteArray first = cookieValue(
+            m_stub->send("POST", websiteLogin, StubServer::loginBody(), m_stub->origin()).header("set-cookie"));
+        const QByteArray second = cookieValue(
+            m_stub->send("POST", websiteLogin, StubServer::loginBody(), m_stub->origin()).header("set-cookie"));
         QVERIFY(isSecret(first));
         QVERIFY(isSecret(second));
         QVERIFY(first != second);
@@ -173,9 +178,10 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("method");
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("status");
-        QTest::newRow("client DELETE /session") << QStringLiteral("bearer") << QByteArray("DELETE") << nativeSession << 204;
-        QTest::newRow("website POST /logout") << QStringLiteral("cookie") << QByteArray("POST")
-                                              << QStringLiteral("/api/client/logout") << 200;
+        QTest::newRow("client DELETE /session")
+            << QStringLiteral("bearer") << QByteArray("DELETE") << nativeSession << 204;
+        QTest::newRow("website POST /logout")
+            << QStringLiteral("cookie") << QByteArray("POST") << QStringLiteral("/api/client/logout") << 200;
     }
     void signOutEndsOnlyThatSession()
     {
@@ -193,7 +199,8 @@ private Q_SLOTS:
 
     void logoutWithoutSessionIsAccepted()
     {
-        const StubServer::Reply reply = m_stub->send("POST", QStringLiteral("/api/client/logout"), {}, m_stub->origin());
+        const StubServer::Reply reply = m_stub->send("POST", QStringLiteral("/api/client/logout"), {},
+                                                     m_stub->origin());
         QCOMPARE(reply.status, 200);
         QVERIFY(reply.header("set-cookie").startsWith("client_session=;"));
     }
@@ -273,8 +280,10 @@ private Q_SLOTS:
             QTest::addRow("%s, own origin", post.name) << post.path << post.body << "http://127.0.0.1:" + port << 200;
             QTest::addRow("%s, localhost", post.name) << post.path << post.body << "http://localhost:" + port << 200;
             QTest::addRow("%s, no origin", post.name) << post.path << post.body << QByteArray() << 403;
-            QTest::addRow("%s, other port", post.name) << post.path << post.body << QByteArray("http://127.0.0.1:1") << 403;
-            QTest::addRow("%s, other site", post.name) << post.path << post.body << QByteArray("https://shop.example") << 403;
+            QTest::addRow("%s, other port", post.name)
+                << post.path << post.body << QByteArray("http://127.0.0.1:1") << 403;
+            QTest::addRow("%s, other site", post.name)
+                << post.path << post.body << QByteArray("https://shop.example") << 403;
             QTest::addRow("%s, own origin with a path", post.name)
                 << post.path << post.body << "http://127.0.0.1:" + port + "/api" << 403;
         }
@@ -315,33 +324,54 @@ private Q_SLOTS:
         // status 404 here always means an HTML page without JSON: the "not deployed" answer.
         QTest::newRow("plain: native sign-in") << plain << none << QByteArray("POST") << nativeSession << 200;
         QTest::newRow("plain: calls") << plain << QStringLiteral("bearer") << QByteArray("GET") << calls << 200;
-        QTest::newRow("not-deployed: native sign-in") << notDeployed << none << QByteArray("POST") << nativeSession << 404;
-        QTest::newRow("not-deployed: website login") << notDeployed << none << QByteArray("POST") << websiteLogin << 404;
-        QTest::newRow("not-deployed: calls") << notDeployed << QStringLiteral("bearer") << QByteArray("GET") << calls << 404;
-        QTest::newRow("not-deployed: bookings") << notDeployed << QStringLiteral("bearer") << QByteArray("GET") << bookings << 404;
+        QTest::newRow("not-deployed: native sign-in")
+            << notDeployed << none << QByteArray("POST") << nativeSession << 404;
+        QTest::newRow("not-deployed: website login")
+            << notDeployed << none << QByteArray("POST") << websiteLogin << 404;
+        QTest::newRow("not-deployed: calls")
+            << notDeployed << QStringLiteral("bearer") << QByteArray("GET") << calls << 404;
+        QTest::newRow("not-deployed: bookings")
+            << notDeployed << QStringLiteral("bearer") << QByteArray("GET") << bookings << 404;
         QTest::newRow("not-deployed: customers") << notDeployed << QStringLiteral("bearer") << QByteArray("GET")
                                                  << QStringLiteral("/api/v1/client/customers") << 404;
-        QTest::newRow("not-deployed: workspace") << notDeployed << QStringLiteral("cookie") << QByteArray("GET") << workspace << 404;
-        QTest::newRow("not-deployed: shop customers") << notDeployed << QStringLiteral("cookie") << QByteArray("GET")
-                                                      << QStringLiteral("/api/crm/customers?portal=client&window=all") << 404;
+        QTest::newRow("not-deployed: workspace")
+            << notDeployed << QStringLiteral("cookie") << QByteArray("GET") << workspace << 404;
+        QTest::newRow("not-deployed: shop customers")
+            << notDeployed << QStringLiteral("cookie") << QByteArray("GET")
+            << QStringLiteral("/api/crm/customers?portal=client&window=all") << 404;
         QTest::newRow("not-deployed: telegram") << notDeployed << QStringLiteral("cookie") << QByteArray("GET")
                                                 << QStringLiteral("/api/client/telegram") << 404;
-        QTest::newRow("not-deployed: sign-out") << notDeployed << QStringLiteral("bearer") << QByteArray("DELETE") << nativeSession << 404;
-        QTest::newRow("not-deployed: unknown path") << notDeployed << none << QByteArray("GET") << QStringLiteral("/favicon.ico") << 404;
-        QTest::newRow("website-login: native sign-in") << websiteOnly << none << QByteArray("POST") << nativeSession << 404;
-        QTest::newRow("website-login: native sign-out") << websiteOnly << QStringLiteral("bearer") << QByteArray("DELETE") << nativeSession << 404;
-        QTest::newRow("website-login: website login") << websiteOnly << none << QByteArray("POST") << websiteLogin << 200;
-        QTest::newRow("website-login: calls by cookie") << websiteOnly << QStringLiteral("cookie") << QByteArray("GET") << calls << 200;
-        QTest::newRow("website-login: workspace") << websiteOnly << QStringLiteral("cookie") << QByteArray("GET") << workspace << 200;
-        QTest::newRow("calls-ready: native sign-in") << callsReady << none << QByteArray("POST") << nativeSession << 404;
+        QTest::newRow("not-deployed: sign-out")
+            << notDeployed << QStringLiteral("bearer") << QByteArray("DELETE") << nativeSession << 404;
+        QTest::newRow("not-deployed: unknown path")
+            << notDeployed << none << QByteArray("GET") << QStringLiteral("/favicon.ico") << 404;
+        QTest::newRow("website-login: native sign-in")
+            << websiteOnly << none << QByteArray("POST") << nativeSession << 404;
+        QTest::newRow("website-login: native sign-out")
+            << websiteOnly << QStringLiteral("bearer") << QByteArray("DELETE") << nativeSession << 404;
+        QTest::newRow("website-login: website login")
+            << websiteOnly << none << QByteArray("POST") << websiteLogin << 200;
+        QTest::newRow("website-login: calls by cookie")
+            << websiteOnly << QStringLiteral("cookie") << QByteArray("GET") << calls << 200;
+        QTest::newRow("website-login: workspace")
+            << websiteOnly << QStringLiteral("cookie") << QByteArray("GET") << workspace << 200;
+        QTest::newRow("calls-ready: native sign-in")
+            << callsReady << none << QByteArray("POST") << nativeSession << 404;
         QTest::newRow("calls-ready: website login") << callsReady << none << QByteArray("POST") << websiteLogin << 200;
-        QTest::newRow("calls-ready: calls by cookie") << callsReady << QStringLiteral("cookie") << QByteArray("GET") << calls << 200;
-        QTest::newRow("calls-not-deployed: native sign-in") << callsMissing << none << QByteArray("POST") << nativeSession << 404;
-        QTest::newRow("calls-not-deployed: calls") << callsMissing << QStringLiteral("cookie") << QByteArray("GET") << calls << 404;
-        QTest::newRow("calls-not-deployed: bookings") << callsMissing << QStringLiteral("cookie") << QByteArray("GET") << bookings << 404;
-        QTest::newRow("calls-not-deployed: website login") << callsMissing << none << QByteArray("POST") << websiteLogin << 200;
-        QTest::newRow("calls-not-deployed: workspace") << callsMissing << QStringLiteral("cookie") << QByteArray("GET") << workspace << 200;
-        QTest::newRow("combined: website-login/not-deployed") << websiteOnly + notDeployed << none << QByteArray("POST") << websiteLogin << 404;
+        QTest::newRow("calls-ready: calls by cookie")
+            << callsReady << QStringLiteral("cookie") << QByteArray("GET") << calls << 200;
+        QTest::newRow("calls-not-deployed: native sign-in")
+            << callsMissing << none << QByteArray("POST") << nativeSession << 404;
+        QTest::newRow("calls-not-deployed: calls")
+            << callsMissing << QStringLiteral("cookie") << QByteArray("GET") << calls << 404;
+        QTest::newRow("calls-not-deployed: bookings")
+            << callsMissing << QStringLiteral("cookie") << QByteArray("GET") << bookings << 404;
+        QTest::newRow("calls-not-deployed: website login")
+            << callsMissing << none << QByteArray("POST") << websiteLogin << 200;
+        QTest::newRow("calls-not-deployed: workspace")
+            << callsMissing << QStringLiteral("cookie") << QByteArray("GET") << workspace << 200;
+        QTest::newRow("combined: website-login/not-deployed")
+            << websiteOnly + notDeployed << none << QByteArray("POST") << websiteLogin << 404;
     }
     void scenarios()
     {
@@ -389,7 +419,9 @@ private Q_SLOTS:
         QCOMPARE(sources.count(QStringLiteral("crm_outbound")) + sources.count(QStringLiteral("crm")), 1);
         QVERIFY(firstIncomingRecording && Uuid::isValid(*firstIncomingRecording));
 
-        const auto get = [&](const QString& path) { return m_stub->send("GET", prefix + QStringLiteral("/api/v1/client") + path, {}, cookie); };
+        const auto get = [&](const QString& path) {
+            return m_stub->send("GET", prefix + QStringLiteral("/api/v1/client") + path, {}, cookie);
+        };
         const StubServer::Reply transcript = get(QStringLiteral("/calls/%1/transcript").arg(firstIncoming));
         QCOMPARE(transcript.status, 200);
         const json::Document segments = json::Document::parse(transcript.body);
@@ -429,7 +461,8 @@ private Q_SLOTS:
 
         const StubServer::Headers cookie = m_stub->signInWebsite();
         QCOMPARE(m_stub->send("GET", QStringLiteral("/api/client/workspace?page=2"), {}, cookie).body, secondPage.body);
-        QVERIFY(m_stub->send("GET", QStringLiteral("/api/client/workspace?page=1"), {}, cookie).body.contains("MOCK Pellaton Auto"));
+        QVERIFY(m_stub->send("GET", QStringLiteral("/api/client/workspace?page=1"), {}, cookie)
+                    .body.contains("MOCK Pellaton Auto"));
         QCOMPARE(m_stub->send("POST", QStringLiteral("/not-deployed/api/v1/client/calls")).status, 404); // other method
 
         server.clearOverrides();
@@ -483,7 +516,8 @@ private Q_SLOTS:
         server.clearRequests();
         m_stub->send("GET", QStringLiteral("/calls-ready/api/crm/customers?portal=client&window=all"), {},
                      cookie + StubServer::Headers{{"X-Trace", "one"}});
-        m_stub->send("POST", QStringLiteral("/api/client/telegram"), "{\"action\":\"connect\"}", cookie + m_stub->origin());
+        m_stub->send("POST", QStringLiteral("/api/client/telegram"), "{\"action\":\"connect\"}",
+                     cookie + m_stub->origin());
         const QList<MockServer::Request> log = server.requests();
         QCOMPARE(log.size(), 2);
         QCOMPARE(log[0].method, QByteArray("GET"));
@@ -507,7 +541,9 @@ private Q_SLOTS:
         QList<QNetworkReply*> replies;
         for (int n = 0; n <= MockServer::loggedRequests; ++n)
             replies.append(m_stub->start("GET", QStringLiteral("/not-deployed/api/v1/client/calls?n=%1").arg(n)));
-        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(replies.cbegin(), replies.cend(), [](QNetworkReply* reply) { return reply->isFinished(); }), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::all_of(replies.cbegin(), replies.cend(), [](QNetworkReply* reply) { return reply->isFinished(); }),
+            60000);
         qDeleteAll(replies);
         QList<MockServer::Request> log = server.requests();
         QCOMPARE(log.size(), MockServer::loggedRequests);
@@ -517,7 +553,8 @@ private Q_SLOTS:
         // The login body is kept; one just over the size kept is not, though it is answered.
         m_stub->signInWebsite();
         const QByteArray large = "{\"action\":\"" + QByteArray(MockServer::loggedBodyBytes, 'x') + "\"}";
-        const StubServer::Reply posted = m_stub->send("POST", QStringLiteral("/api/client/telegram"), large, m_stub->origin());
+        const StubServer::Reply posted = m_stub->send("POST", QStringLiteral("/api/client/telegram"), large,
+                                                      m_stub->origin());
         QCOMPARE(posted.status, 401);
         log = server.requests();
         QCOMPARE(log.size(), MockServer::loggedRequests);
@@ -549,7 +586,8 @@ private Q_SLOTS:
         socket.write("GET /not-deployed/api/v1/client/calls HTTP/1.1\r\nHost: 127.0.0.1\r\n" + connection + "\r\n");
         QByteArray answer;
         QTRY_VERIFY((answer += socket.readAll()).contains("\r\n\r\n"));
-        QCOMPARE(socket.state() == QAbstractSocket::UnconnectedState || socket.waitForDisconnected(closed ? 2000 : 300), closed);
+        QCOMPARE(socket.state() == QAbstractSocket::UnconnectedState || socket.waitForDisconnected(closed ? 2000 : 300),
+                 closed);
         answer += socket.readAll();
         QVERIFY2(answer.startsWith("HTTP/1.1 404"), answer.constData());
         QCOMPARE(answer.toLower().contains("connection: close"), closed);
@@ -561,7 +599,8 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("sent");
         const QByteArray over = QByteArray::number(MockServer::bodyLimit + 1);
         QTest::newRow("declared, barely sent") << "Content-Length: " + over + "\r\n" << qint64(16);
-        QTest::newRow("streamed without a length") << QByteArray("Transfer-Encoding: chunked\r\n") << 2 * MockServer::bodyLimit;
+        QTest::newRow("streamed without a length")
+            << QByteArray("Transfer-Encoding: chunked\r\n") << 2 * MockServer::bodyLimit;
     }
 
     // Answered 413 while the body arrives, so the server never holds it whole.
@@ -573,11 +612,14 @@ private Q_SLOTS:
         QTcpSocket socket;
         socket.connectToHost(QHostAddress(QHostAddress::LocalHost), server.port());
         QVERIFY(socket.waitForConnected(2000));
-        socket.write("POST /api/client/login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" + framing + "\r\n");
+        socket.write("POST /api/client/login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                     + framing + "\r\n");
         const bool chunked = framing.contains("chunked");
-        for (qint64 written = 0; written < sent && socket.state() == QAbstractSocket::ConnectedState; written += 16 * 1024) {
+        for (qint64 written = 0; written < sent && socket.state() == QAbstractSocket::ConnectedState;
+             written += 16 * 1024) {
             const QByteArray block(16 * 1024, ' ');
-            socket.write(chunked ? QByteArray::number(block.size(), 16) + "\r\n" + block + "\r\n" : block.left(int(qMin<qint64>(sent, block.size()))));
+            socket.write(chunked ? QByteArray::number(block.size(), 16) + "\r\n" + block + "\r\n"
+                                 : block.left(int(qMin<qint64>(sent, block.size()))));
             socket.waitForBytesWritten(2000);
         }
         QByteArray answer;

@@ -7,8 +7,8 @@
 #include "hub/LiveHub.h"
 #include "platform/MemoryKeychain.h"
 #include "platform/Settings.h"
-#include "support/FakeSoundPlayer.h"
 #include "support/FakeAudioPlayer.h"
+#include "support/FakeSoundPlayer.h"
 
 #include <QTemporaryDir>
 

@@ -20,7 +20,6 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 
-
 using namespace quorvane;
 
 // The Calls page over a website session at scale 10,000: 10,000 calls, 5,000 leads and 10,000 shop

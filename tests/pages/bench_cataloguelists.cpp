@@ -46,7 +46,7 @@ class CatalogueListsBenchmark : public QObject {
         widget.grab();
     }
 
-    template<typename Build>
+    template <typename Build>
     static qint64 fastest(Build build)
     {
         qint64 best = std::numeric_limits<qint64>::max();
@@ -65,9 +65,9 @@ private Q_SLOTS:
         m_store = std::make_unique<test::CatalogueFixture>(u"CAD"_s, QStringList{});
         QVERIFY(m_store->tenant.update([](TenantWorkspace& workspace) {
             for (int i = 0; i < 10000; ++i)
-                workspace.catalogue.append(CatalogueEntry(u"Service %1"_s.arg(i), i % 3 ? QString() : u"Details"_s,
-                                                          1000 + i, u"Service"_s, u"CAD"_s,
-                                                          i % 5 ? std::nullopt : std::optional(u"https://shop.example/p"_s)));
+                workspace.catalogue.append(
+                    CatalogueEntry(u"Service %1"_s.arg(i), i % 3 ? QString() : u"Details"_s, 1000 + i, u"Service"_s,
+                                   u"CAD"_s, i % 5 ? std::nullopt : std::optional(u"https://shop.example/p"_s)));
         }));
         QList<ShopCatalogItem> items;
         for (int i = 0; i < 10000; ++i) {

@@ -18,7 +18,6 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 
-
 using namespace quorvane;
 
 // The Leads page over a website session at scale 10,000: 10,000 shop customers and 5,000 website
@@ -64,10 +63,11 @@ private Q_SLOTS:
     {
         qsizetype leads = 0;
         int shown = 0;
-        const double fastest = test::fastestOf([this] { return page(); }, [&](const LeadsScreen& screen) {
-            leads = screen.all().size();
-            shown = screen.model()->rowCount();
-        });
+        const double fastest = test::fastestOf([this] { return page(); },
+                                               [&](const LeadsScreen& screen) {
+                                                   leads = screen.all().size();
+                                                   shown = screen.model()->rowCount();
+                                               });
         QCOMPARE(shown, 300);
         qInfo("page over %lld leads built, laid out and painted in %.1f ms", qlonglong(leads), fastest);
     }

@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-
 using namespace quorvane;
 using namespace quorvane::test;
 using namespace Qt::Literals::StringLiterals;
@@ -104,10 +103,11 @@ private Q_SLOTS:
     {
         int rows = 0;
         qsizetype cards = 0;
-        const double fastest = test::fastestOf([this] { return page(); }, [&](const PossibleCustomersScreen& screen) {
-            rows = screen.model()->rowCount();
-            cards = screen.grid()->cards().size();
-        });
+        const double fastest = test::fastestOf([this] { return page(); },
+                                               [&](const PossibleCustomersScreen& screen) {
+                                                   rows = screen.model()->rowCount();
+                                                   cards = screen.grid()->cards().size();
+                                               });
         QCOMPARE(rows, 10'000);
         qInfo("page over 10,000 prospects built, laid out and painted in %.1f ms (%lld cards built)", fastest,
               qlonglong(cards));

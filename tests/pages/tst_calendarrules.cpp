@@ -36,16 +36,25 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("spans");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("alone") << "09:00-10:00" << "0/1";
-        QTest::newRow("overlap") << "09:00-10:00,09:30-10:30" << "0/2 1/2";
-        QTest::newRow("lane reused within a cluster") << "09:00-10:00,09:30-10:30,10:00-11:00" << "0/2 1/2 0/2";
-        QTest::newRow("touching ends: two clusters") << "09:00-10:00,10:00-11:00" << "0/1 0/1";
-        QTest::newRow("three at nine") << "09:00-10:00,09:00-10:00,09:00-10:00" << "0/3 1/3 2/3";
-        QTest::newRow("ten minutes end the cluster early") << "09:00-09:10,09:15-10:15" << "0/1 0/1";
-        QTest::newRow("zero length, then the same start") << "09:00-09:00,09:00-10:00" << "0/1 0/1";
-        QTest::newRow("no end counts an hour") << "09:00-,09:59-10:30,10:00-10:30" << "0/2 1/2 0/2";
+        QTest::newRow("alone") << "09:00-10:00"
+                               << "0/1";
+        QTest::newRow("overlap") << "09:00-10:00,09:30-10:30"
+                                 << "0/2 1/2";
+        QTest::newRow("lane reused within a cluster") << "09:00-10:00,09:30-10:30,10:00-11:00"
+                                                      << "0/2 1/2 0/2";
+        QTest::newRow("touching ends: two clusters") << "09:00-10:00,10:00-11:00"
+                                                     << "0/1 0/1";
+        QTest::newRow("three at nine") << "09:00-10:00,09:00-10:00,09:00-10:00"
+                                       << "0/3 1/3 2/3";
+        QTest::newRow("ten minutes end the cluster early") << "09:00-09:10,09:15-10:15"
+                                                           << "0/1 0/1";
+        QTest::newRow("zero length, then the same start") << "09:00-09:00,09:00-10:00"
+                                                          << "0/1 0/1";
+        QTest::newRow("no end counts an hour") << "09:00-,09:59-10:30,10:00-10:30"
+                                               << "0/2 1/2 0/2";
         QTest::newRow("a later cluster starts at lane 0 again")
-            << "09:00-10:00,09:30-10:00,11:00-12:00,11:00-12:00,11:00-12:00" << "0/2 1/2 0/3 1/3 2/3";
+            << "09:00-10:00,09:30-10:00,11:00-12:00,11:00-12:00,11:00-12:00"
+            << "0/2 1/2 0/3 1/3 2/3";
     }
     void lanes()
     {
@@ -198,7 +207,8 @@ private Q_SLOTS:
                          booking(u"plainAgain"_s, u"2026-12-16T14:00:00Z"_s),
                          booking(u"nextDay"_s, u"2026-12-17T05:00:00Z"_s)};
         const CalendarRules rules = page.rules();
-        QCOMPARE(ids(rules.events(wednesday)), (QStringList{u"cancelled"_s, u"fraction"_s, u"plain"_s, u"plainAgain"_s}));
+        QCOMPARE(ids(rules.events(wednesday)),
+                 (QStringList{u"cancelled"_s, u"fraction"_s, u"plain"_s, u"plainAgain"_s}));
         QVERIFY(!ids(rules.active()).contains(u"cancelled"_s));
     }
 
@@ -206,8 +216,9 @@ private Q_SLOTS:
     {
         CalendarCase page;
         for (int i = 44; i >= 0; --i)
-            page.bookings.append(booking(u"b"_s + QString::number(i),
-                                         u"2026-12-%1T%2:00:00Z"_s.arg(QString::number(17 + i / 5), QString::number(10 + i % 5))));
+            page.bookings.append(
+                booking(u"b"_s + QString::number(i),
+                        u"2026-12-%1T%2:00:00Z"_s.arg(QString::number(17 + i / 5), QString::number(10 + i % 5))));
         const Agenda agenda = page.rules().agenda();
         QCOMPARE(agenda.count, 30);
         QStringList listed;
@@ -269,7 +280,8 @@ private Q_SLOTS:
         QTest::newRow("requests exact and still to come")
             << QList<CRMBooking>{booking(u"past"_s, u"2026-12-16T14:00:00Z"_s, {}, u"Requested"_s),
                                  booking(u"lower"_s, u"2026-12-16T18:00:00Z"_s, {}, u"requested"_s),
-                                 booking(u"later"_s, u"2026-12-19T18:00:00Z"_s, {}, u"Requested"_s, u"Bo"_s, u"Brakes"_s),
+                                 booking(u"later"_s, u"2026-12-19T18:00:00Z"_s, {}, u"Requested"_s, u"Bo"_s,
+                                         u"Brakes"_s),
                                  booking(u"nextWeek"_s, u"2026-12-20T18:00:00Z"_s, {}, u"Requested"_s),
                                  booking(u"cancelled"_s, u"2026-12-16T19:00:00Z"_s, {}, u"Cancelled"_s),
                                  booking(u"canceled"_s, u"2026-12-16T19:30:00Z"_s, {}, u"canceled"_s),
@@ -329,8 +341,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("displayZone");
         QTest::addColumn<QString>("chipTime");
-        QTest::newRow("UTC") << "UTC" << "2:30 AM";
-        QTest::newRow("Vancouver") << "America/Vancouver" << "7:30 PM";
+        QTest::newRow("UTC") << "UTC"
+                             << "2:30 AM";
+        QTest::newRow("Vancouver") << "America/Vancouver"
+                                   << "7:30 PM";
     }
     void labelsOfDaysFollowThePageCalendar()
     {
@@ -433,11 +447,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("step");
         QTest::addColumn<QString>("mode");
-        QTest::newRow("month") << "cal-month" << "Month";
-        QTest::newRow("other cal- step") << "cal-week" << "Week";
-        QTest::newRow("bare prefix") << "cal-" << "Week";
-        QTest::newRow("not ours") << "calls-open" << "";
-        QTest::newRow("case matters") << "Cal-month" << "";
+        QTest::newRow("month") << "cal-month"
+                               << "Month";
+        QTest::newRow("other cal- step") << "cal-week"
+                                         << "Week";
+        QTest::newRow("bare prefix") << "cal-"
+                                     << "Week";
+        QTest::newRow("not ours") << "calls-open"
+                                  << "";
+        QTest::newRow("case matters") << "Cal-month"
+                                      << "";
     }
     void qaSteps()
     {

@@ -7,12 +7,12 @@
 #include "pages/CalendarAgenda.h"
 #include "pages/CalendarGridPanel.h"
 #include "pages/CalendarMonthGrid.h"
-#include "pages/CalendarWeekGrid.h"
 #include "pages/CalendarScreen.h"
 #include "pages/CalendarTiles.h"
+#include "pages/CalendarWeekGrid.h"
 #include "pages/WeekColumns.h"
-#include "platform/NotificationBus.h"
 #include "platform/MemoryKeychain.h"
+#include "platform/NotificationBus.h"
 #include "support/FakeSoundPlayer.h"
 #include "support/TestMain.h"
 
@@ -183,10 +183,10 @@ private Q_SLOTS:
     void aLateMonthAnswerOutlivesThePage()
     {
         Page page;
-        page.mock.server.setOverride("GET", u"/api/client/calendar"_s,
-                                     MockAccount::canned(200, "application/json",
-                                                         R"({"appointments":[{"id":"late","starts_at":"2026-12-02T15:00:00Z"}]})",
-                                                         300));
+        page.mock.server.setOverride(
+            "GET", u"/api/client/calendar"_s,
+            MockAccount::canned(200, "application/json",
+                                R"({"appointments":[{"id":"late","starts_at":"2026-12-02T15:00:00Z"}]})", 300));
         page.show();
         delete page.screen;
         QVERIFY(QTest::qWaitFor([&] {

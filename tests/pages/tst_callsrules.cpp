@@ -1,5 +1,5 @@
-#include "pages/CallsRules.h"
 #include "hub/Formatters.h"
+#include "pages/CallsRules.h"
 #include "support/TestMain.h"
 
 using namespace quorvane;
@@ -60,8 +60,8 @@ private Q_SLOTS:
 
     void everyCallIsCountedUnderOneTab()
     {
-        const QList<CRMCall> list{callWith(QStringLiteral("tevo")), callWith(QStringLiteral("crm")), callWith(std::nullopt),
-                                  callWith(QStringLiteral("other"))};
+        const QList<CRMCall> list{callWith(QStringLiteral("tevo")), callWith(QStringLiteral("crm")),
+                                  callWith(std::nullopt), callWith(QStringLiteral("other"))};
         const calls::Counts counts = calls::counts(list);
         QCOMPARE(counts.incoming, 3);
         QCOMPARE(counts.outgoing, 1);
@@ -80,15 +80,21 @@ private Q_SLOTS:
         QTest::addColumn<Card::Kind>("kind");
         const CallDirection in = CallDirection::incoming;
         const CallDirection out = CallDirection::outgoing;
-        QTest::newRow("signed out beats an issue") << CRM::Phase::signedOut << "Calls" << false << true << false << in << Card::signIn;
+        QTest::newRow("signed out beats an issue")
+            << CRM::Phase::signedOut << "Calls" << false << true << false << in << Card::signIn;
         QTest::newRow("working") << CRM::Phase::working << "" << true << false << true << in << Card::signIn;
         QTest::newRow("not deployed") << CRM::Phase::notDeployed << "" << true << false << true << in << Card::signIn;
-        QTest::newRow("website issue hides held rows") << CRM::Phase::signedIn << "Calls" << false << true << false << in << Card::unavailable;
-        QTest::newRow("native issue too") << CRM::Phase::signedIn << "calls" << false << true << false << in << Card::unavailable;
-        QTest::newRow("another source's issue") << CRM::Phase::signedIn << "Products" << false << true << false << in << Card::rows;
+        QTest::newRow("website issue hides held rows")
+            << CRM::Phase::signedIn << "Calls" << false << true << false << in << Card::unavailable;
+        QTest::newRow("native issue too")
+            << CRM::Phase::signedIn << "calls" << false << true << false << in << Card::unavailable;
+        QTest::newRow("another source's issue")
+            << CRM::Phase::signedIn << "Products" << false << true << false << in << Card::rows;
         QTest::newRow("no refresh yet") << CRM::Phase::signedIn << "" << true << false << true << in << Card::loading;
-        QTest::newRow("cached refresh time, no calls") << CRM::Phase::signedIn << "" << true << true << true << in << Card::noIncoming;
-        QTest::newRow("empty outgoing tab") << CRM::Phase::signedIn << "" << false << true << true << out << Card::noOutgoing;
+        QTest::newRow("cached refresh time, no calls")
+            << CRM::Phase::signedIn << "" << true << true << true << in << Card::noIncoming;
+        QTest::newRow("empty outgoing tab")
+            << CRM::Phase::signedIn << "" << false << true << true << out << Card::noOutgoing;
         QTest::newRow("rows") << CRM::Phase::signedIn << "" << false << false << false << out << Card::rows;
     }
     void card()
@@ -108,8 +114,9 @@ private Q_SLOTS:
 
     void unavailablePanelQuotesTheIssue()
     {
-        const Card card = calls::card(CRM::Phase::signedIn, {{QStringLiteral("Calls"), QStringLiteral("server error 502")}},
-                                      false, true, false, CallDirection::incoming);
+        const Card card = calls::card(CRM::Phase::signedIn,
+                                      {{QStringLiteral("Calls"), QStringLiteral("server error 502")}}, false, true,
+                                      false, CallDirection::incoming);
         const auto panel = calls::panel(card);
         QVERIFY(panel);
         QCOMPARE(panel->icon, QStringLiteral("phone.badge.waveform"));
@@ -124,14 +131,22 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("seconds");
         QTest::addColumn<QString>("row");
         QTest::addColumn<QString>("field");
-        QTest::newRow("65") << std::optional<QString>(QStringLiteral("65")) << "1:05" << "1:05";
-        QTest::newRow("3725 keeps minutes past the hour") << std::optional<QString>(QStringLiteral("3725")) << "62:05" << "62:05";
-        QTest::newRow("605") << std::optional<QString>(QStringLiteral("605")) << "10:05" << "10:05";
-        QTest::newRow("42.9 is cut") << std::optional<QString>(QStringLiteral("42.9")) << "0:42" << "0:42";
-        QTest::newRow("empty") << std::optional<QString>(QString()) << "—" << "";
-        QTest::newRow("negative") << std::optional<QString>(QStringLiteral("-5")) << "—" << "";
-        QTest::newRow("a word") << std::optional<QString>(QStringLiteral("long")) << "—" << "";
-        QTest::newRow("missing") << std::optional<QString>() << "—" << "";
+        QTest::newRow("65") << std::optional<QString>(QStringLiteral("65")) << "1:05"
+                            << "1:05";
+        QTest::newRow("3725 keeps minutes past the hour") << std::optional<QString>(QStringLiteral("3725")) << "62:05"
+                                                          << "62:05";
+        QTest::newRow("605") << std::optional<QString>(QStringLiteral("605")) << "10:05"
+                             << "10:05";
+        QTest::newRow("42.9 is cut") << std::optional<QString>(QStringLiteral("42.9")) << "0:42"
+                                     << "0:42";
+        QTest::newRow("empty") << std::optional<QString>(QString()) << "—"
+                               << "";
+        QTest::newRow("negative") << std::optional<QString>(QStringLiteral("-5")) << "—"
+                                  << "";
+        QTest::newRow("a word") << std::optional<QString>(QStringLiteral("long")) << "—"
+                                << "";
+        QTest::newRow("missing") << std::optional<QString>() << "—"
+                                 << "";
     }
     void duration()
     {
@@ -152,11 +167,15 @@ private Q_SLOTS:
         QTest::addColumn<bool>("flags");
         QTest::addColumn<QStringList>("texts");
         QTest::newRow("defaults") << qint64(120) << false
-                                  << QStringList{u"Max 2:00"_s, u"Prices shared"_s, u"Explains services"_s, u"Books appointments"_s, u"Outbound off"_s};
-        QTest::newRow("75 seconds, flags turned") << qint64(75) << true
-                                                  << QStringList{u"Max 1:15"_s, u"Prices hidden"_s, u"No service details"_s, u"No booking"_s, u"Outbound off"_s};
+                                  << QStringList{u"Max 2:00"_s, u"Prices shared"_s, u"Explains services"_s,
+                                                 u"Books appointments"_s, u"Outbound off"_s};
+        QTest::newRow("75 seconds, flags turned")
+            << qint64(75) << true
+            << QStringList{u"Max 1:15"_s, u"Prices hidden"_s, u"No service details"_s, u"No booking"_s,
+                           u"Outbound off"_s};
         QTest::newRow("600 seconds") << qint64(600) << false
-                                     << QStringList{u"Max 10:00"_s, u"Prices shared"_s, u"Explains services"_s, u"Books appointments"_s, u"Outbound off"_s};
+                                     << QStringList{u"Max 10:00"_s, u"Prices shared"_s, u"Explains services"_s,
+                                                    u"Books appointments"_s, u"Outbound off"_s};
     }
     void settingsChips()
     {
@@ -183,12 +202,13 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("status");
         QTest::addColumn<QString>("detail");
         QTest::addColumn<bool>("red");
-        QTest::newRow("busy") << std::optional<QString>(QStringLiteral("+1 416 555 0199")) << std::optional<QString>(QStringLiteral("Busy"))
-                              << "(416) 555-0199 · Busy" << true;
-        QTest::newRow("completed") << std::optional<QString>(QStringLiteral("4165550199")) << std::optional<QString>(QStringLiteral("completed"))
+        QTest::newRow("busy") << std::optional<QString>(QStringLiteral("+1 416 555 0199"))
+                              << std::optional<QString>(QStringLiteral("Busy")) << "(416) 555-0199 · Busy" << true;
+        QTest::newRow("completed") << std::optional<QString>(QStringLiteral("4165550199"))
+                                   << std::optional<QString>(QStringLiteral("completed"))
                                    << "(416) 555-0199 · Completed" << false;
-        QTest::newRow("no-answer, no number") << std::optional<QString>() << std::optional<QString>(QStringLiteral("NO-ANSWER"))
-                                              << "No-answer" << true;
+        QTest::newRow("no-answer, no number")
+            << std::optional<QString>() << std::optional<QString>(QStringLiteral("NO-ANSWER")) << "No-answer" << true;
         QTest::newRow("neither") << std::optional<QString>() << std::optional<QString>() << "" << false;
     }
     void rowTexts()
@@ -211,7 +231,8 @@ private Q_SLOTS:
         call.transcript_available = false;
         call.recording_id = QString(); // present, even empty
         call.booking_id = QStringLiteral("b1");
-        QCOMPARE(calls::rowChips(call), (QList<calls::Chip>{{u"Recording"_s, Tint::Purple}, {u"Booked"_s, Tint::Green}}));
+        QCOMPARE(calls::rowChips(call),
+                 (QList<calls::Chip>{{u"Recording"_s, Tint::Purple}, {u"Booked"_s, Tint::Green}}));
         call.transcript_available = true;
         QCOMPARE(calls::rowChips(call).first(), (calls::Chip{u"Transcript"_s, Tint::Blue}));
     }
@@ -264,14 +285,19 @@ private Q_SLOTS:
         const std::optional<QString> own(callId);
         const std::optional<QString> other(otherId);
         QTest::newRow("own segments") << callId << own << 2 << false << "" << Transcript::segments << "";
-        QTest::newRow("still processing") << callId << own << 0 << true << "" << Transcript::note << "Transcript is still processing.";
-        QTest::newRow("no transcript list") << callId << own << -2 << false << "" << Transcript::note << "No transcript for this call.";
+        QTest::newRow("still processing")
+            << callId << own << 0 << true << "" << Transcript::note << "Transcript is still processing.";
+        QTest::newRow("no transcript list")
+            << callId << own << -2 << false << "" << Transcript::note << "No transcript for this call.";
         QTest::newRow("another call's detail") << callId << other << 2 << false << "" << Transcript::loading << "";
         QTest::newRow("loading") << callId << own << -1 << false << "" << Transcript::loading << "";
-        QTest::newRow("nothing selected") << callId << std::optional<QString>() << -1 << false << "offline" << Transcript::loading << "";
+        QTest::newRow("nothing selected")
+            << callId << std::optional<QString>() << -1 << false << "offline" << Transcript::loading << "";
         QTest::newRow("own failure") << callId << own << -1 << false << "Cannot reach Quorvane: timed out"
-                                     << Transcript::failed << "Couldn't load the transcript (Cannot reach Quorvane: timed out).";
-        QTest::newRow("another call's failure") << callId << other << -1 << false << "offline" << Transcript::loading << "";
+                                     << Transcript::failed
+                                     << "Couldn't load the transcript (Cannot reach Quorvane: timed out).";
+        QTest::newRow("another call's failure")
+            << callId << other << -1 << false << "offline" << Transcript::loading << "";
         QTest::newRow("id that is no UUID") << "abc" << other << -1 << false << "" << Transcript::failed
                                             << "Couldn't load the transcript (Invalid record identifier.).";
     }
@@ -304,15 +330,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("speaker");
         QTest::addColumn<QString>("label");
-        QTest::newRow("Tevo") << "Tevo" << "Tevo";
-        QTest::newRow("AI") << "AI" << "Tevo";
-        QTest::newRow("Agent") << "Agent" << "Tevo";
-        QTest::newRow("assistant") << "assistant" << "Tevo";
-        QTest::newRow("customer") << "customer" << "Caller";
-        QTest::newRow("caller") << "caller" << "Caller";
-        QTest::newRow("bot") << "bot" << "Caller";
-        QTest::newRow("tevo with a space") << "tevo " << "Caller";
-        QTest::newRow("empty") << "" << "Caller";
+        QTest::newRow("Tevo") << "Tevo"
+                              << "Tevo";
+        QTest::newRow("AI") << "AI"
+                            << "Tevo";
+        QTest::newRow("Agent") << "Agent"
+                               << "Tevo";
+        QTest::newRow("assistant") << "assistant"
+                                   << "Tevo";
+        QTest::newRow("customer") << "customer"
+                                  << "Caller";
+        QTest::newRow("caller") << "caller"
+                                << "Caller";
+        QTest::newRow("bot") << "bot"
+                             << "Caller";
+        QTest::newRow("tevo with a space") << "tevo "
+                                           << "Caller";
+        QTest::newRow("empty") << ""
+                               << "Caller";
     }
     void speakers()
     {

@@ -219,8 +219,9 @@ private Q_SLOTS:
     {
         CRM& crm = world().signedIn();
         CallsScreen& screen = page(crm);
-        world().mock.server.setOverride("GET", QStringLiteral("/api/v1/client/calls"),
-                                        test::MockAccount::canned(500, "application/json", R"({"error":"Database down"})"));
+        world().mock.server.setOverride(
+            "GET", QStringLiteral("/api/v1/client/calls"),
+            test::MockAccount::canned(500, "application/json", R"({"error":"Database down"})"));
         await(crm.refresh());
         QVERIFY(crm.issues().contains(QStringLiteral("calls")));
         QCOMPARE(panelTitle(screen), QStringLiteral("Call history isn't available right now"));

@@ -114,9 +114,9 @@ private Q_SLOTS:
     {
         test::CatalogueFixture store;
         const QString markup = u"<b>Bold</b> & <i>brakes</i>"_s;
-        QPointer sheet = new WebsiteImportSheet(
-            store.tenant, {CatalogueEntry(markup, markup, 500, QString(), u"CAD"_s, start)}, &m_window,
-            [] { return std::unique_ptr<CatalogueFetcher>(); });
+        QPointer sheet = new WebsiteImportSheet(store.tenant,
+                                                {CatalogueEntry(markup, markup, 500, QString(), u"CAD"_s, start)},
+                                                &m_window, [] { return std::unique_ptr<CatalogueFetcher>(); });
         sheet->open();
         const QList<QLabel*> labels = sheet->findChildren<QLabel*>();
         int shown = 0;

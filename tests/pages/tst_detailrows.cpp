@@ -119,9 +119,8 @@ private Q_SLOTS:
     {
         ClientData crm;
         crm.bookings = {booking(u"B1"_s, u"2025-03-07T19:30:00Z"_s, u"Cancelled"_s),
-                        booking(u"B2"_s, u"2025-03-07T18:30:00Z"_s, u"cancelled"_s),
-                        booking(u"B3"_s, u"2025-03-07"_s), booking(u"B4"_s, std::nullopt),
-                        booking(u"B5"_s, u"2025-03-07T14:00:00.500Z"_s)};
+                        booking(u"B2"_s, u"2025-03-07T18:30:00Z"_s, u"cancelled"_s), booking(u"B3"_s, u"2025-03-07"_s),
+                        booking(u"B4"_s, std::nullopt), booking(u"B5"_s, u"2025-03-07T14:00:00.500Z"_s)};
         const QList<DetailRow> rows = detailRows(u"bookings-today"_s, {crm, {}, now, toronto()});
         QCOMPARE(links(rows), (QStringList{u"booking:B5"_s, u"booking:B2"_s}));
         QCOMPARE(rows[0], (DetailRow{u"9:00 AM"_s, u"Customer"_s, u"Appointment"_s, QString(), statusTint(std::nullopt),
@@ -161,8 +160,8 @@ private Q_SLOTS:
                         booking(u"B3"_s, u"2025-01-05T15:00:00Z"_s), booking(u"B4"_s, u"2024-12-29T15:00:00Z"_s)};
         // Thursday 2025-01-02: in France the week runs Monday 30 December to Sunday 5 January.
         const Instant newYear = *parseRfc3339(u"2025-01-02T17:00:00Z");
-        const QList<DetailRow> french =
-            detailRows(u"bookings-week"_s, {crm, {}, newYear, toronto(QLocale(QLocale::French, QLocale::France))});
+        const QList<DetailRow> french = detailRows(
+            u"bookings-week"_s, {crm, {}, newYear, toronto(QLocale(QLocale::French, QLocale::France))});
         QCOMPARE(links(french), (QStringList{u"booking:B1"_s, u"booking:B2"_s, u"booking:B3"_s}));
         // In the US it runs Sunday 29 December to Saturday 4 January.
         const QList<DetailRow> american = detailRows(u"bookings-week"_s, {crm, {}, newYear, toronto()});
@@ -203,7 +202,8 @@ private Q_SLOTS:
         const QList<Prospect> prospects{prospect(44), detailed, prospect(70, true), prospect(45)};
         const QList<DetailRow> rows = detailRows(u"prospects"_s, {ClientData(), prospects, now, toronto()});
         QCOMPARE(links(rows), (QStringList{u"shop:P70"_s, u"shop:P69"_s, u"shop:P45"_s, u"shop:P44"_s}));
-        QCOMPARE(rows[0], (DetailRow{u"70/100"_s, u"Pat"_s, u"Oil change"_s, u"On hold"_s, Tint::Green, u"shop:P70"_s}));
+        QCOMPARE(rows[0],
+                 (DetailRow{u"70/100"_s, u"Pat"_s, u"Oil change"_s, u"On hold"_s, Tint::Green, u"shop:P70"_s}));
         QCOMPARE(rows[1].sub, u"2016 Honda Civic · Oil change · Oil change 40 days late"_s);
         QCOMPARE(rows[1].tint, Tint::Yellow);
         QCOMPARE(rows[1].chip, u"Ready"_s);

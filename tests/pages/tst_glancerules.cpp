@@ -43,7 +43,8 @@ TGLink link(std::optional<QString> title, std::optional<QString> type = u"group"
 
 SourceConnection saved(const QString& name)
 {
-    return SourceConnection{Uuid::create(), name, u"https://"_s + name.toLower() + u".example/login"_s, u"owner"_s, now};
+    return SourceConnection{Uuid::create(), name, u"https://"_s + name.toLower() + u".example/login"_s, u"owner"_s,
+                            now};
 }
 
 struct World {
@@ -79,7 +80,7 @@ private Q_SLOTS:
         CRM::Calls calls(5);
         calls[0].created_at = u"2025-03-07T14:05:00Z"_s;
         calls[1].created_at = u"2025-03-07T14:05:00.250Z"_s;
-        calls[2].created_at = u"2025-03-07"_s; // a day alone has no time
+        calls[2].created_at = u"2025-03-07"_s;           // a day alone has no time
         calls[4].created_at = u"2025-03-07T03:00:00Z"_s; // the evening before in Toronto
         QCOMPARE(glance::callsToday(calls, now, toronto), 2);
 
@@ -109,9 +110,9 @@ private Q_SLOTS:
     {
         const QString recent = ago(60);
         const CRM::Customers customers{
-            lead(recent, u" referral\t"_s), lead(recent, u"REFERRAL"_s), lead(recent, u""_s), lead(recent, u" \u00a0"_s),
-            lead(recent, std::nullopt),    lead(recent, u"website"_s),  lead(ago(2592000), u"Yelp"_s),
-            lead(recent, u"\nYelp"_s),      lead(u"2025-03-07"_s, u"Yelp"_s)};
+            lead(recent, u" referral\t"_s), lead(recent, u"REFERRAL"_s), lead(recent, u""_s),
+            lead(recent, u" \u00a0"_s),     lead(recent, std::nullopt),  lead(recent, u"website"_s),
+            lead(ago(2592000), u"Yelp"_s),  lead(recent, u"\nYelp"_s),   lead(u"2025-03-07"_s, u"Yelp"_s)};
         const QList<glance::SourceCount> sources = glance::sources(customers, now);
         QCOMPARE(sources, (QList<glance::SourceCount>{{u"Website"_s, 4}, {u"Referral"_s, 2}, {u"\nYelp"_s, 1}}));
     }
@@ -182,7 +183,8 @@ private Q_SLOTS:
             {u"ALLDATA"_s, u"externaldrive.connected.to.line.below"_s, u"Sign in"_s, Tint::Secondary, u"Lead Sources"_s,
              u"Existing shop software"_s},
             {u"Website"_s, u"globe"_s, u"Sign in"_s, Tint::Secondary, u"Leads"_s, u"Website forms and bookings"_s},
-            {u"Telegram"_s, u"paperplane.fill"_s, u"Checking"_s, Tint::Secondary, u"Settings"_s, u"@QUORVANE_TEVO_BOT"_s}};
+            {u"Telegram"_s, u"paperplane.fill"_s, u"Checking"_s, Tint::Secondary, u"Settings"_s,
+             u"@QUORVANE_TEVO_BOT"_s}};
         QCOMPARE(world.items(), expected);
     }
 
@@ -251,8 +253,10 @@ private Q_SLOTS:
                                         << u"Telegram group"_s;
         QTest::newRow("no active link") << Kind::linked << none << QString() << u"Linked"_s << Tint::Green << QString();
         QTest::newRow("pending") << Kind::pending << none << QString() << u"Approve"_s << Tint::Yellow << bot;
-        QTest::newRow("not linked") << Kind::notLinked << none << QString() << u"Not linked"_s << Tint::Secondary << bot;
-        QTest::newRow("unavailable") << Kind::unavailable << none << QString() << u"Unavailable"_s << Tint::Orange << bot;
+        QTest::newRow("not linked") << Kind::notLinked << none << QString() << u"Not linked"_s << Tint::Secondary
+                                    << bot;
+        QTest::newRow("unavailable") << Kind::unavailable << none << QString() << u"Unavailable"_s << Tint::Orange
+                                     << bot;
     }
     void telegramRowByPhase()
     {

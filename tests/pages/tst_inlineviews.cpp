@@ -74,7 +74,8 @@ private Q_SLOTS:
         block.resize(360, 600);
         QVERIFY(!world.crm().calls().isEmpty());
         const QString first = world.crm().calls().first().id;
-        QCOMPARE(block.findChildren<QWidget*>(u"detail-divider"_s).size(), std::min<qsizetype>(world.crm().calls().size(), 10) - 1);
+        QCOMPARE(block.findChildren<QWidget*>(u"detail-divider"_s).size(),
+                 std::min<qsizetype>(world.crm().calls().size(), 10) - 1);
         shoot(block, u"detail-calls"_s);
         for (const QString& kind : {u"due"_s, u"prospects"_s, u"bookings-upcoming"_s}) {
             DetailBlock shot(line, kind, world.hub, world.crm(), world.store);
@@ -137,7 +138,9 @@ private Q_SLOTS:
         world.signIn();
         QCOMPARE(feed.findChild<QLabel*>(u"activity-live"_s)->text(), u"live"_s);
         QVERIFY(!shows(feed, u"Nothing yet"_s));
-        FeedEvent detailed = localEvent(u"Contact recorded for Samantha Okafor-Lindqvist after her brake inspection and tyre rotation"_s, u"Possible Customers"_s);
+        FeedEvent detailed = localEvent(
+            u"Contact recorded for Samantha Okafor-Lindqvist after her brake inspection and tyre rotation"_s,
+            u"Possible Customers"_s);
         detailed.id = u"local-2"_s;
         detailed.detail = u"Snoozed for 30 days"_s;
         detailed.isNew = false;

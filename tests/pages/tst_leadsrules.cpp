@@ -41,8 +41,8 @@ QList<UnifiedLead> mixed()
     UnifiedLead followUp = lead(QStringLiteral("lead-5"), LeadKind::newLead, QStringLiteral("Kim Park"));
     followUp.dueSoon = true;
     followUp.email = QStringLiteral("kim@garage-mail.test");
-    return {lead(QStringLiteral("lead-1"), LeadKind::newLead), lead(QStringLiteral("shop-2"), LeadKind::existing, QStringLiteral("Bo Ng")),
-            due, optedOut, followUp};
+    return {lead(QStringLiteral("lead-1"), LeadKind::newLead),
+            lead(QStringLiteral("shop-2"), LeadKind::existing, QStringLiteral("Bo Ng")), due, optedOut, followUp};
 }
 
 QStringList ids(const QList<UnifiedLead>& leads)
@@ -77,8 +77,10 @@ private Q_SLOTS:
         const QStringList everyone{u"lead-1"_s, u"shop-2"_s, u"shop-3"_s, u"shop-4"_s, u"lead-5"_s};
         QTest::newRow("all") << u"All"_s << u""_s << everyone;
         QTest::newRow("new leads") << u"New leads"_s << u""_s << QStringList{u"lead-1"_s, u"lead-5"_s};
-        QTest::newRow("existing") << u"Existing customers"_s << u""_s << QStringList{u"shop-2"_s, u"shop-3"_s, u"shop-4"_s};
-        QTest::newRow("due now leaves the opted-out out") << u"Due now"_s << u""_s << QStringList{u"shop-3"_s, u"lead-5"_s};
+        QTest::newRow("existing") << u"Existing customers"_s << u""_s
+                                  << QStringList{u"shop-2"_s, u"shop-3"_s, u"shop-4"_s};
+        QTest::newRow("due now leaves the opted-out out")
+            << u"Due now"_s << u""_s << QStringList{u"shop-3"_s, u"lead-5"_s};
         QTest::newRow("unknown filter passes all") << u""_s << u""_s << everyone;
         QTest::newRow("one space matches all") << u"All"_s << u" "_s << everyone;
         QTest::newRow("e-mail fragment") << u"All"_s << u"GARAGE-mail"_s << QStringList{u"lead-5"_s};
@@ -122,7 +124,8 @@ private Q_SLOTS:
         QTest::newRow("not deployed") << CRM::Phase::notDeployed << true << true << true << leads::ListState::signIn;
         QTest::newRow("still loading") << CRM::Phase::signedIn << true << false << true << leads::ListState::loading;
         QTest::newRow("loaded, nothing") << CRM::Phase::signedIn << true << true << true << leads::ListState::noMatches;
-        QTest::newRow("cached rows before a refresh") << CRM::Phase::signedIn << false << false << false << leads::ListState::rows;
+        QTest::newRow("cached rows before a refresh")
+            << CRM::Phase::signedIn << false << false << false << leads::ListState::rows;
         QTest::newRow("filtered away") << CRM::Phase::signedIn << false << true << true << leads::ListState::noMatches;
     }
     void listStates()
@@ -242,7 +245,8 @@ private Q_SLOTS:
         Prospect free;
         free.id = QStringLiteral("S2");
         QCOMPARE(leads::standing(shopLead(), {free, blocked}), QStringLiteral("Contacted 12 days ago"));
-        QCOMPARE(leads::standing(shopLead(QStringLiteral("S2")), {free, blocked}), QStringLiteral("Eligible to contact"));
+        QCOMPARE(leads::standing(shopLead(QStringLiteral("S2")), {free, blocked}),
+                 QStringLiteral("Eligible to contact"));
         QCOMPARE(leads::standingLine(QStringLiteral("Eligible to contact"), 1, AgentPreferences()),
                  QStringLiteral("Eligible to contact · 1 of 3 contacts used this year · minimum 90 days apart."));
     }
@@ -264,7 +268,7 @@ private Q_SLOTS:
         const QList<leads::VisitCard> cards = leads::visitCards(detail);
         QCOMPARE(cards.size(), 12);
         QCOMPARE(cards.at(0), (leads::VisitCard{u"#1000"_s, u"Mar 5, 2025"_s, money(12345, QStringLiteral("CAD")),
-                                                 u"Part 1 · Part 2 · Part 3 · Part 4"_s}));
+                                                u"Part 1 · Part 2 · Part 3 · Part 4"_s}));
         QCOMPARE(cards.at(1).date, QStringLiteral("last spring"));
         QCOMPARE(cards.at(1).total, QString());
     }
@@ -282,7 +286,8 @@ private Q_SLOTS:
         first.created_at = QStringLiteral("2001-01-01T00:00:00Z");
         CRMCall second = first;
         second.created_at = Instant::now().toDateTime().toString(Qt::ISODate);
-        QCOMPARE(leads::lastCall(web, {other, first, second}), std::optional<QString>(QStringLiteral("Last call ") + relative(serverTime(first.created_at))));
+        QCOMPARE(leads::lastCall(web, {other, first, second}),
+                 std::optional<QString>(QStringLiteral("Last call ") + relative(serverTime(first.created_at))));
         first.created_at = QStringLiteral("soon");
         QCOMPARE(leads::lastCall(web, {first}), std::optional<QString>(QStringLiteral("Last call —")));
         QCOMPARE(leads::lastCall(web, {other}), std::nullopt);

@@ -14,10 +14,7 @@ using namespace quorvane;
 
 namespace {
 
-QString shopRow(const QString& id)
-{
-    return QStringLiteral("shop-") + id;
-}
+QString shopRow(const QString& id) { return QStringLiteral("shop-") + id; }
 
 } // namespace
 
@@ -43,7 +40,8 @@ class LeadsScreenTest : public QObject {
     {
         const QString wanted = shopRow(world().data().featuredCustomer().id);
         const QList<UnifiedLead> all = screen.all();
-        const auto found = std::find_if(all.begin(), all.end(), [&](const UnifiedLead& lead) { return lead.id == wanted; });
+        const auto found = std::find_if(all.begin(), all.end(),
+                                        [&](const UnifiedLead& lead) { return lead.id == wanted; });
         return found == all.end() ? UnifiedLead() : *found;
     }
 
@@ -185,7 +183,8 @@ private Q_SLOTS:
         screen.select(featured(screen));
         LeadDrawer* drawer = screen.drawer();
         QTRY_VERIFY(!drawer->loading());
-        QVERIFY2(drawer->issue().startsWith(u"Invoice history unavailable (server error 500"), qPrintable(drawer->issue()));
+        QVERIFY2(drawer->issue().startsWith(u"Invoice history unavailable (server error 500"),
+                 qPrintable(drawer->issue()));
         QVERIFY(drawer->issue().endsWith(u")."));
         QCOMPARE(drawer->findChild<QLabel*>(QStringLiteral("lead-history-issue"))->text(), drawer->issue());
         QVERIFY(!drawer->detail());

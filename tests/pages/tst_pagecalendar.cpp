@@ -96,14 +96,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QLocale>("calendarLocale");
         QTest::addColumn<QString>("title");
-        QTest::newRow("week") << "2026-12-16T17:00:00Z" << "Week" << enUS << "Dec 13 – Dec 19, 2026";
-        QTest::newRow("week over the year end, year once")
-            << "2026-12-31T17:00:00Z" << "Week" << enUS << "Dec 27 – Jan 2, 2027";
-        QTest::newRow("Monday-first week over the year end")
-            << "2026-12-31T17:00:00Z" << "Week" << enGB << "Dec 28 – Jan 3, 2027";
-        QTest::newRow("any other mode is a week") << "2026-12-16T17:00:00Z" << "Agenda" << enUS << "Dec 13 – Dec 19, 2026";
-        QTest::newRow("month") << "2026-12-16T17:00:00Z" << "Month" << enUS << "December 2026";
-        QTest::newRow("new year's eve in Toronto") << "2027-01-01T04:30:00Z" << "Month" << enUS << "December 2026";
+        QTest::newRow("week") << "2026-12-16T17:00:00Z"
+                              << "Week" << enUS << "Dec 13 – Dec 19, 2026";
+        QTest::newRow("week over the year end, year once") << "2026-12-31T17:00:00Z"
+                                                           << "Week" << enUS << "Dec 27 – Jan 2, 2027";
+        QTest::newRow("Monday-first week over the year end") << "2026-12-31T17:00:00Z"
+                                                             << "Week" << enGB << "Dec 28 – Jan 3, 2027";
+        QTest::newRow("any other mode is a week") << "2026-12-16T17:00:00Z"
+                                                  << "Agenda" << enUS << "Dec 13 – Dec 19, 2026";
+        QTest::newRow("month") << "2026-12-16T17:00:00Z"
+                               << "Month" << enUS << "December 2026";
+        QTest::newRow("new year's eve in Toronto") << "2027-01-01T04:30:00Z"
+                                                   << "Month" << enUS << "December 2026";
     }
     void title()
     {
@@ -122,7 +126,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("timezone");
         QTest::addColumn<QString>("key");
         QTest::newRow("Toronto, still February") << "2026-03-01T03:00:00Z" << toronto << "2026-02";
-        QTest::newRow("UTC, already March") << "2026-03-01T03:00:00Z" << "UTC" << "2026-03";
+        QTest::newRow("UTC, already March") << "2026-03-01T03:00:00Z"
+                                            << "UTC"
+                                            << "2026-03";
         QTest::newRow("Toronto, still December") << "2027-01-01T04:30:00Z" << toronto << "2026-12";
     }
     void monthKey()
@@ -141,14 +147,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<int>("delta");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("31 January, 2026") << "2026-01-31T17:00:00Z" << "Month" << 1 << "2026-02-28T17:00:00Z";
-        QTest::newRow("31 January, 2028") << "2028-01-31T17:00:00Z" << "Month" << 1 << "2028-02-29T17:00:00Z";
-        QTest::newRow("month back over the year end") << "2027-01-15T17:00:00Z" << "Month" << -1 << "2026-12-15T17:00:00Z";
-        QTest::newRow("month into summer time keeps noon") << "2026-02-15T17:00:00Z" << "Month" << 1
-                                                           << "2026-03-15T16:00:00Z";
-        QTest::newRow("week over spring forward keeps noon") << "2026-03-05T17:00:00Z" << "Week" << 1
-                                                             << "2026-03-12T16:00:00Z";
-        QTest::newRow("week back") << "2026-12-16T17:00:00Z" << "Week" << -1 << "2026-12-09T17:00:00Z";
+        QTest::newRow("31 January, 2026") << "2026-01-31T17:00:00Z"
+                                          << "Month" << 1 << "2026-02-28T17:00:00Z";
+        QTest::newRow("31 January, 2028") << "2028-01-31T17:00:00Z"
+                                          << "Month" << 1 << "2028-02-29T17:00:00Z";
+        QTest::newRow("month back over the year end") << "2027-01-15T17:00:00Z"
+                                                      << "Month" << -1 << "2026-12-15T17:00:00Z";
+        QTest::newRow("month into summer time keeps noon") << "2026-02-15T17:00:00Z"
+                                                           << "Month" << 1 << "2026-03-15T16:00:00Z";
+        QTest::newRow("week over spring forward keeps noon") << "2026-03-05T17:00:00Z"
+                                                             << "Week" << 1 << "2026-03-12T16:00:00Z";
+        QTest::newRow("week back") << "2026-12-16T17:00:00Z"
+                                   << "Week" << -1 << "2026-12-09T17:00:00Z";
     }
     void step()
     {
@@ -172,8 +182,8 @@ private Q_SLOTS:
             << enGB << "2026-12-16T17:00:00Z" << QDate(2026, 11, 30) << "MON TUE WED THU FRI SAT SUN";
         QTest::newRow("US, June 2026 starts on Monday")
             << enUS << "2026-06-10T17:00:00Z" << QDate(2026, 5, 31) << "SUN MON TUE WED THU FRI SAT";
-        QTest::newRow("UK, June 2026: no lead") << enGB << "2026-06-10T17:00:00Z" << QDate(2026, 6, 1)
-                                                << "MON TUE WED THU FRI SAT SUN";
+        QTest::newRow("UK, June 2026: no lead")
+            << enGB << "2026-06-10T17:00:00Z" << QDate(2026, 6, 1) << "MON TUE WED THU FRI SAT SUN";
     }
     void monthGrid()
     {

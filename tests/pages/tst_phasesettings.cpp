@@ -128,9 +128,11 @@ private Q_SLOTS:
         ShopTevoRules one;
         one.min_gap_days = Loose(u"1"_s);
         QTest::newRow("every field") << full
-                                     << QStringList{u"14 days"_s, u"On"_s, u"(416) 555-0199"_s, u"10% off <b>brakes</b>"_s};
+                                     << QStringList{u"14 days"_s, u"On"_s, u"(416) 555-0199"_s,
+                                                    u"10% off <b>brakes</b>"_s};
         QTest::newRow("nothing sent") << ShopTevoRules() << QStringList{QString(), u"Off"_s, QString(), QString()};
-        QTest::newRow("unreadable gap, short phone") << odd << QStringList{QString(), u"Off"_s, u"555-0199"_s, QString()};
+        QTest::newRow("unreadable gap, short phone")
+            << odd << QStringList{QString(), u"Off"_s, u"555-0199"_s, QString()};
         QTest::newRow("no singular") << one << QStringList{u"1 days"_s, u"Off"_s, QString(), QString()};
     }
     void serverRuleRows()
@@ -176,7 +178,8 @@ private Q_SLOTS:
         auto* up = view.findChild<QToolButton*>(u"pref-call-seconds-up"_s);
         for (int i = 0; i < 3; ++i)
             up->click();
-        QCOMPARE(view.findChild<QLabel*>(u"pref-call-seconds-label"_s)->text(), u"Maximum call duration: 210 seconds"_s);
+        QCOMPARE(view.findChild<QLabel*>(u"pref-call-seconds-label"_s)->text(),
+                 u"Maximum call duration: 210 seconds"_s);
         QTRY_COMPARE(store.tenant.data().preferences.maxCallSeconds, qint64(210));
         QCOMPARE(store.tenant.notice(), u"Settings saved locally."_s);
         auto* undo = view.findChild<QPushButton*>(u"settings-undo"_s);
@@ -195,7 +198,8 @@ private Q_SLOTS:
         QVERIFY(!undo->isVisible());
 
         tabs->segment(3)->click();
-        QCOMPARE(view.findChild<QLabel*>(u"pref-call-seconds-label"_s)->text(), u"Maximum call duration: 120 seconds"_s);
+        QCOMPARE(view.findChild<QLabel*>(u"pref-call-seconds-label"_s)->text(),
+                 u"Maximum call duration: 120 seconds"_s);
     }
 
     void refusedDraftShowsTheError()
@@ -209,8 +213,9 @@ private Q_SLOTS:
         QVERIFY(view.autosave().draft().workingDays.isEmpty());
         auto* failure = view.findChild<QLabel*>(u"settings-failure"_s);
         QTRY_VERIFY(failure->isVisible());
-        QCOMPARE(failure->text(),
-                 u"Check contact limits, working hours, timezone and call duration. Select at least one working day."_s);
+        QCOMPARE(
+            failure->text(),
+            u"Check contact limits, working hours, timezone and call duration. Select at least one working day."_s);
         QCOMPARE(store.tenant.data().preferences.workingDays, (Days{2, 3, 4, 5, 6}));
         QVERIFY(!view.findChild<QWidget*>(u"settings-saved"_s)->isVisible());
     }

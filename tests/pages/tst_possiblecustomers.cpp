@@ -6,8 +6,8 @@
 #include "pages/PossibleCustomersScreen.h"
 #include "pages/ProspectCard.h"
 #include "pages/ProspectGrid.h"
-#include "pages/ProspectsRules.h"
 #include "pages/ProspectListModel.h"
+#include "pages/ProspectsRules.h"
 #include "pages/ReminderPlanModel.h"
 #include "pages/ReminderQueueView.h"
 #include "pages/ReminderSheet.h"
@@ -262,14 +262,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("rows");
         QTest::addColumn<QString>("second");
         QTest::addColumn<QColor>("tint");
-        QTest::newRow("eight patterns, green") << 8 << u"2016 Honda Civic"_s << 70 << false << 6 << u"2016 Honda Civic"_s
-                                               << kit::color(Tint::Green);
-        QTest::newRow("no patterns, yellow") << 0 << u"2016 Honda Civic"_s << 69 << false << 0 << u"2016 Honda Civic"_s
-                                             << kit::color(Tint::Yellow);
-        QTest::newRow("no vehicle, yellow from 45") << 3 << QString() << 45 << true << 3 << u"Vehicle not on file"_s
-                                                    << kit::color(Tint::Yellow);
-        QTest::newRow("below 45, secondary") << 6 << u"2016 Honda Civic"_s << 44 << true << 6 << u"2016 Honda Civic"_s
-                                             << kit::color(Tint::Secondary);
+        QTest::newRow("eight patterns, green")
+            << 8 << u"2016 Honda Civic"_s << 70 << false << 6 << u"2016 Honda Civic"_s << kit::color(Tint::Green);
+        QTest::newRow("no patterns, yellow")
+            << 0 << u"2016 Honda Civic"_s << 69 << false << 0 << u"2016 Honda Civic"_s << kit::color(Tint::Yellow);
+        QTest::newRow("no vehicle, yellow from 45")
+            << 3 << QString() << 45 << true << 3 << u"Vehicle not on file"_s << kit::color(Tint::Yellow);
+        QTest::newRow("below 45, secondary")
+            << 6 << u"2016 Honda Civic"_s << 44 << true << 6 << u"2016 Honda Civic"_s << kit::color(Tint::Secondary);
     }
     void cardShapes()
     {
@@ -286,7 +286,8 @@ private Q_SLOTS:
         p.reasons.clear();
         for (int n = 1; n <= reasons; ++n)
             p.reasons.append(u"Pattern %1 seen in the shop history of this customer"_s.arg(n));
-        ProspectCard card(p, checked, [] {}, [] {}, [] {}, world().hub, world().crm());
+        ProspectCard card(
+            p, checked, [] {}, [] {}, [] {}, world().hub, world().crm());
         card.resize(360, card.heightForWidth(360));
         const QList<QLabel*> shown = card.findChildren<QLabel*>(u"prospect-reason"_s);
         QCOMPARE(shown.size(), rows);
@@ -296,7 +297,8 @@ private Q_SLOTS:
         QVERIFY(std::any_of(labels.begin(), labels.end(), [&](QLabel* label) { return label->text() == second; }));
         QCOMPARE(card.findChild<QLabel*>(u"prospect-score"_s)->palette().color(QPalette::WindowText), tint);
         QVERIFY(card.height() >= ProspectCard::minimumHeight);
-        shoot(card, u"prospect-card-"_s + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-').remove(u','));
+        shoot(card,
+              u"prospect-card-"_s + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-').remove(u','));
     }
 
     // A card given another prospect looks exactly as one built for it: texts, chips, patterns, the
@@ -327,7 +329,8 @@ private Q_SLOTS:
             Prospect p = synthetic(n, held);
             p.reasons.clear();
             for (int reason = 1; reason <= reasons; ++reason)
-                p.reasons.append(u"Pattern %1 of customer %2, long enough to wrap onto a second line"_s.arg(reason).arg(n));
+                p.reasons.append(
+                    u"Pattern %1 of customer %2, long enough to wrap onto a second line"_s.arg(reason).arg(n));
             return p;
         };
         const Prospect from = patterned(1, fromReasons, fromHeld);
@@ -340,11 +343,14 @@ private Q_SLOTS:
         item.status = ReminderQueue::waitingStatus();
         world().hub.setQueue({item});
 
-        ProspectCard rebound(from, !toChecked, [] {}, [] {}, [] {}, world().hub, world().crm());
+        ProspectCard rebound(
+            from, !toChecked, [] {}, [] {}, [] {}, world().hub, world().crm());
         rebound.resize(360, rebound.heightForWidth(360));
         rebound.grab(); // laid out and painted as the earlier prospect
-        rebound.setProspect(to, toChecked, [] {}, [] {}, [] {});
-        ProspectCard fresh(to, toChecked, [] {}, [] {}, [] {}, world().hub, world().crm());
+        rebound.setProspect(
+            to, toChecked, [] {}, [] {}, [] {});
+        ProspectCard fresh(
+            to, toChecked, [] {}, [] {}, [] {}, world().hub, world().crm());
         QCOMPARE(rebound.heightForWidth(360), fresh.heightForWidth(360));
         rebound.resize(360, fresh.heightForWidth(360));
         fresh.resize(rebound.size());
@@ -370,12 +376,15 @@ private Q_SLOTS:
         QCOMPARE(calls, (QStringList{u"tick ready"_s, u"open ready"_s, u"draft ready"_s}));
 
         // The hub recomputes its list inside the action; the page would rebind its cards then.
-        connect(&world().hub, &LiveHub::prospectsChanged, &card,
-                [&] { card.setProspect(synthetic(3, false), false, [] {}, [] {}, [] {}); });
+        connect(&world().hub, &LiveHub::prospectsChanged, &card, [&] {
+            card.setProspect(
+                synthetic(3, false), false, [] {}, [] {}, [] {});
+        });
         card.findChild<QPushButton*>(u"prospect-contacted"_s)->click();
         QCOMPARE(world().hub.contacts().keys(), QList{ready.id});
         QCOMPARE(world().hub.toast(), std::optional(u"Marked "_s + ready.customer.name + u" as contacted"_s));
-        card.setProspect(ready, false, [] {}, [] {}, [] {});
+        card.setProspect(
+            ready, false, [] {}, [] {}, [] {});
         card.findChild<QToolButton*>(u"prospect-snooze"_s)->menu()->findChild<QAction*>(u"snooze-7"_s)->trigger();
         QVERIFY(world().hub.contacts().value(ready.id).snoozedUntil);
         QCOMPARE(world().hub.toast(), std::optional(u"Snoozed "_s + ready.customer.name + u" for 7 days"_s));

@@ -56,31 +56,29 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<int>("writes");
-        QTest::addColumn<qint64>("stored");   // annualContactLimit stored at the end
-        QTest::addColumn<QString>("notice");  // the store's notice at the end
+        QTest::addColumn<qint64>("stored");  // annualContactLimit stored at the end
+        QTest::addColumn<QString>("notice"); // the store's notice at the end
         QTest::addColumn<bool>("showsSaved");
         QTest::addColumn<qint64>("undoLimit"); // the undo value's limit; 0 when there is none
-        QTest::addColumn<QString>("failure"); // how the shown failure begins
+        QTest::addColumn<QString>("failure");  // how the shown failure begins
         const QStringList none;
-        QTest::newRow("first show writes nothing") << none << 0 << qint64(3) << QString() << false << qint64(0) << QString();
-        QTest::newRow("three edits, one write")
-            << QStringList{u"edit 4"_s, u"edit 5"_s, u"edit 6"_s, u"pause"_s} << 1 << qint64(6) << savedNotice << true
-            << qint64(3) << QString();
-        QTest::newRow("reverted before the pause")
-            << QStringList{u"edit 4"_s, u"edit 3"_s, u"pause"_s} << 0 << qint64(3) << QString() << false << qint64(0)
-            << QString();
+        QTest::newRow("first show writes nothing")
+            << none << 0 << qint64(3) << QString() << false << qint64(0) << QString();
+        QTest::newRow("three edits, one write") << QStringList{u"edit 4"_s, u"edit 5"_s, u"edit 6"_s, u"pause"_s} << 1
+                                                << qint64(6) << savedNotice << true << qint64(3) << QString();
+        QTest::newRow("reverted before the pause") << QStringList{u"edit 4"_s, u"edit 3"_s, u"pause"_s} << 0
+                                                   << qint64(3) << QString() << false << qint64(0) << QString();
         QTest::newRow("no working day is refused")
             << QStringList{u"edit 4"_s, u"pause"_s, u"days off"_s, u"pause"_s} << 1 << qint64(4) << savedNotice << false
             << qint64(3) << rulesSentence;
-        QTest::newRow("a working day back writes")
-            << QStringList{u"days off"_s, u"pause"_s, u"days on"_s, u"pause"_s} << 1 << qint64(3) << savedNotice << true
-            << qint64(3) << QString();
+        QTest::newRow("a working day back writes") << QStringList{u"days off"_s, u"pause"_s, u"days on"_s, u"pause"_s}
+                                                   << 1 << qint64(3) << savedNotice << true << qint64(3) << QString();
         QTest::newRow("undo reaches back one save")
-            << QStringList{u"edit 4"_s, u"pause"_s, u"edit 5"_s, u"pause"_s, u"undo"_s} << 3 << qint64(4) << undoneNotice
-            << false << qint64(0) << QString();
+            << QStringList{u"edit 4"_s, u"pause"_s, u"edit 5"_s, u"pause"_s, u"undo"_s} << 3 << qint64(4)
+            << undoneNotice << false << qint64(0) << QString();
         QTest::newRow("an edit waiting at undo is dropped")
-            << QStringList{u"edit 4"_s, u"pause"_s, u"edit 5"_s, u"undo"_s, u"pause"_s} << 2 << qint64(3) << undoneNotice
-            << false << qint64(0) << QString();
+            << QStringList{u"edit 4"_s, u"pause"_s, u"edit 5"_s, u"undo"_s, u"pause"_s} << 2 << qint64(3)
+            << undoneNotice << false << qint64(0) << QString();
         QTest::newRow("refused undo is retried")
             << QStringList{u"edit 4"_s, u"pause"_s, u"lock"_s, u"undo"_s, u"unlock"_s, u"pause"_s} << 2 << qint64(3)
             << savedNotice << true << qint64(4) << QString();

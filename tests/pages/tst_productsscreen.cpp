@@ -109,7 +109,8 @@ private Q_SLOTS:
         QFETCH(QString, tab);
         QFETCH(QString, search);
         QFETCH(QStringList, expected);
-        QList<ShopCatalogItem> catalog = {item(u"Pads"_s, u"brakes"_s), item(u"Filter"_s, {}, u"product"_s, true, u"FLT-9"_s),
+        QList<ShopCatalogItem> catalog = {item(u"Pads"_s, u"brakes"_s),
+                                          item(u"Filter"_s, {}, u"product"_s, true, u"FLT-9"_s),
                                           item(u"Old"_s, {}, {}, false), item(u"Bulb"_s, {}, u"Product"_s)};
         catalog[0].source = u"seed"_s;
         QCOMPARE(names(products::live(catalog, products::kindOf(tab), search)), expected);
@@ -118,13 +119,15 @@ private Q_SLOTS:
     void groupOrder()
     {
         const QList<CatalogGroup> grouped = products::groups(
-            {item(u"Tire"_s, u"tires"_s), item(u"x"_s, {}), item(u"alignment"_s, u"brakes"_s), item(u"Battery"_s, u"brakes"_s),
-             item(u"Brake pads"_s, u"brakes"_s), item(u"Freon"_s, u"ac"_s), item(u"Battery"_s, u"brakes"_s, u"p2"_s)});
+            {item(u"Tire"_s, u"tires"_s), item(u"x"_s, {}), item(u"alignment"_s, u"brakes"_s),
+             item(u"Battery"_s, u"brakes"_s), item(u"Brake pads"_s, u"brakes"_s), item(u"Freon"_s, u"ac"_s),
+             item(u"Battery"_s, u"brakes"_s, u"p2"_s)});
         QStringList labels;
         for (const CatalogGroup& g : grouped)
             labels.append(g.label);
         QCOMPARE(labels, (QStringList{u"A/C"_s, u"Brakes"_s, u"Other"_s, u"Tires"_s}));
-        QCOMPARE(names(grouped.at(1).items), (QStringList{u"Battery"_s, u"Battery"_s, u"Brake pads"_s, u"alignment"_s}));
+        QCOMPARE(names(grouped.at(1).items),
+                 (QStringList{u"Battery"_s, u"Battery"_s, u"Brake pads"_s, u"alignment"_s}));
         QCOMPARE(grouped.at(1).items.at(1).kind, Text(u"p2"_s)); // stable
     }
 
@@ -144,7 +147,8 @@ private Q_SLOTS:
         QFETCH(QString, second);
         QVERIFY(products::codePointLess(first, second));
         QVERIFY(!products::codePointLess(second, first));
-        QVERIFY(!products::codePointLess(u"\u00E9"_s, u"e\u0301"_s) && !products::codePointLess(u"e\u0301"_s, u"\u00E9"_s));
+        QVERIFY(!products::codePointLess(u"\u00E9"_s, u"e\u0301"_s)
+                && !products::codePointLess(u"e\u0301"_s, u"\u00E9"_s));
     }
 
     void quickAddAndRemoval()

@@ -99,14 +99,18 @@ private Q_SLOTS:
         QTest::addColumn<int>("outcome");
         QTest::addColumn<QString>("stored"); // the new entry's name; empty when none was added
         using O = catalogue::QuickAddOutcome;
-        QTest::newRow("panel adds") << true << u" \tBrake flush\t "_s << u"89.99"_s << int(O::added) << u"Brake flush"_s;
-        QTest::newRow("panel keeps a line break") << true << u"Brake flush\n"_s << u"10"_s << int(O::added) << u"Brake flush\n"_s;
+        QTest::newRow("panel adds") << true << u" \tBrake flush\t "_s << u"89.99"_s << int(O::added)
+                                    << u"Brake flush"_s;
+        QTest::newRow("panel keeps a line break")
+            << true << u"Brake flush\n"_s << u"10"_s << int(O::added) << u"Brake flush\n"_s;
         QTest::newRow("panel needs a name") << true << u"  "_s << u"10"_s << int(O::invalidInput) << QString();
         QTest::newRow("panel three decimals") << true << u"Wash"_s << u"1.999"_s << int(O::invalidInput) << QString();
         QTest::newRow("panel negative") << true << u"Wash"_s << u"-5"_s << int(O::invalidInput) << QString();
         QTest::newRow("panel duplicate skipped") << true << u"OIL-Change!"_s << u"5"_s << int(O::added) << QString();
-        QTest::newRow("page trims line breaks") << false << u"\nBrake flush \n"_s << u"10"_s << int(O::added) << u"Brake flush"_s;
-        QTest::newRow("page lets the store judge the name") << false << u"  "_s << u"10"_s << int(O::refused) << QString();
+        QTest::newRow("page trims line breaks")
+            << false << u"\nBrake flush \n"_s << u"10"_s << int(O::added) << u"Brake flush"_s;
+        QTest::newRow("page lets the store judge the name")
+            << false << u"  "_s << u"10"_s << int(O::refused) << QString();
         QTest::newRow("page punctuation-only name") << false << u"!!!"_s << u"10"_s << int(O::refused) << QString();
         QTest::newRow("page invalid price") << false << u"Wash"_s << u"abc"_s << int(O::invalidInput) << QString();
     }

@@ -25,7 +25,8 @@ QList<Prospect> trio()
 {
     return {prospect(QStringLiteral("a"), QStringLiteral("Ada Byron"), QStringLiteral("2019 Honda Civic"),
                      QStringLiteral("Oil change")),
-            prospect(QStringLiteral("b"), QStringLiteral("Ben Cole"), QString(), QStringLiteral("Winter tire changeover"),
+            prospect(QStringLiteral("b"), QStringLiteral("Ben Cole"), QString(),
+                     QStringLiteral("Winter tire changeover"),
                      QStringLiteral("Contact limit reached (3 of 3 this year)")),
             prospect(QStringLiteral("c"), QStringLiteral("Cy Dunn"), QStringLiteral("2012 Ford F-150"),
                      QStringLiteral("Check-up visit"))};
@@ -90,7 +91,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("readyOnly");
         QTest::addColumn<bool>("all"); // "Select all", else "Select ready"
         QTest::addColumn<QStringList>("checked");
-        QTest::newRow("all, ready only: adds the shown, keeps the hidden") << true << true << QStringList{u"a"_qs, u"b"_qs, u"c"_qs};
+        QTest::newRow("all, ready only: adds the shown, keeps the hidden")
+            << true << true << QStringList{u"a"_qs, u"b"_qs, u"c"_qs};
         QTest::newRow("all: adds every shown one") << false << true << QStringList{u"a"_qs, u"b"_qs, u"c"_qs};
         QTest::newRow("ready: only the shown ready ones") << false << false << QStringList{u"a"_qs};
         QTest::newRow("ready, ready only") << true << false << QStringList{u"a"_qs};
@@ -124,36 +126,41 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         const auto text = [](const QString& first, const QString& shop, const QString& vehicle, const QString& service,
                              const QString& phone) {
-            return u"Hi "_qs + first + u", this is "_qs + shop + u". Our records show "_qs + vehicle + u" is due for "_qs
-                + service + u". Would you like us to book a time this week? Call or text "_qs + phone
-                + u" to pick a slot. Reply STOP to opt out."_qs;
+            return u"Hi "_qs + first + u", this is "_qs + shop + u". Our records show "_qs + vehicle
+                   + u" is due for "_qs + service + u". Would you like us to book a time this week? Call or text "_qs
+                   + phone + u" to pick a slot. Reply STOP to opt out."_qs;
         };
         const std::optional<ShopTevoRules> none;
         QTest::newRow("whole") << u"Ada  Byron"_qs << u"Lime Auto"_qs << u"2019 Civic"_qs << u"Oil change"_qs
                                << std::optional(withPhone(u"416-555-0199"_qs))
-                               << text(u"Ada"_qs, u"Lime Auto"_qs, u"your 2019 Civic"_qs, u"oil change"_qs, u"(416) 555-0199"_qs);
+                               << text(u"Ada"_qs, u"Lime Auto"_qs, u"your 2019 Civic"_qs, u"oil change"_qs,
+                                       u"(416) 555-0199"_qs);
         QTest::newRow("blank name") << u"   "_qs << u"Lime Auto"_qs << u"Civic"_qs << u"Oil change"_qs << none
-                                    << text(u"there"_qs, u"Lime Auto"_qs, u"your Civic"_qs, u"oil change"_qs, u"(555) 014-2087"_qs);
+                                    << text(u"there"_qs, u"Lime Auto"_qs, u"your Civic"_qs, u"oil change"_qs,
+                                            u"(555) 014-2087"_qs);
         QTest::newRow("empty company") << u"Ada"_qs << QString() << u"Civic"_qs << u"Oil change"_qs << none
-                                       << text(u"Ada"_qs, u"your auto shop"_qs, u"your Civic"_qs, u"oil change"_qs, u"(555) 014-2087"_qs);
+                                       << text(u"Ada"_qs, u"your auto shop"_qs, u"your Civic"_qs, u"oil change"_qs,
+                                               u"(555) 014-2087"_qs);
         QTest::newRow("empty vehicle") << u"Ada"_qs << u"Lime Auto"_qs << QString() << u"Oil change"_qs << none
-                                       << text(u"Ada"_qs, u"Lime Auto"_qs, u"your vehicle"_qs, u"oil change"_qs, u"(555) 014-2087"_qs);
-        QTest::newRow("capitals in the service") << u"Ada"_qs << u"Lime Auto"_qs << u"Civic"_qs << u"Winter Tire CHANGEOVER"_qs
-                                                 << none
-                                                 << text(u"Ada"_qs, u"Lime Auto"_qs, u"your Civic"_qs, u"winter tire changeover"_qs,
-                                                         u"(555) 014-2087"_qs);
-        QTest::newRow("empty business phone") << u"Ada"_qs << u"Lime Auto"_qs << u"Civic"_qs << u"Oil change"_qs
-                                              << std::optional(withPhone(QString()))
-                                              << text(u"Ada"_qs, u"Lime Auto"_qs, u"your Civic"_qs, u"oil change"_qs, u"(555) 014-2087"_qs);
-        QTest::newRow("no business phone") << u"Ada"_qs << u"Lime Auto"_qs << u"Civic"_qs << u"Oil change"_qs
-                                           << std::optional(withPhone(std::nullopt))
-                                           << text(u"Ada"_qs, u"Lime Auto"_qs, u"your Civic"_qs, u"oil change"_qs, u"(555) 014-2087"_qs);
+                                       << text(u"Ada"_qs, u"Lime Auto"_qs, u"your vehicle"_qs, u"oil change"_qs,
+                                               u"(555) 014-2087"_qs);
+        QTest::newRow("capitals in the service")
+            << u"Ada"_qs << u"Lime Auto"_qs << u"Civic"_qs << u"Winter Tire CHANGEOVER"_qs << none
+            << text(u"Ada"_qs, u"Lime Auto"_qs, u"your Civic"_qs, u"winter tire changeover"_qs, u"(555) 014-2087"_qs);
+        QTest::newRow("empty business phone")
+            << u"Ada"_qs << u"Lime Auto"_qs << u"Civic"_qs << u"Oil change"_qs << std::optional(withPhone(QString()))
+            << text(u"Ada"_qs, u"Lime Auto"_qs, u"your Civic"_qs, u"oil change"_qs, u"(555) 014-2087"_qs);
+        QTest::newRow("no business phone")
+            << u"Ada"_qs << u"Lime Auto"_qs << u"Civic"_qs << u"Oil change"_qs << std::optional(withPhone(std::nullopt))
+            << text(u"Ada"_qs, u"Lime Auto"_qs, u"your Civic"_qs, u"oil change"_qs, u"(555) 014-2087"_qs);
         QTest::newRow("eleven digits") << u"Ada"_qs << u"Lime Auto"_qs << u"Civic"_qs << u"Oil change"_qs
                                        << std::optional(withPhone(u"+1 (905) 555-0142"_qs))
-                                       << text(u"Ada"_qs, u"Lime Auto"_qs, u"your Civic"_qs, u"oil change"_qs, u"(905) 555-0142"_qs);
+                                       << text(u"Ada"_qs, u"Lime Auto"_qs, u"your Civic"_qs, u"oil change"_qs,
+                                               u"(905) 555-0142"_qs);
         QTest::newRow("not ten digits") << u"Ada"_qs << u"Lime Auto"_qs << u"Civic"_qs << u"Oil change"_qs
                                         << std::optional(withPhone(u"555-0142"_qs))
-                                        << text(u"Ada"_qs, u"Lime Auto"_qs, u"your Civic"_qs, u"oil change"_qs, u"555-0142"_qs);
+                                        << text(u"Ada"_qs, u"Lime Auto"_qs, u"your Civic"_qs, u"oil change"_qs,
+                                                u"555-0142"_qs);
     }
     void draftText()
     {

@@ -19,10 +19,7 @@ namespace {
 
 const QString identity = u"client:https://app.quorvane.com/api/v1/client/|owner@shop.test"_s;
 
-ReminderDraft draft(const QString& id, const QString& name, const QString& message)
-{
-    return {id, name, 80, message};
-}
+ReminderDraft draft(const QString& id, const QString& name, const QString& message) { return {id, name, 80, message}; }
 
 QStringList names(const ReminderQueueView& view)
 {

@@ -16,8 +16,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("button");
         QTest::newRow("nothing chosen") << 0 << 0 << u"0 personalised previews"_s << u"Add 0 to reminder queue"_s;
         QTest::newRow("one draft") << 1 << 0 << u"1 personalised preview"_s << u"Add 1 to reminder queue"_s;
-        QTest::newRow("all skipped") << 0 << 3 << u"0 personalised previews · 3 skipped"_s << u"Add 0 to reminder queue"_s;
-        QTest::newRow("some of each") << 2 << 1 << u"2 personalised previews · 1 skipped"_s << u"Add 2 to reminder queue"_s;
+        QTest::newRow("all skipped") << 0 << 3 << u"0 personalised previews · 3 skipped"_s
+                                     << u"Add 0 to reminder queue"_s;
+        QTest::newRow("some of each") << 2 << 1 << u"2 personalised previews · 1 skipped"_s
+                                      << u"Add 2 to reminder queue"_s;
     }
     void countLine()
     {

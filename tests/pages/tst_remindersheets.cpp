@@ -82,7 +82,8 @@ class ReminderSheetsTest : public QObject {
     {
         QListView* list = sheet->list();
         const QRect rect = list->visualRect(list->model()->index(row, 0));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, (sheet->delegate()->draftGeometry(rect).*part).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          (sheet->delegate()->draftGeometry(rect).*part).center());
     }
 
     static void chooseTemplate(ReminderSheet* sheet, int index)
@@ -157,7 +158,8 @@ private Q_SLOTS:
         ReminderPlanModel* model = sheet->model();
         model->setData(model->index(0), u"edited"_s, Qt::EditRole);
         chooseTemplate(sheet, 1);
-        QCOMPARE(model->draft(0).message, ReminderQueue::message(ReminderTemplate::winter, ann, u"Pellaton Auto"_s, phone));
+        QCOMPARE(model->draft(0).message,
+                 ReminderQueue::message(ReminderTemplate::winter, ann, u"Pellaton Auto"_s, phone));
     }
 
     void removingEveryDraftKeepsTheSkips()

@@ -52,12 +52,12 @@ private Q_SLOTS:
         QTest::newRow("signed in, nothing yet") << CRM::Phase::signedIn << false << false << qint64(0)
                                                 << sources::Chip{u"Not loaded"_s, Tint::Orange, false}
                                                 << sources::Chip{u"No leads yet"_s, Tint::Green, false};
-        QTest::newRow("a lead total without customers") << CRM::Phase::signedIn << true << false << qint64(3)
-                                                        << sources::Chip{u"Synced"_s, Tint::Green, true}
-                                                        << sources::Chip{u"Connected"_s, Tint::Green, true};
-        QTest::newRow("customers, no total, signed out") << CRM::Phase::signedOut << true << true << qint64(0)
-                                                         << sources::Chip{u"Synced"_s, Tint::Green, true}
-                                                         << sources::Chip{u"Connected"_s, Tint::Green, false};
+        QTest::newRow("a lead total without customers")
+            << CRM::Phase::signedIn << true << false << qint64(3) << sources::Chip{u"Synced"_s, Tint::Green, true}
+            << sources::Chip{u"Connected"_s, Tint::Green, true};
+        QTest::newRow("customers, no total, signed out")
+            << CRM::Phase::signedOut << true << true << qint64(0) << sources::Chip{u"Synced"_s, Tint::Green, true}
+            << sources::Chip{u"Connected"_s, Tint::Green, false};
     }
     void chips()
     {
@@ -74,7 +74,8 @@ private Q_SLOTS:
     void lastVisitIsAShopDay()
     {
         QCOMPARE(sources::lastVisit({}), QStringLiteral("—"));
-        QCOMPARE(sources::lastVisit({visited(std::nullopt), visited(QStringLiteral("03/05/2025")), visited(QStringLiteral("2025"))}),
+        QCOMPARE(sources::lastVisit(
+                     {visited(std::nullopt), visited(QStringLiteral("03/05/2025")), visited(QStringLiteral("2025"))}),
                  QStringLiteral("—"));
         QCOMPARE(sources::lastVisit({visited(QStringLiteral("2024-12-30")), visited(QStringLiteral("2025-03-05")),
                                      visited(QStringLiteral("garbage")), visited(QStringLiteral("2025-01-02"))}),
@@ -97,13 +98,16 @@ private Q_SLOTS:
     {
         QList<LiveHub::NegativeMatch> findings;
         for (int i = 0; i < 40; ++i)
-            findings.append(finding(QStringLiteral("free brake job %1").arg(i), i % 2 ? QStringLiteral("free") : QStringLiteral("diy")));
-        QCOMPARE(sources::findingsHeading(findings.size()), QStringLiteral("40 search terms look wasted. Suggested negatives:"));
+            findings.append(finding(QStringLiteral("free brake job %1").arg(i),
+                                    i % 2 ? QStringLiteral("free") : QStringLiteral("diy")));
+        QCOMPARE(sources::findingsHeading(findings.size()),
+                 QStringLiteral("40 search terms look wasted. Suggested negatives:"));
         const sources::Negatives all = sources::negatives(findings);
         QCOMPARE(all.text, QStringLiteral("-diy\n-free"));
         QCOMPARE(all.count, 2);
 
-        const sources::Negatives one = sources::negatives({finding(u"how to fix brakes"_s, u"how to"_s), finding(u"how to oil"_s, u"how to"_s)});
+        const sources::Negatives one = sources::negatives(
+            {finding(u"how to fix brakes"_s, u"how to"_s), finding(u"how to oil"_s, u"how to"_s)});
         QCOMPARE(one.text, QStringLiteral("-how to"));
         QCOMPARE(sources::copiedToast(one.count), QStringLiteral("Copied 1 negative keywords"));
         QCOMPARE(sources::findingsHeading(0), QStringLiteral("No wasted searches found."));

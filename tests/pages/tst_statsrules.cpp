@@ -27,15 +27,9 @@ Instant at(const QString& text)
 }
 
 // The instant as local time in Toronto with its offset, to compare bucket starts as readable text.
-QString local(Instant instant)
-{
-    return instant.toDateTime().toTimeZone(toronto).toString(Qt::ISODate);
-}
+QString local(Instant instant) { return instant.toDateTime().toTimeZone(toronto).toString(Qt::ISODate); }
 
-QString text(Instant instant)
-{
-    return instant.toDateTime().toUTC().toString(Qt::ISODate);
-}
+QString text(Instant instant) { return instant.toDateTime().toUTC().toString(Qt::ISODate); }
 
 CRMCustomer lead(const std::optional<QString>& created)
 {
@@ -90,7 +84,8 @@ private Q_SLOTS:
         ClientData data;
         const Instant start = stats::windowStart(now, 30);
         QCOMPARE(start.secondsSince(now), -30 * 86400.0);
-        data.customers = {lead(text(start)), lead(text(start.advanced(-600))), lead(u"not a date"_s), lead(std::nullopt)};
+        data.customers = {lead(text(start)), lead(text(start.advanced(-600))), lead(u"not a date"_s),
+                          lead(std::nullopt)};
         data.calls = {CRMCall{}, CRMCall{}};
         data.calls[0].created_at = text(now.advanced(3600));
         data.calls[1].created_at = text(start.advanced(-1));
@@ -139,14 +134,18 @@ private Q_SLOTS:
         QTest::addColumn<Bucket>("bucket");
         QTest::addColumn<int>("firstWeekday");
         QTest::addColumn<QString>("start");
-        QTest::newRow("day before the change") << "2026-03-08T04:59:00Z" << Bucket::day << 7 << "2026-03-07T00:00:00-05:00";
+        QTest::newRow("day before the change")
+            << "2026-03-08T04:59:00Z" << Bucket::day << 7 << "2026-03-07T00:00:00-05:00";
         QTest::newRow("day of the change") << "2026-03-08T12:00:00Z" << Bucket::day << 7 << "2026-03-08T00:00:00-05:00";
-        QTest::newRow("day after, in summer time") << "2026-03-09T04:30:00Z" << Bucket::day << 7 << "2026-03-09T00:00:00-04:00";
+        QTest::newRow("day after, in summer time")
+            << "2026-03-09T04:30:00Z" << Bucket::day << 7 << "2026-03-09T00:00:00-04:00";
         QTest::newRow("week from Sunday") << "2026-03-08T12:00:00Z" << Bucket::week << 7 << "2026-03-08T00:00:00-05:00";
         QTest::newRow("week from Monday") << "2026-03-08T12:00:00Z" << Bucket::week << 1 << "2026-03-02T00:00:00-05:00";
-        QTest::newRow("week across the change") << "2026-03-12T12:00:00Z" << Bucket::week << 1 << "2026-03-09T00:00:00-04:00";
+        QTest::newRow("week across the change")
+            << "2026-03-12T12:00:00Z" << Bucket::week << 1 << "2026-03-09T00:00:00-04:00";
         QTest::newRow("month") << "2026-03-31T23:00:00Z" << Bucket::month << 7 << "2026-03-01T00:00:00-05:00";
-        QTest::newRow("month in the zone, not UTC") << "2026-04-01T02:00:00Z" << Bucket::month << 7 << "2026-03-01T00:00:00-05:00";
+        QTest::newRow("month in the zone, not UTC")
+            << "2026-04-01T02:00:00Z" << Bucket::month << 7 << "2026-03-01T00:00:00-05:00";
     }
     void bucketStartsInTheUsersCalendar()
     {
@@ -167,8 +166,8 @@ private Q_SLOTS:
         QStringList shown;
         for (const stats::Point& point : points)
             shown.append(text(point.date) + u" "_s + QString::number(point.count));
-        QCOMPARE(shown, (QStringList{u"2026-03-07T05:00:00Z 1"_s, u"2026-03-08T05:00:00Z 1"_s, u"2026-03-09T04:00:00Z 1"_s,
-                                     u"2026-03-11T04:00:00Z 1"_s}));
+        QCOMPARE(shown, (QStringList{u"2026-03-07T05:00:00Z 1"_s, u"2026-03-08T05:00:00Z 1"_s,
+                                     u"2026-03-09T04:00:00Z 1"_s, u"2026-03-11T04:00:00Z 1"_s}));
         QVERIFY(points.at(0).id != points.at(1).id);
         // The first bucket only takes dates from the window start on.
         QVERIFY(stats::perDay({at(u"2026-03-13T11:00:00Z"_s)}, u"Calls"_s, 7, now, sundayFirst).isEmpty());
@@ -177,9 +176,10 @@ private Q_SLOTS:
 
     void statusGroups()
     {
-        const QList<CRMBooking> list{booking({}, u"confirmed"_s), booking({}, std::nullopt), booking({}, u"Confirmed"_s),
-                                     booking({}, u"no show"_s), booking({}, u""_s)};
-        QCOMPARE(stats::statusGroups(list), (QList<stats::Group>{{u"Confirmed"_s, 2}, {u"Other"_s, 1}, {u"No Show"_s, 1}, {u""_s, 1}}));
+        const QList<CRMBooking> list{booking({}, u"confirmed"_s), booking({}, std::nullopt),
+                                     booking({}, u"Confirmed"_s), booking({}, u"no show"_s), booking({}, u""_s)};
+        QCOMPARE(stats::statusGroups(list),
+                 (QList<stats::Group>{{u"Confirmed"_s, 2}, {u"Other"_s, 1}, {u"No Show"_s, 1}, {u""_s, 1}}));
         QVERIFY(stats::statusGroups({}).isEmpty());
     }
 
@@ -207,7 +207,8 @@ private Q_SLOTS:
 
     void topItems()
     {
-        QList<ShopCatalogItem> catalog{item(u"absent"_s, std::nullopt), item(u"zero"_s, u"0"_s), item(u"word"_s, u"many"_s)};
+        QList<ShopCatalogItem> catalog{item(u"absent"_s, std::nullopt), item(u"zero"_s, u"0"_s),
+                                       item(u"word"_s, u"many"_s)};
         const QList<int> counts{5, 9, 5, 12, 1, 9, 7, 5, 3, 5, 2, 8};
         for (qsizetype index = 0; index < counts.size(); ++index)
             catalog.append(item(u"item %1"_s.arg(index), QString::number(counts.at(index))));
@@ -221,8 +222,8 @@ private Q_SLOTS:
     void itemNamesAreCutAndShareARow()
     {
         const QString stem = u"Synthetic oil change with fi"_s; // 28 characters
-        const QList<stats::Usage> top = stats::topItems({item(stem + u"lter"_s, u"4"_s), item(u"Brakes"_s, u"3"_s),
-                                                         item(stem + u"ve quarts"_s, u"2.5"_s)});
+        const QList<stats::Usage> top = stats::topItems(
+            {item(stem + u"lter"_s, u"4"_s), item(u"Brakes"_s, u"3"_s), item(stem + u"ve quarts"_s, u"2.5"_s)});
         QCOMPARE(top.first().label, stem);
         QCOMPARE(stats::usageRows(top), (QList<stats::Usage>{{stem, 6}, {u"Brakes"_s, 3}}));
     }

@@ -35,9 +35,10 @@ private Q_SLOTS:
         QTRY_VERIFY(screen.findChild<QWidget*>(u"stats-signed-in"_s));
         const stats::Figures figures = screen.figures();
         QVERIFY(figures.calls > 0 && figures.bookings > 0 && figures.shopCustomers > 0 && !figures.usage.isEmpty());
-        QCOMPARE(texts(screen, u"kpi-value"_s),
-                 (QStringList{QString::number(figures.leads), QString::number(figures.calls),
-                              QString::number(figures.bookings), QString::number(figures.due.overdue + figures.due.soon)}));
+        QCOMPARE(
+            texts(screen, u"kpi-value"_s),
+            (QStringList{QString::number(figures.leads), QString::number(figures.calls),
+                         QString::number(figures.bookings), QString::number(figures.due.overdue + figures.due.soon)}));
         const QStringList all = texts(screen);
         QVERIFY(all.contains(u"%1 overdue"_s.arg(figures.due.overdue)));
         QVERIFY(all.contains(u"%1 customers from ALLDATA"_s.arg(figures.shopCustomers)));

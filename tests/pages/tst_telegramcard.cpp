@@ -68,7 +68,10 @@ class TelegramCardTest : public QObject {
         }
         return lines;
     }
-    bool settled() const { return !m_telegram->busy() && m_telegram->phase().kind != TelegramGroup::Phase::Kind::checking; }
+    bool settled() const
+    {
+        return !m_telegram->busy() && m_telegram->phase().kind != TelegramGroup::Phase::Kind::checking;
+    }
 
 private Q_SLOTS:
     void init()
@@ -133,8 +136,8 @@ private Q_SLOTS:
         auto view = card();
         button(*view, u"telegram-check"_s)->click();
         QTRY_VERIFY(approveButton(*view));
-        m_world->mock.server.setOverride("POST", telegramPath,
-                                         MockAccount::canned(500, "application/json", R"({"error":"Telegram is down"})"));
+        m_world->mock.server.setOverride(
+            "POST", telegramPath, MockAccount::canned(500, "application/json", R"({"error":"Telegram is down"})"));
         approveButton(*view)->click();
         QTRY_VERIFY(settled());
         QCOMPARE(m_telegram->phase().kind, TelegramGroup::Phase::Kind::unavailable);

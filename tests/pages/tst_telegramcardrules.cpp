@@ -11,14 +11,15 @@ namespace {
 TGLink link(std::optional<bool> active, std::optional<bool> pending, std::optional<QString> title = std::nullopt,
             std::optional<QString> chatType = std::nullopt, std::optional<QString> linkedAt = std::nullopt)
 {
-    return {QStringLiteral("7E1C0B7E-0D4A-4C1E-9A55-1B2C3D4E5F60"), std::move(title), std::move(chatType), active, pending,
+    return {QStringLiteral("7E1C0B7E-0D4A-4C1E-9A55-1B2C3D4E5F60"),
+            std::move(title),
+            std::move(chatType),
+            active,
+            pending,
             std::move(linkedAt)};
 }
 
-TelegramGroup::Phase phase(Kind kind)
-{
-    return {kind, {}};
-}
+TelegramGroup::Phase phase(Kind kind) { return {kind, {}}; }
 
 } // namespace
 
@@ -40,17 +41,20 @@ private Q_SLOTS:
         QTest::addColumn<QList<TGLink>>("active");
         QTest::addColumn<QString>("text");
         QTest::addColumn<Tint>("tint");
-        const QList<TGLink> front{link(true, std::nullopt, u"Front desk"_s), link(true, std::nullopt, u"Back office"_s)};
-        QTest::newRow("unknown, signed in") << phase(Kind::unknown) << true << QList<TGLink>{}
-                                            << u"Checking your Telegram link…"_s << Tint::Yellow;
+        const QList<TGLink> front{link(true, std::nullopt, u"Front desk"_s),
+                                  link(true, std::nullopt, u"Back office"_s)};
+        QTest::newRow("unknown, signed in")
+            << phase(Kind::unknown) << true << QList<TGLink>{} << u"Checking your Telegram link…"_s << Tint::Yellow;
         QTest::newRow("checking, signed out") << phase(Kind::checking) << false << QList<TGLink>{}
                                               << u"Sign in to see your Telegram group"_s << Tint::Yellow;
-        QTest::newRow("linked names the first") << phase(Kind::linked) << true << front << u"Linked · Front desk"_s << Tint::Green;
-        QTest::newRow("linked, none active") << phase(Kind::linked) << true << QList<TGLink>{} << u"Linked · "_s << Tint::Green;
+        QTest::newRow("linked names the first")
+            << phase(Kind::linked) << true << front << u"Linked · Front desk"_s << Tint::Green;
+        QTest::newRow("linked, none active")
+            << phase(Kind::linked) << true << QList<TGLink>{} << u"Linked · "_s << Tint::Green;
         QTest::newRow("pending") << phase(Kind::pending) << true << QList<TGLink>{}
                                  << u"A group is waiting for your approval"_s << Tint::Yellow;
-        QTest::newRow("not linked") << phase(Kind::notLinked) << true << QList<TGLink>{} << u"No Telegram group linked yet"_s
-                                    << Tint::Grey;
+        QTest::newRow("not linked") << phase(Kind::notLinked) << true << QList<TGLink>{}
+                                    << u"No Telegram group linked yet"_s << Tint::Grey;
         QTest::newRow("unavailable keeps its sentence")
             << TelegramGroup::Phase::unavailable(u"Telegram isn't available on this Quorvane server yet."_s) << false
             << QList<TGLink>{} << u"Telegram isn't available on this Quorvane server yet."_s << Tint::Orange;
@@ -78,9 +82,10 @@ private Q_SLOTS:
         const Controls first{Controls::Kind::button, u"Link a Telegram group"_s, true};
         const Controls another{Controls::Kind::button, u"Link another group"_s, true};
         const Controls offer{Controls::Kind::offer, {}, false};
-        QTest::newRow("signed out, whatever is held") << false << phase(Kind::linked) << false << true << true << true << Controls{};
-        QTest::newRow("unavailable") << true << TelegramGroup::Phase::unavailable(u"x"_s) << false << true << false << false
-                                     << Controls{};
+        QTest::newRow("signed out, whatever is held")
+            << false << phase(Kind::linked) << false << true << true << true << Controls{};
+        QTest::newRow("unavailable") << true << TelegramGroup::Phase::unavailable(u"x"_s) << false << true << false
+                                     << false << Controls{};
         QTest::newRow("no links") << true << phase(Kind::notLinked) << false << true << false << false << first;
         QTest::newRow("a link already") << true << phase(Kind::linked) << false << true << true << false << another;
         QTest::newRow("busy") << true << phase(Kind::notLinked) << true << true << false << false
@@ -117,14 +122,17 @@ private Q_SLOTS:
         using telegramcard::Mark;
         QTest::newRow("private chat without title") << link(true, std::nullopt, std::nullopt, u"private"_s)
                                                     << u"Private chat"_s << u"Private · linked "_s << Mark::mirrored;
-        QTest::newRow("no title, no type") << link(std::nullopt, std::nullopt) << u"Telegram group"_s << u"Group · linked "_s
-                                           << Mark::disconnected;
+        QTest::newRow("no title, no type")
+            << link(std::nullopt, std::nullopt) << u"Telegram group"_s << u"Group · linked "_s << Mark::disconnected;
         QTest::newRow("both active and pending") << link(true, true, u"Front desk"_s, u"supergroup"_s)
                                                  << u"Front desk"_s << u"Supergroup · linked "_s << Mark::approve;
-        QTest::newRow("fractional time") << link(false, std::nullopt, u"Shop"_s, u"group"_s, u"2025-06-01T14:30:00.250Z"_s)
+        QTest::newRow("fractional time") << link(false, std::nullopt, u"Shop"_s, u"group"_s,
+                                                 u"2025-06-01T14:30:00.250Z"_s)
                                          << u"Shop"_s << u"Group · linked Jun 1, 2025"_s << Mark::disconnected;
-        QTest::newRow("whole seconds") << link(std::nullopt, true, std::nullopt, u"channel group"_s, u"2025-12-24T09:00:00Z"_s)
-                                       << u"Telegram group"_s << u"Channel Group · linked Dec 24, 2025"_s << Mark::approve;
+        QTest::newRow("whole seconds") << link(std::nullopt, true, std::nullopt, u"channel group"_s,
+                                               u"2025-12-24T09:00:00Z"_s)
+                                       << u"Telegram group"_s << u"Channel Group · linked Dec 24, 2025"_s
+                                       << Mark::approve;
         QTest::newRow("unreadable time") << link(true, false, u"Shop"_s, u"group"_s, u"yesterday"_s) << u"Shop"_s
                                          << u"Group · linked "_s << Mark::mirrored;
     }

@@ -39,7 +39,8 @@ struct World {
 
     explicit World(const QString& currency = u"CAD"_s, QList<CatalogueEntry> reviewing = {})
         : store(currency)
-        , sheet(store.tenant, std::move(reviewing), [this] { return std::make_unique<CatalogueFetcher>(script.transport()); })
+        , sheet(store.tenant, std::move(reviewing),
+                [this] { return std::make_unique<CatalogueFetcher>(script.transport()); })
     {
         script.host(u"shop.example.com"_s, {u"93.184.216.34"_s});
         sheet.shown();
@@ -248,8 +249,9 @@ private Q_SLOTS:
         slow.hold = true;
         script.page(start, slow);
         test::CatalogueFixture store;
-        auto sheet = std::make_unique<WebsiteImportController>(
-            store.tenant, QList<CatalogueEntry>{}, [&] { return std::make_unique<CatalogueFetcher>(script.transport()); });
+        auto sheet = std::make_unique<WebsiteImportController>(store.tenant, QList<CatalogueEntry>{}, [&] {
+            return std::make_unique<CatalogueFetcher>(script.transport());
+        });
         sheet->setAddress(start);
         sheet->scan();
         QTRY_COMPARE(script.chunksSent, 1);
@@ -259,8 +261,9 @@ private Q_SLOTS:
 
     void reviewingGivenEntries()
     {
-        const QList<CatalogueEntry> given = {CatalogueEntry(u"Tire rotation"_s, QString(), 4000, QString(), u"CAD"_s, start),
-                                             CatalogueEntry(u"Wipers"_s, QString(), 2500, QString(), u"CAD"_s, start)};
+        const QList<CatalogueEntry> given = {
+            CatalogueEntry(u"Tire rotation"_s, QString(), 4000, QString(), u"CAD"_s, start),
+            CatalogueEntry(u"Wipers"_s, QString(), 2500, QString(), u"CAD"_s, start)};
         World world(u"CAD"_s, given);
         QVERIFY(world.sheet.scanned());
         QVERIFY(world.sheet.isSelected(given[0].id()) && world.sheet.isSelected(given[1].id()));

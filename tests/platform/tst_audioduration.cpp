@@ -46,9 +46,10 @@ private Q_SLOTS:
         const mock::Fixture fixture;
         QTest::newRow("the SAMPLE test tone") << SampleCallsService::tone() << 0.3;
         QTest::newRow("the mock's featured recording") << fixture.recording(*fixture.featuredCall().recordingId) << 1.5;
-        QTest::newRow("a chunk before the samples, padded to even length") << withInfoChunk(mock::RecordingAudio::wav(0.6, 440))
-                                                                           << 0.6;
-        QTest::newRow("cut short: only the samples held count") << mock::RecordingAudio::wav(1.0, 440).left(44 + 8000) << 0.5;
+        QTest::newRow("a chunk before the samples, padded to even length")
+            << withInfoChunk(mock::RecordingAudio::wav(0.6, 440)) << 0.6;
+        QTest::newRow("cut short: only the samples held count")
+            << mock::RecordingAudio::wav(1.0, 440).left(44 + 8000) << 0.5;
     }
     void waveLength()
     {

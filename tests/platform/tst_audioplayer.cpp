@@ -48,8 +48,9 @@ private Q_SLOTS:
         QSignalSpy finished(&player, &AudioPlayer::finished);
         QSignalSpy failed(&player, &AudioPlayer::failed);
         // As a view that moves on to the next recording would.
-        connect(&player, &AudioPlayer::failed, &player, [&] { player.play(mock::RecordingAudio::wav(0.3, 440)); },
-                Qt::SingleShotConnection);
+        connect(
+            &player, &AudioPlayer::failed, &player, [&] { player.play(mock::RecordingAudio::wav(0.3, 440)); },
+            Qt::SingleShotConnection);
         player.play(bytes);
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
         QCOMPARE(failed.size(), 1);

@@ -24,7 +24,8 @@ class KeychainTest : public QObject {
             return std::make_unique<MemoryKeychain>();
         auto keychain = std::make_unique<SecretServiceKeychain>();
         const QString probeService = uniqueService();
-        const KeychainStatus status = await(keychain->save(QStringLiteral("probe"), probeService, QStringLiteral("probe")));
+        const KeychainStatus status = await(
+            keychain->save(QStringLiteral("probe"), probeService, QStringLiteral("probe")));
         if (!status.ok()) {
             if (qEnvironmentVariableIsSet("QUORVANE_REQUIRE_KEYCHAIN"))
                 qFatal("The Secret Service did not answer: %s", qPrintable(status.description));
@@ -79,7 +80,8 @@ private Q_SLOTS:
         MemoryKeychain keychain;
         QVERIFY(await(keychain.save(QStringLiteral("old"), QStringLiteral("s"), QStringLiteral("a"))).ok());
         keychain.failSaves({-25308, QStringLiteral("User interaction is not allowed.")});
-        const KeychainStatus status = await(keychain.save(QStringLiteral("new"), QStringLiteral("s"), QStringLiteral("a")));
+        const KeychainStatus status = await(
+            keychain.save(QStringLiteral("new"), QStringLiteral("s"), QStringLiteral("a")));
         QCOMPARE(status.code, -25308);
         // Delete-then-add: the old item is gone and the new one was not stored.
         QCOMPARE(await(keychain.load(QStringLiteral("s"), QStringLiteral("a"))), std::nullopt);

@@ -40,9 +40,9 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QFETCH(QList<bool>, expected);
         const LaunchMode mode(arguments);
-        const QList<bool> answered{mode.isolatedStorage(), mode.memoryOnlySession(), mode.testWorkspaceWindow(),
-                                   mode.qaMock(),          mode.demo(),              mode.tracesPages(),
-                                   mode.livePagesOff()};
+        const QList<bool> answered{
+            mode.isolatedStorage(), mode.memoryOnlySession(), mode.testWorkspaceWindow(), mode.qaMock(), mode.demo(),
+            mode.tracesPages(),     mode.livePagesOff()};
         QCOMPARE(answered, expected);
     }
 };

@@ -59,7 +59,8 @@ private Q_SLOTS:
         QCOMPARE(portal.reads, QStringList{QStringLiteral("org.gnome.desktop.interface/enable-animations")});
 
         announce(QStringLiteral("org.gnome.desktop.wm.preferences"), QStringLiteral("enable-animations"), true);
-        announce(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations"), QStringLiteral("yes"));
+        announce(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations"),
+                 QStringLiteral("yes"));
         announce(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations"), true);
         QTRY_VERIFY(!flag.enabled());
         QCOMPARE(changes.count(), 2);

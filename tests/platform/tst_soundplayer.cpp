@@ -1,8 +1,8 @@
 #include "platform/EffectSoundPlayer.h"
 #include "support/TestMain.h"
 
-#include <QFile>
 #include <QAudioDevice>
+#include <QFile>
 #include <QMediaDevices>
 #include <QTemporaryDir>
 

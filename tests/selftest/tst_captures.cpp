@@ -129,7 +129,7 @@ private Q_SLOTS:
     void sheetIntoMissingFolder()
     {
         QVERIFY_THROWS_EXCEPTION(FileError, test::await(PhaseOneSmoke::captureSheet(filled(Qt::red), u"Sheet"_s,
-                                                                                      m_folder.filePath(u"absent"_s))));
+                                                                                    m_folder.filePath(u"absent"_s))));
         QVERIFY(!WindowCapture::firstVisibleWindow());
     }
 };

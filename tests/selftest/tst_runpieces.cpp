@@ -33,8 +33,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("value"); // "<none>" when nothing is found
-        QTest::newRow("value after the flag") << QStringList{u"--crm-smoke"_s, u"--crm-base"_s, u"http://127.0.0.1:1"_s}
-                                              << u"http://127.0.0.1:1"_s;
+        QTest::newRow("value after the flag")
+            << QStringList{u"--crm-smoke"_s, u"--crm-base"_s, u"http://127.0.0.1:1"_s} << u"http://127.0.0.1:1"_s;
         QTest::newRow("first occurrence") << QStringList{u"--crm-base"_s, u"a"_s, u"--crm-base"_s, u"b"_s} << u"a"_s;
         QTest::newRow("a flag given last") << QStringList{u"--crm-smoke"_s, u"--crm-base"_s} << u"<none>"_s;
         QTest::newRow("first occurrence last") << QStringList{u"x"_s, u"--crm-base"_s} << u"<none>"_s;
@@ -94,10 +94,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<ResultFile::Style>("style");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("colon") << ResultFile::Style::colon
-                               << "PASS: click-to-call defaults OFF\nPages: Calls > Dashboard\nFAIL: mock · “missing”\n"_ba;
-        QTest::newRow("plain") << ResultFile::Style::plain
-                               << "PASS click-to-call defaults OFF\nPages: Calls > Dashboard\nFAIL mock · “missing”\n"_ba;
+        QTest::newRow("colon")
+            << ResultFile::Style::colon
+            << "PASS: click-to-call defaults OFF\nPages: Calls > Dashboard\nFAIL: mock · “missing”\n"_ba;
+        QTest::newRow("plain")
+            << ResultFile::Style::plain
+            << "PASS click-to-call defaults OFF\nPages: Calls > Dashboard\nFAIL mock · “missing”\n"_ba;
     }
     void writer()
     {

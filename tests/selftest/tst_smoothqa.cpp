@@ -71,11 +71,11 @@ private Q_SLOTS:
         WorkspaceController controller(m_store, m_mock.crm(), m_tenant);
         QStringList events;
         QObject listening; // the connections end with this test
-        connect(&m_store, &Store::filterChanged, &listening, [&](const QString& filter) { events << u"filter "_s + filter; });
+        connect(&m_store, &Store::filterChanged, &listening,
+                [&](const QString& filter) { events << u"filter "_s + filter; });
         connect(&m_store, &Store::pageChanged, &listening, [&](const QString& page) { events << u"page "_s + page; });
-        connect(&controller.assistant(), &SmoothAssistant::dockChanged, &listening, [&] {
-            events << (controller.assistant().dock() ? u"dock open"_s : u"dock closed"_s);
-        });
+        connect(&controller.assistant(), &SmoothAssistant::dockChanged, &listening,
+                [&] { events << (controller.assistant().dock() ? u"dock open"_s : u"dock closed"_s); });
         QString noticeShown;
         WindowCapture::setBackend([&](QWidget& window) {
             if (!events.contains(u"capture"_s))
@@ -89,17 +89,28 @@ private Q_SLOTS:
         QVERIFY(test::await(SmoothQA::run(m_store, m_mock.crm(), arguments())));
         const QStringList expected{
             u"capture"_s,
-            u"filter Website leads"_s, u"page Leads"_s, u"capture"_s,
-            u"filter Shop customers"_s, u"capture"_s,
-            u"filter All"_s, u"page Calendar"_s, u"capture"_s,
-            u"page Calls"_s, u"capture"_s,
-            u"page Stats"_s, u"capture"_s,
-            u"page Products & Services"_s, u"capture"_s,
-            u"page Leads"_s, u"dock open"_s, u"capture"_s,
+            u"filter Website leads"_s,
+            u"page Leads"_s,
+            u"capture"_s,
+            u"filter Shop customers"_s,
+            u"capture"_s,
+            u"filter All"_s,
+            u"page Calendar"_s,
+            u"capture"_s,
+            u"page Calls"_s,
+            u"capture"_s,
+            u"page Stats"_s,
+            u"capture"_s,
+            u"page Products & Services"_s,
+            u"capture"_s,
+            u"page Leads"_s,
+            u"dock open"_s,
+            u"capture"_s,
         };
         QCOMPARE(events, expected);
-        QCOMPARE(pictures(), (QStringList{u"Calendar-week.png"_s, u"Calls.png"_s, u"Chat-drawer.png"_s, u"Customers.png"_s,
-                                          u"Leads.png"_s, u"Products.png"_s, u"Stats.png"_s, u"Tevo.png"_s}));
+        QCOMPARE(pictures(),
+                 (QStringList{u"Calendar-week.png"_s, u"Calls.png"_s, u"Chat-drawer.png"_s, u"Customers.png"_s,
+                              u"Leads.png"_s, u"Products.png"_s, u"Stats.png"_s, u"Tevo.png"_s}));
         QCOMPARE(QImage(output() + u"/Chat-drawer.png"_s).pixelColor(5, 5), QColor(Qt::darkBlue));
         QCOMPARE(status(), u"Captured packaged-app windows with screencapture -l. Lead/customer detail drawers still "
                            "need interactive captures.\n"_s);
@@ -125,8 +136,10 @@ private Q_SLOTS:
     void refusedBase_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("https on localhost") << QStringList{u"--smooth-qa"_s, u"--smooth-mock-base"_s, u"https://localhost:1"_s};
-        QTest::newRow("http on another host") << QStringList{u"--smooth-qa"_s, u"--smooth-mock-base"_s, u"http://example.com"_s};
+        QTest::newRow("https on localhost")
+            << QStringList{u"--smooth-qa"_s, u"--smooth-mock-base"_s, u"https://localhost:1"_s};
+        QTest::newRow("http on another host")
+            << QStringList{u"--smooth-qa"_s, u"--smooth-mock-base"_s, u"http://example.com"_s};
         QTest::newRow("flag without a value") << QStringList{u"--smooth-qa"_s, u"--smooth-mock-base"_s};
         QTest::newRow("no flag") << QStringList{u"--smooth-qa"_s};
     }

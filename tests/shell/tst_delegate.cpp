@@ -18,15 +18,9 @@ Q_DECLARE_METATYPE(quorvane::QuorvaneAppDelegate::RootKind)
 
 namespace {
 
-std::unique_ptr<AudioPlayer> silent()
-{
-    return std::make_unique<test::FakeAudioPlayer>();
-}
+std::unique_ptr<AudioPlayer> silent() { return std::make_unique<test::FakeAudioPlayer>(); }
 
-QCoro::Task<bool> answer(bool ran)
-{
-    co_return ran;
-}
+QCoro::Task<bool> answer(bool ran) { co_return ran; }
 
 } // namespace
 
@@ -79,7 +73,8 @@ private Q_SLOTS:
         QTest::newRow("--smoke") << QStringList{u"--smoke"_s} << Kind::workspace << false;
         QTest::newRow("--qa-mock alone") << QStringList{u"--qa-mock"_s} << Kind::main << true;
         QTest::newRow("--smooth-qa") << QStringList{u"--smooth-qa"_s} << Kind::workspace << true;
-        QTest::newRow("--calls-smoke after others") << QStringList{u"--demo"_s, u"--calls-smoke"_s} << Kind::workspace << false;
+        QTest::newRow("--calls-smoke after others")
+            << QStringList{u"--demo"_s, u"--calls-smoke"_s} << Kind::workspace << false;
         QTest::newRow("only whole arguments") << QStringList{u"--smoke=1"_s, u"-smoke"_s} << Kind::main << false;
     }
 

@@ -10,7 +10,8 @@
 using namespace quorvane;
 
 namespace {
-const QByteArray complete = R"({"version":"1.4.0","notes":"Faster refresh","url":"https://updates.quorvane.com/tevo-1.4.0.tar.gz","sha256":"9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08"})";
+const QByteArray complete =
+    R"({"version":"1.4.0","notes":"Faster refresh","url":"https://updates.quorvane.com/tevo-1.4.0.tar.gz","sha256":"9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08"})";
 } // namespace
 
 class HoldersTest : public QObject {

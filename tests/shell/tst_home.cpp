@@ -16,8 +16,8 @@ Q_DECLARE_METATYPE(std::optional<quorvane::Instant>)
 
 namespace {
 
-const QString following =
-    QStringLiteral("Following calls, leads, bookings, sync and settings · I post here as things happen · checked ");
+const QString following = QStringLiteral(
+    "Following calls, leads, bookings, sync and settings · I post here as things happen · checked ");
 
 } // namespace
 
@@ -38,9 +38,11 @@ private Q_SLOTS:
         QTest::newRow("signed out") << Phase::signedOut << Dates(now) << Dates(now) << signIn;
         QTest::newRow("working") << Phase::working << Dates() << Dates() << signIn;
         QTest::newRow("not deployed") << Phase::notDeployed << Dates() << Dates(now) << signIn;
-        QTest::newRow("nothing loaded yet") << Phase::signedIn << Dates() << Dates() << QStringLiteral("Loading your data…");
+        QTest::newRow("nothing loaded yet")
+            << Phase::signedIn << Dates() << Dates() << QStringLiteral("Loading your data…");
         QTest::newRow("refresh only") << Phase::signedIn << Dates() << Dates(hourAgo) << following + relative(hourAgo);
-        QTest::newRow("pass wins over refresh") << Phase::signedIn << Dates(now) << Dates(hourAgo) << following + QStringLiteral("just now");
+        QTest::newRow("pass wins over refresh")
+            << Phase::signedIn << Dates(now) << Dates(hourAgo) << following + QStringLiteral("just now");
     }
 
     void status()

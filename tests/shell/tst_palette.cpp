@@ -45,8 +45,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("matches");
         QTest::addColumn<Submit>("submit");
 
-        const QStringList all{u"Lead Sources"_qs, u"Leads"_qs, u"Tevo"_qs, u"Possible Customers"_qs, u"Calendar"_qs,
-                              u"Calls"_qs, u"Stats"_qs, u"Products & Services"_qs, u"Settings"_qs};
+        const QStringList all{u"Lead Sources"_qs, u"Leads"_qs, u"Tevo"_qs,  u"Possible Customers"_qs,
+                              u"Calendar"_qs,     u"Calls"_qs, u"Stats"_qs, u"Products & Services"_qs,
+                              u"Settings"_qs};
         QTest::newRow("empty") << QString() << all << Submit{};
         QTest::newRow("cal") << u"cal"_qs << QStringList{u"Calendar"_qs, u"Calls"_qs} << Submit{Submit::ask, {}};
         QTest::newRow("calls") << u"calls"_qs << QStringList{u"Calls"_qs} << Submit{Submit::open, u"Calls"_qs};
@@ -138,7 +139,8 @@ private Q_SLOTS:
         QCOMPARE(world.hub.chat().first().text, u"<b>oil</b> & tires"_qs);
 
         const auto* hint = palette.findChild<QLabel*>(QStringLiteral("palette-hint"));
-        QCOMPARE(hint->text(), u"↩ ask · Ctrl+1–8 screens · Ctrl+J chat · Ctrl+R refresh · Ctrl+N add service · Esc close"_qs);
+        QCOMPARE(hint->text(),
+                 u"↩ ask · Ctrl+1–8 screens · Ctrl+J chat · Ctrl+R refresh · Ctrl+N add service · Esc close"_qs);
     }
 
     void escAndBackdropClose()

@@ -50,7 +50,8 @@ private Q_SLOTS:
         world.crm().setEmail(typed);
         const QString address = world.crm().apiURL(QStringLiteral("/")).toString();
         QVERIFY(address.endsWith(u"/api/v1/client/"));
-        QCOMPARE(world.root.identity(), QStringLiteral("client:") + address + QStringLiteral("|owner@mock.quorvane.test"));
+        QCOMPARE(world.root.identity(),
+                 QStringLiteral("client:") + address + QStringLiteral("|owner@mock.quorvane.test"));
     }
 
     void unusableBaseUsesTheAccountKey()
@@ -60,8 +61,8 @@ private Q_SLOTS:
         world.crm().setBaseURL(QStringLiteral("ftp://shop.example"));
         if (world.crm().phase() != CRM::Phase::signedIn)
             QSKIP("the client signs out when its address changes");
-        QCOMPARE(world.root.identity(), QStringLiteral("client:") + world.crm().account() + u'|'
-                                             + QStringLiteral("owner@mock.quorvane.test"));
+        QCOMPARE(world.root.identity(),
+                 QStringLiteral("client:") + world.crm().account() + u'|' + QStringLiteral("owner@mock.quorvane.test"));
     }
 
     void identityOutsideSignedInIsLocal()
@@ -98,10 +99,12 @@ private Q_SLOTS:
         world.crm().setClickToCall(true);
         QStringList trail;
         connect(&world.tenant, &TenantStore::identityChanged, &world.root, [&](const QString& identity) {
-            trail << (world.root.hub().identity() == identity ? QStringLiteral("tenant+hub") : QStringLiteral("tenant"));
+            trail << (world.root.hub().identity() == identity ? QStringLiteral("tenant+hub")
+                                                              : QStringLiteral("tenant"));
         });
         connect(&world.crm(), &CRM::clickToCallChanged, &world.root, [&] {
-            trail << (world.root.hub().identity() == world.root.identity() ? QStringLiteral("call+hub") : QStringLiteral("call"));
+            trail << (world.root.hub().identity() == world.root.identity() ? QStringLiteral("call+hub")
+                                                                           : QStringLiteral("call"));
         });
         world.root.start();
         QCOMPARE(trail, (QStringList{QStringLiteral("tenant"), QStringLiteral("call+hub")}));
@@ -198,8 +201,9 @@ private Q_SLOTS:
         QCOMPARE(hub.toast(), QStringLiteral("Preferences saved"));
         QCOMPARE(local(), std::min<qsizetype>(before + 1, 40));
         QCOMPARE(hub.feed().first().title, QStringLiteral("Preferences saved"));
-        const FeedEvent& echo = *std::find_if(hub.feed().begin(), hub.feed().end(),
-                                              [](const FeedEvent& event) { return event.title == u"Preferences saved"; });
+        const FeedEvent& echo = *std::find_if(hub.feed().begin(), hub.feed().end(), [](const FeedEvent& event) {
+            return event.title == u"Preferences saved";
+        });
         QCOMPARE(echo.icon, QStringLiteral("checkmark.circle.fill"));
         QCOMPARE(echo.page, QStringLiteral("Calls"));
         QVERIFY(!echo.isNew);
@@ -326,7 +330,8 @@ private Q_SLOTS:
         LiveHub& hub = world.root.hub();
         const bool last = step == u"expand-last";
         const auto matching = [&](const QString& text) {
-            return last ? line(text, std::nullopt, QStringLiteral("due")) : line(text, QStringLiteral("briefing"), std::nullopt);
+            return last ? line(text, std::nullopt, QStringLiteral("due"))
+                        : line(text, QStringLiteral("briefing"), std::nullopt);
         };
         const ChatLine plain = line(QStringLiteral("plain"), QStringLiteral("sync"), std::nullopt);
         const ChatLine match = matching(QStringLiteral("newer"));

@@ -39,7 +39,8 @@ const QDateTime noon(QDate(2026, 3, 10), QTime(15, 0));
 
 QString iso(const QDateTime& moment, bool fraction)
 {
-    return moment.toUTC().toString(fraction ? QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ") : QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
+    return moment.toUTC().toString(fraction ? QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ")
+                                            : QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
 }
 
 } // namespace
@@ -94,7 +95,8 @@ private Q_SLOTS:
         QTest::newRow("call unreadable") << QStringLiteral("Calls") << QStringLiteral("yesterday") << 0;
         QTest::newRow("lead just inside 7 days") << QStringLiteral("Leads") << before(604'799) << 1;
         QTest::newRow("lead exactly 7 days") << QStringLiteral("Leads") << before(604'800) << 0;
-        QTest::newRow("booking later today") << QStringLiteral("Calendar") << iso(QDateTime(noon.date(), QTime(23, 30)), false) << 1;
+        QTest::newRow("booking later today")
+            << QStringLiteral("Calendar") << iso(QDateTime(noon.date(), QTime(23, 30)), false) << 1;
         QTest::newRow("booking after midnight")
             << QStringLiteral("Calendar") << iso(QDateTime(noon.date().addDays(1), QTime(0, 1)), false) << 0;
         QTest::newRow("other page") << QStringLiteral("Stats") << before(60) << 0;
@@ -148,9 +150,11 @@ private Q_SLOTS:
         QTest::addColumn<CRM::Phase>("phase");
         QTest::addColumn<QString>("company");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("company") << CRM::Phase::signedIn << QStringLiteral("Maple Auto") << QStringLiteral("Maple Auto");
+        QTest::newRow("company") << CRM::Phase::signedIn << QStringLiteral("Maple Auto")
+                                 << QStringLiteral("Maple Auto");
         QTest::newRow("no company") << CRM::Phase::signedIn << QString() << QStringLiteral("shop.example");
-        QTest::newRow("signed out") << CRM::Phase::signedOut << QStringLiteral("Maple Auto") << QStringLiteral("Not signed in");
+        QTest::newRow("signed out") << CRM::Phase::signedOut << QStringLiteral("Maple Auto")
+                                    << QStringLiteral("Not signed in");
         QTest::newRow("not deployed") << CRM::Phase::notDeployed << QString() << QStringLiteral("Not signed in");
     }
     void subtitle()
@@ -198,7 +202,8 @@ private Q_SLOTS:
             QVERIFY(window.root.findChild<QAbstractButton*>(QStringLiteral("nav-") + page.name.toString()));
         auto* row = window.root.findChild<QAbstractButton*>(QStringLiteral("nav-") + highlighted);
         if (name == highlighted) {
-            window.store.setPage(QStringLiteral("Settings") == name ? QStringLiteral("Leads") : QStringLiteral("Settings"));
+            window.store.setPage(QStringLiteral("Settings") == name ? QStringLiteral("Leads")
+                                                                    : QStringLiteral("Settings"));
             row->click();
             QCOMPARE(window.store.page(), name);
         } else {
@@ -233,7 +238,8 @@ private Q_SLOTS:
     {
         RootWindow window;
         shoot(window.root, QStringLiteral("root-signed-out"));
-        QCOMPARE(window.root.findChild<QLabel*>(QStringLiteral("sidebar-subtitle"))->text(), QStringLiteral("Not signed in"));
+        QCOMPARE(window.root.findChild<QLabel*>(QStringLiteral("sidebar-subtitle"))->text(),
+                 QStringLiteral("Not signed in"));
         window.signIn();
         QVERIFY(window.mock.settle());
         QCoreApplication::processEvents();

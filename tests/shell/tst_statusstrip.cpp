@@ -19,7 +19,7 @@ namespace {
 
 State signedIn(QMap<QString, QString> issues = {}, std::optional<Instant> lastRefresh = std::nullopt)
 {
-    return {Phase::signedIn, false, QStringLiteral("Lakeshore Auto"), QStringLiteral("app.quorvane.com"), {},
+    return {Phase::signedIn,   false,      QStringLiteral("Lakeshore Auto"), QStringLiteral("app.quorvane.com"), {},
             std::move(issues), lastRefresh};
 }
 
@@ -38,23 +38,23 @@ private Q_SLOTS:
 
         const Instant now = Instant::now();
         const QString fresh = QStringLiteral("Updated 5 min. ago · refreshes every minute");
-        QTest::newRow("signed in, no refresh yet") << signedIn() << Tint::Green << u"Lakeshore Auto · Live"_qs
-                                                   << u"Loading your data…"_qs;
+        QTest::newRow("signed in, no refresh yet")
+            << signedIn() << Tint::Green << u"Lakeshore Auto · Live"_qs << u"Loading your data…"_qs;
         State unnamed = signedIn({}, now.advanced(-300));
         unnamed.companyName.clear();
         QTest::newRow("no company name") << unnamed << Tint::Green << u"app.quorvane.com · Live"_qs << fresh;
         QTest::newRow("issues in source order")
             << signedIn({{u"calls"_qs, u"timed out"_qs}, {u"bookings"_qs, u"HTTP 500"_qs}}, now.advanced(-300))
-            << Tint::Orange << u"Lakeshore Auto · Live"_qs
-            << fresh + u"  —  bookings HTTP 500 · calls timed out"_qs;
+            << Tint::Orange << u"Lakeshore Auto · Live"_qs << fresh + u"  —  bookings HTTP 500 · calls timed out"_qs;
         QTest::newRow("capitals before the cache")
-            << signedIn({{u"cache"_qs, u"Showing last saved data while checking server."_qs}, {u"Calls"_qs, u"offline"_qs}})
+            << signedIn(
+                   {{u"cache"_qs, u"Showing last saved data while checking server."_qs}, {u"Calls"_qs, u"offline"_qs}})
             << Tint::Orange << u"Lakeshore Auto · Live"_qs
             << u"Loading your data…  —  Calls offline · cache Showing last saved data while checking server."_qs;
         State relogging = signedIn();
         relogging.relogging = true;
-        QTest::newRow("relogging while signed in") << relogging << Tint::Green << u"Connecting to Quorvane…"_qs
-                                                   << u"Loading your data…"_qs;
+        QTest::newRow("relogging while signed in")
+            << relogging << Tint::Green << u"Connecting to Quorvane…"_qs << u"Loading your data…"_qs;
         QTest::newRow("signing in, no message")
             << State{Phase::working, false, {}, u"app.quorvane.com"_qs, {}, {}, {}} << Tint::Grey
             << u"Connecting to Quorvane…"_qs << u"Your data loads automatically once you sign in."_qs;
@@ -62,8 +62,8 @@ private Q_SLOTS:
             << State{Phase::working, false, {}, u"app.quorvane.com"_qs, u"Signing in…"_qs, {}, {}} << Tint::Grey
             << u"Connecting to Quorvane…"_qs << u"Signing in…"_qs;
         QTest::newRow("not deployed, stale issues ignored")
-            << State{Phase::notDeployed, false, u"Lakeshore Auto"_qs, {}, {}, {{u"calls"_qs, u"x"_qs}}, {}} << Tint::Grey
-            << u"Not connected · sign in with your Quorvane client login"_qs
+            << State{Phase::notDeployed, false, u"Lakeshore Auto"_qs, {}, {}, {{u"calls"_qs, u"x"_qs}}, {}}
+            << Tint::Grey << u"Not connected · sign in with your Quorvane client login"_qs
             << u"Your data loads automatically once you sign in."_qs;
     }
     void texts()

@@ -41,13 +41,22 @@ public:
     }
 
     QCoro::Task<QList<CRMCall>> calls() override { return wait<QList<CRMCall>>(QStringLiteral("calls")); }
-    QCoro::Task<QList<CRMCustomer>> customers() override { return wait<QList<CRMCustomer>>(QStringLiteral("customers")); }
-    QCoro::Task<CRMCallDetail> detail(QString id) override { return wait<CRMCallDetail>(QStringLiteral("detail ") + id); }
+    QCoro::Task<QList<CRMCustomer>> customers() override
+    {
+        return wait<QList<CRMCustomer>>(QStringLiteral("customers"));
+    }
+    QCoro::Task<CRMCallDetail> detail(QString id) override
+    {
+        return wait<CRMCallDetail>(QStringLiteral("detail ") + id);
+    }
     QCoro::Task<QList<CRMSegment>> transcript(QString id) override
     {
         return wait<QList<CRMSegment>>(QStringLiteral("transcript ") + id);
     }
-    QCoro::Task<QByteArray> recording(QString id) override { return wait<QByteArray>(QStringLiteral("recording ") + id); }
+    QCoro::Task<QByteArray> recording(QString id) override
+    {
+        return wait<QByteArray>(QStringLiteral("recording ") + id);
+    }
 
 private:
     struct Waiting {

@@ -46,8 +46,9 @@ inline void printScrollSteps(QScrollArea& area, QWidget& rows, QSize canvas)
         steps.append(timer.nsecsElapsed());
     }
     std::sort(steps.begin(), steps.end());
-    qInfo("scroll steps: median %.2f ms, 95th percentile %.2f ms, slowest %.2f ms", double(steps.at(steps.size() / 2)) / 1e6,
-          double(steps.at(steps.size() * 19 / 20)) / 1e6, double(steps.last()) / 1e6);
+    qInfo("scroll steps: median %.2f ms, 95th percentile %.2f ms, slowest %.2f ms",
+          double(steps.at(steps.size() / 2)) / 1e6, double(steps.at(steps.size() * 19 / 20)) / 1e6,
+          double(steps.last()) / 1e6);
 }
 
 } // namespace quorvane::test

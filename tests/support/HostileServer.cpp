@@ -65,15 +65,12 @@ HostileServer::HostileServer(Fault fault, int status, QByteArray contentType)
     });
 }
 
-QUrl HostileServer::baseUrl() const
-{
-    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()));
-}
+QUrl HostileServer::baseUrl() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort())); }
 
 QByteArray HostileServer::head(const QByteArray& framing) const
 {
     return "HTTP/1.1 " + QByteArray::number(m_status) + " Hostile\r\nContent-Type: " + m_contentType + "\r\n" + framing
-        + "\r\n";
+           + "\r\n";
 }
 
 void HostileServer::serve(QTcpSocket* socket, const QString& path)

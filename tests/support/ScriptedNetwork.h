@@ -17,10 +17,10 @@ namespace quorvane::test {
 struct ScriptedPage {
     int status = 200;
     QByteArray type = "text/html; charset=utf-8"; // empty: no Content-Type
-    std::optional<qint64> declared;                // Content-Length
-    QList<QByteArray> chunks;                      // the body, one chunk per turn of the event loop
-    QUrl location;                                 // a redirect when set
-    bool hold = false;                             // stalls after the first chunk until aborted
+    std::optional<qint64> declared;               // Content-Length
+    QList<QByteArray> chunks;                     // the body, one chunk per turn of the event loop
+    QUrl location;                                // a redirect when set
+    bool hold = false;                            // stalls after the first chunk until aborted
 };
 
 // The pages, the host table and what the fetcher asked for.
@@ -104,7 +104,8 @@ private:
             return end(HostNotFoundError, QStringLiteral("Host %1 not found").arg(url.host()));
         const ScriptedPage& page = *found;
         setAttribute(QNetworkRequest::HttpStatusCodeAttribute, page.status);
-        setHeader(QNetworkRequest::ContentTypeHeader, page.type.isEmpty() ? QVariant() : QVariant(QString::fromLatin1(page.type)));
+        setHeader(QNetworkRequest::ContentTypeHeader,
+                  page.type.isEmpty() ? QVariant() : QVariant(QString::fromLatin1(page.type)));
         setHeader(QNetworkRequest::ContentLengthHeader, page.declared ? QVariant(*page.declared) : QVariant());
         setRawHeader("Location", QByteArray());
         if (page.location.isValid()) {

@@ -29,15 +29,9 @@ StubServer::StubServer(mock::MockServer::Options options)
         qFatal("The mock account server could not listen on 127.0.0.1.");
 }
 
-QUrl StubServer::url(const QString& pathAndQuery) const
-{
-    return QUrl(m_server.baseUrl().toString() + pathAndQuery);
-}
+QUrl StubServer::url(const QString& pathAndQuery) const { return QUrl(m_server.baseUrl().toString() + pathAndQuery); }
 
-StubServer::Headers StubServer::origin() const
-{
-    return {{"Origin", m_server.baseUrl().toString().toLatin1()}};
-}
+StubServer::Headers StubServer::origin() const { return {{"Origin", m_server.baseUrl().toString().toLatin1()}}; }
 
 QNetworkReply* StubServer::start(const QByteArray& method, const QString& pathAndQuery, const QByteArray& body,
                                  const Headers& headers)

@@ -44,16 +44,10 @@ ManualClock::ManualClock(TimePoint start)
     Clock::install(this);
 }
 
-ManualClock::~ManualClock()
-{
-    Clock::install(nullptr);
-}
+ManualClock::~ManualClock() { Clock::install(nullptr); }
 
 TempFolder::TempFolder() = default;
 
-QString TempFolder::path(const QString& name) const
-{
-    return QDir(m_parent.path()).filePath(name);
-}
+QString TempFolder::path(const QString& name) const { return QDir(m_parent.path()).filePath(name); }
 
 } // namespace quorvane::test

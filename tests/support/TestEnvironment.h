@@ -62,7 +62,10 @@ public:
     explicit ManualClock(TimePoint start = TimePoint(std::chrono::seconds(1767225600)));
     ~ManualClock() override;
     // A moment as a start or a setting, to the millisecond.
-    static TimePoint at(const QDateTime& moment) { return TimePoint(std::chrono::milliseconds(moment.toMSecsSinceEpoch())); }
+    static TimePoint at(const QDateTime& moment)
+    {
+        return TimePoint(std::chrono::milliseconds(moment.toMSecsSinceEpoch()));
+    }
     TimePoint now() const override { return m_now; }
     void set(TimePoint now) { m_now = now; }
     void advance(std::chrono::duration<double> by)

@@ -16,13 +16,13 @@
 #define QUORVANE_TEST_APPLICATION QCoreApplication
 #endif
 
-#define QUORVANE_TEST_MAIN(TestObject)                                                                       \
-    int main(int argc, char** argv)                                                                          \
-    {                                                                                                        \
-        quorvane::test::prepareProcess();                                                                    \
-        QUORVANE_TEST_APPLICATION app(argc, argv);                                                           \
-        quorvane::test::prepareApplication();                                                                \
-        TestObject testObject;                                                                               \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
-        return QTest::qExec(&testObject, argc, argv);                                                        \
+#define QUORVANE_TEST_MAIN(TestObject)                                                                                 \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        quorvane::test::prepareProcess();                                                                              \
+        QUORVANE_TEST_APPLICATION app(argc, argv);                                                                     \
+        quorvane::test::prepareApplication();                                                                          \
+        TestObject testObject;                                                                                         \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&testObject, argc, argv);                                                                  \
     }

@@ -25,10 +25,7 @@ namespace {
 
 constexpr int callCount = 10000;
 
-QString uuid(int n)
-{
-    return u"6f9619ff-8b86-4011-b42d-%1"_s.arg(n, 12, 10, QLatin1Char('0'));
-}
+QString uuid(int n) { return u"6f9619ff-8b86-4011-b42d-%1"_s.arg(n, 12, 10, QLatin1Char('0')); }
 
 } // namespace
 
@@ -81,7 +78,8 @@ private Q_SLOTS:
             call.source = i % 3 == 2 ? u"crm_outbound"_s : u"tevo_inbound"_s;
             call.status = u"completed"_s;
             call.customer_id = uuid(100000 + i % 2000);
-            call.created_at = u"2026-12-%1T15:%2:00Z"_s.arg(1 + i % 28, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'));
+            call.created_at =
+                u"2026-12-%1T15:%2:00Z"_s.arg(1 + i % 28, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'));
             call.duration_seconds = Loose(QString::number(i % 600));
             m_calls.append(call);
         }

@@ -12,7 +12,6 @@
 #include <QListView>
 #include <QScrollBar>
 
-
 using namespace quorvane;
 
 // The records page over a website session at scale 10,000: 10,000 shop customers and 5,000 website
@@ -62,12 +61,14 @@ private Q_SLOTS:
     {
         const auto view = page();
         QElapsedTimer timer;
-        for (const QString& segment : {QStringLiteral("Shop customers"), QStringLiteral("All"), QStringLiteral("Website leads")}) {
+        for (const QString& segment :
+             {QStringLiteral("Shop customers"), QStringLiteral("All"), QStringLiteral("Website leads")}) {
             timer.start();
             m_store->setFilter(segment);
             QCoreApplication::sendPostedEvents();
             view->grab();
-            qInfo("segment \"%s\": %d rows in %s ms", qPrintable(segment), view->model()->rowCount(), qPrintable(ms(timer.nsecsElapsed())));
+            qInfo("segment \"%s\": %d rows in %s ms", qPrintable(segment), view->model()->rowCount(),
+                  qPrintable(ms(timer.nsecsElapsed())));
         }
         m_store->setFilter(QStringLiteral("All"));
         auto* window = view->findChild<QComboBox*>(QStringLiteral("records-window"));
@@ -84,7 +85,8 @@ private Q_SLOTS:
         QTRY_COMPARE(view->debounced(), QStringLiteral("mar"));
         timer.start();
         const qsizetype found = view->rows().size() + view->shops().size();
-        qInfo("search \"mar\" over both lists: %lld found in %s ms", qlonglong(found), qPrintable(ms(timer.nsecsElapsed())));
+        qInfo("search \"mar\" over both lists: %lld found in %s ms", qlonglong(found),
+              qPrintable(ms(timer.nsecsElapsed())));
     }
 
     // The list scrolled top to bottom in 100 steps, each painting the list as it then stands.
@@ -102,7 +104,8 @@ private Q_SLOTS:
             steps.append(timer.nsecsElapsed());
         }
         std::sort(steps.begin(), steps.end());
-        qInfo("scroll steps: median %s ms, slowest %s ms", qPrintable(ms(steps.at(steps.size() / 2))), qPrintable(ms(steps.last())));
+        qInfo("scroll steps: median %s ms, slowest %s ms", qPrintable(ms(steps.at(steps.size() / 2))),
+              qPrintable(ms(steps.last())));
     }
 };
 

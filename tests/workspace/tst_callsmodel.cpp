@@ -35,19 +35,18 @@ namespace {
 
 const QString unlinked = QStringLiteral("Unlinked caller");
 const QString noNumber = QStringLiteral("Number unavailable");
-const QString lookupSentence = QStringLiteral("Customer lookup unavailable. Unlinked names and numbers are not guessed.");
+const QString lookupSentence = QStringLiteral(
+    "Customer lookup unavailable. Unlinked names and numbers are not guessed.");
 const QString detailMissing = QStringLiteral("This call or its transcript is unavailable. Refresh the call list.");
-const QString transcriptMissing =
-    QStringLiteral("Transcript unavailable. Other call details and an available recording can still be viewed.");
+const QString transcriptMissing = QStringLiteral(
+    "Transcript unavailable. Other call details and an available recording can still be viewed.");
 const QString recordingMissing = QStringLiteral("Recording unavailable or expired.");
 const QString unplayable = QStringLiteral("Audio playback is unavailable on this computer.");
 
-QString uuid(int n)
-{
-    return QStringLiteral("6f9619ff-8b86-4011-b42d-%1").arg(n, 12, 10, QLatin1Char('0'));
-}
+QString uuid(int n) { return QStringLiteral("6f9619ff-8b86-4011-b42d-%1").arg(n, 12, 10, QLatin1Char('0')); }
 
-CRMCall call(const QString& id, OptionalText source = QStringLiteral("tevo_inbound"), OptionalText recording = std::nullopt)
+CRMCall call(const QString& id, OptionalText source = QStringLiteral("tevo_inbound"),
+             OptionalText recording = std::nullopt)
 {
     CRMCall call;
     call.id = id;
@@ -64,15 +63,13 @@ CRMCallDetail detailOf(const QString& id, int segments)
     if (segments >= 0) {
         detail.transcript = QList<CRMSegment>();
         for (int i = 0; i < segments; ++i)
-            detail.transcript->append(CRMSegment{QString::number(i), QStringLiteral("caller"), QStringLiteral("Hello"), {}, {}});
+            detail.transcript->append(
+                CRMSegment{QString::number(i), QStringLiteral("caller"), QStringLiteral("Hello"), {}, {}});
     }
     return detail;
 }
 
-QList<CRMSegment> segments(int count)
-{
-    return *detailOf(QString(), count).transcript;
-}
+QList<CRMSegment> segments(int count) { return *detailOf(QString(), count).transcript; }
 
 CRMCustomer customer(const QString& id, OptionalText source, OptionalText name, OptionalText phone)
 {
@@ -113,8 +110,9 @@ class CallsModelTest : public QObject {
     bool loaded(const QList<CRMCall>& calls, const QList<CRMCustomer>& customers = {})
     {
         auto loading = model().load(m_service, true, false);
-        return service().answer(QStringLiteral("calls"), calls) && service().answer(QStringLiteral("customers"), customers)
-            && loading.isReady() && model().state() == CallsAvailability::ready();
+        return service().answer(QStringLiteral("calls"), calls)
+               && service().answer(QStringLiteral("customers"), customers) && loading.isReady()
+               && model().state() == CallsAvailability::ready();
     }
 
     // A loaded call with a recording, opened, its detail shown.
@@ -125,7 +123,7 @@ class CallsModelTest : public QObject {
             return false;
         auto opening = model().open(playable);
         return service().answer(QStringLiteral("detail ") + uuid(1), detailOf(uuid(1), 1)) && opening.isReady()
-            && model().detail().has_value();
+               && model().detail().has_value();
     }
 
     // Starts playing the opened call's recording with these bytes.
@@ -225,8 +223,8 @@ private Q_SLOTS:
         const OptionalError none;
         QTest::newRow("loaded") << true << none << false << CallsAvailability::ready() << QString();
         QTest::newRow("signed out") << false << none << false << CallsAvailability::signedOut() << QString();
-        QTest::newRow("404 without body") << true << OptionalError(CRMError::notDeployed()) << false
-                                          << CallsAvailability::notDeployed() << QString();
+        QTest::newRow("404 without body")
+            << true << OptionalError(CRMError::notDeployed()) << false << CallsAvailability::notDeployed() << QString();
         QTest::newRow("404 with body") << true << OptionalError(CRMError::server(404, u"Not Found"_s)) << false
                                        << CallsAvailability::notDeployed() << QString();
         QTest::newRow("401") << true << OptionalError(CRMError::unauthorized(QString())) << false
@@ -234,7 +232,8 @@ private Q_SLOTS:
         QTest::newRow("500") << true << OptionalError(CRMError::server(500, u"later"_s)) << false
                              << CallsAvailability::failed(u"Quorvane returned 500: later"_s) << QString();
         QTest::newRow("offline") << true << OptionalError(CRMError::offline(u"No HTTP response"_s)) << false
-                                 << CallsAvailability::failed(u"Cannot reach Quorvane: No HTTP response"_s) << QString();
+                                 << CallsAvailability::failed(u"Cannot reach Quorvane: No HTTP response"_s)
+                                 << QString();
         QTest::newRow("customers fail") << true << none << true << CallsAvailability::ready() << lookupSentence;
     }
 
@@ -329,19 +328,24 @@ private Q_SLOTS:
 
         const QString id = uuid(9);
         const CRMCustomer shop = customer(id, u"shop"_s, u"Dana Reyes"_s, u"+1 555 010 0199"_s);
-        QTest::newRow("linked") << QList{shop} << OptionalText(id) << OptionalText(u"shop"_s) << "Dana Reyes" << "+1 555 010 0199";
+        QTest::newRow("linked") << QList{shop} << OptionalText(id) << OptionalText(u"shop"_s) << "Dana Reyes"
+                                << "+1 555 010 0199";
         QTest::newRow("call without a source") << QList{shop} << OptionalText(id) << OptionalText() << "Dana Reyes"
                                                << "+1 555 010 0199";
-        QTest::newRow("source mismatch") << QList{shop} << OptionalText(id) << OptionalText(u"lead"_s) << unlinked << noNumber;
-        QTest::newRow("customer without a source")
-            << QList{customer(id, {}, u"Dana Reyes"_s, {})} << OptionalText(id) << OptionalText(u"shop"_s) << unlinked << noNumber;
-        QTest::newRow("no customer on the call") << QList{shop} << OptionalText() << OptionalText() << unlinked << noNumber;
-        QTest::newRow("unknown customer") << QList{shop} << OptionalText(uuid(8)) << OptionalText(u"shop"_s) << unlinked << noNumber;
-        QTest::newRow("empty name, one-space phone")
-            << QList{customer(id, u"shop"_s, u""_s, u" "_s)} << OptionalText(id) << OptionalText(u"shop"_s) << unlinked << " ";
+        QTest::newRow("source mismatch") << QList{shop} << OptionalText(id) << OptionalText(u"lead"_s) << unlinked
+                                         << noNumber;
+        QTest::newRow("customer without a source") << QList{customer(id, {}, u"Dana Reyes"_s, {})} << OptionalText(id)
+                                                   << OptionalText(u"shop"_s) << unlinked << noNumber;
+        QTest::newRow("no customer on the call")
+            << QList{shop} << OptionalText() << OptionalText() << unlinked << noNumber;
+        QTest::newRow("unknown customer")
+            << QList{shop} << OptionalText(uuid(8)) << OptionalText(u"shop"_s) << unlinked << noNumber;
+        QTest::newRow("empty name, one-space phone") << QList{customer(id, u"shop"_s, u""_s, u" "_s)}
+                                                     << OptionalText(id) << OptionalText(u"shop"_s) << unlinked << " ";
         QTest::newRow("first match in list order")
             << QList{customer(id, u"lead"_s, u"Lead Dana"_s, {}), shop, customer(id, u"shop"_s, u"Twin"_s, {})}
-            << OptionalText(id) << OptionalText(u"shop"_s) << "Dana Reyes" << "+1 555 010 0199";
+            << OptionalText(id) << OptionalText(u"shop"_s) << "Dana Reyes"
+            << "+1 555 010 0199";
     }
 
     void lookups()
@@ -365,23 +369,26 @@ private Q_SLOTS:
     {
         QTest::addColumn<OptionalError>("detailFailure");
         QTest::addColumn<bool>("otherCall");
-        QTest::addColumn<int>("embedded");         // segments in the detail; -1: no transcript
+        QTest::addColumn<int>("embedded"); // segments in the detail; -1: no transcript
         QTest::addColumn<bool>("transcriptAsked");
         QTest::addColumn<OptionalError>("transcriptFailure");
-        QTest::addColumn<int>("shown");            // segments shown; -1: no detail
+        QTest::addColumn<int>("shown"); // segments shown; -1: no detail
         QTest::addColumn<QString>("issue");
 
         const OptionalError none;
         QTest::newRow("transcript in the detail") << none << false << 2 << false << none << 2 << QString();
         QTest::newRow("transcript apart") << none << false << -1 << true << none << 3 << QString();
         QTest::newRow("empty transcript asked apart") << none << false << 0 << true << none << 3 << QString();
-        QTest::newRow("transcript fails") << none << false << -1 << true << OptionalError(CRMError::notDeployed()) << 0
-                                          << transcriptMissing;
-        QTest::newRow("not deployed") << OptionalError(CRMError::notDeployed()) << false << -1 << false << none << -1 << detailMissing;
-        QTest::newRow("404") << OptionalError(CRMError::server(404, u"gone"_s)) << false << -1 << false << none << -1 << detailMissing;
+        QTest::newRow("transcript fails")
+            << none << false << -1 << true << OptionalError(CRMError::notDeployed()) << 0 << transcriptMissing;
+        QTest::newRow("not deployed") << OptionalError(CRMError::notDeployed()) << false << -1 << false << none << -1
+                                      << detailMissing;
+        QTest::newRow("404") << OptionalError(CRMError::server(404, u"gone"_s)) << false << -1 << false << none << -1
+                             << detailMissing;
         QTest::newRow("500") << OptionalError(CRMError::server(500, u"later"_s)) << false << -1 << false << none << -1
                              << "Quorvane returned 500: later";
-        QTest::newRow("another call's detail") << none << true << 2 << false << none << -1 << "Invalid record identifier.";
+        QTest::newRow("another call's detail")
+            << none << true << 2 << false << none << -1 << "Invalid record identifier.";
     }
 
     void openOutcomes()
@@ -529,8 +536,9 @@ private Q_SLOTS:
         auto newerLoad = model().load(m_service, true, false);
         const QString late = olderHasCalls ? u"customers"_s : u"calls"_s;
         const bool released = olderFails ? service().fail(late, CRMError::server(500, u"later"_s))
-                              : olderHasCalls ? service().answer(late, QList<CRMCustomer>{customer(uuid(9), {}, {}, {})})
-                                              : service().answer(late, older);
+                              : olderHasCalls
+                                  ? service().answer(late, QList<CRMCustomer>{customer(uuid(9), {}, {}, {})})
+                                  : service().answer(late, older);
         QVERIFY(released);
         QVERIFY(olderLoad.isReady());
         QCOMPARE(model().state(), CallsAvailability::loading());

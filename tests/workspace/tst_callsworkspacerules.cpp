@@ -39,7 +39,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("outcome");
         QTest::newRow("75") << OptionalText(u"75"_s) << OptionalText(u"completed"_s) << u"1:15"_s << u"completed"_s;
         QTest::newRow("0") << OptionalText(u"0"_s) << OptionalText(u"no-answer"_s) << u"0:00"_s << u"no-answer"_s;
-        QTest::newRow("an hour, minutes not wrapped") << OptionalText(u"3600"_s) << OptionalText() << u"60:00"_s << u"Unknown"_s;
+        QTest::newRow("an hour, minutes not wrapped")
+            << OptionalText(u"3600"_s) << OptionalText() << u"60:00"_s << u"Unknown"_s;
         QTest::newRow("125") << OptionalText(u"125"_s) << OptionalText(u"busy"_s) << u"2:05"_s << u"busy"_s;
         QTest::newRow("decimal truncated") << OptionalText(u"75.9"_s) << OptionalText() << u"1:15"_s << u"Unknown"_s;
         QTest::newRow("negative is no length") << OptionalText(u"-75"_s) << OptionalText() << u"—"_s << u"Unknown"_s;
@@ -158,9 +159,11 @@ private Q_SLOTS:
 
     void readyTexts()
     {
-        QCOMPARE(loadedCaption(100), u"Showing the newest 100 loaded calls across both directions. API v1 is limited to 100; "
-                                     "this is not the full archive."_s);
-        QCOMPARE(unknownSourceNotice(3), u"3 call(s) have an unrecognized direction and are not included in these tabs."_s);
+        QCOMPARE(loadedCaption(100),
+                 u"Showing the newest 100 loaded calls across both directions. API v1 is limited to 100; "
+                 "this is not the full archive."_s);
+        QCOMPARE(unknownSourceNotice(3),
+                 u"3 call(s) have an unrecognized direction and are not included in these tabs."_s);
         QCOMPARE(unknownSourceNotice(0), QString());
         QCOMPARE(noCallsTitle(CallDirection::incoming), u"No incoming calls"_s);
         QCOMPARE(noCallsTitle(CallDirection::outgoing), u"No outgoing calls"_s);

@@ -107,7 +107,8 @@ class CallsWorkspaceViewTest : public QObject {
     {
         QTableView* table = m_page->table();
         QCoreApplication::sendPostedEvents();
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(m_page->rows()->index(row, 1)).center());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->visualRect(m_page->rows()->index(row, 1)).center());
     }
 
 private Q_SLOTS:
@@ -154,13 +155,15 @@ private Q_SLOTS:
         QVERIFY(refresh()->isEnabled());
         QVERIFY(shown<CRMNotice>(view, u"calls-sample-notice"_s));
         QCOMPARE(panelTitle(view), u"Incoming calls"_s);
-        QCOMPARE(shownText(&view, u"calls-loaded-caption"_s),
-                 u"Showing the newest 3 loaded calls across both directions. API v1 is limited to 100; this is not the full archive."_s);
+        QCOMPARE(
+            shownText(&view, u"calls-loaded-caption"_s),
+            u"Showing the newest 3 loaded calls across both directions. API v1 is limited to 100; this is not the full archive."_s);
         CallsTableModel* rows = view.rows();
         QCOMPARE(rows->rowCount(), 2);
         const QString first = SampleCallsService::sampleID(201);
         QCOMPARE(rows->data(rows->index(0, 0), Qt::AccessibleTextRole).toString(), u"call-"_s + first);
-        QCOMPARE(rows->data(rows->index(1, 4), Qt::AccessibleTextRole).toString(), u"call-"_s + SampleCallsService::sampleID(203));
+        QCOMPARE(rows->data(rows->index(1, 4), Qt::AccessibleTextRole).toString(),
+                 u"call-"_s + SampleCallsService::sampleID(203));
         QVERIFY(rows->data(rows->index(0, 0), CallsTableModel::SampleRole).toBool());
         QCOMPARE(rows->text(0, CallsTableModel::numberColumn), u"+1 555 010 0101"_s);
         QCOMPARE(rows->text(0, CallsTableModel::nameColumn), sampleCaller);
@@ -186,7 +189,8 @@ private Q_SLOTS:
 
         QTest::mouseClick(sampleSwitch(), Qt::LeftButton);
         QVERIFY(m_model->isSample());
-        QVERIFY(m_server->answer(u"calls"_s, QList<CRMCall>{incoming(u"6f9619ff-8b86-4011-b42d-000000000001"_s, u"5"_s)}));
+        QVERIFY(
+            m_server->answer(u"calls"_s, QList<CRMCall>{incoming(u"6f9619ff-8b86-4011-b42d-000000000001"_s, u"5"_s)}));
         QCOMPARE(m_model->records().size(), 3);
         QVERIFY(m_model->isSample());
         QCOMPARE(m_server->asked, QStringList{u"calls"_s});
@@ -230,8 +234,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("outcome");
         QTest::addColumn<QString>("noRecording");
         QTest::addColumn<QStringList>("speakers");
-        QTest::newRow("201") << 201 << sampleCaller << u"1:15"_s << u"completed"_s << QString() << QStringList{u"Tevo"_s, u"Caller"_s};
-        QTest::newRow("202") << 202 << sampleCaller << u"0:00"_s << u"no-answer"_s << u"No recording available."_s << QStringList();
+        QTest::newRow("201") << 201 << sampleCaller << u"1:15"_s << u"completed"_s << QString()
+                             << QStringList{u"Tevo"_s, u"Caller"_s};
+        QTest::newRow("202") << 202 << sampleCaller << u"0:00"_s << u"no-answer"_s << u"No recording available."_s
+                             << QStringList();
         QTest::newRow("203") << 203 << u"Unlinked caller"_s << u"0:42"_s << u"completed"_s
                              << u"No recording: caller declined consent."_s << QStringList();
     }

@@ -99,7 +99,9 @@ private Q_SLOTS:
     {
         mock().server.setDelay("GET", detailPath, 500);
         mock().server.setDelay("GET", QStringLiteral("/api/client/workspace"), 500);
-        QVERIFY(test::await(mock().world.keychain.save(mock().websiteToken(), test::MockAccount::tokenService, mock().account())).ok());
+        QVERIFY(test::await(mock().world.keychain.save(mock().websiteToken(), test::MockAccount::tokenService,
+                                                       mock().account()))
+                    .ok());
         CRM& crm = mock().client();
         QTRY_VERIFY(crm.phase() == CRM::Phase::signedIn && crm.refreshing());
         page(crm);
@@ -119,7 +121,8 @@ private Q_SLOTS:
         const qsizetype shops = crm.shopCustomers().size();
         QVERIFY(leads > 0 && shops > 0);
         QCOMPARE(model->rowCount(), int(leads + shops + 2));
-        QCOMPARE(model->heading(0), QStringLiteral("Website leads · %1 shown / %2 total").arg(leads).arg(crm.leadTotal()));
+        QCOMPARE(model->heading(0),
+                 QStringLiteral("Website leads · %1 shown / %2 total").arg(leads).arg(crm.leadTotal()));
         QCOMPARE(model->kind(int(leads) + 1), RecordsListModel::Kind::heading);
         QVERIFY(shown(QStringLiteral("records-due")) && shown(QStringLiteral("records-stage")));
 
@@ -138,7 +141,8 @@ private Q_SLOTS:
         QVERIFY(shown(QStringLiteral("records-stage")));
         // The stage menu lists the loaded leads' stages after "All".
         QCOMPARE(child<QComboBox>(QStringLiteral("records-stage"))->itemText(0), QStringLiteral("All"));
-        QCOMPARE(child<QComboBox>(QStringLiteral("records-stage"))->count(), int(records::stageOptions(crm.customers()).size()));
+        QCOMPARE(child<QComboBox>(QStringLiteral("records-stage"))->count(),
+                 int(records::stageOptions(crm.customers()).size()));
     }
 
     void filterOfTheStoreChosenBeforeTheShow()
@@ -258,7 +262,8 @@ private Q_SLOTS:
         odd.name = QStringLiteral("Odd");
         view.open(odd);
         QCOMPARE(view.detailIssue(), QStringLiteral("Invalid customer identifier"));
-        QCOMPARE(child<QLabel>(QStringLiteral("records-drawer-issue"))->text(), QStringLiteral("Invalid customer identifier"));
+        QCOMPARE(child<QLabel>(QStringLiteral("records-drawer-issue"))->text(),
+                 QStringLiteral("Invalid customer identifier"));
         QTest::qWait(50);
         QVERIFY(mock().seen().filter(detailPath).isEmpty());
         QVERIFY(view.shop());
@@ -278,11 +283,16 @@ private Q_SLOTS:
         ConnectedCRMView& view = page(crm);
         const ShopCustomer a = crm.shopCustomers().at(0);
         const ShopCustomer b = crm.shopCustomers().at(1);
-        const auto query = [](const ShopCustomer& shop) { return detailPath + QStringLiteral("?portal=client&id=") + shop.id; };
-        mock().server.setOverride("GET", query(a), {200, "application/json", history(a.id, QStringLiteral("A-1")), {}, 300});
-        mock().server.setOverride("GET", query(b),
-                                  secondFails ? test::MockAccount::canned(500, "application/json", R"({"error":"boom"})")
-                                              : mock::MockServer::Canned{200, "application/json", history(b.id, QStringLiteral("B-1")), {}, 0});
+        const auto query = [](const ShopCustomer& shop) {
+            return detailPath + QStringLiteral("?portal=client&id=") + shop.id;
+        };
+        mock().server.setOverride("GET", query(a),
+                                  {200, "application/json", history(a.id, QStringLiteral("A-1")), {}, 300});
+        mock().server.setOverride(
+            "GET", query(b),
+            secondFails
+                ? test::MockAccount::canned(500, "application/json", R"({"error":"boom"})")
+                : mock::MockServer::Canned{200, "application/json", history(b.id, QStringLiteral("B-1")), {}, 0});
         view.open(a);
         view.open(b);
         QTRY_VERIFY(view.detail() || !view.detailIssue().isEmpty());

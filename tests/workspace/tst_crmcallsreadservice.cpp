@@ -65,8 +65,9 @@ private Q_SLOTS:
         QCOMPARE(await(service.recording(recording)), fixture().recording(recording));
 
         const QString callPath = QStringLiteral("GET /calls/") + call.id;
-        QCOMPARE(mock().newLog(), (QStringList{u"GET /calls"_s, u"GET /customers"_s, callPath, callPath + u"/transcript"_s,
-                                               u"GET /recordings/"_s + recording + u"/media"_s}));
+        QCOMPARE(mock().newLog(),
+                 (QStringList{u"GET /calls"_s, u"GET /customers"_s, callPath, callPath + u"/transcript"_s,
+                              u"GET /recordings/"_s + recording + u"/media"_s}));
     }
 
     void failuresPassThrough_data()
@@ -76,10 +77,13 @@ private Q_SLOTS:
         QTest::addColumn<CRMError>("expected");
         const mock::MockServer::Canned own{0, {}, {}, {}, 0};
         QTest::newRow("no session") << false << own << CRMError::unauthorized(QStringLiteral("Please sign in."));
-        QTest::newRow("session ended") << true << MockAccount::canned(401, "application/json", R"({"error":"Session ended"})")
+        QTest::newRow("session ended") << true
+                                       << MockAccount::canned(401, "application/json", R"({"error":"Session ended"})")
                                        << CRMError::unauthorized(QStringLiteral("Session ended"));
-        QTest::newRow("no calls interface") << true << MockAccount::canned(404, "text/html", "<h1>Not Found</h1>") << CRMError::notDeployed();
-        QTest::newRow("404 with a body") << true << MockAccount::canned(404, "application/json", R"({"error":"No calls here"})")
+        QTest::newRow("no calls interface")
+            << true << MockAccount::canned(404, "text/html", "<h1>Not Found</h1>") << CRMError::notDeployed();
+        QTest::newRow("404 with a body") << true
+                                         << MockAccount::canned(404, "application/json", R"({"error":"No calls here"})")
                                          << CRMError::server(404, QStringLiteral("No calls here"));
         QTest::newRow("server failure") << true << MockAccount::canned(500, "application/json", R"({"error":"later"})")
                                         << CRMError::server(500, QStringLiteral("later"));

@@ -74,11 +74,16 @@ ShopCustomer shop(const char* name, const char* oil, const char* service)
 // Seven overdue for oil (Hal's oil is due today); Cleo and Hal overdue for the service check.
 QList<ShopCustomer> shopCustomers()
 {
-    return {shop("Ada", "2025-11-01", nullptr),     shop("Bo", "2026-03-09", nullptr),
-            shop("Cleo", "2026-01-05", "2026-02-01"), shop("Hal", "2026-03-10", "2025-12-12"),
-            shop("Dru", "2025-06-01", nullptr),     shop("Eli", "2025-06-01", "2026-04-01"),
-            shop("Fin", "2025-06-01", nullptr),     shop("Gus", "2025-06-01", nullptr),
-            shop("Ivy", nullptr, nullptr),          shop("Jo", "soon", "later")};
+    return {shop("Ada", "2025-11-01", nullptr),
+            shop("Bo", "2026-03-09", nullptr),
+            shop("Cleo", "2026-01-05", "2026-02-01"),
+            shop("Hal", "2026-03-10", "2025-12-12"),
+            shop("Dru", "2025-06-01", nullptr),
+            shop("Eli", "2025-06-01", "2026-04-01"),
+            shop("Fin", "2025-06-01", nullptr),
+            shop("Gus", "2025-06-01", nullptr),
+            shop("Ivy", nullptr, nullptr),
+            shop("Jo", "soon", "later")};
 }
 
 Data data(const QString& name)
@@ -108,13 +113,14 @@ private Q_SLOTS:
         const std::optional<QString> shopFilter = QStringLiteral("Shop customers");
         const std::optional<QString> calendar = QStringLiteral("Calendar");
         const QString signInDue = QStringLiteral("Sign in under Settings → Account to see customers due for service.");
-        const QString sevenDue = QStringLiteral("7 loaded shop customers are overdue: Ada, Bo, Cleo, Dru, Eli") + subset;
+        const QString sevenDue = QStringLiteral("7 loaded shop customers are overdue: Ada, Bo, Cleo, Dru, Eli")
+                                 + subset;
         const QString sixLeads = QStringLiteral("6 loaded leads; 3 waiting. Open a row to review its details.");
 
         QTest::newRow("send") << "Send a text to Sam" << true << "full" << draftOnly << none << none;
         QTest::newRow("draft signed out") << "draft a reminder" << false << "empty" << draftOnly << none << none;
-        QTest::newRow("remind before due") << "Remind customers due for an oil change" << true << "full" << draftOnly
-                                           << none << none;
+        QTest::newRow("remind before due")
+            << "Remind customers due for an oil change" << true << "full" << draftOnly << none << none;
         QTest::newRow("due signed out") << "Who is due for an oil change?" << false << "full" << signInDue << leadsPage
                                         << shopFilter;
         QTest::newRow("seven overdue, five named")
@@ -129,26 +135,28 @@ private Q_SLOTS:
                                          << shopFilter;
         QTest::newRow("today in the system zone")
             << "Bookings today?" << true << "full"
-            << QStringLiteral("3 bookings today in the loaded calendar. Ana · Brakes; Customer · Appointment; Cam · Oil")
+            << QStringLiteral(
+                   "3 bookings today in the loaded calendar. Ana · Brakes; Customer · Appointment; Cam · Oil")
             << calendar << none;
-        QTest::newRow("no booking today") << "bookings today" << true << "empty"
-                                          << QStringLiteral("0 bookings today in the loaded calendar. ") << calendar
-                                          << none;
+        QTest::newRow("no booking today")
+            << "bookings today" << true << "empty" << QStringLiteral("0 bookings today in the loaded calendar. ")
+            << calendar << none;
         QTest::newRow("calendar signed out")
             << "open the calendar" << false << "full"
             << QStringLiteral("Sign in to load your bookings. The calendar is read-only.") << calendar << none;
         QTest::newRow("calendar before leads")
             << "calendar of leads" << false << "full"
             << QStringLiteral("Sign in to load your bookings. The calendar is read-only.") << calendar << none;
-        QTest::newRow("leads whatever the sign-in")
-            << "open leads" << false << "full" << sixLeads << leadsPage << std::optional(QStringLiteral("Website leads"));
+        QTest::newRow("leads whatever the sign-in") << "open leads" << false << "full" << sixLeads << leadsPage
+                                                    << std::optional(QStringLiteral("Website leads"));
         QTest::newRow("lead sources count leads")
             << "Lead Sources" << true << "empty"
             << QStringLiteral("0 loaded leads; 0 waiting. Open a row to review its details.") << leadsPage
             << std::optional(QStringLiteral("Website leads"));
         QTest::newRow("calls") << "OPEN CALLS" << false << "empty"
-                               << QStringLiteral("Opening Calls. Call history depends on server availability; SAMPLE "
-                                                 "transcripts are available for review. Outbound calling stays disabled.")
+                               << QStringLiteral(
+                                      "Opening Calls. Call history depends on server availability; SAMPLE "
+                                      "transcripts are available for review. Outbound calling stays disabled.")
                                << std::optional(QStringLiteral("Calls")) << none;
         QTest::newRow("one call is no page") << "missed call" << true << "full" << help << none << none;
         QTest::newRow("catalogue")
@@ -177,8 +185,8 @@ private Q_SLOTS:
         QFETCH(std::optional<QString>, filter);
 
         const Data loaded = ::data(data);
-        const AssistantReply reply =
-            LocalAssistant::reply(question, loaded.leads, loaded.bookings, loaded.customers, signedIn, now);
+        const AssistantReply reply = LocalAssistant::reply(question, loaded.leads, loaded.bookings, loaded.customers,
+                                                           signedIn, now);
         QCOMPARE(reply.text, text);
         QCOMPARE(reply.page, page);
         QCOMPARE(reply.filter, filter);

@@ -24,10 +24,12 @@ CRMCustomer lead(const QString& id, std::optional<QString> name, std::optional<Q
 // Three leads: one full, one whose stage differs only in case, one without stage or service.
 QList<CRMCustomer> leads()
 {
-    CRMCustomer ana = lead(QStringLiteral("ana"), QStringLiteral("Ana Lopez"), QStringLiteral("Won"), QStringLiteral("Brake pads"));
+    CRMCustomer ana = lead(QStringLiteral("ana"), QStringLiteral("Ana Lopez"), QStringLiteral("Won"),
+                           QStringLiteral("Brake pads"));
     ana.phone = QStringLiteral("416-555-0101");
     ana.email = QStringLiteral("ana@example.com");
-    return {ana, lead(QStringLiteral("bo"), QStringLiteral("Bo Chen"), QStringLiteral("won"), QStringLiteral("Oil change")),
+    return {ana,
+            lead(QStringLiteral("bo"), QStringLiteral("Bo Chen"), QStringLiteral("won"), QStringLiteral("Oil change")),
             lead(QStringLiteral("cy"), QStringLiteral("Cy"), std::nullopt)};
 }
 
@@ -50,10 +52,7 @@ QStringList ids(const auto& records)
 }
 
 // 23:30 on 9 March 2026 in Toronto, already 10 March in UTC: the shop's today is the 9th.
-Instant lateEvening()
-{
-    return Instant::fromDateTime(QDateTime(QDate(2026, 3, 10), QTime(3, 30), QTimeZone::utc()));
-}
+Instant lateEvening() { return Instant::fromDateTime(QDateTime(QDate(2026, 3, 10), QTime(3, 30), QTimeZone::utc())); }
 
 } // namespace
 
@@ -90,7 +89,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("search");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("all dates keep every one") << u"oil"_s << u"all"_s << u""_s << QStringList{u"today"_s, u"yesterday"_s, u"in30"_s, u"in31"_s, u"none"_s, u"unreadable"_s};
+        QTest::newRow("all dates keep every one")
+            << u"oil"_s << u"all"_s << u""_s
+            << QStringList{u"today"_s, u"yesterday"_s, u"in30"_s, u"in31"_s, u"none"_s, u"unreadable"_s};
         QTest::newRow("overdue") << u"oil"_s << u"overdue"_s << u""_s << QStringList{u"yesterday"_s};
         QTest::newRow("next 30 days") << u"oil"_s << u"next30"_s << u""_s << QStringList{u"today"_s, u"in30"_s};
         QTest::newRow("service basis") << u"service"_s << u"overdue"_s << u""_s << QStringList{u"today"_s};
@@ -126,7 +127,8 @@ private Q_SLOTS:
 
     void segmentFollowsOnlySegmentFilters()
     {
-        QCOMPARE(records::segmentFor(QStringLiteral("Shop customers")), std::optional<QString>(QStringLiteral("Shop customers")));
+        QCOMPARE(records::segmentFor(QStringLiteral("Shop customers")),
+                 std::optional<QString>(QStringLiteral("Shop customers")));
         QCOMPARE(records::segmentFor(QStringLiteral("Due now")), std::nullopt);
         QCOMPARE(records::segmentFor(QStringLiteral("shop customers")), std::nullopt);
     }
@@ -221,9 +223,12 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("amount");
         QTest::addColumn<std::optional<QString>>("currency");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("CAD by default") << std::optional<QString>(u"12550"_s) << std::optional<QString>() << u"CAD\u00A0125.50"_s;
-        QTest::newRow("own currency") << std::optional<QString>(u"9900"_s) << std::optional<QString>(u"USD"_s) << u"$99.00"_s;
-        QTest::newRow("decimal truncated") << std::optional<QString>(u"125.9"_s) << std::optional<QString>() << u"CAD\u00A01.25"_s;
+        QTest::newRow("CAD by default") << std::optional<QString>(u"12550"_s) << std::optional<QString>()
+                                        << u"CAD\u00A0125.50"_s;
+        QTest::newRow("own currency") << std::optional<QString>(u"9900"_s) << std::optional<QString>(u"USD"_s)
+                                      << u"$99.00"_s;
+        QTest::newRow("decimal truncated")
+            << std::optional<QString>(u"125.9"_s) << std::optional<QString>() << u"CAD\u00A01.25"_s;
         QTest::newRow("unreadable") << std::optional<QString>(u"abc"_s) << std::optional<QString>() << u""_s;
         QTest::newRow("absent") << std::optional<QString>() << std::optional<QString>() << u""_s;
     }
@@ -275,13 +280,14 @@ private Q_SLOTS:
         const CRMCustomer bare = lead(QStringLiteral("x"), std::nullopt, std::nullopt);
         QCOMPARE(records::drawerTitle(bare, std::nullopt), QStringLiteral("Details"));
         QCOMPARE(records::leadDetail(bare),
-                 (QStringList{u"Phone not recorded"_s, u"Email not recorded"_s, u"Stage · New"_s, u"Service · Not recorded"_s,
-                              u"Received · —"_s, u"Last contact · not provided by this endpoint"_s}));
+                 (QStringList{u"Phone not recorded"_s, u"Email not recorded"_s, u"Stage · New"_s,
+                              u"Service · Not recorded"_s, u"Received · —"_s,
+                              u"Last contact · not provided by this endpoint"_s}));
         ShopCustomer customer = shop(QStringLiteral("Dee Park"), QStringLiteral("2026-03-09"));
         QCOMPARE(records::drawerTitle(bare, customer), QStringLiteral("Dee Park"));
         QCOMPARE(records::shopDetail(customer),
-                 (QStringList{u"Phone not recorded"_s, u"Email not recorded"_s, u"Oil due · 2026-03-09"_s, u"Service due · Unknown"_s,
-                              u"No opt-out recorded"_s}));
+                 (QStringList{u"Phone not recorded"_s, u"Email not recorded"_s, u"Oil due · 2026-03-09"_s,
+                              u"Service due · Unknown"_s, u"No opt-out recorded"_s}));
         customer.opt_out = true;
         QCOMPARE(records::shopDetail(customer).last(), QStringLiteral("Opted out"));
     }

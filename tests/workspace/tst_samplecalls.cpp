@@ -12,15 +12,9 @@ namespace {
 
 const QString absent = QStringLiteral("(absent)");
 
-QString orAbsent(const std::optional<QString>& text)
-{
-    return text.value_or(absent);
-}
+QString orAbsent(const std::optional<QString>& text) { return text.value_or(absent); }
 
-QString orAbsent(const std::optional<Loose>& value)
-{
-    return value ? orAbsent(value->text) : absent;
-}
+QString orAbsent(const std::optional<Loose>& value) { return value ? orAbsent(value->text) : absent; }
 
 // The sentence of the CRMError a task fails with; empty when it succeeds.
 template <class T>
@@ -101,17 +95,30 @@ private Q_SLOTS:
         const QString customer = SampleCallsService::sampleID(101);
         const QString missing = QStringLiteral("404 Missing sample");
         const QString noAudio = QStringLiteral("404 Missing sample audio");
-        QTest::newRow("201") << SampleCallsService::sampleID(201) << QString() << "completed" << "75" << "accepted"
-                             << customer << QStringList{u"tevo"_s, u"caller"_s} << noAudio;
-        QTest::newRow("202") << SampleCallsService::sampleID(202) << QString() << "no-answer" << "0" << absent << customer
-                             << QStringList() << noAudio;
-        QTest::newRow("203") << SampleCallsService::sampleID(203) << QString() << "completed" << "42" << "declined"
-                             << absent << QStringList() << noAudio;
-        QTest::newRow("204") << SampleCallsService::sampleID(204) << missing << "" << "" << "" << "" << QStringList() << noAudio;
-        QTest::newRow("arbitrary text") << "calls" << missing << "" << "" << "" << "" << QStringList() << noAudio;
-        QTest::newRow("the recording") << SampleCallsService::sampleID(401) << missing << "" << "" << "" << ""
-                                       << QStringList() << QString();
-        QTest::newRow("padded identifier") << SampleCallsService::sampleID(201) + u' ' << missing << "" << "" << "" << "" << QStringList() << noAudio;
+        QTest::newRow("201") << SampleCallsService::sampleID(201) << QString() << "completed"
+                             << "75"
+                             << "accepted" << customer << QStringList{u"tevo"_s, u"caller"_s} << noAudio;
+        QTest::newRow("202") << SampleCallsService::sampleID(202) << QString() << "no-answer"
+                             << "0" << absent << customer << QStringList() << noAudio;
+        QTest::newRow("203") << SampleCallsService::sampleID(203) << QString() << "completed"
+                             << "42"
+                             << "declined" << absent << QStringList() << noAudio;
+        QTest::newRow("204") << SampleCallsService::sampleID(204) << missing << ""
+                             << ""
+                             << ""
+                             << "" << QStringList() << noAudio;
+        QTest::newRow("arbitrary text") << "calls" << missing << ""
+                                        << ""
+                                        << ""
+                                        << "" << QStringList() << noAudio;
+        QTest::newRow("the recording") << SampleCallsService::sampleID(401) << missing << ""
+                                       << ""
+                                       << ""
+                                       << "" << QStringList() << QString();
+        QTest::newRow("padded identifier") << SampleCallsService::sampleID(201) + u' ' << missing << ""
+                                           << ""
+                                           << ""
+                                           << "" << QStringList() << noAudio;
     }
 
     // Each identifier through detail, transcript and recording.

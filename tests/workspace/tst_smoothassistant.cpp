@@ -23,10 +23,7 @@ const QString callsAnswer = QStringLiteral("Opening Calls. Call history depends 
                                            "transcripts are available for review. Outbound calling stays disabled.");
 
 // Written out here rather than taken from the assistant, so a wrong name shows.
-QString recordOf(const QString& identity)
-{
-    return QStringLiteral("chat-") + sha256Hex(identity.toUtf8());
-}
+QString recordOf(const QString& identity) { return QStringLiteral("chat-") + sha256Hex(identity.toUtf8()); }
 
 struct Said {
     QString role;
@@ -125,9 +122,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("filter");
 
-        QTest::newRow("page only") << "Open Calls" << "Calls" << "All";
-        QTest::newRow("page and filter") << "open leads" << "Leads" << "Website leads";
-        QTest::newRow("neither") << "hello" << "Tevo" << "All";
+        QTest::newRow("page only") << "Open Calls"
+                                   << "Calls"
+                                   << "All";
+        QTest::newRow("page and filter") << "open leads"
+                                         << "Leads"
+                                         << "Website leads";
+        QTest::newRow("neither") << "hello"
+                                 << "Tevo"
+                                 << "All";
     }
     void navigatesBeforeTheReveal()
     {
@@ -162,7 +165,8 @@ private Q_SLOTS:
         expected << QString();
         QCOMPARE(world.stepper.log.count(QStringLiteral("wait 18")), 18);
         QCOMPARE(world.stepper.log, expected);
-        const QList<Said> both{{QStringLiteral("You"), QStringLiteral("Open Calls")}, {QStringLiteral("Tevo"), callsAnswer}};
+        const QList<Said> both{{QStringLiteral("You"), QStringLiteral("Open Calls")},
+                               {QStringLiteral("Tevo"), callsAnswer}};
         QCOMPARE(said(world.assistant.messages()), both);
         QVERIFY(!world.assistant.thinking());
         QCOMPARE(said(world.stored(shopIdentity)), both);
@@ -187,8 +191,8 @@ private Q_SLOTS:
         World world;
         world.assistant.ask(QStringLiteral("Open Calls"), ClientData(), &world.store, true);
         QVERIFY(world.stepper.log.isEmpty());
-        QCOMPARE(said(world.assistant.messages()),
-                 (QList<Said>{{QStringLiteral("You"), QStringLiteral("Open Calls")}, {QStringLiteral("Tevo"), callsAnswer}}));
+        QCOMPARE(said(world.assistant.messages()), (QList<Said>{{QStringLiteral("You"), QStringLiteral("Open Calls")},
+                                                                {QStringLiteral("Tevo"), callsAnswer}}));
         QVERIFY(!world.assistant.thinking());
         QCOMPARE(world.stored(shopIdentity).size(), 2);
     }
@@ -215,7 +219,8 @@ private Q_SLOTS:
         world.assistant.ask(QStringLiteral("stats"), ClientData(), &world.store, true);
         QCOMPARE(world.assistant.messages().size(), 2);
         world.assistant.activate(shopIdentity, &world.vault);
-        QCOMPARE(said(world.assistant.messages()), (QList<Said>{{QStringLiteral("You"), QStringLiteral("Open Calls")}}));
+        QCOMPARE(said(world.assistant.messages()),
+                 (QList<Said>{{QStringLiteral("You"), QStringLiteral("Open Calls")}}));
     }
 
     void savesTheLast200()
@@ -347,13 +352,13 @@ private Q_SLOTS:
         QStringList texts;
         for (const ActivityEvent& event : world.assistant.activity())
             texts << event.text + QStringLiteral(" → ") + event.page;
-        QCOMPARE(texts, (QStringList{QStringLiteral("New lead · Customer → Leads"),
-                                     QStringLiteral("New lead · Cam → Leads"),
-                                     QStringLiteral("Booking received · Customer → Calendar"),
-                                     QStringLiteral("Booking confirmed · Dee → Calendar"),
-                                     QStringLiteral("Service due · Eve → Leads"),
-                                     QStringLiteral("Data refreshed · 4 leads, 3 shop customers → Leads"),
-                                     QStringLiteral("New lead · Ben → Leads"), QStringLiteral("New lead · Ana → Leads")}));
+        QCOMPARE(texts,
+                 (QStringList{QStringLiteral("New lead · Customer → Leads"), QStringLiteral("New lead · Cam → Leads"),
+                              QStringLiteral("Booking received · Customer → Calendar"),
+                              QStringLiteral("Booking confirmed · Dee → Calendar"),
+                              QStringLiteral("Service due · Eve → Leads"),
+                              QStringLiteral("Data refreshed · 4 leads, 3 shop customers → Leads"),
+                              QStringLiteral("New lead · Ben → Leads"), QStringLiteral("New lead · Ana → Leads")}));
         QCOMPARE(world.assistant.activity()[5].date, *crm.lastRefresh);
 
         // The same data again, or a booking whose status moved on, adds nothing.

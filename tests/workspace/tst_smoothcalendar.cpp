@@ -1,8 +1,8 @@
 #include "account/ShopRecords.h"
 #include "core/Rfc3339.h"
-#include "workspace/SmoothCalendar.h"
 #include "support/ServerTime.h"
 #include "support/TestMain.h"
+#include "workspace/SmoothCalendar.h"
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -10,10 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QDateTime inToronto(Instant instant)
-{
-    return instant.toDateTime().toTimeZone(shopTimeZone());
-}
+QDateTime inToronto(Instant instant) { return instant.toDateTime().toTimeZone(shopTimeZone()); }
 
 CRMBooking startingAt(const QString& id, const std::optional<QString>& starts)
 {
@@ -37,16 +34,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QDate>("first");
         QTest::addColumn<int>("count");
-        QTest::newRow("Wednesday 16 December 2026") << "2026-12-16T17:00:00Z" << "Week" << QDate(2026, 12, 14) << 7;
+        QTest::newRow("Wednesday 16 December 2026") << "2026-12-16T17:00:00Z"
+                                                    << "Week" << QDate(2026, 12, 14) << 7;
         // 22:30 on Sunday in Toronto is already Monday in UTC.
-        QTest::newRow("Sunday evening in Toronto") << "2026-12-21T03:30:00Z" << "Week" << QDate(2026, 12, 14) << 7;
-        QTest::newRow("the year end") << "2026-12-30T17:00:00Z" << "Week" << QDate(2026, 12, 28) << 7;
-        QTest::newRow("clocks go back on Sunday") << "2026-10-28T16:00:00Z" << "Week" << QDate(2026, 10, 26) << 7;
-        QTest::newRow("clocks go forward on Sunday") << "2027-03-10T16:00:00Z" << "Week" << QDate(2027, 3, 8) << 7;
-        QTest::newRow("December 2026") << "2026-12-16T17:00:00Z" << "Month" << QDate(2026, 12, 1) << 31;
-        QTest::newRow("April 2027, the 1st a Thursday") << "2027-04-15T16:00:00Z" << "Month" << QDate(2027, 4, 1) << 30;
-        QTest::newRow("February 2027") << "2027-02-10T17:00:00Z" << "Month" << QDate(2027, 2, 1) << 28;
-        QTest::newRow("31 March in Toronto, April in UTC") << "2027-04-01T02:00:00Z" << "Month" << QDate(2027, 3, 1) << 31;
+        QTest::newRow("Sunday evening in Toronto") << "2026-12-21T03:30:00Z"
+                                                   << "Week" << QDate(2026, 12, 14) << 7;
+        QTest::newRow("the year end") << "2026-12-30T17:00:00Z"
+                                      << "Week" << QDate(2026, 12, 28) << 7;
+        QTest::newRow("clocks go back on Sunday") << "2026-10-28T16:00:00Z"
+                                                  << "Week" << QDate(2026, 10, 26) << 7;
+        QTest::newRow("clocks go forward on Sunday") << "2027-03-10T16:00:00Z"
+                                                     << "Week" << QDate(2027, 3, 8) << 7;
+        QTest::newRow("December 2026") << "2026-12-16T17:00:00Z"
+                                       << "Month" << QDate(2026, 12, 1) << 31;
+        QTest::newRow("April 2027, the 1st a Thursday") << "2027-04-15T16:00:00Z"
+                                                        << "Month" << QDate(2027, 4, 1) << 30;
+        QTest::newRow("February 2027") << "2027-02-10T17:00:00Z"
+                                       << "Month" << QDate(2027, 2, 1) << 28;
+        QTest::newRow("31 March in Toronto, April in UTC") << "2027-04-01T02:00:00Z"
+                                                           << "Month" << QDate(2027, 3, 1) << 31;
     }
     void days()
     {
@@ -74,15 +80,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("month");
         const QString wednesday = u"2026-12-16T17:00:00Z"_s;
         QTest::newRow("Next") << wednesday << "Week" << 1 << 1 << QDate(2026, 12, 21) << "2026-12";
-        QTest::newRow("Next twice: 30 December is still December") << wednesday << "Week" << 1 << 2 << QDate(2026, 12, 28) << "2026-12";
+        QTest::newRow("Next twice: 30 December is still December")
+            << wednesday << "Week" << 1 << 2 << QDate(2026, 12, 28) << "2026-12";
         QTest::newRow("Next three times") << wednesday << "Week" << 1 << 3 << QDate(2027, 1, 4) << "2027-01";
         QTest::newRow("Previous") << wednesday << "Week" << -1 << 1 << QDate(2026, 12, 7) << "2026-12";
         QTest::newRow("Previous month") << wednesday << "Month" << -1 << 1 << QDate(2026, 11, 1) << "2026-11";
-        QTest::newRow("Next month over the year end") << wednesday << "Month" << 1 << 1 << QDate(2027, 1, 1) << "2027-01";
+        QTest::newRow("Next month over the year end")
+            << wednesday << "Month" << 1 << 1 << QDate(2027, 1, 1) << "2027-01";
         // 31 January plus a month is the last of February, not March.
-        QTest::newRow("from 31 January") << "2027-01-31T17:00:00Z" << "Month" << 1 << 1 << QDate(2027, 2, 1) << "2027-02";
+        QTest::newRow("from 31 January") << "2027-01-31T17:00:00Z"
+                                         << "Month" << 1 << 1 << QDate(2027, 2, 1) << "2027-02";
         // 23:00 in Toronto is the next day in UTC; the key follows Toronto.
-        QTest::newRow("late on the 31st") << "2027-01-01T04:00:00Z" << "Month" << -1 << 1 << QDate(2026, 11, 1) << "2026-11";
+        QTest::newRow("late on the 31st") << "2027-01-01T04:00:00Z"
+                                          << "Month" << -1 << 1 << QDate(2026, 11, 1) << "2026-11";
     }
     void move()
     {

@@ -3,10 +3,10 @@
 #include "pages/PlainButton.h"
 #include "pages/SegmentedPicker.h"
 #include "shell/kit/SkeletonRows.h"
+#include "support/TestMain.h"
 #include "workspace/SmoothCalendarView.h"
 #include "workspace/SmoothStats.h"
 #include "workspace/SmoothStatsView.h"
-#include "support/TestMain.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -116,8 +116,9 @@ private Q_SLOTS:
         QFETCH(bool, empty);
         World world;
         const auto answer = [&](int delay) {
-            world.mock.server.setOverride("GET", u"/api/client/calendar"_s,
-                                          MockAccount::canned(200, "application/json", R"({"appointments":[]})", delay));
+            world.mock.server.setOverride(
+                "GET", u"/api/client/calendar"_s,
+                MockAccount::canned(200, "application/json", R"({"appointments":[]})", delay));
             world.mock.server.setOverride("GET", u"/api/v1/client/bookings"_s,
                                           MockAccount::canned(200, "application/json", R"({"data":[]})", delay));
         };
@@ -191,8 +192,10 @@ private Q_SLOTS:
                  QString::number(SmoothStats::oilOverdue(crm.shopCustomers(), Instant::now())));
 
         QStringList writes;
-        connect(&world.store, &Store::filterChanged, this, [&](const QString& filter) { writes.append(u"filter "_s + filter); });
-        connect(&world.store, &Store::pageChanged, this, [&](const QString& name) { writes.append(u"page "_s + name); });
+        connect(&world.store, &Store::filterChanged, this,
+                [&](const QString& filter) { writes.append(u"filter "_s + filter); });
+        connect(&world.store, &Store::pageChanged, this,
+                [&](const QString& name) { writes.append(u"page "_s + name); });
         click(page, u"stats-review-customers"_s);
         QCOMPARE(writes, (QStringList{u"filter Shop customers"_s, u"page Leads"_s}));
     }

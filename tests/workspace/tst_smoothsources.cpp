@@ -51,7 +51,8 @@ private Q_SLOTS:
         connects[1]->click();
         QCOMPARE(view.connecting(), std::optional<QString>(u"New leads (Google Ads first)"_qs));
         QVERIFY(view.sheet() && view.sheet()->isVisible());
-        QCOMPARE(view.sheet()->findChild<QLabel*>(u"source-sheet-title"_qs)->text(), u"New leads (Google Ads first)"_qs);
+        QCOMPARE(view.sheet()->findChild<QLabel*>(u"source-sheet-title"_qs)->text(),
+                 u"New leads (Google Ads first)"_qs);
         QTest::keyClick(view.sheet(), Qt::Key_Escape);
         QCOMPARE(view.connecting(), std::nullopt);
         QCOMPARE(world.store.page(), u"Tevo"_qs);

@@ -1,6 +1,6 @@
-#include "workspace/SmoothStats.h"
 #include "support/ServerTime.h"
 #include "support/TestMain.h"
+#include "workspace/SmoothStats.h"
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -83,7 +83,8 @@ private Q_SLOTS:
             << QList<std::optional<QString>>{u"Confirmed"_s, u"confirmed"_s, std::nullopt, u"Requested"_s}
             << QStringList{u"Confirmed 1"_s, u"confirmed 1"_s, u"Unknown 1"_s, u"Requested 1"_s};
         QTest::newRow("stacked, in the order first met, untrimmed")
-            << QList<std::optional<QString>>{u"Requested"_s, u"Confirmed"_s, u"Requested"_s, u"Requested "_s, std::nullopt, std::nullopt}
+            << QList<std::optional<QString>>{u"Requested"_s,  u"Confirmed"_s, u"Requested"_s,
+                                             u"Requested "_s, std::nullopt,   std::nullopt}
             << QStringList{u"Requested 2"_s, u"Confirmed 1"_s, u"Requested  1"_s, u"Unknown 2"_s};
         QTest::newRow("none") << QList<std::optional<QString>>{} << QStringList{};
     }

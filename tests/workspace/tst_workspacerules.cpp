@@ -75,18 +75,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("detail");
         const QString offline = u"Sign in to load your account. Local workspace only."_qs;
-        QTest::newRow("signed out") << bar(false, false) << BarText::Dot::blue << u"Data status · Offline"_qs << offline;
-        QTest::newRow("live") << bar(true, false) << BarText::Dot::green << u"Data status · Live"_qs
-                              << QString();
+        QTest::newRow("signed out") << bar(false, false) << BarText::Dot::blue << u"Data status · Offline"_qs
+                                    << offline;
+        QTest::newRow("live") << bar(true, false) << BarText::Dot::green << u"Data status · Live"_qs << QString();
         const QMap<QString, QString> issues{{u"Leads"_qs, u"timed out"_qs}, {u"Bookings"_qs, u"HTTP 500"_qs}};
-        QTest::newRow("partial, sorted by source") << bar(true, false, issues)
-                                                   << BarText::Dot::orange << u"Data status · Partial"_qs
-                                                   << u"Bookings: HTTP 500 · Leads: timed out"_qs;
+        QTest::newRow("partial, sorted by source")
+            << bar(true, false, issues) << BarText::Dot::orange << u"Data status · Partial"_qs
+            << u"Bookings: HTTP 500 · Leads: timed out"_qs;
         QTest::newRow("demo signed out") << bar(false, true) << BarText::Dot::blue << u"Data status · SAMPLE"_qs
                                          << offline;
-        QTest::newRow("demo with issues") << bar(true, true, issues)
-                                          << BarText::Dot::orange << u"Data status · SAMPLE"_qs
-                                          << u"Bookings: HTTP 500 · Leads: timed out"_qs;
+        QTest::newRow("demo with issues") << bar(true, true, issues) << BarText::Dot::orange
+                                          << u"Data status · SAMPLE"_qs << u"Bookings: HTTP 500 · Leads: timed out"_qs;
     }
     void barSaysWhatTheDataIs()
     {
@@ -125,10 +124,12 @@ private Q_SLOTS:
         QString notice = u"first"_qs;
         QElapsedTimer clock;
         qint64 clearedAt = -1;
-        NoticeClearer clearer([&] {
-            notice.clear();
-            clearedAt = clock.elapsed();
-        }, 500ms);
+        NoticeClearer clearer(
+            [&] {
+                notice.clear();
+                clearedAt = clock.elapsed();
+            },
+            500ms);
         clock.start();
         clearer.follow(notice);
         QTest::qWait(300);
@@ -147,10 +148,12 @@ private Q_SLOTS:
         int clears = 0;
         QElapsedTimer clock;
         qint64 clearedAt = -1;
-        NoticeClearer clearer([&] {
-            ++clears;
-            clearedAt = clock.elapsed();
-        }, 400ms);
+        NoticeClearer clearer(
+            [&] {
+                ++clears;
+                clearedAt = clock.elapsed();
+            },
+            400ms);
         clock.start();
         clearer.follow(u"saved"_qs);
         QTest::qWait(250);

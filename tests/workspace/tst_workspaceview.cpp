@@ -53,10 +53,7 @@ struct ViewWorld : WorkspaceWorld {
     }
 };
 
-void post(const QString& letter)
-{
-    Q_EMIT NotificationBus::instance().tevoShortcut(letter);
-}
+void post(const QString& letter) { Q_EMIT NotificationBus::instance().tevoShortcut(letter); }
 
 } // namespace
 

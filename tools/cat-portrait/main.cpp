@@ -26,10 +26,7 @@ QPainterPath ear(QPointF base1, QPointF tip, QPointF base2)
     return path;
 }
 
-QPainterPath mirrored(const QPainterPath& path)
-{
-    return QTransform(-1, 0, 0, 1, side, 0).map(path);
-}
+QPainterPath mirrored(const QPainterPath& path) { return QTransform(-1, 0, 0, 1, side, 0).map(path); }
 
 void fillShaded(QPainter& p, const QPainterPath& path, const QColor& colour, QPointF light, double reach)
 {

@@ -63,10 +63,7 @@ private:
     quint64 m_state;
 };
 
-QString text(std::string_view utf8)
-{
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-}
+QString text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
 
 const QTimeZone& shopZone()
 {
@@ -75,19 +72,20 @@ const QTimeZone& shopZone()
 }
 
 constexpr std::array<std::string_view, 40> firstNames{
-    "Alicia", "Marcus", "Priya",  "Daniel", "Sofia",   "Tyler",  "Hannah",   "Jordan", "Mei",    "Owen",
-    "Fatima", "Luc",    "Grace",  "Ravi",   "Chloe",   "Nathan", "Amara",    "Ethan",  "Isabelle", "Kwame",
-    "Megan",  "Diego",  "Leah",   "Connor", "Yasmin",  "Brandon", "Nadia",   "Patrick", "Olivia", "Samir",
-    "Tessa",  "Wei",    "Rachel", "Adrian", "Keisha",  "Liam",   "Monique",  "Colin",  "Ayesha", "Graham"};
+    "Alicia", "Marcus", "Priya",  "Daniel", "Sofia",  "Tyler",   "Hannah",  "Jordan",  "Mei",      "Owen",
+    "Fatima", "Luc",    "Grace",  "Ravi",   "Chloe",  "Nathan",  "Amara",   "Ethan",   "Isabelle", "Kwame",
+    "Megan",  "Diego",  "Leah",   "Connor", "Yasmin", "Brandon", "Nadia",   "Patrick", "Olivia",   "Samir",
+    "Tessa",  "Wei",    "Rachel", "Adrian", "Keisha", "Liam",    "Monique", "Colin",   "Ayesha",   "Graham"};
 constexpr std::array<std::string_view, 40> lastNames{
-    "Morrow",   "Bell",   "Raman",    "Kowalski", "Tremblay", "Nguyen", "MacDonald", "Okafor",   "Chen",   "Fraser",
-    "Haddad",   "Gagnon", "Patel",    "Sullivan", "Lefebvre", "Boateng", "Campbell", "Singh",    "Roy",    "Hughes",
-    "Ferreira", "Dubois", "Ahmed",    "Walsh",    "Kim",      "Clarke", "Mensah",    "Bouchard", "Reid",   "Castillo",
-    "Murphy",   "Zhang",  "Anderson", "Pelletier", "Grant",   "Iyer",   "Stewart",   "Rossi",    "Thompson", "Young"};
+    "Morrow",   "Bell",      "Raman",  "Kowalski", "Tremblay", "Nguyen",   "MacDonald", "Okafor",
+    "Chen",     "Fraser",    "Haddad", "Gagnon",   "Patel",    "Sullivan", "Lefebvre",  "Boateng",
+    "Campbell", "Singh",     "Roy",    "Hughes",   "Ferreira", "Dubois",   "Ahmed",     "Walsh",
+    "Kim",      "Clarke",    "Mensah", "Bouchard", "Reid",     "Castillo", "Murphy",    "Zhang",
+    "Anderson", "Pelletier", "Grant",  "Iyer",     "Stewart",  "Rossi",    "Thompson",  "Young"};
 constexpr std::array<std::string_view, 14> models{
-    "Honda Civic",   "Toyota RAV4",     "Ford F-150",   "Chevrolet Equinox", "Hyundai Elantra",
-    "Mazda CX-5",    "Subaru Outback",  "Nissan Rogue", "Kia Soul",          "Volkswagen Jetta",
-    "Dodge Grand Caravan", "Jeep Wrangler", "Toyota Corolla", "Honda CR-V"};
+    "Honda Civic",         "Toyota RAV4",    "Ford F-150",     "Chevrolet Equinox", "Hyundai Elantra",
+    "Mazda CX-5",          "Subaru Outback", "Nissan Rogue",   "Kia Soul",          "Volkswagen Jetta",
+    "Dodge Grand Caravan", "Jeep Wrangler",  "Toyota Corolla", "Honda CR-V"};
 constexpr std::array<std::string_view, 8> trims{"LX", "SE", "XLT", "Sport", "Touring", "EX", "Limited", "GT"};
 constexpr std::array<std::string_view, 5> oilTypes{"0W-20 full synthetic", "5W-30 synthetic blend",
                                                    "5W-20 conventional", "0W-16 full synthetic",
@@ -98,18 +96,17 @@ constexpr std::array<std::string_view, 3> mailDomains{"example.com", "example.ne
 constexpr std::array<std::string_view, 3> areaCodes{"519", "226", "548"};
 constexpr std::array<std::string_view, 4> leadSources{"Website form", "Website chat", "Google Business Profile",
                                                       "Referral"};
-constexpr std::array<std::string_view, 8> leadStages{"New", "Quoted", "Contacted", "Qualified",
-                                                     "Booked", "New", "Won", "Lost"};
-constexpr std::array<std::string_view, 5> staffNames{"Dana Whitfield", "Luis Ortega", "Dana Whitfield",
-                                                     "Tevo", "Luis Ortega"};
+constexpr std::array<std::string_view, 8> leadStages{"New",    "Quoted", "Contacted", "Qualified",
+                                                     "Booked", "New",    "Won",       "Lost"};
+constexpr std::array<std::string_view, 5> staffNames{"Dana Whitfield", "Luis Ortega", "Dana Whitfield", "Tevo",
+                                                     "Luis Ortega"};
 
 struct LeadRequest {
     std::string_view service;
     std::string_view message;
 };
 constexpr std::array<LeadRequest, 7> leadRequests{{
-    {"Brake pad replacement (front axle)",
-     "My brakes squeal when I stop at lights. Can I get a quote for front pads?"},
+    {"Brake pad replacement (front axle)", "My brakes squeal when I stop at lights. Can I get a quote for front pads?"},
     {"Winter tire changeover", "Looking to get my winter tires put on before the snow. Do you store tires?"},
     {"Check engine diagnostic",
      "Check engine light came on this morning and the car seems to drive fine. What does a diagnostic cost?"},
@@ -130,13 +127,41 @@ struct CatalogSeed {
     std::array<std::string_view, 3> keywords;
 };
 constexpr std::array<CatalogSeed, 10> catalogSeeds{{
-    {"Synthetic oil change", "Maintenance", "service", 8999, "OIL-SYN", "alldata", 45, {"oil", "oil change", "synthetic"}},
+    {"Synthetic oil change",
+     "Maintenance",
+     "service",
+     8999,
+     "OIL-SYN",
+     "alldata",
+     45,
+     {"oil", "oil change", "synthetic"}},
     {"Conventional oil change", "Maintenance", "service", 5999, "OIL-CON", "alldata", 45, {"oil", "oil change", "lube"}},
-    {"Brake pad replacement (front axle)", "Brakes", "service", 28900, "BRK-FRT", "alldata", 120, {"brakes", "pads", "squeal"}},
+    {"Brake pad replacement (front axle)",
+     "Brakes",
+     "service",
+     28900,
+     "BRK-FRT",
+     "alldata",
+     120,
+     {"brakes", "pads", "squeal"}},
     {"Tire rotation", "Tires", "service", 3500, "TIR-ROT", "alldata", 30, {"tires", "rotation", "wear"}},
-    {"Winter tire changeover", "Tires", "service", 8900, "TIR-WIN", "manual", 60, {"winter tires", "changeover", "seasonal"}},
+    {"Winter tire changeover",
+     "Tires",
+     "service",
+     8900,
+     "TIR-WIN",
+     "manual",
+     60,
+     {"winter tires", "changeover", "seasonal"}},
     {"Four-wheel alignment", "Tires", "service", 12999, "ALN-4WH", "alldata", 90, {"alignment", "pulling", "steering"}},
-    {"Battery replacement", "Electrical", "product", 21999, "BAT-GRP", "alldata", 45, {"battery", "no start", "cold start"}},
+    {"Battery replacement",
+     "Electrical",
+     "product",
+     21999,
+     "BAT-GRP",
+     "alldata",
+     45,
+     {"battery", "no start", "cold start"}},
     {"Coolant flush", "Maintenance", "service", 14999, "CLT-FLS", "manual", 60, {"coolant", "antifreeze", "overheating"}},
     {"Multi-point inspection", "Inspection", "service", 4999, "INS-MPI", "manual", 45, {"inspection", "safety", "check"}},
     {"Cabin air filter", "Parts", "product", 3999, "FLT-CAB", "alldata", 30, {"filter", "cabin", "air"}},
@@ -153,8 +178,8 @@ int minutesFor(const QString& service)
 
 QString phoneNumber(Rng& rng)
 {
-    return QStringLiteral("+1") + rng.pick(areaCodes) + QStringLiteral("55501") +
-           QStringLiteral("%1").arg(rng.below(100), 2, 10, QLatin1Char('0'));
+    return QStringLiteral("+1") + rng.pick(areaCodes) + QStringLiteral("55501")
+           + QStringLiteral("%1").arg(rng.below(100), 2, 10, QLatin1Char('0'));
 }
 
 QString plate(Rng& rng)
@@ -165,17 +190,11 @@ QString plate(Rng& rng)
     return letters + QLatin1Char(' ') + QStringLiteral("%1").arg(rng.below(1000), 3, 10, QLatin1Char('0'));
 }
 
-QString firstName(const QString& fullName)
-{
-    return fullName.section(QLatin1Char(' '), 0, 0);
-}
+QString firstName(const QString& fullName) { return fullName.section(QLatin1Char(' '), 0, 0); }
 
 } // namespace
 
-bool Fixture::Call::incoming() const
-{
-    return source == u"tevo_inbound" || source == u"tevo";
-}
+bool Fixture::Call::incoming() const { return source == u"tevo_inbound" || source == u"tevo"; }
 
 Fixture::Counts Fixture::countsFor(int scale)
 {
@@ -184,10 +203,7 @@ Fixture::Counts Fixture::countsFor(int scale)
     return {scale, scale / 2, scale, scale / 4};
 }
 
-QDate Fixture::shopToday()
-{
-    return QDateTime::currentDateTimeUtc().toTimeZone(shopZone()).date();
-}
+QDate Fixture::shopToday() { return QDateTime::currentDateTimeUtc().toTimeZone(shopZone()).date(); }
 
 Fixture::Fixture(int scale, QDate today)
     : m_today(today.isValid() ? today : shopToday())
@@ -201,15 +217,9 @@ Fixture::Fixture(int scale, QDate today)
     buildTelegram();
 }
 
-QString Fixture::companyName() const
-{
-    return QStringLiteral("MOCK Pellaton Auto");
-}
+QString Fixture::companyName() const { return QStringLiteral("MOCK Pellaton Auto"); }
 
-QDateTime Fixture::midnight() const
-{
-    return QDateTime(m_today, QTime(0, 0), shopZone());
-}
+QDateTime Fixture::midnight() const { return QDateTime(m_today, QTime(0, 0), shopZone()); }
 
 void Fixture::buildShopCustomers(int count)
 {
@@ -248,8 +258,8 @@ void Fixture::buildShopCustomers(int count)
         for (int v = 0; v < vehicleCount; ++v) {
             const int year = rng.between(2008, 2023);
             Vehicle vehicle;
-            vehicle.description = QString::number(year) + QLatin1Char(' ') + rng.pick(models) + QLatin1Char(' ') +
-                                  rng.pick(trims);
+            vehicle.description = QString::number(year) + QLatin1Char(' ') + rng.pick(models) + QLatin1Char(' ')
+                                  + rng.pick(trims);
             vehicle.plate = plate(rng);
             vehicle.km = qint64(std::max(1, m_today.year() - year)) * rng.between(14000, 22000) + rng.below(1000);
             vehicle.keys = static_cast<OdometerKeys>((i + v) % 3);
@@ -544,8 +554,8 @@ QList<Fixture::Segment> Fixture::transcript(const Call& call) const
     if (call.status == u"voicemail") {
         say("tevo", QStringLiteral("Thanks for calling MOCK Pellaton Auto. The shop is closed right now. Leave a "
                                    "message and the service desk will call you back."));
-        say("caller", QStringLiteral("Hi, I'm calling about %1 for my car. Please call me back at this number.")
-                          .arg(service));
+        say("caller",
+            QStringLiteral("Hi, I'm calling about %1 for my car. Please call me back at this number.").arg(service));
         say("tevo", QStringLiteral("Thanks, I've passed your message to the service desk."));
     } else {
         const ShopCustomer* customer = call.customerId ? shopCustomer(*call.customerId) : nullptr;
@@ -567,7 +577,8 @@ QList<Fixture::Segment> Fixture::transcript(const Call& call) const
             say("caller", QStringLiteral("Yes, that works for me."));
             say("tevo", QStringLiteral("You're booked for a %1 on %2. See you then.").arg(service, when));
         } else {
-            say("tevo", QStringLiteral("I'll have the service desk call you back with a time. Is this the best number?"));
+            say("tevo",
+                QStringLiteral("I'll have the service desk call you back with a time. Is this the best number?"));
             say("caller", QStringLiteral("Yes, this one's fine."));
             say("tevo", QStringLiteral("Great. Someone from the shop will call you back today."));
         }

@@ -232,10 +232,7 @@ QUrl MockServer::scenarioUrl(const QString& prefix) const
     return url;
 }
 
-QUrl MockServer::scenarioUrl(Scenario scenario) const
-{
-    return scenarioUrl(prefix(scenario));
-}
+QUrl MockServer::scenarioUrl(Scenario scenario) const { return scenarioUrl(prefix(scenario)); }
 
 QString MockServer::prefix(Scenario scenario)
 {
@@ -264,20 +261,14 @@ void MockServer::setOverride(const QByteArray& method, const QString& path, cons
     m_overrides.insert(key(method, path), canned);
 }
 
-void MockServer::clearOverrides()
-{
-    m_overrides.clear();
-}
+void MockServer::clearOverrides() { m_overrides.clear(); }
 
 void MockServer::setDelay(const QByteArray& method, const QString& path, int delayMs)
 {
     m_delays.insert(key(method, path), delayMs);
 }
 
-void MockServer::clearDelays()
-{
-    m_delays.clear();
-}
+void MockServer::clearDelays() { m_delays.clear(); }
 
 MockServer::Canned MockServer::answer(Request request)
 {

@@ -45,10 +45,10 @@ public:
 
     struct Request {
         QByteArray method;
-        QString path;  // as sent, scenario prefix included, without the query
-        QString query; // as sent, without the "?"
+        QString path;                          // as sent, scenario prefix included, without the query
+        QString query;                         // as sent, without the "?"
         QHash<QByteArray, QByteArray> headers; // lower-case names
-        QByteArray body; // in the log, empty when larger than loggedBodyBytes
+        QByteArray body;                       // in the log, empty when larger than loggedBodyBytes
     };
 
     // A fixed answer. Also what the routes produce.

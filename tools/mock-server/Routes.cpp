@@ -21,10 +21,7 @@ namespace {
 
 const QByteArray jsonType = "application/json";
 
-Canned jsonAnswer(int status, QByteArray body)
-{
-    return Canned{status, jsonType, std::move(body), {}, 0};
-}
+Canned jsonAnswer(int status, QByteArray body) { return Canned{status, jsonType, std::move(body), {}, 0}; }
 
 // {"ok": true}: a change the server accepted.
 Canned accepted()
@@ -48,10 +45,12 @@ Canned error(int status, const QString& message)
 // What a web server without the application answers: a plain page, no JSON.
 Canned missingPage()
 {
-    return Canned{404, "text/html; charset=utf-8",
+    return Canned{404,
+                  "text/html; charset=utf-8",
                   "<!DOCTYPE html>\n<html><head><title>404 Not Found</title></head>"
                   "<body><h1>Not Found</h1><p>The requested URL was not found on this server.</p></body></html>\n",
-                  {}, 0};
+                  {},
+                  0};
 }
 
 template <class WriteData>
@@ -93,10 +92,7 @@ QString queryValue(const Request& request, const QString& key)
     return QUrlQuery(request.query).queryItemValue(key, QUrl::FullyDecoded);
 }
 
-bool hasQueryValue(const Request& request, const QString& key)
-{
-    return QUrlQuery(request.query).hasQueryItem(key);
-}
+bool hasQueryValue(const Request& request, const QString& key) { return QUrlQuery(request.query).hasQueryItem(key); }
 
 std::optional<QByteArray> sessionCookie(const Request& request)
 {
@@ -130,10 +126,7 @@ bool validLogin(const QString& email, const QString& password)
     return email.trimmed().compare(MockLogin::email(), Qt::CaseInsensitive) == 0 && password == MockLogin::password();
 }
 
-Canned badPortal()
-{
-    return error(400, QStringLiteral("This endpoint needs portal=client."));
-}
+Canned badPortal() { return error(400, QStringLiteral("This endpoint needs portal=client.")); }
 
 } // namespace
 
@@ -248,10 +241,7 @@ QList<QByteArray> Routes::methods(Endpoint endpoint)
 
 // Endpoints that need no session. Signing out without one is accepted, so a stale client can always
 // finish its sign-out.
-bool Routes::open(Endpoint endpoint)
-{
-    return endpoint == Endpoint::Login || endpoint == Endpoint::Logout;
-}
+bool Routes::open(Endpoint endpoint) { return endpoint == Endpoint::Login || endpoint == Endpoint::Logout; }
 
 MockServer::Canned Routes::answer(const Request& request, quint16 port)
 {
@@ -271,7 +261,8 @@ MockServer::Canned Routes::answer(const Request& request, quint16 port)
 
     const QList<QByteArray> allowed = methods(found->endpoint);
     if (!allowed.contains(request.method)) {
-        Canned refused = error(405, QStringLiteral("Method %1 is not allowed here.").arg(QString::fromLatin1(request.method)));
+        Canned refused = error(
+            405, QStringLiteral("Method %1 is not allowed here.").arg(QString::fromLatin1(request.method)));
         refused.headers.emplaceBack("Allow", allowed.join(", "));
         return refused;
     }

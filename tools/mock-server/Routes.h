@@ -21,9 +21,22 @@ public:
 private:
     enum class Interface { Client, Website, Crm };
     enum class Endpoint {
-        Session, Customers, Customer, Calls, Call, Transcript, Recording, Bookings,
-        Login, Logout, Workspace, Calendar, Telegram,
-        ShopCustomers, Catalog, TevoSettings,
+        Session,
+        Customers,
+        Customer,
+        Calls,
+        Call,
+        Transcript,
+        Recording,
+        Bookings,
+        Login,
+        Logout,
+        Workspace,
+        Calendar,
+        Telegram,
+        ShopCustomers,
+        Catalog,
+        TevoSettings,
     };
     struct Scope {
         bool notDeployed = false;

@@ -16,22 +16,13 @@ void loose(json::Writer& w, std::string_view key, qint64 value, bool asText)
         w.writeInteger(value);
 }
 
-const char* customerSource(Fixture::CustomerKind kind)
-{
-    return kind == Fixture::CustomerKind::Shop ? "shop" : "lead";
-}
+const char* customerSource(Fixture::CustomerKind kind) { return kind == Fixture::CustomerKind::Shop ? "shop" : "lead"; }
 
 } // namespace
 
-QString Wire::time(const QDateTime& at)
-{
-    return at.toString(Qt::ISODate);
-}
+QString Wire::time(const QDateTime& at) { return at.toString(Qt::ISODate); }
 
-QString Wire::date(const QDate& day)
-{
-    return day.toString(Qt::ISODate);
-}
+QString Wire::date(const QDate& day) { return day.toString(Qt::ISODate); }
 
 void Wire::customer(json::Writer& w, const Fixture::ShopCustomer& c)
 {

@@ -33,9 +33,9 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     // By default the port of the address the self-test modes and "--qa-mock" expect.
     const QString selfTestPort = QString::number(QUrl(quorvane::MockLogin::address()).port());
-    const QCommandLineOption portOption(QStringLiteral("port"),
-                                        QStringLiteral("Port on 127.0.0.1 (default %1); 0 picks a free one.").arg(selfTestPort),
-                                        QStringLiteral("P"), selfTestPort);
+    const QCommandLineOption portOption(
+        QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (default %1); 0 picks a free one.").arg(selfTestPort),
+        QStringLiteral("P"), selfTestPort);
     const QCommandLineOption scaleOption(QStringLiteral("scale"),
                                          QStringLiteral("Serve N shop customers, N/2 website leads, N calls and N/4 "
                                                         "bookings instead of the small fixture."),

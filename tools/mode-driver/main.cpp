@@ -23,16 +23,16 @@ using namespace std::chrono_literals;
 
 // One self-test mode and what a passing run of it leaves.
 struct Mode {
-    QStringList flags;     // the launch flags that choose the mode, which also name it here
-    QString base;          // the mode's mock base address, "{mock}" standing for the mock server's own
-    QStringList arguments; // further launch arguments; "{base}", "{email}" and "{password}" are filled in
-    QString email;         // the mode's own mock login e-mail; empty when the mode needs no mock server
-    QString folder;        // the output folder under the run's working folder
-    QString resultFile;    // inside the output folder
-    QString failPrefix;    // "FAIL: " or "FAIL "
-    int passes;            // the number of pass lines
-    QStringList lastLines; // the result file's last lines, each given by its beginning
-    QStringList files;     // every file the output folder holds after a passing run; none may be empty
+    QStringList flags;            // the launch flags that choose the mode, which also name it here
+    QString base;                 // the mode's mock base address, "{mock}" standing for the mock server's own
+    QStringList arguments;        // further launch arguments; "{base}", "{email}" and "{password}" are filled in
+    QString email;                // the mode's own mock login e-mail; empty when the mode needs no mock server
+    QString folder;               // the output folder under the run's working folder
+    QString resultFile;           // inside the output folder
+    QString failPrefix;           // "FAIL: " or "FAIL "
+    int passes;                   // the number of pass lines
+    QStringList lastLines;        // the result file's last lines, each given by its beginning
+    QStringList files;            // every file the output folder holds after a passing run; none may be empty
     QStringList keychainServices; // none of these keychain items may be left for the run's account
 };
 
@@ -46,8 +46,14 @@ const QStringList callsArguments{QStringLiteral("--calls-mock-base"), QStringLit
 // A mode with a mock server has an e-mail of its own (and each run a tag in it), so parallel runs
 // share no keychain item.
 const std::array modes{
-    Mode{{QStringLiteral("--smoke")}, {}, {}, {}, QStringLiteral("desktop-qa"), QStringLiteral("result.txt"),
-         QStringLiteral("FAIL: "), 1,
+    Mode{{QStringLiteral("--smoke")},
+         {},
+         {},
+         {},
+         QStringLiteral("desktop-qa"),
+         QStringLiteral("result.txt"),
+         QStringLiteral("FAIL: "),
+         1,
          {QStringLiteral("PASS: 11 native views rendered; isolated inquiry/catalogue/quote/PDF/booking/receipt/queue/"
                          "answer/persistence flow. No network, microphone, calls, messages or provider writes used.")},
          {QStringLiteral("synthetic-quote.pdf"), QStringLiteral("synthetic-long-quote.pdf"),
@@ -56,48 +62,76 @@ const std::array modes{
           QStringLiteral("08-Products-Services.png"), QStringLiteral("09-Settings.png"),
           QStringLiteral("12-Compact-Dashboard.png"), QStringLiteral("result.txt")},
          {}},
-    Mode{{QStringLiteral("--crm-smoke")}, QStringLiteral("{mock}"),
-         {QStringLiteral("--crm-base"), QStringLiteral("{base}"), QStringLiteral("--crm-email"), QStringLiteral("{email}"),
-          QStringLiteral("--crm-password"), QStringLiteral("{password}")},
-         QStringLiteral("crm-smoke@mock.quorvane.test"), QStringLiteral("screens"), QStringLiteral("crm-smoke-result.txt"),
-         QStringLiteral("FAIL: "), 15, {QStringLiteral("Pages: "), QStringLiteral("Requests: ")},
-         {QStringLiteral("01-Dashboard-Tevo-home.png"), QStringLiteral("02-Tevo-chat.png"), QStringLiteral("03-Ads.png"),
-          QStringLiteral("04-Call-reception.png"), QStringLiteral("05-Customer-sync.png"),
+    Mode{{QStringLiteral("--crm-smoke")},
+         QStringLiteral("{mock}"),
+         {QStringLiteral("--crm-base"), QStringLiteral("{base}"), QStringLiteral("--crm-email"),
+          QStringLiteral("{email}"), QStringLiteral("--crm-password"), QStringLiteral("{password}")},
+         QStringLiteral("crm-smoke@mock.quorvane.test"),
+         QStringLiteral("screens"),
+         QStringLiteral("crm-smoke-result.txt"),
+         QStringLiteral("FAIL: "),
+         15,
+         {QStringLiteral("Pages: "), QStringLiteral("Requests: ")},
+         {QStringLiteral("01-Dashboard-Tevo-home.png"), QStringLiteral("02-Tevo-chat.png"),
+          QStringLiteral("03-Ads.png"), QStringLiteral("04-Call-reception.png"), QStringLiteral("05-Customer-sync.png"),
           QStringLiteral("06-Settings-account.png"), QStringLiteral("07-Calls-not-deployed.png"),
           QStringLiteral("08-Customers-signed-out-fallback.png"), QStringLiteral("crm-smoke-result.txt")},
          {crmService, crmLogin}},
-    Mode{{QStringLiteral("--calls-smoke"), QStringLiteral("--calls-expect-ready")}, QStringLiteral("{mock}/calls-ready"),
-         callsArguments, QStringLiteral("calls-ready@mock.quorvane.test"), QStringLiteral("qa-calls/ready"),
-         QStringLiteral("result.txt"), QStringLiteral("FAIL "), 15, {callsClosing},
+    Mode{{QStringLiteral("--calls-smoke"), QStringLiteral("--calls-expect-ready")},
+         QStringLiteral("{mock}/calls-ready"),
+         callsArguments,
+         QStringLiteral("calls-ready@mock.quorvane.test"),
+         QStringLiteral("qa-calls/ready"),
+         QStringLiteral("result.txt"),
+         QStringLiteral("FAIL "),
+         15,
+         {callsClosing},
          {QStringLiteral("01-Calls-API-MOCK.png"), QStringLiteral("01b-Outgoing-API-MOCK.png"),
           QStringLiteral("02-Call-detail-API-MOCK.png"), QStringLiteral("03-Calls-SAMPLE.png"),
           QStringLiteral("03b-Outgoing-SAMPLE.png"), QStringLiteral("04-Call-detail-SAMPLE.png"),
           QStringLiteral("05-Calls-settings-sync-disabled.png"), QStringLiteral("result.txt")},
          {crmService, crmLogin}},
-    Mode{{QStringLiteral("--calls-smoke")}, QStringLiteral("{mock}/calls-not-deployed"), callsArguments,
-         QStringLiteral("calls-not-deployed@mock.quorvane.test"), QStringLiteral("qa-calls/not-deployed"),
-         QStringLiteral("result.txt"), QStringLiteral("FAIL "), 11, {callsClosing},
+    Mode{{QStringLiteral("--calls-smoke")},
+         QStringLiteral("{mock}/calls-not-deployed"),
+         callsArguments,
+         QStringLiteral("calls-not-deployed@mock.quorvane.test"),
+         QStringLiteral("qa-calls/not-deployed"),
+         QStringLiteral("result.txt"),
+         QStringLiteral("FAIL "),
+         11,
+         {callsClosing},
          {QStringLiteral("01-Calls-not-deployed-Pellaton.png"), QStringLiteral("03-Calls-SAMPLE.png"),
           QStringLiteral("03b-Outgoing-SAMPLE.png"), QStringLiteral("04-Call-detail-SAMPLE.png"),
           QStringLiteral("05-Calls-settings-sync-disabled.png"), QStringLiteral("result.txt")},
          {crmService, crmLogin}},
-    Mode{{QStringLiteral("--phase1-smoke")}, QStringLiteral("{mock}"), {QStringLiteral("--phase1-mock-base"), QStringLiteral("{base}")},
-         QStringLiteral("phase1@mock.quorvane.test"), QStringLiteral("qa-phase1"), QStringLiteral("result.txt"),
-         QStringLiteral("FAIL "), 29,
+    Mode{{QStringLiteral("--phase1-smoke")},
+         QStringLiteral("{mock}"),
+         {QStringLiteral("--phase1-mock-base"), QStringLiteral("{base}")},
+         QStringLiteral("phase1@mock.quorvane.test"),
+         QStringLiteral("qa-phase1"),
+         QStringLiteral("result.txt"),
+         QStringLiteral("FAIL "),
+         29,
          {QStringLiteral("No real accounts, calls, texts, LLM APIs or production writes used. Screens are app-view "
                          "renders, not mouse-driven UI automation.")},
          {QStringLiteral("manual-add-sheet.png"), QStringLiteral("website-review-sheet-SAMPLE.png"),
           QStringLiteral("01-Lead Sources.png"), QStringLiteral("02-Leads.png"), QStringLiteral("03-Tevo.png"),
-          QStringLiteral("04-Possible Customers.png"), QStringLiteral("05-Calendar.png"), QStringLiteral("06-Calls.png"),
-          QStringLiteral("07-Stats.png"), QStringLiteral("08-Products-Services.png"), QStringLiteral("09-Settings.png"),
-          QStringLiteral("settings-Leads.png"), QStringLiteral("settings-Tevo.png"), QStringLiteral("settings-Calendar.png"),
-          QStringLiteral("settings-Calls.png"), QStringLiteral("settings-Stats.png"), QStringLiteral("settings-Account.png"),
+          QStringLiteral("04-Possible Customers.png"), QStringLiteral("05-Calendar.png"),
+          QStringLiteral("06-Calls.png"), QStringLiteral("07-Stats.png"), QStringLiteral("08-Products-Services.png"),
+          QStringLiteral("09-Settings.png"), QStringLiteral("settings-Leads.png"), QStringLiteral("settings-Tevo.png"),
+          QStringLiteral("settings-Calendar.png"), QStringLiteral("settings-Calls.png"),
+          QStringLiteral("settings-Stats.png"), QStringLiteral("settings-Account.png"),
           QStringLiteral("products-compact.png"), QStringLiteral("result.txt")},
          {crmService, crmLogin}},
     // Memory-only: it never touches the keychain.
-    Mode{{QStringLiteral("--smooth-qa")}, QStringLiteral("{mock}"), {QStringLiteral("--smooth-mock-base"), QStringLiteral("{base}")},
-         QStringLiteral("smooth@mock.quorvane.test"), QStringLiteral("qa-smooth/after"), QStringLiteral("capture-status.txt"),
-         QStringLiteral("FAIL "), 0,
+    Mode{{QStringLiteral("--smooth-qa")},
+         QStringLiteral("{mock}"),
+         {QStringLiteral("--smooth-mock-base"), QStringLiteral("{base}")},
+         QStringLiteral("smooth@mock.quorvane.test"),
+         QStringLiteral("qa-smooth/after"),
+         QStringLiteral("capture-status.txt"),
+         QStringLiteral("FAIL "),
+         0,
          {QStringLiteral("Captured packaged-app windows with screencapture -l. Lead/customer detail drawers still need "
                          "interactive captures.")},
          {QStringLiteral("Tevo.png"), QStringLiteral("Leads.png"), QStringLiteral("Customers.png"),
@@ -137,10 +171,7 @@ const Mode* findMode(const QStringList& flags)
     return nullptr;
 }
 
-QString modeName(const Mode& mode)
-{
-    return mode.flags.join(u' ');
-}
+QString modeName(const Mode& mode) { return mode.flags.join(u' '); }
 
 // Starts the mock server on a free port and returns its base address from its "listening on" line.
 std::optional<QString> startServer(QProcess& server, const QString& program)
@@ -200,7 +231,8 @@ void checkStatus(Findings& findings, const Mode& mode, const QString& work, cons
 {
     const QDir output(QDir(work).filePath(mode.folder));
     QFile file(output.filePath(mode.resultFile));
-    const QString written = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<missing>");
+    const QString written = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll())
+                                                           : QStringLiteral("<missing>");
     findings.expect(written == status, QStringLiteral("status “%1” instead of “%2”").arg(written, status));
     const QStringList present = output.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     findings.expect(present == QStringList{mode.resultFile}, QStringLiteral("files: ") + present.join(u", "));
@@ -227,12 +259,15 @@ void checkOutput(Findings& findings, const Mode& mode, const QString& work, cons
         QStringList expected;
         for (QString line : failure.lines)
             expected << mode.failPrefix + line.replace(QStringLiteral("{folder}"), work);
-        findings.expect(failLines == expected, QStringLiteral("fail lines %1 instead of %2")
-                                                    .arg(failLines.join(u" | "), expected.join(u" | ")));
-        findings.expect(std::none_of(lines->begin(), lines->end(), [&](const QString& line) { return beginsAny(line, mode.lastLines); }),
+        findings.expect(
+            failLines == expected,
+            QStringLiteral("fail lines %1 instead of %2").arg(failLines.join(u" | "), expected.join(u" | ")));
+        findings.expect(std::none_of(lines->begin(), lines->end(),
+                                     [&](const QString& line) { return beginsAny(line, mode.lastLines); }),
                         QStringLiteral("the closing lines of a pass after a failure"));
         if (failure.passes)
-            findings.expect(passes == *failure.passes, QStringLiteral("%1 pass lines instead of %2").arg(passes).arg(*failure.passes));
+            findings.expect(passes == *failure.passes,
+                            QStringLiteral("%1 pass lines instead of %2").arg(passes).arg(*failure.passes));
         return;
     }
     findings.expect(failLines.isEmpty(), QStringLiteral("fail lines: ") + failLines.join(u" | "));
@@ -245,7 +280,8 @@ void checkOutput(Findings& findings, const Mode& mode, const QString& work, cons
     QStringList present = output.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     QStringList expected = mode.files;
     expected.sort();
-    findings.expect(present == expected, QStringLiteral("files %1 instead of %2").arg(present.join(u", "), expected.join(u", ")));
+    findings.expect(present == expected,
+                    QStringLiteral("files %1 instead of %2").arg(present.join(u", "), expected.join(u", ")));
     for (const QString& name : mode.files)
         findings.expect(QFileInfo(output.filePath(name)).size() > 0, QStringLiteral("empty or missing: ") + name);
 }
@@ -325,7 +361,9 @@ int drive(const Mode& mode, const QCommandLineParser& parser, const QString& app
     stop(server);
     findings.expect(app.exitStatus() == QProcess::NormalExit && app.exitCode() == 0,
                     QStringLiteral("the application exited with %1").arg(app.exitCode()));
-    findings.expect(QDir(root.filePath(QStringLiteral("tmp"))).entryList({QStringLiteral("QuorvaneDesktop-Smoke-*")}, QDir::AllEntries).isEmpty(),
+    findings.expect(QDir(root.filePath(QStringLiteral("tmp")))
+                        .entryList({QStringLiteral("QuorvaneDesktop-Smoke-*")}, QDir::AllEntries)
+                        .isEmpty(),
                     QStringLiteral("the throw-away storage folder is still there"));
     const QStringList left = leftInKeychain(mode.keychainServices, base, email);
     findings.expect(left.isEmpty(), QStringLiteral("keychain items left: ") + left.join(u", "));
@@ -378,8 +416,9 @@ int main(int argc, char** argv)
          QStringLiteral("address")},
     });
     // A mode is named by its own flags, so they follow "--" to keep them apart from the driver's options.
-    parser.addPositionalArgument(QStringLiteral("mode"),
-                                 QStringLiteral("The mode's flags after \"--\", such as -- --calls-smoke --calls-expect-ready."));
+    parser.addPositionalArgument(
+        QStringLiteral("mode"),
+        QStringLiteral("The mode's flags after \"--\", such as -- --calls-smoke --calls-expect-ready."));
     parser.process(application);
 
     if (parser.isSet(QStringLiteral("modes"))) {
@@ -388,7 +427,8 @@ int main(int argc, char** argv)
         return 0;
     }
     const Mode* mode = findMode(parser.positionalArguments());
-    if (!mode || !parser.isSet(QStringLiteral("app")) || (!mode->email.isEmpty() && !parser.isSet(QStringLiteral("mock-server")))) {
+    if (!mode || !parser.isSet(QStringLiteral("app"))
+        || (!mode->email.isEmpty() && !parser.isSet(QStringLiteral("mock-server")))) {
         out() << "usage: tevo-mode-driver --app PATH [--mock-server PATH] [options] -- MODE FLAGS\n";
         return 2;
     }

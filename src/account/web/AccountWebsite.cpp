@@ -22,7 +22,7 @@ QUrl AccountWebsite::calendarPage()
 bool AccountWebsite::isSecure(const QUrl& address)
 {
     return address.isValid() && address.scheme() == QLatin1String("https")
-        && address.host().toLower() == host().toLower();
+           && address.host().toLower() == host().toLower();
 }
 
 bool AccountWebsite::calendarAllows(const QUrl& address)

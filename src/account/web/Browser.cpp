@@ -97,11 +97,12 @@ void Browser::readExport(Store& store)
         return;
     }
     // The page lives as long as the browser; the store may not.
-    page->runJavaScript(ExportScript::source(), QWebEngineScript::ApplicationWorld,
-                        [self = QPointer<Browser>(this), target = QPointer<Store>(&store), page, read](const QVariant& answer) {
-                            if (self && !self->m_closing && target)
-                                self->setNote(read.finish(*target, page->url(), answer));
-                        });
+    page->runJavaScript(
+        ExportScript::source(), QWebEngineScript::ApplicationWorld,
+        [self = QPointer<Browser>(this), target = QPointer<Store>(&store), page, read](const QVariant& answer) {
+            if (self && !self->m_closing && target)
+                self->setNote(read.finish(*target, page->url(), answer));
+        });
 }
 
 } // namespace quorvane

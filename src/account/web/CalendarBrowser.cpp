@@ -37,10 +37,7 @@ CalendarBrowser::CalendarBrowser(const LaunchMode& mode, QObject* parent)
 
 CalendarBrowser::~CalendarBrowser() = default;
 
-QWebEnginePage* CalendarBrowser::webView() const
-{
-    return m_page.get();
-}
+QWebEnginePage* CalendarBrowser::webView() const { return m_page.get(); }
 
 void CalendarBrowser::open()
 {

@@ -70,8 +70,8 @@ ConnectionPanel::ConnectionPanel(Browser& browser, Store& store, QWidget* parent
     rows->addLayout(m_pageArea, 1);
 
     auto* hint = plainLabel(QStringLiteral("connection-hint"), 10, this);
-    hint->setText(QStringLiteral(
-        "CAPTCHA or verification? Complete it here. This build does not automate external writes."));
+    hint->setText(
+        QStringLiteral("CAPTCHA or verification? Complete it here. This build does not automate external writes."));
     rows->addWidget(hint);
 
     connect(reconnect, &QPushButton::clicked, &browser, &Browser::reconnect);

@@ -27,8 +27,8 @@ QList<ExportLead> ExportLead::decodeAll(QStringView payload)
 bool ExportLead::isImportable() const
 {
     return !id.isEmpty() && !name.isEmpty() && graphemes::count(name) <= maximumName
-        && graphemes::count(email) <= maximumEmail && graphemes::count(phone) <= maximumPhone
-        && graphemes::count(request) <= maximumRequest;
+           && graphemes::count(email) <= maximumEmail && graphemes::count(phone) <= maximumPhone
+           && graphemes::count(request) <= maximumRequest;
 }
 
 } // namespace quorvane

@@ -21,10 +21,7 @@ ExportRead::ExportRead(Connection connection, QUrl page)
 {
 }
 
-bool ExportRead::startsOnProvider() const
-{
-    return ProviderNavigation::sameHost(m_page, m_connection.url);
-}
+bool ExportRead::startsOnProvider() const { return ProviderNavigation::sameHost(m_page, m_connection.url); }
 
 QString ExportRead::finish(Store& store, const QUrl& pageNow, const QVariant& answer) const
 {
@@ -64,7 +61,7 @@ void ExportRead::apply(Workspace& workspace, const Uuid& connection, const QList
     const QString source = connection.text();
     const QString readAt = now.toDateTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
     const QString notes = QStringLiteral("Source: ") + origin + QStringLiteral(" · read ") + readAt
-        + QStringLiteral(". No contact consent inferred.");
+                          + QStringLiteral(". No contact consent inferred.");
     for (const ExportLead& record : records) {
         if (!record.isImportable())
             throw RuleError::invalid(QStringLiteral("Invalid export record."));

@@ -18,10 +18,9 @@ GuardedPage::GuardedPage(QWebEngineProfile* profile, std::chrono::milliseconds l
     : QWebEnginePage(profile, parent)
 {
     settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    connect(this, &QWebEnginePage::featurePermissionRequested, this,
-            [this](const QUrl& origin, Feature feature) {
-                setFeaturePermission(origin, feature, PermissionDeniedByUser);
-            });
+    connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl& origin, Feature feature) {
+        setFeaturePermission(origin, feature, PermissionDeniedByUser);
+    });
     connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
             [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
     connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
@@ -91,27 +90,15 @@ void GuardedPage::timedOut()
     Q_EMIT loadFailed(QStringLiteral("net::ERR_TIMED_OUT"));
 }
 
-QWebEnginePage* GuardedPage::createWindow(WebWindowType)
-{
-    return nullptr;
-}
+QWebEnginePage* GuardedPage::createWindow(WebWindowType) { return nullptr; }
 
-QStringList GuardedPage::chooseFiles(FileSelectionMode, const QStringList&, const QStringList&)
-{
-    return {};
-}
+QStringList GuardedPage::chooseFiles(FileSelectionMode, const QStringList&, const QStringList&) { return {}; }
 
 void GuardedPage::javaScriptAlert(const QUrl&, const QString&) {}
 
-bool GuardedPage::javaScriptConfirm(const QUrl&, const QString&)
-{
-    return false;
-}
+bool GuardedPage::javaScriptConfirm(const QUrl&, const QString&) { return false; }
 
-bool GuardedPage::javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*)
-{
-    return false;
-}
+bool GuardedPage::javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) { return false; }
 
 void GuardedPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) {}
 

@@ -39,9 +39,6 @@ QString ProviderNavigation::origin(const QUrl& page)
     return scheme + QStringLiteral("://") + page.host() + page.path();
 }
 
-QUrl ProviderNavigation::parse(const QString& address)
-{
-    return QUrl(address, QUrl::StrictMode);
-}
+QUrl ProviderNavigation::parse(const QString& address) { return QUrl(address, QUrl::StrictMode); }
 
 } // namespace quorvane

@@ -4,9 +4,6 @@
 
 namespace quorvane {
 
-bool QuorvaneTransport::follows(const QUrl& target) const
-{
-    return AccountWebsite::isSecure(target);
-}
+bool QuorvaneTransport::follows(const QUrl& target) const { return AccountWebsite::isSecure(target); }
 
 } // namespace quorvane

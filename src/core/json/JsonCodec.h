@@ -17,8 +17,11 @@
 namespace quorvane::json {
 
 template <class T>
-concept ReadsObject = requires(const Object& o) {
-    { T::read(o) } -> std::same_as<T>;
+concept ReadsObject = requires(const Object& o)
+{
+    {
+        T::read(o)
+        } -> std::same_as<T>;
 };
 
 template <class T, class Enable>

@@ -230,15 +230,9 @@ using simdjson::internal::tape_ref;
 using simdjson::internal::tape_type;
 
 // Values, objects and arrays are positions on the parsed document's tape.
-tape_ref at(const Parsed* document, size_t index)
-{
-    return tape_ref(&document->dom.doc, index);
-}
+tape_ref at(const Parsed* document, size_t index) { return tape_ref(&document->dom.doc, index); }
 
-tape_type typeAt(const Parsed* document, size_t index)
-{
-    return at(document, index).tape_ref_type();
-}
+tape_type typeAt(const Parsed* document, size_t index) { return at(document, index).tape_ref_type(); }
 
 // The position right after the value that starts at `index`, whose tape word is `word`: an array or
 // object ends just before where its first word points; a number takes a word of its own.
@@ -257,10 +251,7 @@ size_t afterValue(size_t index, uint64_t word)
     }
 }
 
-size_t after(const Parsed* document, size_t index)
-{
-    return afterValue(index, document->dom.doc.tape[index]);
-}
+size_t after(const Parsed* document, size_t index) { return afterValue(index, document->dom.doc.tape[index]); }
 
 // The key at a member's position, read straight from the parser's string buffer.
 std::string_view keyAt(const Parsed* document, size_t index)
@@ -336,7 +327,8 @@ void DecodeError::describe()
         setDescription(QStringLiteral("The data couldn’t be read because “%1” is missing.").arg(where));
         return;
     case Reason::Mismatch:
-        setDescription(where.isEmpty()
+        setDescription(
+            where.isEmpty()
                 ? QStringLiteral("The data couldn’t be read because it isn’t in the correct format.")
                 : QStringLiteral("The data couldn’t be read because “%1” isn’t in the correct format.").arg(where));
         return;
@@ -386,20 +378,11 @@ Array Value::array() const
     return Array(m_document, m_index);
 }
 
-std::string_view Value::utf8() const
-{
-    return stringAt(m_document, m_index);
-}
+std::string_view Value::utf8() const { return stringAt(m_document, m_index); }
 
-QString Value::string() const
-{
-    return m_document->texts.text(stringAt(m_document, m_index));
-}
+QString Value::string() const { return m_document->texts.text(stringAt(m_document, m_index)); }
 
-QString Value::asciiText(std::string_view ascii) const
-{
-    return m_document->texts.ascii(ascii);
-}
+QString Value::asciiText(std::string_view ascii) const { return m_document->texts.ascii(ascii); }
 
 bool Value::boolean() const
 {
@@ -462,10 +445,7 @@ Object::Object(const Parsed* document, size_t index)
 {
 }
 
-size_t Object::size() const
-{
-    return at(m_document, m_index).scope_count();
-}
+size_t Object::size() const { return at(m_document, m_index).scope_count(); }
 
 std::optional<Value> Object::find(std::string_view key) const
 {
@@ -491,7 +471,8 @@ void Object::locate(const Key* keys, size_t count, std::optional<Value>* values)
         const auto type = static_cast<tape_type>(word >> 56);
         // The key's text, read in words: the string buffer ends in padding, so the word at a key's length
         // may reach past a short key.
-        const char* const text = reinterpret_cast<const char*>(strings + (tape[member] & simdjson::internal::JSON_VALUE_MASK));
+        const char* const text = reinterpret_cast<const char*>(strings
+                                                               + (tape[member] & simdjson::internal::JSON_VALUE_MASK));
         const auto wordAt = [text](size_t at) {
             quint64 bytes;
             std::memcpy(&bytes, text + at, sizeof bytes);
@@ -504,7 +485,8 @@ void Object::locate(const Key* keys, size_t count, std::optional<Value>* values)
             const size_t size = name.name.size();
             if ((head & name.mask) != name.head
                 || (size > 4
-                    && (wordAt(size - 4) != name.tail || (size > 12 && !sameBytes(text + 8, name.name.data() + 4, size - 12)))))
+                    && (wordAt(size - 4) != name.tail
+                        || (size > 12 && !sameBytes(text + 8, name.name.data() + 4, size - 12)))))
                 continue;
             // Of several members with one name, the first counts, as find() reads it.
             if (!(seen & (quint64(1) << key))) {
@@ -544,10 +526,7 @@ Array::Array(const Parsed* document, size_t index)
 {
 }
 
-size_t Array::size() const
-{
-    return at(m_document, m_index).scope_count();
-}
+size_t Array::size() const { return at(m_document, m_index).scope_count(); }
 
 Array::Iterator& Array::Iterator::operator++()
 {
@@ -587,10 +566,7 @@ Document& Document::operator=(Document&& other) noexcept
     return *this;
 }
 
-Document::~Document()
-{
-    release();
-}
+Document::~Document() { release(); }
 
 void Document::release()
 {

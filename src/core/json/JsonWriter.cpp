@@ -29,14 +29,30 @@ char* writeEscape(char* out, unsigned char c)
     static constexpr char hex[] = "0123456789abcdef";
     *out++ = '\\';
     switch (c) {
-    case '"': *out++ = '"'; break;
-    case '\\': *out++ = '\\'; break;
-    case '/': *out++ = '/'; break;
-    case '\b': *out++ = 'b'; break;
-    case '\f': *out++ = 'f'; break;
-    case '\n': *out++ = 'n'; break;
-    case '\r': *out++ = 'r'; break;
-    case '\t': *out++ = 't'; break;
+    case '"':
+        *out++ = '"';
+        break;
+    case '\\':
+        *out++ = '\\';
+        break;
+    case '/':
+        *out++ = '/';
+        break;
+    case '\b':
+        *out++ = 'b';
+        break;
+    case '\f':
+        *out++ = 'f';
+        break;
+    case '\n':
+        *out++ = 'n';
+        break;
+    case '\r':
+        *out++ = 'r';
+        break;
+    case '\t':
+        *out++ = 't';
+        break;
     default:
         *out++ = 'u';
         *out++ = '0';
@@ -68,10 +84,7 @@ char* Writer::grow(qsizetype most)
     return m_buffer + m_used;
 }
 
-void Writer::shrinkTo(const char* end)
-{
-    m_used = end - m_buffer;
-}
+void Writer::shrinkTo(const char* end) { m_used = end - m_buffer; }
 
 void Writer::put(char c)
 {

@@ -29,12 +29,17 @@ constexpr Field<Record, Member> field(std::string_view key, Member Record::*memb
 }
 
 template <class T>
-struct IsOptional : std::false_type {};
+struct IsOptional : std::false_type {
+};
 template <class T>
-struct IsOptional<std::optional<T>> : std::true_type {};
+struct IsOptional<std::optional<T>> : std::true_type {
+};
 
 template <class T>
-concept HasFields = requires { T::fields(); };
+concept HasFields = requires
+{
+    T::fields();
+};
 
 // Calls `visit` with every entry of the record's table, in order.
 template <HasFields Record, class Visit>
@@ -61,7 +66,8 @@ struct Blank {
     template <class Record>
     static constexpr bool inPlace()
     {
-        return !requires { Record(Blank{}); } && std::is_default_constructible_v<Record>;
+        return !requires { Record(Blank{}); }
+        &&std::is_default_constructible_v<Record>;
     }
 };
 

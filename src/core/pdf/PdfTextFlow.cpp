@@ -43,8 +43,8 @@ PdfTextFlow::PdfTextFlow(Furniture furniture)
     if (!m_buffer.open(QIODevice::WriteOnly))
         return;
     m_writer.setResolution(72);
-    m_writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                                       QPageLayout::Point));
+    m_writer.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
     if (!m_painter.begin(&m_writer))
         return;
     m_open = true;
@@ -171,15 +171,9 @@ void PdfTextFlow::drawBox(const QRectF& box, const QString& text, int size, bool
     }
 }
 
-void PdfTextFlow::fill(const QRectF& box, const QColor& colour)
-{
-    m_painter.fillRect(box, colour);
-}
+void PdfTextFlow::fill(const QRectF& box, const QColor& colour) { m_painter.fillRect(box, colour); }
 
-void PdfTextFlow::drawImage(const QRectF& box, const QImage& image)
-{
-    m_painter.drawImage(box, image);
-}
+void PdfTextFlow::drawImage(const QRectF& box, const QImage& image) { m_painter.drawImage(box, image); }
 
 std::optional<QByteArray> PdfTextFlow::finish()
 {

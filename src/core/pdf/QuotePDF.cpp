@@ -26,10 +26,7 @@ const QColor darkInk = QColor::fromRgbF(0.06f, 0.13f, 0.25f);
 const QColor accentBlue = QColor::fromRgbF(0.10f, 0.36f, 0.88f);
 const QColor grey = QColor::fromRgbF(0.42f, 0.42f, 0.42f);
 
-[[noreturn]] void cannotCreate()
-{
-    throw RuleError::invalid(cannotCreateQuotation());
-}
+[[noreturn]] void cannotCreate() { throw RuleError::invalid(cannotCreateQuotation()); }
 
 // The locale's medium date: its long form without the weekday and with the month abbreviated
 // ("Mar 5, 2026" in en_US).
@@ -115,8 +112,8 @@ void write(const Quote& quote, const Lead& lead, const Business& business, const
     for (const Item& item : quote.items) {
         flow.advance(10);
         flow.text(item.name, 13, true, darkInk, 5);
-        flow.text(QStringLiteral("Approved price: ") + money(item.cents, quote.currency) + QStringLiteral("    ·    Tax: ")
-                      + percentText(item.taxBasisPoints) + QStringLiteral("%"),
+        flow.text(QStringLiteral("Approved price: ") + money(item.cents, quote.currency)
+                      + QStringLiteral("    ·    Tax: ") + percentText(item.taxBasisPoints) + QStringLiteral("%"),
                   11, false, darkInk, 5);
         if (!item.conditions.isEmpty())
             flow.text(item.conditions, 10, false, grey, 5);

@@ -40,10 +40,7 @@ QString dropDiacritics(const QString& text)
     return out.normalized(QString::NormalizationForm_C);
 }
 
-bool isWordCharacter(char32_t cp)
-{
-    return QChar::isLetterOrNumber(cp) || QChar::isMark(cp);
-}
+bool isWordCharacter(char32_t cp) { return QChar::isLetterOrNumber(cp) || QChar::isMark(cp); }
 
 } // namespace
 
@@ -59,8 +56,8 @@ CatalogueEntry::CatalogueEntry(const QString& name, const QString& description, 
 void CatalogueEntry::validate() const
 {
     const bool valid = !normalizedName(item.name).isEmpty() && graphemes::count(item.name) <= 160
-        && graphemes::count(item.details) <= 4000 && graphemes::count(category) <= 120 && item.cents >= 0
-        && item.cents <= 100'000'000 && item.approved && !item.custom && isSupportedCurrency(currency);
+                       && graphemes::count(item.details) <= 4000 && graphemes::count(category) <= 120 && item.cents >= 0
+                       && item.cents <= 100'000'000 && item.approved && !item.custom && isSupportedCurrency(currency);
     if (!valid)
         throw RuleError::invalid(
             QStringLiteral("Enter a name, supported currency and fixed price between 0 and 1,000,000."));

@@ -19,8 +19,8 @@ struct CatalogueEntry {
     std::optional<QString> sourceURL; // the page it was imported from; none when entered by hand
 
     // A new approved, untaxed, non-custom entry with a fresh id; checks nothing.
-    CatalogueEntry(const QString& name, const QString& description, qint64 cents, QString category,
-                   QString currency, std::optional<QString> sourceURL);
+    CatalogueEntry(const QString& name, const QString& description, qint64 cents, QString category, QString currency,
+                   std::optional<QString> sourceURL);
 
     const Uuid& id() const { return item.id; }
 

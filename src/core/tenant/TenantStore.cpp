@@ -22,7 +22,7 @@ QString descriptionOf(const std::exception& failure)
 QString itemsText(qsizetype count, const char* singular)
 {
     return QString::number(count) + QLatin1Char(' ') + QLatin1String(singular)
-        + (count == 1 ? QString() : QStringLiteral("s"));
+           + (count == 1 ? QString() : QStringLiteral("s"));
 }
 
 } // namespace
@@ -33,10 +33,7 @@ TenantStore::TenantStore(QObject* parent)
 {
 }
 
-QString TenantStore::recordName(const QString& identity)
-{
-    return QStringLiteral("tenant-") + sha256Hex(identity);
-}
+QString TenantStore::recordName(const QString& identity) { return QStringLiteral("tenant-") + sha256Hex(identity); }
 
 void TenantStore::setData(const TenantWorkspace& data)
 {

@@ -89,10 +89,7 @@ qsizetype openingFrom(QStringView page, QLatin1StringView opening, qsizetype fro
     return -1;
 }
 
-bool isHeadingDigit(QChar c)
-{
-    return c >= u'1' && c <= u'6';
-}
+bool isHeadingDigit(QChar c) { return c >= u'1' && c <= u'6'; }
 
 // `<h1` … `<h6` with a word boundary after the digit.
 qsizetype headingOpeningFrom(QStringView page, qsizetype from)
@@ -390,7 +387,8 @@ void offerHeading(QStringView heading, QStringView body, const QString& defaultC
         QStringLiteral("(?i)\\b(from|starting|up to)\\s+(CAD|USD|INR|GBP|EUR|AUD|CA\\$|US\\$|C\\$|\\$|£|€|₹)"),
         QRegularExpression::UseUnicodePropertiesOption);
     static const QRegularExpression price(
-        QStringLiteral("(?i)(CAD|USD|INR|GBP|EUR|AUD|CA\\$|US\\$|C\\$|\\$|£|€|₹)\\s*(\\d[\\d,]*(?:\\.\\d{1,2})?)(?![\\d.])"),
+        QStringLiteral(
+            "(?i)(CAD|USD|INR|GBP|EUR|AUD|CA\\$|US\\$|C\\$|\\$|£|€|₹)\\s*(\\d[\\d,]*(?:\\.\\d{1,2})?)(?![\\d.])"),
         QRegularExpression::UseUnicodePropertiesOption);
 
     const QString bodyText = text(body.toString());

@@ -34,12 +34,18 @@ struct Business {
     static constexpr auto fields()
     {
         using R = Business;
-        return std::tuple{field("id", &R::id), field("name", &R::name), field("currency", &R::currency),
-                          field("timezone", &R::timezone), field("location", &R::location),
-                          field("terms", &R::terms), field("transfer", &R::transfer),
+        return std::tuple{field("id", &R::id),
+                          field("name", &R::name),
+                          field("currency", &R::currency),
+                          field("timezone", &R::timezone),
+                          field("location", &R::location),
+                          field("terms", &R::terms),
+                          field("transfer", &R::transfer),
                           field("monitoringHours", &R::monitoringHours),
-                          field("dailyAdLimitCents", &R::dailyAdLimitCents), field("incoming", &R::incoming),
-                          field("outgoing", &R::outgoing), field("automaticFollowUp", &R::automaticFollowUp)};
+                          field("dailyAdLimitCents", &R::dailyAdLimitCents),
+                          field("incoming", &R::incoming),
+                          field("outgoing", &R::outgoing),
+                          field("automaticFollowUp", &R::automaticFollowUp)};
     }
     bool operator==(const Business&) const = default;
 

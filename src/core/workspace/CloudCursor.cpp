@@ -4,10 +4,7 @@
 
 namespace quorvane {
 
-QString CloudCursor::hash(const QByteArray& text)
-{
-    return sha256Hex(text);
-}
+QString CloudCursor::hash(const QByteArray& text) { return sha256Hex(text); }
 
 CloudCursor::Delta CloudCursor::delta(const CloudRecords& records) const
 {

@@ -37,7 +37,7 @@ struct CloudDocument {
     {
         using R = CloudDocument;
         return std::tuple{field("business", &R::business), field("items", &R::items), field("leads", &R::leads),
-                          field("quotes", &R::quotes), field("jobs", &R::jobs), field("receipts", &R::receipts)};
+                          field("quotes", &R::quotes),     field("jobs", &R::jobs),   field("receipts", &R::receipts)};
     }
     bool operator==(const CloudDocument&) const = default;
 

@@ -27,9 +27,13 @@ struct Connection {
     static constexpr auto fields()
     {
         using R = Connection;
-        return std::tuple{field("id", &R::id), field("name", &R::name), field("url", &R::url),
-                          field("username", &R::username), field("lastVerified", &R::lastVerified),
-                          field("status", &R::status), field("hasCredential", &R::hasCredential)};
+        return std::tuple{field("id", &R::id),
+                          field("name", &R::name),
+                          field("url", &R::url),
+                          field("username", &R::username),
+                          field("lastVerified", &R::lastVerified),
+                          field("status", &R::status),
+                          field("hasCredential", &R::hasCredential)};
     }
     bool operator==(const Connection&) const = default;
 

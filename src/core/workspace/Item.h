@@ -25,9 +25,13 @@ struct Item {
     static constexpr auto fields()
     {
         using R = Item;
-        return std::tuple{field("id", &R::id), field("name", &R::name), field("details", &R::details),
-                          field("cents", &R::cents), field("taxBasisPoints", &R::taxBasisPoints),
-                          field("conditions", &R::conditions), field("custom", &R::custom),
+        return std::tuple{field("id", &R::id),
+                          field("name", &R::name),
+                          field("details", &R::details),
+                          field("cents", &R::cents),
+                          field("taxBasisPoints", &R::taxBasisPoints),
+                          field("conditions", &R::conditions),
+                          field("custom", &R::custom),
                           field("approved", &R::approved)};
     }
     bool operator==(const Item&) const = default;

@@ -9,14 +9,19 @@ namespace {
 bool allows(TaskState from, TaskState to)
 {
     switch (from) {
-    case TaskState::approval: return to == TaskState::queued || to == TaskState::rejected;
-    case TaskState::queued: return to == TaskState::running || to == TaskState::attention;
+    case TaskState::approval:
+        return to == TaskState::queued || to == TaskState::rejected;
+    case TaskState::queued:
+        return to == TaskState::running || to == TaskState::attention;
     case TaskState::running:
         return to == TaskState::verified || to == TaskState::attention || to == TaskState::uncertain;
-    case TaskState::attention: return to == TaskState::approval;
-    case TaskState::uncertain: return to == TaskState::attention;
+    case TaskState::attention:
+        return to == TaskState::approval;
+    case TaskState::uncertain:
+        return to == TaskState::attention;
     case TaskState::verified:
-    case TaskState::rejected: return false;
+    case TaskState::rejected:
+        return false;
     }
     return false;
 }

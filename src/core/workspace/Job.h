@@ -35,8 +35,12 @@ struct Job {
     static constexpr auto fields()
     {
         using R = Job;
-        return std::tuple{field("id", &R::id), field("key", &R::key), field("title", &R::title),
-                          field("state", &R::state), field("external", &R::external), field("audit", &R::audit),
+        return std::tuple{field("id", &R::id),
+                          field("key", &R::key),
+                          field("title", &R::title),
+                          field("state", &R::state),
+                          field("external", &R::external),
+                          field("audit", &R::audit),
                           field("evidence", &R::evidence)};
     }
     bool operator==(const Job&) const = default;

@@ -34,12 +34,21 @@ struct Lead {
     static constexpr auto fields()
     {
         using R = Lead;
-        return std::tuple{field("id", &R::id), field("name", &R::name), field("email", &R::email),
-                          field("phone", &R::phone), field("request", &R::request), field("source", &R::source),
-                          field("sourceID", &R::sourceID), field("stage", &R::stage), field("notes", &R::notes),
-                          field("created", &R::created), field("lastContact", &R::lastContact),
-                          field("followUp", &R::followUp), field("optOut", &R::optOut),
-                          field("emailPermission", &R::emailPermission), field("smsPermission", &R::smsPermission)};
+        return std::tuple{field("id", &R::id),
+                          field("name", &R::name),
+                          field("email", &R::email),
+                          field("phone", &R::phone),
+                          field("request", &R::request),
+                          field("source", &R::source),
+                          field("sourceID", &R::sourceID),
+                          field("stage", &R::stage),
+                          field("notes", &R::notes),
+                          field("created", &R::created),
+                          field("lastContact", &R::lastContact),
+                          field("followUp", &R::followUp),
+                          field("optOut", &R::optOut),
+                          field("emailPermission", &R::emailPermission),
+                          field("smsPermission", &R::smsPermission)};
     }
     bool operator==(const Lead&) const = default;
 

@@ -14,8 +14,8 @@ constexpr qint64 maximumBasisPoints = 10'000;
 
 bool quotable(const Item& item)
 {
-    return item.approved && !item.custom && item.cents >= 0 && item.cents <= maximumCents
-        && item.taxBasisPoints >= 0 && item.taxBasisPoints <= maximumBasisPoints;
+    return item.approved && !item.custom && item.cents >= 0 && item.cents <= maximumCents && item.taxBasisPoints >= 0
+           && item.taxBasisPoints <= maximumBasisPoints;
 }
 
 } // namespace

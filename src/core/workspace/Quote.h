@@ -36,8 +36,9 @@ struct Quote {
     static constexpr auto fields()
     {
         using R = Quote;
-        return std::tuple{field("id", &R::id), field("leadID", &R::leadID), field("items", &R::items),
-                          field("currency", &R::currency), field("terms", &R::terms), field("created", &R::created),
+        return std::tuple{field("id", &R::id),           field("leadID", &R::leadID),
+                          field("items", &R::items),     field("currency", &R::currency),
+                          field("terms", &R::terms),     field("created", &R::created),
                           field("expires", &R::expires), field("status", &R::status)};
     }
     bool operator==(const Quote&) const = default;

@@ -17,9 +17,6 @@ using QuoteRenderer =
     std::function<void(const Quote& quote, const Lead& lead, const Business& business, const QString& path)>;
 
 // The failure of a quotation document that cannot be made.
-inline QString cannotCreateQuotation()
-{
-    return QStringLiteral("Cannot create quotation PDF.");
-}
+inline QString cannotCreateQuotation() { return QStringLiteral("Cannot create quotation PDF."); }
 
 } // namespace quorvane

@@ -29,16 +29,16 @@ Store::Store(const QStringList& arguments, QObject* parent)
     const bool isolated = mode.isolatedStorage();
     const bool demo = mode.demo();
     // A self-test run gets a new, empty folder on every start; only removeThrowAway() takes it away.
-    const QString folder = isolated
-        ? QDir(QDir::tempPath()).filePath(throwAwayPrefix + Uuid::create().text())
-        : dataFolder(demo ? QStringLiteral("QuorvaneDesktop-Demo") : QStringLiteral("QuorvaneDesktop"));
+    const QString folder = isolated ? QDir(QDir::tempPath()).filePath(throwAwayPrefix + Uuid::create().text())
+                                    : dataFolder(demo ? QStringLiteral("QuorvaneDesktop-Demo")
+                                                      : QStringLiteral("QuorvaneDesktop"));
     try {
         open(folder, isolated || demo);
     } catch (const Error& failure) {
         m_vault.reset();
         m_locked = true;
         m_error = QStringLiteral("Local storage could not be opened. Existing files were preserved. ")
-            + failure.description();
+                  + failure.description();
     }
 }
 
@@ -71,8 +71,9 @@ void Store::open(const QString& folder, bool seeds)
     bool moved = false;
     for (Job& job : repaired.jobs) {
         if (job.state == TaskState::running) {
-            job.transition(TaskState::uncertain,
-                           QStringLiteral("Application restarted before verification. Inspect source before retrying."));
+            job.transition(
+                TaskState::uncertain,
+                QStringLiteral("Application restarted before verification. Inspect source before retrying."));
             moved = true;
         }
     }
@@ -88,10 +89,9 @@ Workspace Store::demonstration()
     Workspace workspace;
     workspace.demo = true;
     workspace.business.name = QStringLiteral("DEMONSTRATION · Northstar Auto");
-    workspace.items.append(Item(QStringLiteral("Oil change"),
-                                QStringLiteral("Synthetic development fixture; not a Quorvane offer."), 8500, 1300,
-                                QStringLiteral("Up to 5 litres. Owner inspection required for other vehicles."),
-                                false, true));
+    workspace.items.append(
+        Item(QStringLiteral("Oil change"), QStringLiteral("Synthetic development fixture; not a Quorvane offer."), 8500,
+             1300, QStringLiteral("Up to 5 litres. Owner inspection required for other vehicles."), false, true));
     Lead lead(QStringLiteral("Jordan Rivera"), QStringLiteral("jordan.rivera@example.test"), QString(),
               QStringLiteral("Oil change"), QStringLiteral("Synthetic fixture"), Uuid::create().text());
     lead.followUp = lead.created.advanced(-3600);

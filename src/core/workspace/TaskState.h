@@ -13,10 +13,9 @@ namespace quorvane {
 enum class TaskState { approval, queued, running, verified, attention, uncertain, rejected };
 
 // The seven cases in declaration order.
-inline constexpr std::array<TaskState, 7> allTaskStates{TaskState::approval,  TaskState::queued,
-                                                         TaskState::running,   TaskState::verified,
-                                                         TaskState::attention, TaskState::uncertain,
-                                                         TaskState::rejected};
+inline constexpr std::array<TaskState, 7> allTaskStates{TaskState::approval, TaskState::queued,    TaskState::running,
+                                                        TaskState::verified, TaskState::attention, TaskState::uncertain,
+                                                        TaskState::rejected};
 
 // "Waiting for approval", "Queued", "Running", "Completed and verified", "Needs attention",
 // "Failed or uncertain", "Rejected".

@@ -26,8 +26,8 @@ QString itemAnswer(const Item& item, const QString& currency)
     if (item.custom)
         return item.name + QStringLiteral(" requires a custom quotation and an owner decision. ") + item.details;
     return item.name + QStringLiteral(": ") + money(item.cents, currency) + QStringLiteral(" before tax. Tax: ")
-        + percentText(item.taxBasisPoints) + QStringLiteral("%. ") + item.details
-        + QLatin1Char(' ') + item.conditions;
+           + percentText(item.taxBasisPoints) + QStringLiteral("%. ") + item.details + QLatin1Char(' ')
+           + item.conditions;
 }
 
 } // namespace
@@ -68,11 +68,13 @@ QStringList Workspace::insights() const
     }
     QStringList findings;
     if (due > 0)
-        findings << QString::number(due) + QStringLiteral(" follow-ups are due. Review contact permission before sending.");
+        findings << QString::number(due)
+                        + QStringLiteral(" follow-ups are due. Review contact permission before sending.");
     if (uncontacted > 0)
         findings << QString::number(uncontacted) + QStringLiteral(" leads have no recorded contact.");
     if (awaiting > 0)
-        findings << QString::number(awaiting) + QStringLiteral(" sent quotes await a response; no acceptance is inferred.");
+        findings << QString::number(awaiting)
+                        + QStringLiteral(" sent quotes await a response; no acceptance is inferred.");
     if (findings.isEmpty())
         findings << QStringLiteral("No findings from recorded data yet. Add inquiries and follow-ups to begin.");
     return findings;

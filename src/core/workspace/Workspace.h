@@ -48,10 +48,10 @@ struct Workspace {
     static constexpr auto fields()
     {
         using R = Workspace;
-        return std::tuple{field("business", &R::business), field("items", &R::items), field("leads", &R::leads),
-                          field("quotes", &R::quotes), field("jobs", &R::jobs), field("receipts", &R::receipts),
-                          field("connections", &R::connections), field("messages", &R::messages),
-                          field("demo", &R::demo)};
+        return std::tuple{
+            field("business", &R::business),       field("items", &R::items),       field("leads", &R::leads),
+            field("quotes", &R::quotes),           field("jobs", &R::jobs),         field("receipts", &R::receipts),
+            field("connections", &R::connections), field("messages", &R::messages), field("demo", &R::demo)};
     }
     bool operator==(const Workspace&) const = default;
 };

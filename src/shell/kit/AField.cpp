@@ -31,9 +31,6 @@ AField::AField(const QString& label, const QString& value, QWidget* parent)
         setVisible(false);
 }
 
-void AField::setVisible(bool visible)
-{
-    QWidget::setVisible(visible && !m_empty);
-}
+void AField::setVisible(bool visible) { QWidget::setVisible(visible && !m_empty); }
 
 } // namespace quorvane

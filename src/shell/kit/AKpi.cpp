@@ -11,8 +11,8 @@
 
 namespace quorvane {
 
-AKpi::AKpi(const QString& label, const QString& value, const QString& icon, const QColor& tint,
-           const QString& note, QWidget* parent)
+AKpi::AKpi(const QString& label, const QString& value, const QString& icon, const QColor& tint, const QString& note,
+           QWidget* parent)
     : CardFrame({.padding = 14, .spacing = 6, .radius = 14, .outlineOpacity = 0.8}, parent)
 {
     const QColor secondary = kit::color(Tint::Secondary);

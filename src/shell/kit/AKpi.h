@@ -10,8 +10,8 @@ namespace quorvane {
 class AKpi final : public CardFrame {
     Q_OBJECT
 public:
-    AKpi(const QString& label, const QString& value, const QString& icon, const QColor& tint,
-         const QString& note, QWidget* parent = nullptr);
+    AKpi(const QString& label, const QString& value, const QString& icon, const QColor& tint, const QString& note,
+         QWidget* parent = nullptr);
 };
 
 } // namespace quorvane

@@ -40,10 +40,7 @@ ASkeleton::ASkeleton(int rows, QWidget* parent)
     m_animation = group;
 }
 
-ASkeleton::Bars ASkeleton::barWidths(int row)
-{
-    return {(row * 37) % 120 + 160, (row * 53) % 160 + 240};
-}
+ASkeleton::Bars ASkeleton::barWidths(int row) { return {(row * 37) % 120 + 160, (row * 53) % 160 + 240}; }
 
 void ASkeleton::setPulse(qreal pulse)
 {
@@ -75,9 +72,8 @@ void ASkeleton::paintEvent(QPaintEvent*)
         const qreal barsTop = top + (rowHeight - (11 + 7 + 9)) / 2.0;
         painter.drawRoundedRect(QRectF(barsLeft, barsTop, qMin(bars.first, barsRight - barsLeft), 11), 4, 4);
         painter.drawRoundedRect(QRectF(barsLeft, barsTop + 18, qMin(bars.second, barsRight - barsLeft), 9), 4, 4);
-        painter.drawRoundedRect(QRectF(width() - pillWidth, top + (rowHeight - pillHeight) / 2.0, pillWidth,
-                                       pillHeight),
-                                6, 6);
+        painter.drawRoundedRect(
+            QRectF(width() - pillWidth, top + (rowHeight - pillHeight) / 2.0, pillWidth, pillHeight), 6, 6);
     }
 }
 

@@ -41,7 +41,8 @@ AccountCard::AccountCard(CRM& crm, QWidget* parent)
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(14);
     QLabel* footer = kit::label(
-        QStringLiteral("Session and (optionally) password are stored only in the system keychain. No AI keys are stored in this app."),
+        QStringLiteral(
+            "Session and (optionally) password are stored only in the system keychain. No AI keys are stored in this app."),
         appFont(11.5), kit::color(Tint::Secondary), body);
     footer->setWordWrap(true);
     m_column->addWidget(footer);
@@ -49,7 +50,8 @@ AccountCard::AccountCard(CRM& crm, QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new ACard(QStringLiteral("Quorvane account"),
-                               QStringLiteral("Your business data comes from your Quorvane client login."), 20, body, this));
+                               QStringLiteral("Your business data comes from your Quorvane client login."), 20, body,
+                               this));
 
     for (auto change : {&CRM::phaseChanged, &CRM::companyNameChanged, &CRM::emailChanged, &CRM::baseURLChanged,
                         &CRM::messageChanged, &CRM::keepSignedInChanged})

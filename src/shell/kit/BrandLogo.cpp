@@ -22,20 +22,14 @@ BrandLogo::BrandLogo(QWidget* parent)
         setVisible(false);
 }
 
-void BrandLogo::setVisible(bool visible)
-{
-    QWidget::setVisible(visible && !isEmpty());
-}
+void BrandLogo::setVisible(bool visible) { QWidget::setVisible(visible && !isEmpty()); }
 
 int BrandLogo::heightForWidth(int width) const
 {
     return isEmpty() ? 0 : qRound(width * qreal(m_image.height()) / m_image.width());
 }
 
-QSize BrandLogo::sizeHint() const
-{
-    return isEmpty() ? QSize(0, 0) : m_image.deviceIndependentSize().toSize();
-}
+QSize BrandLogo::sizeHint() const { return isEmpty() ? QSize(0, 0) : m_image.deviceIndependentSize().toSize(); }
 
 void BrandLogo::paintEvent(QPaintEvent*)
 {

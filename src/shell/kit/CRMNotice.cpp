@@ -34,14 +34,8 @@ CRMNotice::CRMNotice(const QString& text, const QString& icon, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
-QString CRMNotice::text() const
-{
-    return m_message->text();
-}
+QString CRMNotice::text() const { return m_message->text(); }
 
-void CRMNotice::setText(const QString& text)
-{
-    m_message->setText(text);
-}
+void CRMNotice::setText(const QString& text) { m_message->setText(text); }
 
 } // namespace quorvane

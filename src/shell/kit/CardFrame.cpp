@@ -15,9 +15,6 @@ CardFrame::CardFrame(const Look& look, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
-void CardFrame::endColumn()
-{
-    m_column->addStretch(1);
-}
+void CardFrame::endColumn() { m_column->addStretch(1); }
 
 } // namespace quorvane

@@ -16,10 +16,7 @@ CatActions::Action CatActions::rotateBy(float angle, double duration)
     return {Action::Kind::RotateByY, angle, duration};
 }
 
-CatActions::Action CatActions::scaleY(float to, double duration)
-{
-    return {Action::Kind::ScaleY, to, duration};
-}
+CatActions::Action CatActions::scaleY(float to, double duration) { return {Action::Kind::ScaleY, to, duration}; }
 
 void CatActions::runForever(CatNode& node, QList<Action> sequence, double now)
 {
@@ -54,10 +51,7 @@ void CatActions::step(double now)
     }
 }
 
-bool CatActions::hasActions(const CatNode& node) const
-{
-    return startTime(node).has_value();
-}
+bool CatActions::hasActions(const CatNode& node) const { return startTime(node).has_value(); }
 
 std::optional<double> CatActions::startTime(const CatNode& node) const
 {

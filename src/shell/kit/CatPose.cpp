@@ -24,10 +24,10 @@ QTransform CatPose::transform(const QRectF& frame) const
     // QTransform composes left to right in the order the steps apply to a point.
     const QPointF centre = frame.center();
     const QPointF bottom(frame.center().x(), frame.bottom());
-    const QTransform scaled = QTransform::fromTranslate(-centre.x(), -centre.y())
-        * QTransform::fromScale(scale, scale) * QTransform::fromTranslate(centre.x(), centre.y());
+    const QTransform scaled = QTransform::fromTranslate(-centre.x(), -centre.y()) * QTransform::fromScale(scale, scale)
+                              * QTransform::fromTranslate(centre.x(), centre.y());
     const QTransform tilted = QTransform::fromTranslate(-bottom.x(), -bottom.y()) * QTransform().rotate(degrees)
-        * QTransform::fromTranslate(bottom.x(), bottom.y());
+                              * QTransform::fromTranslate(bottom.x(), bottom.y());
     return scaled * tilted * QTransform::fromTranslate(0, offsetY);
 }
 

@@ -188,8 +188,7 @@ void paintTorus(QPainter& painter, const Projection& projection, const Placed& p
     const QColor colour = placed.node->colour;
     painter.setBrush(Qt::NoBrush);
     // A tube lit from the front: dark rim, body colour, a lighter line along the middle.
-    const std::pair<double, QColor> bands[] = {
-        {1.0, colour.darker(175)}, {0.7, colour}, {0.25, colour.lighter(125)}};
+    const std::pair<double, QColor> bands[] = {{1.0, colour.darker(175)}, {0.7, colour}, {0.25, colour.lighter(125)}};
     for (const auto& [share, tone] : bands) {
         painter.setPen(QPen(tone, width * share, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.drawPath(ring);
@@ -226,7 +225,8 @@ void CatScenePainter::paint(QPainter& painter, const CatScene& scene, const QRec
     const QVector3D eye = eyeNode->position;
     QList<Placed> shapes;
     place(scene.root(), QMatrix4x4(), eye, shapes);
-    std::stable_sort(shapes.begin(), shapes.end(), [](const Placed& a, const Placed& b) { return a.distance > b.distance; });
+    std::stable_sort(shapes.begin(), shapes.end(),
+                     [](const Placed& a, const Placed& b) { return a.distance > b.distance; });
 
     const Projection projection(eye, viewport);
     painter.save();

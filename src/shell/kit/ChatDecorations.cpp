@@ -35,15 +35,9 @@ const Decoration& decoration(const QString& kind)
 
 } // namespace
 
-QString autoIcon(const QString& kind)
-{
-    return decoration(kind).icon.toString();
-}
+QString autoIcon(const QString& kind) { return decoration(kind).icon.toString(); }
 
-Tint autoTint(const QString& kind)
-{
-    return decoration(kind).tint;
-}
+Tint autoTint(const QString& kind) { return decoration(kind).tint; }
 
 QString autoLabel(const QString& kind, const QString& role)
 {

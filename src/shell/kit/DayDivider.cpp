@@ -21,10 +21,7 @@ struct FormatPiece {
     bool field = false;
 };
 
-bool isFieldLetter(QChar c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
+bool isFieldLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 
 QList<FormatPiece> pieces(const QString& format)
 {
@@ -77,8 +74,7 @@ QString DayDivider::dayFormat(const QLocale& locale)
 
 QString DayDivider::label(const QDateTime& date)
 {
-    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-        Clock::current().now().time_since_epoch());
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::current().now().time_since_epoch());
     const QDate today = QDateTime::fromMSecsSinceEpoch(now.count()).toLocalTime().date();
     const QDateTime local = date.toLocalTime();
     if (local.date() == today)

@@ -16,10 +16,7 @@ EscapeCloser::EscapeCloser(QWidget* owner, std::function<void()> close)
         qApp->installEventFilter(this);
 }
 
-EscapeCloser::~EscapeCloser()
-{
-    qApp->removeEventFilter(this);
-}
+EscapeCloser::~EscapeCloser() { qApp->removeEventFilter(this); }
 
 bool EscapeCloser::isEscapeInWindow(QObject* watched, QEvent* event) const
 {

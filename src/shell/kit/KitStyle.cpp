@@ -32,15 +32,9 @@ QLabel* elidedLabel(const QString& text, const QFont& font, const QColor& colour
     return styled(new ElidedLabel(parent), text, font, colour);
 }
 
-QString tooltip(const QString& text)
-{
-    return text.toHtmlEscaped();
-}
+QString tooltip(const QString& text) { return text.toHtmlEscaped(); }
 
-QString buttonText(QString text)
-{
-    return text.replace(u'&', QStringLiteral("&&"));
-}
+QString buttonText(QString text) { return text.replace(u'&', QStringLiteral("&&")); }
 
 QWidget* rule(QWidget* parent)
 {
@@ -57,13 +51,13 @@ QWidget* rule(QWidget* parent)
 void makeProminent(QAbstractButton* button)
 {
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QAbstractButton { background: %1; color: white; border: none;"
-                                         " border-radius: 6px; padding: 4px 12px; }"
-                                         "QAbstractButton:hover { background: %2; }"
-                                         "QAbstractButton:pressed { background: %3; }"
-                                         "QAbstractButton:disabled { background: %4; color: rgba(255, 255, 255, 110); }")
-                              .arg(blue.name(), blue.lighter(115).name(), blue.darker(115).name(),
-                                   blue.darker(220).name()));
+    button->setStyleSheet(
+        QStringLiteral("QAbstractButton { background: %1; color: white; border: none;"
+                       " border-radius: 6px; padding: 4px 12px; }"
+                       "QAbstractButton:hover { background: %2; }"
+                       "QAbstractButton:pressed { background: %3; }"
+                       "QAbstractButton:disabled { background: %4; color: rgba(255, 255, 255, 110); }")
+            .arg(blue.name(), blue.lighter(115).name(), blue.darker(115).name(), blue.darker(220).name()));
 }
 
 } // namespace quorvane::kit

@@ -35,10 +35,7 @@ QAccessibleInterface* sceneCatAccessible(const QString& className, QObject* obje
     return nullptr;
 }
 
-double now()
-{
-    return Instant::now().referenceSeconds();
-}
+double now() { return Instant::now().referenceSeconds(); }
 
 } // namespace
 
@@ -121,14 +118,8 @@ void SceneCat::paintEvent(QPaintEvent*)
     CatScenePainter::paint(painter, m_scene, rect());
 }
 
-void SceneCat::showEvent(QShowEvent*)
-{
-    runFramesWhileMoving();
-}
+void SceneCat::showEvent(QShowEvent*) { runFramesWhileMoving(); }
 
-void SceneCat::hideEvent(QHideEvent*)
-{
-    runFramesWhileMoving();
-}
+void SceneCat::hideEvent(QHideEvent*) { runFramesWhileMoving(); }
 
 } // namespace quorvane

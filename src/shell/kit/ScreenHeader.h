@@ -9,8 +9,7 @@ namespace quorvane {
 class ScreenHeader final : public QWidget {
     Q_OBJECT
 public:
-    ScreenHeader(const QString& title, const QString& subtitle, QWidget* trailing = nullptr,
-                 QWidget* parent = nullptr);
+    ScreenHeader(const QString& title, const QString& subtitle, QWidget* trailing = nullptr, QWidget* parent = nullptr);
 };
 
 } // namespace quorvane

@@ -69,7 +69,8 @@ SignInSheet::SignInSheet(CRM& crm, QWidget* parent)
     keep->setObjectName(QStringLiteral("signin-keep"));
     keep->setChecked(crm.keepSignedIn());
     QLabel* keepText = kit::label(
-        QStringLiteral("Keep me signed in (password stays in system keychain; renews the 12-hour session automatically)"),
+        QStringLiteral(
+            "Keep me signed in (password stays in system keychain; renews the 12-hour session automatically)"),
         appFont(12), kit::ink, this);
     keepText->setWordWrap(true);
     keepText->setBuddy(keep);
@@ -139,10 +140,7 @@ QString SignInSheet::loginAddress()
     return QUrl(AccountHost::defaultBaseURL).host() + QStringLiteral("/client/login");
 }
 
-void SignInSheet::go()
-{
-    signIn(m_crm, m_password->text());
-}
+void SignInSheet::go() { signIn(m_crm, m_password->text()); }
 
 void SignInSheet::update()
 {

@@ -41,8 +41,7 @@ void SkeletonRows::paintEvent(QPaintEvent*)
         painter.setBrush(kit::hairline);
         painter.drawEllipse(QRectF(inset, top, circle, circle));
         const qreal barsTop = top + (circle - (firstBarHeight + spacing + secondBarHeight)) / 2.0;
-        painter.drawRoundedRect(QRectF(barsLeft, barsTop, qMin<qreal>(firstBarWidth, barsWidth), firstBarHeight), 6,
-                                6);
+        painter.drawRoundedRect(QRectF(barsLeft, barsTop, qMin<qreal>(firstBarWidth, barsWidth), firstBarHeight), 6, 6);
         painter.setBrush(kit::faded(kit::hairline, 0.6));
         painter.drawRoundedRect(QRectF(barsLeft, barsTop + firstBarHeight + spacing, barsWidth, secondBarHeight), 6, 6);
     }

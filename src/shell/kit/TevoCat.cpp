@@ -73,15 +73,9 @@ void TevoCat::paintEvent(QPaintEvent*)
     painter.drawImage(frame, m_scaled);
 }
 
-void TevoCat::showEvent(QShowEvent*)
-{
-    runFramesWhileMoving();
-}
+void TevoCat::showEvent(QShowEvent*) { runFramesWhileMoving(); }
 
-void TevoCat::hideEvent(QHideEvent*)
-{
-    runFramesWhileMoving();
-}
+void TevoCat::hideEvent(QHideEvent*) { runFramesWhileMoving(); }
 
 void TevoCat::runFramesWhileMoving()
 {

@@ -31,8 +31,9 @@ inline std::optional<QString> unavailableReason()
     if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     const QString helper = qEnvironmentVariableIsSet("QTWEBENGINE_PROCESS_PATH")
-        ? qEnvironmentVariable("QTWEBENGINE_PROCESS_PATH")
-        : QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) + QStringLiteral("/QtWebEngineProcess");
+                               ? qEnvironmentVariable("QTWEBENGINE_PROCESS_PATH")
+                               : QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath)
+                                     + QStringLiteral("/QtWebEngineProcess");
     if (!QFileInfo(helper).isExecutable())
         return QStringLiteral("the web engine's helper process is not installed at ") + helper;
     return std::nullopt;

@@ -1,3 +1,4 @@
+#include "WebEngineTest.h"
 #include "account/web/Browser.h"
 #include "account/web/BrowserView.h"
 #include "account/web/ConnectionPanel.h"
@@ -7,7 +8,6 @@
 #include "core/workspace/Store.h"
 #include "core/workspace/Workspace.h"
 #include "support/TestMain.h"
-#include "WebEngineTest.h"
 
 #include <QDir>
 #include <QLabel>
@@ -129,18 +129,20 @@ private Q_SLOTS:
         QTest::newRow("one-time code") << page(u"<input autocomplete=\"one-time-code\">"_s + valid) << leadsPage
                                        << QString() << noExport;
         QTest::newRow("no export element") << page(u"<p>Nothing here</p>"_s) << leadsPage << QString() << noExport;
-        QTest::newRow("another version") << page(exportElement(twoRecords, u"v2"_s)) << leadsPage << QString() << noExport;
-        QTest::newRow("only the first element") << page(exportElement(oneRecord) + valid) << leadsPage << QString()
-                                                << readNote(1);
+        QTest::newRow("another version") << page(exportElement(twoRecords, u"v2"_s)) << leadsPage << QString()
+                                         << noExport;
+        QTest::newRow("only the first element")
+            << page(exportElement(oneRecord) + valid) << leadsPage << QString() << readNote(1);
         QTest::newRow("page scripts cannot reach the reader")
             << page(u"<script>Document.prototype.querySelector = () => null; JSON.parse = () => [];</script>"_s + valid)
             << leadsPage << QString() << readNote(2);
-        QTest::newRow("not JSON") << page(exportElement(u"[{"_s)) << leadsPage << QString()
-                                  << u"Export not imported: The data couldn’t be read because it isn’t in the correct format."_s;
+        QTest::newRow("not JSON")
+            << page(exportElement(u"[{"_s)) << leadsPage << QString()
+            << u"Export not imported: The data couldn’t be read because it isn’t in the correct format."_s;
         QTest::newRow("another host") << page(valid) << QUrl(u"https://elsewhere.example/leads"_s) << QString()
                                       << ExportRead::returnToProvider;
-        QTest::newRow("host in capitals") << page(valid) << QUrl(u"https://CRM.Provider.example/leads/list"_s)
-                                          << QString() << readNote(2);
+        QTest::newRow("host in capitals")
+            << page(valid) << QUrl(u"https://CRM.Provider.example/leads/list"_s) << QString() << readNote(2);
         // Too large for a page given as text, so the page's own script builds these.
         const QString build = uR"(const e = document.createElement('script'); e.type = 'application/json';
             e.setAttribute('data-quorvane-records', 'v1'); e.textContent = '[]' + ' '.repeat(%1);
@@ -254,7 +256,8 @@ private Q_SLOTS:
         auto* hint = panel.findChild<QLabel*>(u"connection-hint"_s);
         QVERIFY(title && note && hint);
         QCOMPARE(title->text(), u"Connection"_s);
-        QCOMPARE(hint->text(), u"CAPTCHA or verification? Complete it here. This build does not automate external writes."_s);
+        QCOMPARE(hint->text(),
+                 u"CAPTCHA or verification? Complete it here. This build does not automate external writes."_s);
         QCOMPARE(panel.findChild<QPushButton*>(u"connection-reconnect"_s)->text(), u"Reconnect"_s);
         QCOMPARE(panel.findChild<QPushButton*>(u"connection-read"_s)->text(), u"Read supported export"_s);
         QVERIFY(!panel.findChild<BrowserView*>());

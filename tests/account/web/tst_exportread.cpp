@@ -22,13 +22,11 @@ const QUrl providerPage(u"https://crm.provider.example/leads/export?token=s3cret
 QString record(const QString& id, const QString& name, const QString& email = {}, const QString& phone = {},
                const QString& request = {})
 {
-    return uR"({"id":"%1","name":"%2","email":"%3","phone":"%4","request":"%5"})"_s.arg(id, name, email, phone, request);
+    return uR"({"id":"%1","name":"%2","email":"%3","phone":"%4","request":"%5"})"_s.arg(id, name, email, phone,
+                                                                                        request);
 }
 
-QString array(const QStringList& records)
-{
-    return u'[' + records.join(u',') + u']';
-}
+QString array(const QStringList& records) { return u'[' + records.join(u',') + u']'; }
 
 QString numbered(int count)
 {
@@ -38,15 +36,9 @@ QString numbered(int count)
     return array(records);
 }
 
-QVariant payload(const QString& text)
-{
-    return QVariantMap{{u"kind"_s, u"payload"_s}, {u"text"_s, text}};
-}
+QVariant payload(const QString& text) { return QVariantMap{{u"kind"_s, u"payload"_s}, {u"text"_s, text}}; }
 
-QString summary(const Lead& lead)
-{
-    return QStringList{lead.sourceID, lead.name, lead.email, lead.phone}.join(u'|');
-}
+QString summary(const Lead& lead) { return QStringList{lead.sourceID, lead.name, lead.email, lead.phone}.join(u'|'); }
 
 // A store in a fresh folder of its own, removed again afterwards, holding one provider connection, a
 // lead of another source with the same record id, and optionally a lead an earlier read made.
@@ -113,25 +105,27 @@ private Q_SLOTS:
         QTest::newRow("read again fills only empty fields")
             << true << array({record(u"a"_s, u"Changed"_s, u"new@x.test"_s, u"555"_s, u"Tyres"_s)}) << read(1) << 1
             << QStringList{u"a|Ann|ann@old.test|555"_s};
-        QTest::newRow("empty e-mail accepted") << false << array({record(u"c"_s, u"Cy"_s)}) << read(1) << 1
-                                               << QStringList{u"c|Cy||"_s};
+        QTest::newRow("empty e-mail accepted")
+            << false << array({record(u"c"_s, u"Cy"_s)}) << read(1) << 1 << QStringList{u"c|Cy||"_s};
         QTest::newRow("empty array still verifies") << false << u"[]"_s << read(0) << 0 << QStringList{};
-        QTest::newRow("exactly 2,000 records") << false << numbered(2000) << read(2000) << 2000
-                                               << QStringList{u"r0|Name 0||"_s};
+        QTest::newRow("exactly 2,000 records")
+            << false << numbered(2000) << read(2000) << 2000 << QStringList{u"r0|Name 0||"_s};
         QTest::newRow("name of spaces refused by the add rule")
             << false << array({record(u"b"_s, u"Bo"_s), record(u"c"_s, u"   "_s)})
             << u"Read not saved: Customer name is required."_s << -1 << QStringList{};
         QTest::newRow("name of 201 fails the records before it")
             << false << array({record(u"b"_s, u"Bo"_s), record(u"c"_s, QString(201, u'n'))})
             << u"Read not saved: Invalid export record."_s << -1 << QStringList{};
-        QTest::newRow("empty id") << true << array({record(u"a"_s, u"Ann"_s, u"x@y.test"_s), record(QString(), u"Bo"_s)})
+        QTest::newRow("empty id") << true
+                                  << array({record(u"a"_s, u"Ann"_s, u"x@y.test"_s), record(QString(), u"Bo"_s)})
                                   << u"Read not saved: Invalid export record."_s << -1 << QStringList{};
         QTest::newRow("2,001 records") << false << numbered(2001)
                                        << u"Export not imported: Export exceeds 2,000 records; split into batches."_s
                                        << -1 << QStringList{};
-        QTest::newRow("e-mail missing") << false << uR"([{"id":"b","name":"Bo","phone":"","request":""}])"_s
-                                        << u"Export not imported: The data couldn’t be read because “[0].email” is missing."_s
-                                        << -1 << QStringList{};
+        QTest::newRow("e-mail missing")
+            << false << uR"([{"id":"b","name":"Bo","phone":"","request":""}])"_s
+            << u"Export not imported: The data couldn’t be read because “[0].email” is missing."_s << -1
+            << QStringList{};
     }
     void import()
     {
@@ -171,9 +165,9 @@ private Q_SLOTS:
         Fixture fixture(false);
         // The owner browsed on within the provider before the answer came: the page the read started on
         // is the one recorded.
-        const QString note = fixture.read(payload(array({record(u"n1"_s, u" Nia "_s, u"nia@x.test"_s, u"555-0100"_s,
-                                                               u"Oil change"_s)})),
-                                          QUrl(u"https://crm.provider.example/elsewhere"_s));
+        const QString note = fixture.read(
+            payload(array({record(u"n1"_s, u" Nia "_s, u"nia@x.test"_s, u"555-0100"_s, u"Oil change"_s)})),
+            QUrl(u"https://crm.provider.example/elsewhere"_s));
         QVERIFY2(note.startsWith(u"Read 1 "_s), qPrintable(note));
 
         const Lead lead = fixture.leadsOfConnection().value(0, Lead({}, {}, {}, {}, {}, {}));
@@ -202,19 +196,19 @@ private Q_SLOTS:
         QTest::addColumn<QUrl>("pageNow");
         QTest::addColumn<QString>("note");
         const QString valid = array({record(u"a"_s, u"Ann"_s)});
-        QTest::newRow("page left for another host") << payload(valid) << QUrl(u"https://elsewhere.example/leads"_s)
-                                                   << ExportRead::returnToProvider;
+        QTest::newRow("page left for another host")
+            << payload(valid) << QUrl(u"https://elsewhere.example/leads"_s) << ExportRead::returnToProvider;
         QTest::newRow("page closed") << payload(valid) << QUrl() << ExportRead::returnToProvider;
-        QTest::newRow("verification on the page") << QVariant(QVariantMap{{u"kind"_s, u"blocked"_s}}) << providerPage
-                                                  << ExportRead::noExport;
-        QTest::newRow("no export element") << QVariant(QVariantMap{{u"kind"_s, u"unavailable"_s}}) << providerPage
-                                           << ExportRead::noExport;
-        QTest::newRow("export over the size limit") << payload(QString(1'000'001, u' ')) << providerPage
-                                                    << ExportRead::noExport;
+        QTest::newRow("verification on the page")
+            << QVariant(QVariantMap{{u"kind"_s, u"blocked"_s}}) << providerPage << ExportRead::noExport;
+        QTest::newRow("no export element")
+            << QVariant(QVariantMap{{u"kind"_s, u"unavailable"_s}}) << providerPage << ExportRead::noExport;
+        QTest::newRow("export over the size limit")
+            << payload(QString(1'000'001, u' ')) << providerPage << ExportRead::noExport;
         QTest::newRow("no answer") << QVariant() << providerPage << ExportRead::noExport;
-        QTest::newRow("script failed")
-            << QVariant(QVariantMap{{u"kind"_s, u"failure"_s}, {u"message"_s, u"TypeError: x is null"_s}})
-            << providerPage << u"TypeError: x is null"_s;
+        QTest::newRow("script failed") << QVariant(
+            QVariantMap{{u"kind"_s, u"failure"_s}, {u"message"_s, u"TypeError: x is null"_s}})
+                                       << providerPage << u"TypeError: x is null"_s;
     }
     void answerRefusedWithoutChange()
     {
@@ -248,8 +242,8 @@ private Q_SLOTS:
     void lockedStoreSavesNothing()
     {
         // A key of the wrong size locks the store of the normal data folder.
-        const QString folder =
-            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/QuorvaneDesktop"_s;
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                               + u"/QuorvaneDesktop"_s;
         QVERIFY(QDir().mkpath(folder));
         QFile key(folder + u"/local.key"_s);
         QVERIFY(key.open(QIODevice::WriteOnly) && key.write(QByteArray(16, 'k')) == 16);
@@ -257,8 +251,8 @@ private Q_SLOTS:
         Store store(QStringList{});
         QVERIFY(store.locked());
         const Connection connection(u"Provider CRM"_s, u"https://crm.provider.example/"_s);
-        const QString note = ExportRead(connection, providerPage)
-                                 .finish(store, providerPage, payload(array({record(u"a"_s, u"Ann"_s)})));
+        const QString note =
+            ExportRead(connection, providerPage).finish(store, providerPage, payload(array({record(u"a"_s, u"Ann"_s)})));
         QCOMPARE(note, u"Read not saved: Storage is locked; no changes were saved."_s);
         QVERIFY(store.workspace().leads.isEmpty());
         QVERIFY(QDir(folder).removeRecursively());

@@ -82,8 +82,8 @@ private Q_SLOTS:
                                               << u"https://crm.provider.example/sign-in"_s << true;
         QTest::newRow("another port") << QUrl(QStringLiteral("https://crm.provider.example:8443/"))
                                       << u"https://crm.provider.example/"_s << true;
-        QTest::newRow("letter case differs") << QUrl(QStringLiteral("https://crm.provider.example/"))
-                                             << u"https://CRM.Provider.Example/login"_s << true;
+        QTest::newRow("letter case differs")
+            << QUrl(QStringLiteral("https://crm.provider.example/")) << u"https://CRM.Provider.Example/login"_s << true;
         QTest::newRow("another host") << QUrl(QStringLiteral("https://evil.example/"))
                                       << u"https://crm.provider.example/"_s << false;
         QTest::newRow("a subdomain") << QUrl(QStringLiteral("https://a.crm.provider.example/"))
@@ -93,8 +93,8 @@ private Q_SLOTS:
         QTest::newRow("no page yet") << QUrl() << u"https://crm.provider.example/"_s << false;
         QTest::newRow("no page, no host") << QUrl() << u"mailto:owner@provider.example"_s << true;
         QTest::newRow("no page, unparsable") << QUrl() << u"not an address"_s << true;
-        QTest::newRow("page, unparsable") << QUrl(QStringLiteral("https://crm.provider.example/"))
-                                          << u"not an address"_s << false;
+        QTest::newRow("page, unparsable")
+            << QUrl(QStringLiteral("https://crm.provider.example/")) << u"not an address"_s << false;
     }
     void hostCheck()
     {
@@ -113,7 +113,8 @@ private Q_SLOTS:
             << u"https://crm.provider.example/leads/export"_s;
         QTest::newRow("port dropped") << QUrl(QStringLiteral("https://crm.provider.example:8443/a"))
                                       << u"https://crm.provider.example/a"_s;
-        QTest::newRow("no path") << QUrl(QStringLiteral("https://crm.provider.example")) << u"https://crm.provider.example"_s;
+        QTest::newRow("no path") << QUrl(QStringLiteral("https://crm.provider.example"))
+                                 << u"https://crm.provider.example"_s;
         QTest::newRow("no page") << QUrl() << u"https://"_s;
         QTest::newRow("blank page") << QUrl(QStringLiteral("about:blank")) << u"about://blank"_s;
     }
@@ -129,28 +130,35 @@ private Q_SLOTS:
         QTest::addColumn<QString>("payload");
         QTest::addColumn<int>("records");
         QTest::addColumn<QString>("error");
-        QTest::newRow("records in order") << QStringLiteral("[%1,%2]").arg(record(u"a"_s, u"Ann"_s, u"ann@x.test"_s, u"555"_s, u"Brakes"_s),
-                                                                          record(u"b"_s, u"Bo"_s))
+        QTest::newRow("records in order") << QStringLiteral("[%1,%2]").arg(
+            record(u"a"_s, u"Ann"_s, u"ann@x.test"_s, u"555"_s, u"Brakes"_s), record(u"b"_s, u"Bo"_s))
                                           << 2 << QString();
         QTest::newRow("unknown keys ignored")
-            << QStringLiteral(R"([{"id":"a","name":"Ann","email":"","phone":"","request":"","vin":7}])") << 1 << QString();
+            << QStringLiteral(R"([{"id":"a","name":"Ann","email":"","phone":"","request":"","vin":7}])") << 1
+            << QString();
         QTest::newRow("empty array") << u"[]"_s << 0 << QString();
         QTest::newRow("exactly 2,000") << array(2000) << 2000 << QString();
         QTest::newRow("2,001 records") << array(2001) << 0
                                        << QStringLiteral("Export exceeds 2,000 records; split into batches.");
         QTest::newRow("email missing")
-            << QStringLiteral(R"([%1,{"id":"b","name":"Bo","phone":"","request":""}])").arg(record(u"a"_s, u"Ann"_s)) << 0
-            << QStringLiteral("The data couldn’t be read because “[1].email” is missing.");
-        QTest::newRow("email null") << QStringLiteral(R"([{"id":"a","name":"Ann","email":null,"phone":"","request":""}])")
+            << QStringLiteral(R"([%1,{"id":"b","name":"Bo","phone":"","request":""}])").arg(record(u"a"_s, u"Ann"_s))
+            << 0 << QStringLiteral("The data couldn’t be read because “[1].email” is missing.");
+        QTest::newRow("email null") << QStringLiteral(
+            R"([{"id":"a","name":"Ann","email":null,"phone":"","request":""}])")
                                     << 0 << QStringLiteral("The data couldn’t be read because “[0].email” is missing.");
         QTest::newRow("id a number") << QStringLiteral(R"([{"id":7,"name":"Ann","email":"","phone":"","request":""}])")
-                                     << 0 << QStringLiteral("The data couldn’t be read because “[0].id” isn’t in the correct format.");
-        QTest::newRow("an object, not an array") << record(u"a"_s, u"Ann"_s) << 0
-                                                 << QStringLiteral("The data couldn’t be read because it isn’t in the correct format.");
+                                     << 0
+                                     << QStringLiteral(
+                                            "The data couldn’t be read because “[0].id” isn’t in the correct format.");
+        QTest::newRow("an object, not an array")
+            << record(u"a"_s, u"Ann"_s) << 0
+            << QStringLiteral("The data couldn’t be read because it isn’t in the correct format.");
         QTest::newRow("not JSON") << u"[{"_s << 0
-                                  << QStringLiteral("The data couldn’t be read because it isn’t in the correct format.");
-        QTest::newRow("2,001 with a broken record") << array(2000).chopped(1) + QStringLiteral(",{}]") << 0
-                                                    << QStringLiteral("The data couldn’t be read because “[2000].id” is missing.");
+                                  << QStringLiteral(
+                                         "The data couldn’t be read because it isn’t in the correct format.");
+        QTest::newRow("2,001 with a broken record")
+            << array(2000).chopped(1) + QStringLiteral(",{}]") << 0
+            << QStringLiteral("The data couldn’t be read because “[2000].id” is missing.");
     }
     void exportDecoding()
     {
@@ -202,11 +210,11 @@ private Q_SLOTS:
         QFETCH(QString, value);
         QFETCH(bool, importable);
         ExportLead lead{QStringLiteral("id-1"), QStringLiteral("Ann"), QString(), QString(), QString()};
-        QString* target = field == QLatin1String("id") ? &lead.id
-            : field == QLatin1String("name")           ? &lead.name
-            : field == QLatin1String("email")          ? &lead.email
-            : field == QLatin1String("phone")          ? &lead.phone
-                                                       : &lead.request;
+        QString* target = field == QLatin1String("id")      ? &lead.id
+                          : field == QLatin1String("name")  ? &lead.name
+                          : field == QLatin1String("email") ? &lead.email
+                          : field == QLatin1String("phone") ? &lead.phone
+                                                            : &lead.request;
         *target = value;
         QCOMPARE(lead.isImportable(), importable);
     }
@@ -218,17 +226,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         using K = ExportScript::Answer::Kind;
         const QString full(ExportScript::maximumLength, QLatin1Char(' '));
-        QTest::newRow("payload") << QVariant(answer(u"payload"_s, u"text"_s, QStringLiteral("[]"))) << K::Payload << u"[]"_s;
+        QTest::newRow("payload") << QVariant(answer(u"payload"_s, u"text"_s, QStringLiteral("[]"))) << K::Payload
+                                 << u"[]"_s;
         QTest::newRow("payload at the limit") << QVariant(answer(u"payload"_s, u"text"_s, full)) << K::Payload << full;
-        QTest::newRow("payload over the limit") << QVariant(answer(u"payload"_s, u"text"_s, full + QLatin1Char(' ')))
-                                                << K::NoExport << u""_s;
+        QTest::newRow("payload over the limit")
+            << QVariant(answer(u"payload"_s, u"text"_s, full + QLatin1Char(' '))) << K::NoExport << u""_s;
         QTest::newRow("payload not a text") << QVariant(answer(u"payload"_s, u"text"_s, 42)) << K::NoExport << u""_s;
         QTest::newRow("payload a list") << QVariant(answer(u"payload"_s, u"text"_s, QVariantList{QStringLiteral("[]")}))
                                         << K::NoExport << u""_s;
         QTest::newRow("payload missing") << QVariant(answer(u"payload"_s)) << K::NoExport << u""_s;
         QTest::newRow("blocked") << QVariant(answer(u"blocked"_s)) << K::NoExport << u""_s;
         QTest::newRow("unavailable") << QVariant(answer(u"unavailable"_s)) << K::NoExport << u""_s;
-        QTest::newRow("unknown kind") << QVariant(answer(u"export"_s, u"text"_s, QStringLiteral("[]"))) << K::NoExport << u""_s;
+        QTest::newRow("unknown kind") << QVariant(answer(u"export"_s, u"text"_s, QStringLiteral("[]"))) << K::NoExport
+                                      << u""_s;
         QTest::newRow("script failed") << QVariant(answer(u"failure"_s, u"message"_s, QStringLiteral("TypeError: x")))
                                        << K::Failed << u"TypeError: x"_s;
         QTest::newRow("a bare text") << QVariant(QStringLiteral("[]")) << K::NoExport << u""_s;

@@ -1,9 +1,9 @@
+#include "WebEngineTest.h"
 #include "account/web/AccountWebsite.h"
 #include "account/web/BrowserView.h"
 #include "account/web/CalendarBrowser.h"
 #include "account/web/ProviderPage.h"
 #include "support/TestMain.h"
-#include "WebEngineTest.h"
 
 #include <QDir>
 #include <QTcpServer>
@@ -65,8 +65,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("script");
         QTest::newRow("plain address") << u"location.href = 'http://provider.example/plain'"_s;
         QTest::newRow("user name") << u"location.href = 'https://owner@provider.example/'"_s;
-        QTest::newRow("user name in a form") << u"const f = document.createElement('form'); f.method = 'post'; "
-                                                "f.action = 'https://owner:pw@provider.example/'; document.body.append(f); f.submit()"_s;
+        QTest::newRow("user name in a form")
+            << u"const f = document.createElement('form'); f.method = 'post'; "
+               "f.action = 'https://owner:pw@provider.example/'; document.body.append(f); f.submit()"_s;
     }
     void providerPageKeepsToSecureAddresses()
     {

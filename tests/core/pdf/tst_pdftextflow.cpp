@@ -45,14 +45,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("empty text is one empty line") << QString() << QStringList{QString()};
-        QTest::newRow("white space collapses") << QStringLiteral("  Oil \t change  ") << QStringList{QStringLiteral("Oil change")};
+        QTest::newRow("white space collapses")
+            << QStringLiteral("  Oil \t change  ") << QStringList{QStringLiteral("Oil change")};
         QTest::newRow("blank line between paragraphs")
             << QStringLiteral("First.\n\nSecond.")
             << QStringList{QStringLiteral("First."), QString(), QStringLiteral("Second.")};
-        QTest::newRow("CR LF is two breaks") << QStringLiteral("a\r\nb")
-                                             << QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")};
+        QTest::newRow("CR LF is two breaks")
+            << QStringLiteral("a\r\nb") << QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")};
         QTest::newRow("trailing break") << QStringLiteral("a\n") << QStringList{QStringLiteral("a"), QString()};
-        QTest::newRow("line separator") << QStringLiteral("a\u2028b") << QStringList{QStringLiteral("a"), QStringLiteral("b")};
+        QTest::newRow("line separator") << QStringLiteral("a\u2028b")
+                                        << QStringList{QStringLiteral("a"), QStringLiteral("b")};
     }
     void wrapParagraphs()
     {

@@ -46,10 +46,7 @@ const ResourceLocator noResources{QStringList{}};
 
 // Text extraction gives runs of white space as one space and breaks lines with CR LF; texts are
 // compared in that flattened form.
-QString flat(const QString& text)
-{
-    return text.simplified();
-}
+QString flat(const QString& text) { return text.simplified(); }
 
 // The document read back, one text per page.
 struct ReadBack {
@@ -96,8 +93,9 @@ private Q_SLOTS:
 
     void twoPagesWithFurnitureAndTotals()
     {
-        const Quote quote(lead().id, {item(QStringLiteral("Oil change"), 8500, 1300, QStringLiteral("Up to 5 litres.")),
-                                      item(QStringLiteral("Wiper blades"), 2999, 0)},
+        const Quote quote(lead().id,
+                          {item(QStringLiteral("Oil change"), 8500, 1300, QStringLiteral("Up to 5 litres.")),
+                           item(QStringLiteral("Wiper blades"), 2999, 0)},
                           QStringLiteral("CAD"), sentence.repeated(40));
         const QString path = pathOf(QStringLiteral("two.pdf"));
         QuotePDF::write(quote, lead(), business(), path, noResources);
@@ -130,9 +128,11 @@ private Q_SLOTS:
         QVERIFY(back.has(0, QStringLiteral("Status: draft · owner-recorded ITEMIZED SERVICES & PRODUCTS Oil change")));
         QVERIFY(back.has(0, QStringLiteral("Approved price: ") + money(8500, cad)
                                 + QStringLiteral("    ·    Tax: 13.0% Up to 5 litres. Wiper blades")));
-        QVERIFY(back.has(0, QStringLiteral("Approved price: ") + money(2999, cad) + QStringLiteral("    ·    Tax: 0.0%")));
-        QVERIFY(back.has(0, QStringLiteral("Subtotal: ") + money(11499, cad) + QStringLiteral(" Tax: ") + money(1105, cad)
-                                + QStringLiteral(" TOTAL  ") + money(12604, cad) + QStringLiteral(" TERMS & VALIDITY")));
+        QVERIFY(
+            back.has(0, QStringLiteral("Approved price: ") + money(2999, cad) + QStringLiteral("    ·    Tax: 0.0%")));
+        QVERIFY(back.has(0, QStringLiteral("Subtotal: ") + money(11499, cad) + QStringLiteral(" Tax: ")
+                                + money(1105, cad) + QStringLiteral(" TOTAL  ") + money(12604, cad)
+                                + QStringLiteral(" TERMS & VALIDITY")));
         QVERIFY(back.has(1, QStringLiteral("This document does not send or accept a quotation. Prices are approved "
                                            "catalogue snapshots; custom requirements require an owner decision.")));
     }
@@ -171,7 +171,8 @@ private Q_SLOTS:
 
     void issuedLineStaysPutWithoutContacts()
     {
-        const Quote quote(lead().id, {item(QStringLiteral("Oil change"), 8500, 1300)}, QStringLiteral("CAD"), QString());
+        const Quote quote(lead().id, {item(QStringLiteral("Oil change"), 8500, 1300)}, QStringLiteral("CAD"),
+                          QString());
         qreal issuedTop[2] = {};
         const Lead leads[2] = {lead(), lead(QString(), QString())};
         for (int i = 0; i < 2; ++i) {
@@ -211,8 +212,9 @@ private Q_SLOTS:
                                  << QStringLiteral("Issued Dec 31, 2025    ·    Valid until Jan 14, 2026");
         QTest::newRow("Tokyo") << QStringLiteral("Asia/Tokyo")
                                << QStringLiteral("Issued Jan 1, 2026    ·    Valid until Jan 15, 2026");
-        QTest::newRow("unknown zone: system zone") << QStringLiteral("Nowhere/Special")
-                                                   << QStringLiteral("Issued Jan 1, 2026    ·    Valid until Jan 15, 2026");
+        QTest::newRow("unknown zone: system zone")
+            << QStringLiteral("Nowhere/Special")
+            << QStringLiteral("Issued Jan 1, 2026    ·    Valid until Jan 15, 2026");
     }
     void datesInTheBusinessZone()
     {
@@ -220,7 +222,8 @@ private Q_SLOTS:
         QFETCH(QString, line);
         Business b = business();
         b.timezone = zone;
-        const Quote quote(lead().id, {item(QStringLiteral("Oil change"), 8500, 1300)}, QStringLiteral("CAD"), QString());
+        const Quote quote(lead().id, {item(QStringLiteral("Oil change"), 8500, 1300)}, QStringLiteral("CAD"),
+                          QString());
         const QString path = pathOf(QStringLiteral("dates.pdf"));
         QuotePDF::write(quote, lead(), b, path, noResources);
         const ReadBack back = readBack(path);
@@ -266,7 +269,8 @@ private Q_SLOTS:
         // Narrow letters: the first 90 characters fill two lines of the title box; anything after them
         // would start a third line, which the box would still show in part.
         const QString name = QStringLiteral("iiiii ").repeated(14) + QStringLiteral("iiii1 QZX iiiii iiiii iiiii");
-        const Quote quote(lead().id, {item(QStringLiteral("Oil change"), 8500, 1300)}, QStringLiteral("CAD"), QString());
+        const Quote quote(lead().id, {item(QStringLiteral("Oil change"), 8500, 1300)}, QStringLiteral("CAD"),
+                          QString());
         QuotePDF::write(quote, lead(), business(name), pathOf(QStringLiteral("long-name.pdf")), noResources);
         QuotePDF::write(quote, lead(), business(name.left(90)), pathOf(QStringLiteral("cut-name.pdf")), noResources);
         const ReadBack longName = readBack(pathOf(QStringLiteral("long-name.pdf")));
@@ -284,7 +288,8 @@ private Q_SLOTS:
                                       .split(QLatin1Char(' '));
         const QString name = words.join(QLatin1Char(' '));
         QVERIFY(name.size() <= 90);
-        const Quote quote(lead().id, {item(QStringLiteral("Oil change"), 8500, 1300)}, QStringLiteral("CAD"), QString());
+        const Quote quote(lead().id, {item(QStringLiteral("Oil change"), 8500, 1300)}, QStringLiteral("CAD"),
+                          QString());
         const QString path = pathOf(QStringLiteral("clipped-name.pdf"));
         QuotePDF::write(quote, lead(), business(name), path, noResources);
         ReadBack back = readBack(path);
@@ -343,7 +348,8 @@ private Q_SLOTS:
             logo.fill(Qt::red);
             QVERIFY(logo.save(QDir(resources.path()).filePath(QStringLiteral("quorvane-logo.png"))));
         }
-        const Quote quote(lead().id, {item(QStringLiteral("Oil change"), 8500, 1300)}, QStringLiteral("CAD"), QString());
+        const Quote quote(lead().id, {item(QStringLiteral("Oil change"), 8500, 1300)}, QStringLiteral("CAD"),
+                          QString());
         const QString path = pathOf(QStringLiteral("logo.pdf"));
         QuotePDF::write(quote, lead(), business(), path, ResourceLocator({resources.path()}));
         ReadBack back = readBack(path);
@@ -364,7 +370,8 @@ private Q_SLOTS:
 
     void failures()
     {
-        const Quote quote(lead().id, {item(QStringLiteral("Oil change"), 8500, 1300)}, QStringLiteral("CAD"), QString());
+        const Quote quote(lead().id, {item(QStringLiteral("Oil change"), 8500, 1300)}, QStringLiteral("CAD"),
+                          QString());
         const QString missing = pathOf(QStringLiteral("no/such/folder/quote.pdf"));
         QVERIFY_THROWS_EXCEPTION(FileError, QuotePDF::write(quote, lead(), business(), missing, noResources));
         QVERIFY(!QFile::exists(missing));

@@ -31,10 +31,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("entries");
         QTest::newRow("unclosed JSON-LD scripts") << page(u"<script type=\"application/ld+json\">{"_s, 2000) << 0;
         QTest::newRow("script openings without >") << page(u"<script type=\"application/ld+json\" "_s, 2000) << 0;
-        QTest::newRow("plain scripts, one block at the end")
-            << page(u"<script>"_s, 2000,
-                    u"<script type=\"application/ld+json\">{\"@type\":\"Product\",\"name\":\"Wash\",\"offers\":{\"price\":5}}</script>"_s)
-            << 1;
+        QTest::newRow("plain scripts, one block at the end") << page(
+            u"<script>"_s, 2000,
+            u"<script type=\"application/ld+json\">{\"@type\":\"Product\",\"name\":\"Wash\",\"offers\":{\"price\":5}}</script>"_s)
+                                                             << 1;
         QTest::newRow("unclosed navigation") << page(u"<nav><h2>A</h2>$1"_s, 2000) << 1;
         QTest::newRow("unclosed headings") << page(u"<h2>Wash $5 "_s, 20000) << 0;
         QTest::newRow("heading openings without >") << page(u"<h2 "_s, 20000) << 0;
@@ -45,7 +45,9 @@ private Q_SLOTS:
         QTest::newRow("10,000 priced headings") << page(priced, 1) << 20;
         QString items = u"{\"@graph\":["_s;
         for (int i = 0; i < 20000; ++i)
-            items += u"{\"@type\":\"Product\",\"name\":\"Part %1\",\"description\":\"<b>OEM</b>\",\"offers\":{\"price\":\"%1\"}},"_s.arg(i);
+            items +=
+                u"{\"@type\":\"Product\",\"name\":\"Part %1\",\"description\":\"<b>OEM</b>\",\"offers\":{\"price\":\"%1\"}},"_s
+                    .arg(i);
         items += u"{}]}"_s;
         QTest::newRow("huge JSON-LD block")
             << page(u"<script type=\"application/ld+json\">"_s + items + u"</script>"_s, 1) << 20;

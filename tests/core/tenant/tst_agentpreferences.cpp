@@ -10,8 +10,8 @@ Q_DECLARE_METATYPE(quorvane::AgentPreferences)
 
 namespace {
 
-const QString preferencesSentence =
-    QStringLiteral("Check contact limits, working hours, timezone and call duration. Select at least one working day.");
+const QString preferencesSentence = QStringLiteral(
+    "Check contact limits, working hours, timezone and call duration. Select at least one working day.");
 
 AgentPreferences with(const std::function<void(AgentPreferences&)>& change)
 {
@@ -113,14 +113,15 @@ private Q_SLOTS:
     void jsonWritesEveryFieldInOrder()
     {
         const QByteArray text = json::encode(AgentPreferences());
-        QCOMPARE(text,
-                 QByteArray("{\"automaticContact\":false,\"annualContactLimit\":3,\"minimumContactDays\":90,"
-                            "\"name\":\"Tevo\",\"tone\":\"Warm and professional\","
-                            "\"greeting\":\"Thanks for calling. I'm Tevo, the virtual assistant. How can I help?\","
-                            "\"workingDays\":[2,3,4,5,6],\"opensAt\":540,\"closesAt\":1020,\"slotMinutes\":30,"
-                            "\"timezone\":\"America\\/Toronto\",\"autoAnswer\":false,\"recordAfterGreeting\":false,"
-                            "\"maxCallSeconds\":120,\"hidePrices\":false,\"explainServices\":true,"
-                            "\"bookAppointments\":true,\"outboundCalling\":false,\"statsDays\":30,\"currency\":\"CAD\"}"));
+        QCOMPARE(
+            text,
+            QByteArray("{\"automaticContact\":false,\"annualContactLimit\":3,\"minimumContactDays\":90,"
+                       "\"name\":\"Tevo\",\"tone\":\"Warm and professional\","
+                       "\"greeting\":\"Thanks for calling. I'm Tevo, the virtual assistant. How can I help?\","
+                       "\"workingDays\":[2,3,4,5,6],\"opensAt\":540,\"closesAt\":1020,\"slotMinutes\":30,"
+                       "\"timezone\":\"America\\/Toronto\",\"autoAnswer\":false,\"recordAfterGreeting\":false,"
+                       "\"maxCallSeconds\":120,\"hidePrices\":false,\"explainServices\":true,"
+                       "\"bookAppointments\":true,\"outboundCalling\":false,\"statsDays\":30,\"currency\":\"CAD\"}"));
     }
 
     void jsonRoundTripKeepsInvalidValues()
@@ -149,10 +150,26 @@ private Q_SLOTS:
         QTest::newRow("days as text") << QByteArray("[2,3,4,5,6]") << QByteArray("\"2,3\"") << false;
         QTest::newRow("null name") << QByteArray("\"name\":\"Tevo\"") << QByteArray("\"name\":null") << false;
         // Every field is required: no creation value is filled in for any missing key.
-        for (const char* key : {"automaticContact", "annualContactLimit", "minimumContactDays", "name", "tone", "greeting",
-                                "workingDays", "opensAt", "closesAt", "slotMinutes", "timezone", "autoAnswer",
-                                "recordAfterGreeting", "maxCallSeconds", "hidePrices", "explainServices",
-                                "bookAppointments", "outboundCalling", "statsDays", "currency"}) {
+        for (const char* key : {"automaticContact",
+                                "annualContactLimit",
+                                "minimumContactDays",
+                                "name",
+                                "tone",
+                                "greeting",
+                                "workingDays",
+                                "opensAt",
+                                "closesAt",
+                                "slotMinutes",
+                                "timezone",
+                                "autoAnswer",
+                                "recordAfterGreeting",
+                                "maxCallSeconds",
+                                "hidePrices",
+                                "explainServices",
+                                "bookAppointments",
+                                "outboundCalling",
+                                "statsDays",
+                                "currency"}) {
             const QByteArray quoted = QByteArray("\"") + key + "\":";
             QTest::addRow("without %s", key) << quoted << QByteArray("\"renamed\":") << false;
         }

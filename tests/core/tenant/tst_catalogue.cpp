@@ -13,7 +13,8 @@ Q_DECLARE_METATYPE(EntryEdit)
 
 namespace {
 
-const QString entrySentence = QStringLiteral("Enter a name, supported currency and fixed price between 0 and 1,000,000.");
+const QString entrySentence = QStringLiteral(
+    "Enter a name, supported currency and fixed price between 0 and 1,000,000.");
 
 CatalogueEntry entry(const QString& name, qint64 cents = 8500)
 {
@@ -46,12 +47,14 @@ private Q_SLOTS:
         QTest::newRow("full-width letters") << QStringLiteral("ＯＩＬ　ｃｈａｎｇｅ") << QStringLiteral("oil change");
         QTest::newRow("parentheses") << QStringLiteral("Brake pad replacement (front)")
                                      << QStringLiteral("brake pad replacement front");
-        QTest::newRow("apostrophe, en dash") << QStringLiteral("Pneu d'hiver – pose") << QStringLiteral("pneu d hiver pose");
+        QTest::newRow("apostrophe, en dash")
+            << QStringLiteral("Pneu d'hiver – pose") << QStringLiteral("pneu d hiver pose");
         QTest::newRow("accents") << QStringLiteral("Café détailing") << QStringLiteral("cafe detailing");
         QTest::newRow("capitals with accents") << QStringLiteral("CAFÉ DÉTAILING") << QStringLiteral("cafe detailing");
         QTest::newRow("dotted capital I") << QStringLiteral("İZMİR Tire") << QStringLiteral("izmir tire");
         QTest::newRow("digits stay") << QStringLiteral("Synthetic 5W-30 oil") << QStringLiteral("synthetic 5w 30 oil");
-        QTest::newRow("tabs and line breaks") << QStringLiteral("\tTire\r\nrotation\n") << QStringLiteral("tire rotation");
+        QTest::newRow("tabs and line breaks")
+            << QStringLiteral("\tTire\r\nrotation\n") << QStringLiteral("tire rotation");
         QTest::newRow("symbols separate") << QStringLiteral("Wash+Wax™ $20") << QStringLiteral("wash wax 20");
         QTest::newRow("other scripts stay") << QStringLiteral("Замена масла") << QStringLiteral("замена масла");
         QTest::newRow("only punctuation") << QStringLiteral("--- !!!") << QString();
@@ -74,7 +77,8 @@ private Q_SLOTS:
         row("name of question marks", false, [](auto& e) { e.item.name = QStringLiteral("???"); });
         row("name of 160", true, [](auto& e) { e.item.name = QString(160, QLatin1Char('n')); });
         row("name of 161", false, [](auto& e) { e.item.name = QString(160, QLatin1Char('n')) + QLatin1Char(' '); });
-        row("name of 160 combined letters", true, [](auto& e) { e.item.name = QStringLiteral("a\u0308").repeated(160); });
+        row("name of 160 combined letters", true,
+            [](auto& e) { e.item.name = QStringLiteral("a\u0308").repeated(160); });
         row("details of 4000", true, [](auto& e) { e.item.details = QString(4000, QLatin1Char('d')); });
         row("details of 4001", false, [](auto& e) { e.item.details = QString(4001, QLatin1Char('d')); });
         row("empty category", true, [](auto& e) { e.category.clear(); });
@@ -137,13 +141,14 @@ private Q_SLOTS:
         QVERIFY(importedText.contains(R"("sourceURL":"https:\/\/shop.example\/services")"));
         QVERIFY(json::decode<CatalogueEntry>(importedText) == imported);
 
-        QVERIFY(json::decode<CatalogueEntry>(QByteArray(importedText).replace(
-                    R"("https:\/\/shop.example\/services")", "null"))
+        QVERIFY(json::decode<CatalogueEntry>(
+                    QByteArray(importedText).replace(R"("https:\/\/shop.example\/services")", "null"))
                 == manual);
-        QVERIFY_THROWS_EXCEPTION(json::DecodeError,
-                                 json::decode<CatalogueEntry>(QByteArray(manualText).replace(R"(,"currency":"CAD")", "")));
+        QVERIFY_THROWS_EXCEPTION(json::DecodeError, json::decode<CatalogueEntry>(
+                                                        QByteArray(manualText).replace(R"(,"currency":"CAD")", "")));
         // Reading checks nothing; the rule refuses what was stored unapproved.
-        const auto unapproved = json::decode<CatalogueEntry>(QByteArray(manualText).replace(R"("approved":true)", R"("approved":false)"));
+        const auto unapproved = json::decode<CatalogueEntry>(
+            QByteArray(manualText).replace(R"("approved":true)", R"("approved":false)"));
         QVERIFY_THROWS_EXCEPTION(RuleError, unapproved.validate());
     }
 
@@ -165,10 +170,11 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("existing");
         QTest::addColumn<QStringList>("batch");
         QTest::addColumn<QStringList>("appended");
-        QTest::newRow("against the catalogue") << QStringList{QStringLiteral("OIL-CHANGE")}
-                                               << QStringList{QStringLiteral("Oil change")} << QStringList{};
+        QTest::newRow("against the catalogue")
+            << QStringList{QStringLiteral("OIL-CHANGE")} << QStringList{QStringLiteral("Oil change")} << QStringList{};
         QTest::newRow("inside the batch")
-            << QStringList{} << QStringList{QStringLiteral("Oil change"), QStringLiteral("oil change!"), QStringLiteral("Brake pads")}
+            << QStringList{}
+            << QStringList{QStringLiteral("Oil change"), QStringLiteral("oil change!"), QStringLiteral("Brake pads")}
             << QStringList{QStringLiteral("Oil change"), QStringLiteral("Brake pads")};
         QTest::newRow("both") << QStringList{QStringLiteral("Café détailing"), QStringLiteral("Brake pads")}
                               << QStringList{QStringLiteral("Tire rotation"), QStringLiteral("cafe  DETAILING"),

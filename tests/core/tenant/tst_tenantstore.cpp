@@ -14,10 +14,12 @@ using namespace quorvane;
 namespace {
 
 const QString lockedSentence = QStringLiteral("Storage is locked.");
-const QString unopenedSentence = QStringLiteral("Could not open this account's local data. Existing files are preserved.");
-const QString entrySentence = QStringLiteral("Enter a name, supported currency and fixed price between 0 and 1,000,000.");
-const QString preferencesSentence =
-    QStringLiteral("Check contact limits, working hours, timezone and call duration. Select at least one working day.");
+const QString unopenedSentence = QStringLiteral(
+    "Could not open this account's local data. Existing files are preserved.");
+const QString entrySentence = QStringLiteral(
+    "Enter a name, supported currency and fixed price between 0 and 1,000,000.");
+const QString preferencesSentence = QStringLiteral(
+    "Check contact limits, working hours, timezone and call duration. Select at least one working day.");
 const QString alice = QStringLiteral("client:https://app.quorvane.com|alice@shop.example");
 const QString bob = QStringLiteral("client:https://app.quorvane.com|bob@shop.example");
 
@@ -73,7 +75,8 @@ private Q_SLOTS:
     void recordNameHashesTheIdentityAsGiven()
     {
         const QString expected = QStringLiteral("tenant-")
-            + QString::fromLatin1(QCryptographicHash::hash(alice.toUtf8(), QCryptographicHash::Sha256).toHex());
+                                 + QString::fromLatin1(
+                                     QCryptographicHash::hash(alice.toUtf8(), QCryptographicHash::Sha256).toHex());
         QCOMPARE(TenantStore::recordName(alice), expected);
         QVERIFY(QRegularExpression(QStringLiteral("^tenant-[0-9a-f]{64}$")).match(expected).hasMatch());
         QVERIFY(TenantStore::recordName(alice.toUpper()) != expected);
@@ -226,12 +229,16 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("Brake pads"), QStringLiteral("OIL-CHANGE"), QStringLiteral("Alignment")}
             << QStringLiteral("Added 2 items. Skipped 1 duplicate; existing prices were kept.") << 2;
         QTest::newRow("one new") << QStringList{QStringLiteral("Brake pads")}
-                                 << QStringLiteral("Added 1 item. Skipped 0 duplicates; existing prices were kept.") << 1;
-        QTest::newRow("all duplicates")
-            << QStringList{QStringLiteral("oil change"), QStringLiteral("Oil  Change!")}
-            << QStringLiteral("Added 0 items. Skipped 2 duplicates; existing prices were kept.") << 0;
+                                 << QStringLiteral("Added 1 item. Skipped 0 duplicates; existing prices were kept.")
+                                 << 1;
+        QTest::newRow("all duplicates") << QStringList{QStringLiteral("oil change"), QStringLiteral("Oil  Change!")}
+                                        << QStringLiteral(
+                                               "Added 0 items. Skipped 2 duplicates; existing prices were kept.")
+                                        << 0;
         QTest::newRow("empty batch") << QStringList{}
-                                     << QStringLiteral("Added 0 items. Skipped 0 duplicates; existing prices were kept.") << 0;
+                                     << QStringLiteral(
+                                            "Added 0 items. Skipped 0 duplicates; existing prices were kept.")
+                                     << 0;
     }
     void approveNotices()
     {

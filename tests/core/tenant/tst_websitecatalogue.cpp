@@ -22,20 +22,14 @@ QStringList summary(const QList<CatalogueEntry>& entries)
     return lines;
 }
 
-QString ld(const QString& json)
-{
-    return QStringLiteral("<script type=\"application/ld+json\">%1</script>").arg(json);
-}
+QString ld(const QString& json) { return QStringLiteral("<script type=\"application/ld+json\">%1</script>").arg(json); }
 
 QString product(const QString& name, const QString& offers, const QString& type = QStringLiteral("\"Product\""))
 {
     return QStringLiteral("{\"@type\":%1,\"name\":\"%2\",\"offers\":%3}").arg(type, name, offers);
 }
 
-QString offer(const QString& price)
-{
-    return QStringLiteral("{\"@type\":\"Offer\",\"price\":%1}").arg(price);
-}
+QString offer(const QString& price) { return QStringLiteral("{\"@type\":\"Offer\",\"price\":%1}").arg(price); }
 
 QString headed(const QString& heading, const QString& body)
 {
@@ -58,9 +52,11 @@ private Q_SLOTS:
         };
 
         // JSON-LD items
-        row("offer object, string price", ld(product(u"Oil change"_s, offer(u"\"85.00\""_s))), {u"Oil change|8500|CAD||"_s});
+        row("offer object, string price", ld(product(u"Oil change"_s, offer(u"\"85.00\""_s))),
+            {u"Oil change|8500|CAD||"_s});
         row("number price", ld(product(u"Oil change"_s, offer(u"85.5"_s))), {u"Oil change|8550|CAD||"_s});
-        row("exponent number prints plainly", ld(product(u"Rebuild"_s, offer(u"1e6"_s))), {u"Rebuild|100000000|CAD||"_s});
+        row("exponent number prints plainly", ld(product(u"Rebuild"_s, offer(u"1e6"_s))),
+            {u"Rebuild|100000000|CAD||"_s});
         row("two offers", ld(product(u"Oil change"_s, u"["_s + offer(u"85"_s) + u","_s + offer(u"95"_s) + u"]"_s)), {});
         row("empty offers", ld(product(u"Oil change"_s, u"[]"_s)), {});
         row("offers holding a non-object", ld(product(u"Oil change"_s, u"["_s + offer(u"85"_s) + u",1]"_s)), {});
@@ -71,15 +67,20 @@ private Q_SLOTS:
         row("type list", ld(product(u"Wash"_s, offer(u"20"_s), u"[\"Thing\",\"Product\"]"_s)), {u"Wash|2000|CAD||"_s});
         row("type list with a number", ld(product(u"Wash"_s, offer(u"20"_s), u"[\"Product\",1]"_s)), {});
         row("menu item and upper case",
-            ld(u"["_s + product(u"Tea"_s, offer(u"3"_s), u"\"MenuItem\""_s) + u","_s + product(u"Tow"_s, offer(u"90"_s), u"\"SERVICE\""_s) + u"]"_s),
+            ld(u"["_s + product(u"Tea"_s, offer(u"3"_s), u"\"MenuItem\""_s) + u","_s
+               + product(u"Tow"_s, offer(u"90"_s), u"\"SERVICE\""_s) + u"]"_s),
             {u"Tea|300|CAD||"_s, u"Tow|9000|CAD||"_s});
         row("prefixed type", ld(product(u"Wash"_s, offer(u"20"_s), u"\"schema:Product\""_s)), {});
         row("address type", ld(product(u"Wash"_s, offer(u"20"_s), u"\"https://schema.org/Product\""_s)), {});
         row("graph and nesting",
-            ld(u"{\"@graph\":[{\"@type\":\"ItemList\",\"itemListElement\":[{\"item\":"_s + product(u"Brakes"_s, offer(u"120"_s)) +
-               u"}]},"_s + product(u"Tires"_s, u"{\"price\":\"400\",\"itemOffered\":"_s + product(u"Valve"_s, offer(u"5"_s)) + u"}"_s) + u"]}"_s),
+            ld(u"{\"@graph\":[{\"@type\":\"ItemList\",\"itemListElement\":[{\"item\":"_s
+               + product(u"Brakes"_s, offer(u"120"_s)) + u"}]},"_s
+               + product(u"Tires"_s,
+                         u"{\"price\":\"400\",\"itemOffered\":"_s + product(u"Valve"_s, offer(u"5"_s)) + u"}"_s)
+               + u"]}"_s),
             {u"Brakes|12000|CAD||"_s, u"Tires|40000|CAD||"_s, u"Valve|500|CAD||"_s});
-        row("currency of the offer", ld(product(u"Tow"_s, u"{\"price\":\"90\",\"priceCurrency\":\"usd\"}"_s)), {u"Tow|9000|USD||"_s});
+        row("currency of the offer", ld(product(u"Tow"_s, u"{\"price\":\"90\",\"priceCurrency\":\"usd\"}"_s)),
+            {u"Tow|9000|USD||"_s});
         row("unsupported currency", ld(product(u"Tow"_s, u"{\"price\":\"90\",\"priceCurrency\":\"CHF\"}"_s)), {});
         row("description and category",
             ld(u"{\"@type\":\"Service\",\"name\":\"Tow &amp; go\",\"description\":\"<b>Within</b>  20 km\","_s
@@ -87,15 +88,17 @@ private Q_SLOTS:
             {u"Tow & go|9000|CAD|Roadside|Within 20 km"_s});
         row("name not a string", ld(u"{\"@type\":\"Product\",\"name\":5,\"offers\":"_s + offer(u"5"_s) + u"}"_s), {});
         row("punctuation name", ld(product(u"???"_s, offer(u"5"_s))), {});
-        row("bad block, then a good one", ld(u"{\"@type\":"_s) + ld(product(u"Wash"_s, offer(u"20"_s))), {u"Wash|2000|CAD||"_s});
+        row("bad block, then a good one", ld(u"{\"@type\":"_s) + ld(product(u"Wash"_s, offer(u"20"_s))),
+            {u"Wash|2000|CAD||"_s});
         row("unquoted type value",
             u"<script type=application/ld+json>"_s + product(u"Wash"_s, offer(u"20"_s)) + u"</script>"_s, {});
-        row("script without type, then a block",
-            u"<script src=\"a.js\">"_s + ld(product(u"Wash"_s, offer(u"20"_s))), {u"Wash|2000|CAD||"_s});
+        row("script without type, then a block", u"<script src=\"a.js\">"_s + ld(product(u"Wash"_s, offer(u"20"_s))),
+            {u"Wash|2000|CAD||"_s});
         row("unclosed block", u"<script type=\"application/ld+json\">"_s + product(u"Wash"_s, offer(u"20"_s)), {});
 
         // Headed price lines
-        row("heading with one price", headed(u"Oil change"_s, u"Synthetic. $85.00"_s), {u"Oil change|8500|CAD||Synthetic. $85.00"_s});
+        row("heading with one price", headed(u"Oil change"_s, u"Synthetic. $85.00"_s),
+            {u"Oil change|8500|CAD||Synthetic. $85.00"_s});
         row("from", headed(u"A"_s, u"from $49"_s), {});
         row("starting", headed(u"A"_s, u"Starting $49"_s), {});
         row("up to", headed(u"A"_s, u"up to $500"_s), {});
@@ -108,23 +111,27 @@ private Q_SLOTS:
         row("above a million", headed(u"A"_s, u"$2,000,000"_s), {});
         row("three decimals", headed(u"A"_s, u"$85.999"_s), {});
         row("tokens",
-            headed(u"A"_s, u"C$1"_s) + headed(u"B"_s, u"CA$2"_s) + headed(u"C"_s, u"US$3"_s) + headed(u"D"_s, u"£4"_s) + headed(u"E"_s, u"€5"_s) +
-                headed(u"F"_s, u"₹6"_s) + headed(u"G"_s, u"aud 7"_s) + headed(u"H"_s, u"$8"_s),
-            {u"A|100|CAD||C$1"_s, u"B|200|CAD||CA$2"_s, u"C|300|USD||US$3"_s, u"D|400|GBP||£4"_s, u"E|500|EUR||€5"_s, u"F|600|INR||₹6"_s,
-             u"G|700|AUD||aud 7"_s, u"H|800|CAD||$8"_s});
+            headed(u"A"_s, u"C$1"_s) + headed(u"B"_s, u"CA$2"_s) + headed(u"C"_s, u"US$3"_s) + headed(u"D"_s, u"£4"_s)
+                + headed(u"E"_s, u"€5"_s) + headed(u"F"_s, u"₹6"_s) + headed(u"G"_s, u"aud 7"_s)
+                + headed(u"H"_s, u"$8"_s),
+            {u"A|100|CAD||C$1"_s, u"B|200|CAD||CA$2"_s, u"C|300|USD||US$3"_s, u"D|400|GBP||£4"_s, u"E|500|EUR||€5"_s,
+             u"F|600|INR||₹6"_s, u"G|700|AUD||aud 7"_s, u"H|800|CAD||$8"_s});
         row("pound entity", headed(u"Tint"_s, u"&pound;40"_s), {u"Tint|4000|GBP||£40"_s});
         row("hidden elements",
-            u"<nav>"_s + headed(u"A"_s, u"$1"_s) + u"</nav><footer>"_s + headed(u"B"_s, u"$2"_s) + u"</footer><script>"_s +
-                headed(u"C"_s, u"$3"_s) + u"</script><style>"_s + headed(u"D"_s, u"$4"_s) + u"</style>"_s,
+            u"<nav>"_s + headed(u"A"_s, u"$1"_s) + u"</nav><footer>"_s + headed(u"B"_s, u"$2"_s)
+                + u"</footer><script>"_s + headed(u"C"_s, u"$3"_s) + u"</script><style>"_s + headed(u"D"_s, u"$4"_s)
+                + u"</style>"_s,
             {});
         row("unclosed nav hides nothing", u"<nav>"_s + headed(u"A"_s, u"$1"_s), {u"A|100|CAD||$1"_s});
-        row("each body its own", headed(u"A"_s, u"$10"_s) + headed(u"B"_s, u"$20"_s), {u"A|1000|CAD||$10"_s, u"B|2000|CAD||$20"_s});
+        row("each body its own", headed(u"A"_s, u"$10"_s) + headed(u"B"_s, u"$20"_s),
+            {u"A|1000|CAD||$10"_s, u"B|2000|CAD||$20"_s});
         row("closing of another level", u"<h1 class=\"t\">Wash</H3> $5"_s, {u"Wash|500|CAD||$5"_s});
         row("heading tag with a longer name", u"<h2x>Wash</h2> $5"_s, {});
         row("price beyond the body", u"<h2>A</h2>"_s + QString(4000, u'a') + u" $5"_s, {});
         row("price at the end of the body", u"<h2>A</h2>"_s + QString(3996, u'a') + u" $5"_s,
             {u"A|500|CAD||"_s + QString(3996, u'a') + u" $5"_s});
-        row("JSON-LD wins a shared name", headed(u"oil change!"_s, u"$10"_s) + ld(product(u"Oil Change"_s, offer(u"85"_s))),
+        row("JSON-LD wins a shared name",
+            headed(u"oil change!"_s, u"$10"_s) + ld(product(u"Oil Change"_s, offer(u"85"_s))),
             {u"Oil Change|8500|CAD||"_s});
         row("empty page", QString(), {});
         row("no headings, no JSON-LD", u"<p>$5</p>"_s, {});
@@ -147,7 +154,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("currency");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("lower case is raised") << QStringLiteral("usd") << QStringList{u"B|200|USD||"_s, u"A|100|USD||$1"_s};
+        QTest::newRow("lower case is raised")
+            << QStringLiteral("usd") << QStringList{u"B|200|USD||"_s, u"A|100|USD||$1"_s};
         QTest::newRow("unsupported drops") << QStringLiteral("CHF") << QStringList{};
     }
     void defaultCurrency()
@@ -162,7 +170,7 @@ private Q_SLOTS:
     {
         const QString combined = QStringLiteral("e\u0301");
         const QString json = u"{\"@type\":\"Product\",\"name\":\"%1\",\"description\":\"%2\","
-                                 "\"category\":\"%3\",\"offers\":{\"price\":1}}"_s;
+                             "\"category\":\"%3\",\"offers\":{\"price\":1}}"_s;
         const auto one = [&](const QString& name, const QString& details, const QString& category) {
             return WebsiteCatalogue::extract(ld(json.arg(name, details, category)), source, QStringLiteral("CAD"));
         };
@@ -217,7 +225,8 @@ private Q_SLOTS:
     void matches()
     {
         const QList<QStringList> found = WebsiteCatalogue::matches(QStringLiteral("(a)|(b)"), QStringLiteral("xab a"));
-        QCOMPARE(found, (QList<QStringList>{{u"a"_s, u"a"_s, u""_s}, {u"b"_s, u""_s, u"b"_s}, {u"a"_s, u"a"_s, u""_s}}));
+        QCOMPARE(found,
+                 (QList<QStringList>{{u"a"_s, u"a"_s, u""_s}, {u"b"_s, u""_s, u"b"_s}, {u"a"_s, u"a"_s, u""_s}}));
         QVERIFY(WebsiteCatalogue::matches(QStringLiteral("(unclosed"), QStringLiteral("unclosed")).isEmpty());
         // Unicode classes: \w takes accented letters, \d other scripts' digits.
         QCOMPARE(WebsiteCatalogue::matches(QStringLiteral("\\w+ \\d"), QStringLiteral("café ٣")).size(), 1);

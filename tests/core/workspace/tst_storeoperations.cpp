@@ -52,8 +52,8 @@ class StoreOperationsTest : public QObject {
     // A store whose folder holds a key of the wrong size.
     static std::unique_ptr<Store> lockedStore()
     {
-        const QString folder =
-            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/QuorvaneDesktop");
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                               + QStringLiteral("/QuorvaneDesktop");
         QDir().mkpath(folder);
         QFile key(QDir(folder).filePath(QStringLiteral("local.key")));
         if (!key.open(QIODevice::WriteOnly | QIODevice::Truncate) || key.write(QByteArray(16, 'k')) != 16)
@@ -103,8 +103,7 @@ private Q_SLOTS:
         auto store = lockedStore();
         QVERIFY(store);
         const Lead lead(QStringLiteral("Jordan Avery"), QString(), QString(), QString(), QString(), QString());
-        const Quote quote(lead.id,
-                          {Item(QStringLiteral("Oil change"), QString(), 8500, 1300, QString(), false, true)},
+        const Quote quote(lead.id, {Item(QStringLiteral("Oil change"), QString(), 8500, 1300, QString(), false, true)},
                           QStringLiteral("CAD"), QString());
         const QString path = m_files.filePath(QStringLiteral("locked.pdf"));
         store->writeQuote(quote, lead, path);
@@ -172,8 +171,8 @@ private Q_SLOTS:
         QCOMPARE(job.title, QStringLiteral("Prepared quote for ") + lead.name);
         QVERIFY(!job.external);
         QCOMPARE(job.state, TaskState::verified);
-        QCOMPARE(job.evidence,
-                 std::optional<QString>(QStringLiteral("Quote ") + quote.id.text() + QStringLiteral(", total 9605 CAD minor units")));
+        QCOMPARE(job.evidence, std::optional<QString>(QStringLiteral("Quote ") + quote.id.text()
+                                                      + QStringLiteral(", total 9605 CAD minor units")));
         QCOMPARE(commentsOf(job), (QStringList{QStringLiteral("Created; no external action performed."),
                                                QStringLiteral("Local document preparation authorized by owner."),
                                                QStringLiteral("Checked catalogue approval and fixed price."),
@@ -188,8 +187,8 @@ private Q_SLOTS:
         Item item = before.items.first();
         item.approved = false;
         store->quote(before.leads.first(), item);
-        QCOMPARE(store->error(),
-                 std::optional<QString>(QStringLiteral("Quote needs approved, fixed catalogue prices. Send exceptions to the owner.")));
+        QCOMPARE(store->error(), std::optional<QString>(QStringLiteral(
+                                     "Quote needs approved, fixed catalogue prices. Send exceptions to the owner.")));
         QVERIFY(store->workspace() == before);
         QVERIFY(stored(*store) == before);
     }
@@ -205,15 +204,17 @@ private Q_SLOTS:
         QCOMPARE(approved.state, TaskState::attention);
         QCOMPARE(approved.evidence, std::nullopt);
         QCOMPARE(commentsOf(approved).sliced(1),
-                 (QStringList{QStringLiteral("Owner approved in Quorvane Desktop."),
-                              QStringLiteral("No verified provider adapter is configured. Approval did not execute an external action.")}));
+                 (QStringList{
+                     QStringLiteral("Owner approved in Quorvane Desktop."),
+                     QStringLiteral(
+                         "No verified provider adapter is configured. Approval did not execute an external action.")}));
         QVERIFY(stored(*store) == store->workspace());
 
         // From "Needs attention" the approval moves are refused and nothing is saved.
         const Workspace before = store->workspace();
         store->approve(approved);
-        QCOMPARE(store->error(),
-                 std::optional<QString>(QStringLiteral("Invalid task transition. Inspect the source before retrying uncertain work.")));
+        QCOMPARE(store->error(), std::optional<QString>(QStringLiteral(
+                                     "Invalid task transition. Inspect the source before retrying uncertain work.")));
         QVERIFY(store->workspace() == before);
         QVERIFY(stored(*store) == before);
     }

@@ -14,9 +14,11 @@ Workspace populated()
     Workspace workspace;
     workspace.business.name = QStringLiteral("Northstar");
     for (int i = 0; i < 3; ++i)
-        workspace.items.append(Item(QStringLiteral("Item %1").arg(i), QString(), 100 * i, 1300, QString(), false, true));
-    workspace.leads = {Lead(QStringLiteral("Ann"), QString(), QString(), QString(), QStringLiteral("Web"), QStringLiteral("1")),
-                       Lead(QStringLiteral("Bo"), QString(), QString(), QString(), QStringLiteral("Web"), QStringLiteral("2"))};
+        workspace.items.append(
+            Item(QStringLiteral("Item %1").arg(i), QString(), 100 * i, 1300, QString(), false, true));
+    workspace.leads = {
+        Lead(QStringLiteral("Ann"), QString(), QString(), QString(), QStringLiteral("Web"), QStringLiteral("1")),
+        Lead(QStringLiteral("Bo"), QString(), QString(), QString(), QStringLiteral("Web"), QStringLiteral("2"))};
     workspace.quotes.append(Quote(workspace.leads.at(0).id, {workspace.items.at(1)}, QStringLiteral("CAD"), QString()));
     workspace.jobs.append(Job(QStringLiteral("quote-1"), QStringLiteral("Prepared quote"), false));
     workspace.receipts = {Receipt(workspace.leads.at(0).id, 9605, QStringLiteral("A")),
@@ -50,15 +52,17 @@ private Q_SLOTS:
         QCOMPARE(records.size(), 1 + 3 + 2 + 1 + 1 + 2);
         const Lead& ann = workspace.leads.at(0);
         const QByteArray text = records.value(QStringLiteral("lead:") + ann.id.lowerText());
-        QCOMPARE(text, R"({"created":)" + json::encode(ann.created) + R"(,"email":"","emailPermission":false,"id":")"
-                           + ann.id.text().toUtf8()
-                           + R"(","name":"Ann","notes":"","optOut":false,"phone":"","request":"","smsPermission":false,)"
-                             R"("source":"Web","sourceID":"1","stage":"New"})");
+        QCOMPARE(text,
+                 R"({"created":)" + json::encode(ann.created) + R"(,"email":"","emailPermission":false,"id":")"
+                     + ann.id.text().toUtf8()
+                     + R"(","name":"Ann","notes":"","optOut":false,"phone":"","request":"","smsPermission":false,)"
+                       R"("source":"Web","sourceID":"1","stage":"New"})");
         // Nested objects are sorted too.
         const QByteArray quote = records.value(QStringLiteral("quote:") + workspace.quotes.at(0).id.lowerText());
         QVERIFY(quote.contains(R"("items":[{"approved":true,"cents":100,"conditions":"","custom":false,)"));
         for (const QString& key : records.keys())
-            QVERIFY2(!key.contains(QStringLiteral("connection")) && !key.contains(QStringLiteral("message")), qPrintable(key));
+            QVERIFY2(!key.contains(QStringLiteral("connection")) && !key.contains(QStringLiteral("message")),
+                     qPrintable(key));
 
         // One value, one text.
         QCOMPARE(CloudDocument(workspace).records(), records);
@@ -110,7 +114,8 @@ private Q_SLOTS:
 
     void fingerprintAndCursorText()
     {
-        QCOMPARE(CloudCursor::hash("abc"), QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
+        QCOMPARE(CloudCursor::hash("abc"),
+                 QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
         CloudCursor cursor;
         cursor.acknowledged(9007199254740993, {{QStringLiteral("lead:a"), "{}"}});
         const QByteArray text = json::encode(cursor);
@@ -168,7 +173,8 @@ private Q_SLOTS:
             break;
         case 2: {
             const auto keys = records.keys();
-            const auto items = std::find_if(keys.cbegin(), keys.cend(), [](const QString& k) { return k.startsWith(u"item:"); });
+            const auto items = std::find_if(keys.cbegin(), keys.cend(),
+                                            [](const QString& k) { return k.startsWith(u"item:"); });
             records.insert(*(items + 2), "{\"id\":");
             break;
         }
@@ -211,8 +217,8 @@ private Q_SLOTS:
         QVERIFY(text.startsWith(R"({"business":{)"));
         QVERIFY(!text.contains("connections") && !text.contains("messages") && !text.contains("demo"));
         QVERIFY(json::decode<CloudDocument>(text) == document);
-        QVERIFY_THROWS_EXCEPTION(json::DecodeError,
-                                 json::decode<CloudDocument>(QByteArray(text).replace("\"receipts\":", "\"receipt\":")));
+        QVERIFY_THROWS_EXCEPTION(
+            json::DecodeError, json::decode<CloudDocument>(QByteArray(text).replace("\"receipts\":", "\"receipt\":")));
     }
 };
 

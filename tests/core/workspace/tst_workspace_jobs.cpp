@@ -11,15 +11,16 @@ Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
 
-const QString transitionSentence = QStringLiteral("Invalid task transition. Inspect the source before retrying uncertain work.");
+const QString transitionSentence = QStringLiteral(
+    "Invalid task transition. Inspect the source before retrying uncertain work.");
 const QString evidenceSentence = QStringLiteral("Verification evidence is required.");
 
 // Which moves the owner's process allows, written out independently of the code under test.
 const std::set<std::pair<TaskState, TaskState>> allowedMoves{
-    {TaskState::approval, TaskState::queued},    {TaskState::approval, TaskState::rejected},
-    {TaskState::queued, TaskState::running},     {TaskState::queued, TaskState::attention},
-    {TaskState::running, TaskState::verified},   {TaskState::running, TaskState::attention},
-    {TaskState::running, TaskState::uncertain},  {TaskState::attention, TaskState::approval},
+    {TaskState::approval, TaskState::queued},     {TaskState::approval, TaskState::rejected},
+    {TaskState::queued, TaskState::running},      {TaskState::queued, TaskState::attention},
+    {TaskState::running, TaskState::verified},    {TaskState::running, TaskState::attention},
+    {TaskState::running, TaskState::uncertain},   {TaskState::attention, TaskState::approval},
     {TaskState::uncertain, TaskState::attention},
 };
 
@@ -65,7 +66,8 @@ private Q_SLOTS:
             }
         }
         const std::optional<QString> absent;
-        QTest::newRow("verified without evidence") << TaskState::running << TaskState::verified << absent << evidenceSentence;
+        QTest::newRow("verified without evidence")
+            << TaskState::running << TaskState::verified << absent << evidenceSentence;
         QTest::newRow("verified with empty evidence")
             << TaskState::running << TaskState::verified << std::optional<QString>(QString()) << evidenceSentence;
         QTest::newRow("verified with blank evidence")
@@ -76,7 +78,8 @@ private Q_SLOTS:
             << QString();
         QTest::newRow("table before evidence")
             << TaskState::approval << TaskState::verified << absent << transitionSentence;
-        QTest::newRow("other move without evidence") << TaskState::queued << TaskState::attention << absent << QString();
+        QTest::newRow("other move without evidence")
+            << TaskState::queued << TaskState::attention << absent << QString();
         QTest::newRow("other move with empty evidence")
             << TaskState::queued << TaskState::attention << std::optional<QString>(QString()) << QString();
     }
@@ -109,8 +112,8 @@ private Q_SLOTS:
     void pathBackFromUncertain()
     {
         Job job(QStringLiteral("k"), QStringLiteral("t"), true);
-        for (const TaskState next : {TaskState::queued, TaskState::running, TaskState::uncertain,
-                                     TaskState::attention, TaskState::approval})
+        for (const TaskState next :
+             {TaskState::queued, TaskState::running, TaskState::uncertain, TaskState::attention, TaskState::approval})
             job.transition(next, QString());
         QCOMPARE(job.state, TaskState::approval);
         QCOMPARE(job.audit.size(), 6);

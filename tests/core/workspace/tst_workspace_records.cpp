@@ -12,34 +12,35 @@ using json::DecodeError;
 namespace {
 
 // One record of every kind, in the stored text form: compact, keys in declaration order.
-const QByteArray fixture = R"({"business":{"id":"0D5F3A4C-1B2E-4F60-8A7B-9C0D1E2F3A4B","name":"Northstar Auto",)"
-                           R"("currency":"CAD","timezone":"America\/Toronto","location":"Toronto","terms":"Net 30",)"
-                           R"("transfer":"e-Transfer","monitoringHours":8,"dailyAdLimitCents":2500,"incoming":true,)"
-                           R"("outgoing":false,"automaticFollowUp":true},)"
-                           R"("items":[{"id":"11111111-2222-4333-8444-555555555555","name":"Oil change",)"
-                           R"("details":"Synthetic","cents":8500,"taxBasisPoints":1300,"conditions":"Up to 5 litres.",)"
-                           R"("custom":false,"approved":true}],)"
-                           R"("leads":[{"id":"22222222-3333-4444-8555-666666666666","name":"Ann Lee",)"
-                           R"("email":"ann@example.test","phone":"4165550100","request":"Brakes","source":"Website",)"
-                           R"("sourceID":"w-7","stage":"New","notes":"","created":788918400.125,)"
-                           R"("followUp":788922000.5,"optOut":false,"emailPermission":false,"smsPermission":false}],)"
-                           R"("quotes":[{"id":"33333333-4444-4555-8666-777777777777",)"
-                           R"("leadID":"22222222-3333-4444-8555-666666666666","items":[{"id":"11111111-2222-4333-8444-)"
-                           R"(555555555555","name":"Oil change","details":"Synthetic","cents":8500,"taxBasisPoints":1300,)"
-                           R"("conditions":"Up to 5 litres.","custom":false,"approved":true}],"currency":"CAD",)"
-                           R"("terms":"Net 30","created":788918400.25,"expires":790128000.25,"status":"sent"}],)"
-                           R"("jobs":[{"id":"44444444-5555-4666-8777-888888888888","key":"quote-33333333",)"
-                           R"("title":"Prepared quote","state":"Completed and verified","external":false,)"
-                           R"("audit":[{"date":788918400.5,"comment":"Created; no external action performed."}],)"
-                           R"("evidence":"Quote 33333333"}],)"
-                           R"("receipts":[{"id":"55555555-6666-4777-8888-999999999999",)"
-                           R"("leadID":"22222222-3333-4444-8555-666666666666","cents":9605,"date":788918401,)"
-                           R"("reference":"INV-1"}],)"
-                           R"("connections":[{"id":"66666666-7777-4888-8999-AAAAAAAAAAAA","name":"Shop system",)"
-                           R"("url":"https:\/\/shop.example.test\/login","username":"","lastVerified":788918402.75,)"
-                           R"("status":"Export read verified","hasCredential":false}],)"
-                           R"("messages":[{"id":"77777777-8888-4999-8AAA-BBBBBBBBBBBB","date":788918403.5,"role":"You",)"
-                           R"("text":"revenue?"}],"demo":false})";
+const QByteArray fixture =
+    R"({"business":{"id":"0D5F3A4C-1B2E-4F60-8A7B-9C0D1E2F3A4B","name":"Northstar Auto",)"
+    R"("currency":"CAD","timezone":"America\/Toronto","location":"Toronto","terms":"Net 30",)"
+    R"("transfer":"e-Transfer","monitoringHours":8,"dailyAdLimitCents":2500,"incoming":true,)"
+    R"("outgoing":false,"automaticFollowUp":true},)"
+    R"("items":[{"id":"11111111-2222-4333-8444-555555555555","name":"Oil change",)"
+    R"("details":"Synthetic","cents":8500,"taxBasisPoints":1300,"conditions":"Up to 5 litres.",)"
+    R"("custom":false,"approved":true}],)"
+    R"("leads":[{"id":"22222222-3333-4444-8555-666666666666","name":"Ann Lee",)"
+    R"("email":"ann@example.test","phone":"4165550100","request":"Brakes","source":"Website",)"
+    R"("sourceID":"w-7","stage":"New","notes":"","created":788918400.125,)"
+    R"("followUp":788922000.5,"optOut":false,"emailPermission":false,"smsPermission":false}],)"
+    R"("quotes":[{"id":"33333333-4444-4555-8666-777777777777",)"
+    R"("leadID":"22222222-3333-4444-8555-666666666666","items":[{"id":"11111111-2222-4333-8444-)"
+    R"(555555555555","name":"Oil change","details":"Synthetic","cents":8500,"taxBasisPoints":1300,)"
+    R"("conditions":"Up to 5 litres.","custom":false,"approved":true}],"currency":"CAD",)"
+    R"("terms":"Net 30","created":788918400.25,"expires":790128000.25,"status":"sent"}],)"
+    R"("jobs":[{"id":"44444444-5555-4666-8777-888888888888","key":"quote-33333333",)"
+    R"("title":"Prepared quote","state":"Completed and verified","external":false,)"
+    R"("audit":[{"date":788918400.5,"comment":"Created; no external action performed."}],)"
+    R"("evidence":"Quote 33333333"}],)"
+    R"("receipts":[{"id":"55555555-6666-4777-8888-999999999999",)"
+    R"("leadID":"22222222-3333-4444-8555-666666666666","cents":9605,"date":788918401,)"
+    R"("reference":"INV-1"}],)"
+    R"("connections":[{"id":"66666666-7777-4888-8999-AAAAAAAAAAAA","name":"Shop system",)"
+    R"("url":"https:\/\/shop.example.test\/login","username":"","lastVerified":788918402.75,)"
+    R"("status":"Export read verified","hasCredential":false}],)"
+    R"("messages":[{"id":"77777777-8888-4999-8AAA-BBBBBBBBBBBB","date":788918403.5,"role":"You",)"
+    R"("text":"revenue?"}],"demo":false})";
 
 QByteArray replacedOnce(QByteArray text, const char* from, const char* to)
 {
@@ -91,7 +92,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("failingPath"); // empty: the text is read
         QTest::addColumn<QByteArray>("rewritten");
-        for (const char* key : {"business", "items", "leads", "quotes", "jobs", "receipts", "connections", "messages", "demo"}) {
+        for (const char* key :
+             {"business", "items", "leads", "quotes", "jobs", "receipts", "connections", "messages", "demo"}) {
             const QByteArray quoted = QByteArray("\"") + key + "\":";
             QTest::addRow("workspace without %s", key)
                 << replacedOnce(fixture, quoted, "\"renamed\":") << QString::fromLatin1(key) << QByteArray();
@@ -109,7 +111,8 @@ private Q_SLOTS:
         refused("quote without expires", R"("expires":)", R"("expired":)", "quotes[0].expires");
         refused("bad item inside a quote", R"("approved":true}],"currency")", R"("approved":1}],"currency")",
                 "quotes[0].items[0].approved");
-        refused("task state in other case", R"("Completed and verified")", R"("completed and verified")", "jobs[0].state");
+        refused("task state in other case", R"("Completed and verified")", R"("completed and verified")",
+                "jobs[0].state");
         refused("job without audit", R"("audit":)", R"("trail":)", "jobs[0].audit");
         refused("audit line without comment", R"("comment":)", R"("note":)", "jobs[0].audit[0].comment");
         refused("receipt with a bad lead id", R"("leadID":"22222222-3333-4444-8555-666666666666","cents")",
@@ -162,7 +165,8 @@ private Q_SLOTS:
         requiredKeyRows("job", w.jobs.at(0), {"id", "key", "title", "state", "external", "audit"});
         requiredKeyRows("audit", w.jobs.at(0).audit.at(0), {"date", "comment"});
         requiredKeyRows("receipt", w.receipts.at(0), {"id", "leadID", "cents", "date", "reference"});
-        requiredKeyRows("connection", w.connections.at(0), {"id", "name", "url", "username", "status", "hasCredential"});
+        requiredKeyRows("connection", w.connections.at(0),
+                        {"id", "name", "url", "username", "status", "hasCredential"});
         requiredKeyRows("message", w.messages.at(0), {"id", "date", "role", "text"});
     }
     void everyOtherKeyIsRequired()

@@ -40,10 +40,11 @@ Workspace shop()
     workspace.items = {
         Item(QString(), QStringLiteral("Nameless."), 1, 0, QString(), false, true),
         Item(QStringLiteral("Tire rotation"), QStringLiteral("Four tires."), 4000, 1300, QString(), false, false),
-        Item(QStringLiteral("Oil change"), QStringLiteral("Synthetic oil."), 8500, 1300, QStringLiteral("Up to 5 litres."),
-             false, true),
+        Item(QStringLiteral("Oil change"), QStringLiteral("Synthetic oil."), 8500, 1300,
+             QStringLiteral("Up to 5 litres."), false, true),
         Item(QStringLiteral("Engine rebuild"), QStringLiteral("Depends on the engine."), 0, 0, QString(), true, true),
-        Item(QStringLiteral("Wiper blades"), QStringLiteral("Pair."), 2599, 825, QStringLiteral("Most cars."), false, true),
+        Item(QStringLiteral("Wiper blades"), QStringLiteral("Pair."), 2599, 825, QStringLiteral("Most cars."), false,
+             true),
         Item(QStringLiteral("Ölwechsel"), QStringLiteral("Öl."), 100, 0, QStringLiteral("Klein."), false, true),
     };
     return workspace;
@@ -61,16 +62,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sourceID");
         QTest::addColumn<QString>("refusal");
         // The workspace holds "Ann" from ("Website", "w-7") and "Bo" from ("", "").
-        QTest::newRow("new record") << QStringLiteral("Cy") << QStringLiteral("Website") << QStringLiteral("w-8") << QString();
-        QTest::newRow("name with spaces is kept") << QStringLiteral("  Cy \n") << QStringLiteral("Shop") << QString() << QString();
+        QTest::newRow("new record") << QStringLiteral("Cy") << QStringLiteral("Website") << QStringLiteral("w-8")
+                                    << QString();
+        QTest::newRow("name with spaces is kept")
+            << QStringLiteral("  Cy \n") << QStringLiteral("Shop") << QString() << QString();
         QTest::newRow("blank name") << QStringLiteral(" \n\t\u2003") << QStringLiteral("Shop") << QStringLiteral("1")
                                     << QStringLiteral("Customer name is required.");
-        QTest::newRow("same source record") << QStringLiteral("Someone else") << QStringLiteral("Website")
-                                            << QStringLiteral("w-7") << QStringLiteral("This source record is already imported.");
+        QTest::newRow("same source record")
+            << QStringLiteral("Someone else") << QStringLiteral("Website") << QStringLiteral("w-7")
+            << QStringLiteral("This source record is already imported.");
         QTest::newRow("both empty count as the same") << QStringLiteral("Di") << QString() << QString()
                                                       << QStringLiteral("This source record is already imported.");
-        QTest::newRow("same id, other source") << QStringLiteral("Ed") << QStringLiteral("Shop") << QStringLiteral("w-7") << QString();
-        QTest::newRow("source compared with case") << QStringLiteral("Fay") << QStringLiteral("website") << QStringLiteral("w-7") << QString();
+        QTest::newRow("same id, other source")
+            << QStringLiteral("Ed") << QStringLiteral("Shop") << QStringLiteral("w-7") << QString();
+        QTest::newRow("source compared with case")
+            << QStringLiteral("Fay") << QStringLiteral("website") << QStringLiteral("w-7") << QString();
     }
     void addLead()
     {
@@ -141,7 +147,8 @@ private Q_SLOTS:
             return l;
         };
         auto quote = [&](const QString& status, double expiresIn) {
-            Quote q(Uuid::create(), {Item(QStringLiteral("I"), QString(), 1, 0, QString(), false, true)}, QString(), QString());
+            Quote q(Uuid::create(), {Item(QStringLiteral("I"), QString(), 1, 0, QString(), false, true)}, QString(),
+                    QString());
             q.status = status;
             q.expires = now.advanced(expiresIn);
             return q;
@@ -153,23 +160,27 @@ private Q_SLOTS:
         QTest::newRow("empty workspace") << QList<Lead>{} << QList<Quote>{} << QStringList{noFindings};
         QTest::newRow("follow-up a second ago, no plural form")
             << QList<Lead>{withTimes(-1, 0)} << QList<Quote>{} << QStringList{QLatin1Char('1') + due};
-        QTest::newRow("follow-up due right now") << QList<Lead>{withTimes(0, 0)} << QList<Quote>{} << QStringList{QLatin1Char('1') + due};
+        QTest::newRow("follow-up due right now")
+            << QList<Lead>{withTimes(0, 0)} << QList<Quote>{} << QStringList{QLatin1Char('1') + due};
         QTest::newRow("follow-up ahead") << QList<Lead>{withTimes(1, 0)} << QList<Quote>{} << QStringList{noFindings};
         QTest::newRow("opted out is not due but uncontacted")
             << QList<Lead>{withTimes(-60, std::nullopt, QStringLiteral("New"), true)} << QList<Quote>{}
             << QStringList{QLatin1Char('1') + uncontacted};
         QTest::newRow("closed is not uncontacted")
-            << QList<Lead>{withTimes(std::nullopt, std::nullopt, QStringLiteral("Closed"))} << QList<Quote>{} << QStringList{noFindings};
+            << QList<Lead>{withTimes(std::nullopt, std::nullopt, QStringLiteral("Closed"))} << QList<Quote>{}
+            << QStringList{noFindings};
         QTest::newRow("stage compared exactly")
             << QList<Lead>{withTimes(std::nullopt, std::nullopt, QStringLiteral("closed"))} << QList<Quote>{}
             << QStringList{QLatin1Char('1') + uncontacted};
         QTest::newRow("sent and valid") << QList<Lead>{} << QList<Quote>{quote(QStringLiteral("sent"), 1)}
                                         << QStringList{QLatin1Char('1') + awaiting};
-        QTest::newRow("sent and expired") << QList<Lead>{} << QList<Quote>{quote(QStringLiteral("sent"), 0)} << QStringList{noFindings};
-        QTest::newRow("draft is never counted") << QList<Lead>{} << QList<Quote>{quote(QStringLiteral("draft"), 99)} << QStringList{noFindings};
+        QTest::newRow("sent and expired")
+            << QList<Lead>{} << QList<Quote>{quote(QStringLiteral("sent"), 0)} << QStringList{noFindings};
+        QTest::newRow("draft is never counted")
+            << QList<Lead>{} << QList<Quote>{quote(QStringLiteral("draft"), 99)} << QStringList{noFindings};
         QTest::newRow("all three in order")
-            << QList<Lead>{withTimes(-1, std::nullopt), withTimes(-2, std::nullopt), withTimes(std::nullopt, std::nullopt),
-                           withTimes(std::nullopt, -5)}
+            << QList<Lead>{withTimes(-1, std::nullopt), withTimes(-2, std::nullopt),
+                           withTimes(std::nullopt, std::nullopt), withTimes(std::nullopt, -5)}
             << QList<Quote>{quote(QStringLiteral("sent"), 60), quote(QStringLiteral("Sent"), 60)}
             << QStringList{QLatin1Char('2') + due, QLatin1Char('3') + uncontacted, QLatin1Char('1') + awaiting};
     }
@@ -189,7 +200,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("question");
         QTest::addColumn<QString>("answer");
-        const QString revenue = QStringLiteral("Recorded revenue: $96.05. These are owner-recorded receipts, not inferred sales.");
+        const QString revenue = QStringLiteral(
+            "Recorded revenue: $96.05. These are owner-recorded receipts, not inferred sales.");
         const QString findings = QStringLiteral("1 leads have no recorded contact.");
         QTest::newRow("revenue first") << QStringLiteral("Revenue and follow-ups for the oil change?") << revenue;
         QTest::newRow("inside a longer word") << QStringLiteral("prerevenues") << revenue;
@@ -198,14 +210,18 @@ private Q_SLOTS:
         QTest::newRow("approved fixed item")
             << QStringLiteral("What does Oil change cost?")
             << QStringLiteral("Oil change: $85.00 before tax. Tax: 13.0%. Synthetic oil. Up to 5 litres.");
-        QTest::newRow("item name lower-cased") << QStringLiteral("WIPER BLADES?")
-                                               << QStringLiteral("Wiper blades: $25.99 before tax. Tax: 8.25%. Pair. Most cars.");
+        QTest::newRow("item name lower-cased")
+            << QStringLiteral("WIPER BLADES?")
+            << QStringLiteral("Wiper blades: $25.99 before tax. Tax: 8.25%. Pair. Most cars.");
         QTest::newRow("non-ASCII lower-casing") << QStringLiteral("ÖLWECHSEL bitte")
                                                 << QStringLiteral("Ölwechsel: $1.00 before tax. Tax: 0.0%. Öl. Klein.");
-        QTest::newRow("custom item") << QStringLiteral("an engine rebuild")
-                                     << QStringLiteral("Engine rebuild requires a custom quotation and an owner decision. Depends on the engine.");
-        QTest::newRow("first match in list order") << QStringLiteral("wiper blades and an oil change")
-                                                   << QStringLiteral("Oil change: $85.00 before tax. Tax: 13.0%. Synthetic oil. Up to 5 litres.");
+        QTest::newRow("custom item")
+            << QStringLiteral("an engine rebuild")
+            << QStringLiteral(
+                   "Engine rebuild requires a custom quotation and an owner decision. Depends on the engine.");
+        QTest::newRow("first match in list order")
+            << QStringLiteral("wiper blades and an oil change")
+            << QStringLiteral("Oil change: $85.00 before tax. Tax: 13.0%. Synthetic oil. Up to 5 litres.");
         QTest::newRow("unapproved item is never named") << QStringLiteral("tire rotation?") << helpText;
         // An approved item without a name is in every question, but it names nothing.
         QTest::newRow("nothing matches") << QStringLiteral("Hello") << helpText;
@@ -217,19 +233,22 @@ private Q_SLOTS:
         QFETCH(QString, answer);
         Workspace workspace = shop();
         workspace.leads.append(lead(QStringLiteral("Ann")));
-        workspace.receipts = {Receipt(Uuid::create(), 9000, QStringLiteral("A")), Receipt(Uuid::create(), 605, QStringLiteral("B"))};
+        workspace.receipts = {Receipt(Uuid::create(), 9000, QStringLiteral("A")),
+                              Receipt(Uuid::create(), 605, QStringLiteral("B"))};
         QCOMPARE(workspace.reply(question), answer);
     }
 
     void revenueEdges()
     {
         Workspace workspace;
-        QCOMPARE(workspace.reply(QStringLiteral("revenue")),
-                 QStringLiteral("Recorded revenue: CAD\u00a00.00. These are owner-recorded receipts, not inferred sales."));
+        QCOMPARE(
+            workspace.reply(QStringLiteral("revenue")),
+            QStringLiteral("Recorded revenue: CAD\u00a00.00. These are owner-recorded receipts, not inferred sales."));
         const qint64 most = std::numeric_limits<qint64>::max();
         workspace.receipts = {Receipt(Uuid::create(), most, QString()), Receipt(Uuid::create(), 1, QString())};
         QCOMPARE(workspace.reply(QStringLiteral("revenue")),
-                 QStringLiteral("Recorded revenue is too large to total. These are owner-recorded receipts, not inferred sales."));
+                 QStringLiteral(
+                     "Recorded revenue is too large to total. These are owner-recorded receipts, not inferred sales."));
     }
 
     void money_data()
@@ -240,19 +259,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         const QString us = QStringLiteral("en_US");
         QTest::newRow("own currency") << us << qint64(8500) << QStringLiteral("USD") << QStringLiteral("$85.00");
-        QTest::newRow("grouping") << us << qint64(123456789) << QStringLiteral("USD") << QStringLiteral("$1,234,567.89");
+        QTest::newRow("grouping") << us << qint64(123456789) << QStringLiteral("USD")
+                                  << QStringLiteral("$1,234,567.89");
         QTest::newRow("one cent") << us << qint64(1) << QStringLiteral("USD") << QStringLiteral("$0.01");
         QTest::newRow("negative") << us << qint64(-8500) << QStringLiteral("USD") << QStringLiteral("-$85.00");
-        QTest::newRow("other currency by its code") << us << qint64(8500) << QStringLiteral("CAD") << QStringLiteral("CAD\u00a085.00");
-        QTest::newRow("negative other currency") << us << qint64(-8500) << QStringLiteral("CAD") << QStringLiteral("-CAD\u00a085.00");
-        QTest::newRow("no minor digits") << us << qint64(8500) << QStringLiteral("JPY") << QStringLiteral("JPY\u00a085");
-        QTest::newRow("three minor digits") << us << qint64(8500) << QStringLiteral("KWD") << QStringLiteral("KWD\u00a085.000");
+        QTest::newRow("other currency by its code")
+            << us << qint64(8500) << QStringLiteral("CAD") << QStringLiteral("CAD\u00a085.00");
+        QTest::newRow("negative other currency")
+            << us << qint64(-8500) << QStringLiteral("CAD") << QStringLiteral("-CAD\u00a085.00");
+        QTest::newRow("no minor digits") << us << qint64(8500) << QStringLiteral("JPY")
+                                         << QStringLiteral("JPY\u00a085");
+        QTest::newRow("three minor digits")
+            << us << qint64(8500) << QStringLiteral("KWD") << QStringLiteral("KWD\u00a085.000");
         QTest::newRow("no currency code") << us << qint64(8500) << QString() << QStringLiteral("85.00");
-        QTest::newRow("symbol after the amount") << QStringLiteral("de_DE") << qint64(123456) << QStringLiteral("EUR")
-                                                 << QStringLiteral("1.234,56\u00a0€");
-        QTest::newRow("code after the amount") << QStringLiteral("de_DE") << qint64(8500) << QStringLiteral("CAD")
-                                               << QStringLiteral("85,00\u00a0CAD");
-        QTest::newRow("Canadian locale") << QStringLiteral("en_CA") << qint64(8500) << QStringLiteral("CAD") << QStringLiteral("$85.00");
+        QTest::newRow("symbol after the amount")
+            << QStringLiteral("de_DE") << qint64(123456) << QStringLiteral("EUR") << QStringLiteral("1.234,56\u00a0€");
+        QTest::newRow("code after the amount")
+            << QStringLiteral("de_DE") << qint64(8500) << QStringLiteral("CAD") << QStringLiteral("85,00\u00a0CAD");
+        QTest::newRow("Canadian locale") << QStringLiteral("en_CA") << qint64(8500) << QStringLiteral("CAD")
+                                         << QStringLiteral("$85.00");
     }
     void money()
     {

@@ -23,10 +23,7 @@ QString dataFolder(const QString& name)
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/') + name;
 }
 
-QString recordPath(const QString& folder)
-{
-    return QDir(folder).filePath(QStringLiteral("workspace.sealed"));
-}
+QString recordPath(const QString& folder) { return QDir(folder).filePath(QStringLiteral("workspace.sealed")); }
 
 QByteArray readFile(const QString& path)
 {
@@ -122,10 +119,14 @@ private Q_SLOTS:
         const QString normal = QStringLiteral("QuorvaneDesktop");
         const QString temporary = QStringLiteral("temporary");
         QTest::newRow("no flags") << QStringList{} << normal << false;
-        QTest::newRow("demo") << QStringList{QStringLiteral("--demo")} << QStringLiteral("QuorvaneDesktop-Demo") << true;
-        for (const char* flag : {"--smooth-qa", "--qa-mock", "--calls-smoke", "--phase1-ui", "--phase1-smoke", "--smoke", "--crm-smoke"})
-            QTest::newRow(flag) << QStringList{QStringLiteral("--crm-base"), QString::fromLatin1(flag)} << temporary << true;
-        QTest::newRow("self-test wins over demo") << QStringList{QStringLiteral("--demo"), QStringLiteral("--smoke")} << temporary << true;
+        QTest::newRow("demo") << QStringList{QStringLiteral("--demo")} << QStringLiteral("QuorvaneDesktop-Demo")
+                              << true;
+        for (const char* flag :
+             {"--smooth-qa", "--qa-mock", "--calls-smoke", "--phase1-ui", "--phase1-smoke", "--smoke", "--crm-smoke"})
+            QTest::newRow(flag) << QStringList{QStringLiteral("--crm-base"), QString::fromLatin1(flag)} << temporary
+                                << true;
+        QTest::newRow("self-test wins over demo")
+            << QStringList{QStringLiteral("--demo"), QStringLiteral("--smoke")} << temporary << true;
         QTest::newRow("flag with a value") << QStringList{QStringLiteral("--smoke=1")} << normal << false;
         QTest::newRow("flag in other case") << QStringList{QStringLiteral("--SMOKE")} << normal << false;
         QTest::newRow("flag with a space") << QStringList{QStringLiteral("--demo ")} << normal << false;
@@ -142,10 +143,11 @@ private Q_SLOTS:
         if (folder == u"temporary") {
             m_temporary << root;
             QCOMPARE(QFileInfo(root).path(), QDir::tempPath());
-            QVERIFY2(QRegularExpression(QStringLiteral("^QuorvaneDesktop-Smoke-[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$"))
-                         .match(QFileInfo(root).fileName())
-                         .hasMatch(),
-                     qPrintable(root));
+            QVERIFY2(
+                QRegularExpression(QStringLiteral("^QuorvaneDesktop-Smoke-[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$"))
+                    .match(QFileInfo(root).fileName())
+                    .hasMatch(),
+                qPrintable(root));
         } else {
             QCOMPARE(root, dataFolder(folder));
         }
@@ -230,7 +232,8 @@ private Q_SLOTS:
         QCOMPARE(lead.lastContact, std::nullopt);
         QCOMPARE(lead.followUp, std::optional<Instant>(started.advanced(-3600)));
         QVERIFY(!lead.optOut && !lead.emailPermission && !lead.smsPermission);
-        QCOMPARE(demo.insights().first(), QStringLiteral("1 follow-ups are due. Review contact permission before sending."));
+        QCOMPARE(demo.insights().first(),
+                 QStringLiteral("1 follow-ups are due. Review contact permission before sending."));
 
         // The next start loads the saved demonstration instead of seeding a new one.
         clock.advance(std::chrono::hours(5));
@@ -309,14 +312,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("damage");
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("reason"); // empty: the system's own text, not checked
-        QTest::newRow("short key") << 0 << QStringList{} << QStringLiteral("Invalid local key. Restore the app folder from backup.");
+        QTest::newRow("short key") << 0 << QStringList{}
+                                   << QStringLiteral("Invalid local key. Restore the app folder from backup.");
         QTest::newRow("key missing beside records")
             << 1 << QStringList{} << QStringLiteral("Local encryption key is missing. Data has not been overwritten.");
         QTest::newRow("damaged record") << 2 << QStringList{} << QString();
         QTest::newRow("not a workspace") << 3 << QStringList{}
                                          << QStringLiteral("The data couldn’t be read because “business” is missing.");
         QTest::newRow("demonstration record not a workspace")
-            << 3 << QStringList{QStringLiteral("--demo")} << QStringLiteral("The data couldn’t be read because “business” is missing.");
+            << 3 << QStringList{QStringLiteral("--demo")}
+            << QStringLiteral("The data couldn’t be read because “business” is missing.");
     }
     void lockedStore()
     {
@@ -324,7 +329,7 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QFETCH(QString, reason);
         const QString folder = dataFolder(arguments.contains(u"--demo") ? QStringLiteral("QuorvaneDesktop-Demo")
-                                                                         : QStringLiteral("QuorvaneDesktop"));
+                                                                        : QStringLiteral("QuorvaneDesktop"));
         switch (damage) {
         case 0:
             writeFile(QDir(folder).filePath(QStringLiteral("local.key")), QByteArray(16, 'k'));
@@ -442,7 +447,8 @@ private Q_SLOTS:
         traced.setPage(QStringLiteral("Leads"));
         traced.setPage(QStringLiteral("Leads"));
         traced.setPage(QStringLiteral("No such page"));
-        QCOMPARE(traced.pageTrail(), (QStringList{QStringLiteral("Leads"), QStringLiteral("Leads"), QStringLiteral("No such page")}));
+        QCOMPARE(traced.pageTrail(),
+                 (QStringList{QStringLiteral("Leads"), QStringLiteral("Leads"), QStringLiteral("No such page")}));
         QCOMPARE(traced.page(), QStringLiteral("No such page"));
         QCOMPARE(pages.size(), 2);
 
