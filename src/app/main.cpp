@@ -10,8 +10,8 @@
 #include "shell/Palette.h"
 #include "shell/QuorvaneAppDelegate.h"
 #include "shell/TevoRoot.h"
-#include "workspace/CallsModel.h"
-#include "workspace/WorkspaceView.h"
+#include "testwindow/CallsModel.h"
+#include "testwindow/WorkspaceView.h"
 
 #include <QApplication>
 

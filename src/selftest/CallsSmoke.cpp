@@ -12,9 +12,9 @@
 #include "selftest/ResultFile.h"
 #include "selftest/RunSteps.h"
 #include "selftest/Smoke.h"
-#include "workspace/CallsDetailView.h"
-#include "workspace/CallsModel.h"
-#include "workspace/SampleCallsService.h"
+#include "testwindow/CallsDetailView.h"
+#include "testwindow/CallsModel.h"
+#include "testwindow/SampleCallsService.h"
 
 #include <QDir>
 

@@ -8,9 +8,10 @@
 #include "core/tenant/WebsiteCatalogue.h"
 #include "core/workspace/Navigation.h"
 #include "core/workspace/Store.h"
-#include "pages/PreferenceRules.h"
-#include "pages/ProductEntrySheet.h"
-#include "pages/WebsiteImportSheet.h"
+#include "kit/Colors.h"
+#include "pages/catalogue/ProductEntrySheet.h"
+#include "pages/catalogue/WebsiteImportSheet.h"
+#include "pages/settings/PreferenceRules.h"
 #include "platform/MockLogin.h"
 #include "platform/ResourceLocator.h"
 #include "platform/WindowCapture.h"
@@ -19,7 +20,6 @@
 #include "selftest/ResultFile.h"
 #include "selftest/RunSteps.h"
 #include "selftest/Smoke.h"
-#include "shell/kit/Colors.h"
 
 #include <QDialog>
 #include <QDir>

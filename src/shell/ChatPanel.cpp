@@ -3,15 +3,15 @@
 #include "account/CRM.h"
 #include "core/tenant/TenantStore.h"
 #include "core/workspace/Store.h"
-#include "pages/DetailBlock.h"
+#include "kit/CatPortrait.h"
+#include "kit/ChatDecorations.h"
+#include "kit/Colors.h"
+#include "kit/DayDivider.h"
+#include "kit/KitStyle.h"
+#include "kit/RoundedBox.h"
+#include "pages/inline/DetailBlock.h"
 #include "platform/Font.h"
 #include "platform/IconRegistry.h"
-#include "shell/kit/CatPortrait.h"
-#include "shell/kit/ChatDecorations.h"
-#include "shell/kit/Colors.h"
-#include "shell/kit/DayDivider.h"
-#include "shell/kit/KitStyle.h"
-#include "shell/kit/RoundedBox.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QEasingCurve>

@@ -4,11 +4,11 @@
 #include "core/tenant/TenantStore.h"
 #include "core/workspace/Store.h"
 #include "hub/LiveHub.h"
+#include "kit/Colors.h"
+#include "kit/KitStyle.h"
+#include "kit/RoundedBox.h"
 #include "platform/Font.h"
 #include "platform/IconRegistry.h"
-#include "shell/kit/Colors.h"
-#include "shell/kit/KitStyle.h"
-#include "shell/kit/RoundedBox.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>

@@ -4,13 +4,13 @@
 #include "hub/Formatters.h"
 #include "hub/LiveHub.h"
 #include "hub/TelegramGroup.h"
-#include "pages/GlanceRail.h"
+#include "kit/AChip.h"
+#include "kit/CatPortrait.h"
+#include "kit/Colors.h"
+#include "kit/KitStyle.h"
+#include "pages/inline/GlanceRail.h"
 #include "platform/Font.h"
 #include "shell/ChatPanel.h"
-#include "shell/kit/AChip.h"
-#include "shell/kit/CatPortrait.h"
-#include "shell/kit/Colors.h"
-#include "shell/kit/KitStyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "shell/MainWindow.h"
 
+#include "kit/Colors.h"
 #include "platform/Settings.h"
-#include "shell/kit/Colors.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "shell/Palette.h"
 
-#include "shell/kit/Colors.h"
+#include "kit/Colors.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -2,10 +2,10 @@
 
 #include "hub/Formatters.h"
 #include "hub/LiveHub.h"
+#include "kit/Colors.h"
+#include "kit/KitStyle.h"
 #include "platform/Font.h"
 #include "platform/IconRegistry.h"
-#include "shell/kit/Colors.h"
-#include "shell/kit/KitStyle.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>

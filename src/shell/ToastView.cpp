@@ -1,10 +1,10 @@
 #include "shell/ToastView.h"
 
 #include "hub/LiveHub.h"
+#include "kit/Colors.h"
+#include "kit/KitStyle.h"
 #include "platform/Font.h"
 #include "platform/IconRegistry.h"
-#include "shell/kit/Colors.h"
-#include "shell/kit/KitStyle.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "shell/kit/CRMNotice.h"
+#include "kit/CRMNotice.h"
 #include "support/TestMain.h"
 
 #include <QLabel>

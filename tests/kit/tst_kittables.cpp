@@ -1,7 +1,7 @@
-#include "shell/kit/ASkeleton.h"
-#include "shell/kit/ChatDecorations.h"
-#include "shell/kit/DayDivider.h"
-#include "shell/kit/Tints.h"
+#include "kit/ASkeleton.h"
+#include "kit/ChatDecorations.h"
+#include "kit/DayDivider.h"
+#include "kit/Tints.h"
 #include "support/TestMain.h"
 
 #include <QLocale>

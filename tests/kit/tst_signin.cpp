@@ -1,6 +1,6 @@
 #include "account/MockAccount.h"
-#include "shell/kit/AccountCard.h"
-#include "shell/kit/SignInSheet.h"
+#include "kit/AccountCard.h"
+#include "kit/SignInSheet.h"
 #include "support/TestMain.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/CalendarRules.h"
+#include "pages/calendar/CalendarRules.h"
 #include "support/ServerTime.h"
 
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "pages/CallsListModel.h"
-#include "pages/CallsScreen.h"
+#include "pages/calls/CallsListModel.h"
+#include "pages/calls/CallsScreen.h"
 #include "support/Fastest.h"
 #include "support/TestMain.h"
 

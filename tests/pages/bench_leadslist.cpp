@@ -1,5 +1,5 @@
-#include "pages/LeadsListModel.h"
-#include "pages/LeadsScreen.h"
+#include "pages/leads/LeadsListModel.h"
+#include "pages/leads/LeadsScreen.h"
 #include "support/Fastest.h"
 #include "support/TestMain.h"
 

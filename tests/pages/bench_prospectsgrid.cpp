@@ -1,8 +1,8 @@
 #include "../shell/ShellWorld.h"
 
-#include "pages/PossibleCustomersScreen.h"
-#include "pages/ProspectGrid.h"
-#include "pages/ProspectListModel.h"
+#include "pages/prospects/PossibleCustomersScreen.h"
+#include "pages/prospects/ProspectGrid.h"
+#include "pages/prospects/ProspectListModel.h"
 #include "support/Fastest.h"
 #include "support/TestMain.h"
 

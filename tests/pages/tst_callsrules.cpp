@@ -1,5 +1,5 @@
 #include "hub/Formatters.h"
-#include "pages/CallsRules.h"
+#include "pages/calls/CallsRules.h"
 #include "support/TestMain.h"
 
 using namespace quorvane;

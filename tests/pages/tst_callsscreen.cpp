@@ -1,8 +1,8 @@
-#include "pages/CallDrawer.h"
-#include "pages/CallsListModel.h"
-#include "pages/CallsRules.h"
-#include "pages/CallsScreen.h"
-#include "pages/SegmentedPicker.h"
+#include "kit/SegmentedPicker.h"
+#include "pages/calls/CallDrawer.h"
+#include "pages/calls/CallsListModel.h"
+#include "pages/calls/CallsRules.h"
+#include "pages/calls/CallsScreen.h"
 #include "support/TestMain.h"
 
 #include "CallsFixture.h"

@@ -1,5 +1,5 @@
-#include "pages/ProductEntrySheet.h"
-#include "pages/WebsiteImportSheet.h"
+#include "pages/catalogue/ProductEntrySheet.h"
+#include "pages/catalogue/WebsiteImportSheet.h"
 #include "support/ScriptedNetwork.h"
 #include "support/TestMain.h"
 

@@ -1,6 +1,6 @@
 #include "core/Rfc3339.h"
-#include "pages/DetailRows.h"
-#include "shell/kit/Tints.h"
+#include "kit/Tints.h"
+#include "pages/inline/DetailRows.h"
 #include "support/TestMain.h"
 
 using namespace quorvane;

@@ -1,8 +1,8 @@
 #include "core/Rfc3339.h"
 #include "hub/Formatters.h"
-#include "pages/ActivityFeedState.h"
-#include "pages/Connections.h"
-#include "pages/GlanceCounts.h"
+#include "pages/activity/ActivityFeedState.h"
+#include "pages/inline/GlanceCounts.h"
+#include "pages/sources/Connections.h"
 #include "support/TestMain.h"
 
 using namespace quorvane;

@@ -1,9 +1,9 @@
 #include "../shell/ShellWorld.h"
 
-#include "pages/ActivityFeed.h"
-#include "pages/DetailBlock.h"
-#include "pages/GlanceRail.h"
-#include "pages/SidebarConnections.h"
+#include "pages/activity/ActivityFeed.h"
+#include "pages/inline/DetailBlock.h"
+#include "pages/inline/GlanceRail.h"
+#include "pages/sources/SidebarConnections.h"
 #include "support/TestMain.h"
 
 #include <QAbstractButton>

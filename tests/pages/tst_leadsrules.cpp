@@ -1,7 +1,7 @@
 #include "core/workspace/Money.h"
 #include "hub/Formatters.h"
-#include "pages/LeadDrawerRules.h"
-#include "pages/LeadsRules.h"
+#include "pages/leads/LeadDrawerRules.h"
+#include "pages/leads/LeadsRules.h"
 #include "support/TestMain.h"
 
 using namespace quorvane;

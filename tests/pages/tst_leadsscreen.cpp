@@ -1,6 +1,6 @@
-#include "pages/LeadDrawer.h"
-#include "pages/LeadsListModel.h"
-#include "pages/LeadsScreen.h"
+#include "pages/leads/LeadDrawer.h"
+#include "pages/leads/LeadsListModel.h"
+#include "pages/leads/LeadsScreen.h"
 #include "support/TestMain.h"
 
 #include "CallsFixture.h"

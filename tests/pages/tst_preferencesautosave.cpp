@@ -1,4 +1,4 @@
-#include "pages/PreferencesAutosave.h"
+#include "pages/settings/PreferencesAutosave.h"
 #include "support/TestMain.h"
 
 #include "CatalogueFixture.h"

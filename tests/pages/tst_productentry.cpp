@@ -1,4 +1,4 @@
-#include "pages/ProductEntryController.h"
+#include "pages/catalogue/ProductEntryController.h"
 #include "support/TestMain.h"
 
 #include "CatalogueFixture.h"

@@ -1,7 +1,7 @@
-#include "pages/AddedRowDelegate.h"
-#include "pages/ApprovedListModel.h"
-#include "pages/ProductsRules.h"
-#include "pages/ProductsScreen.h"
+#include "pages/catalogue/AddedRowDelegate.h"
+#include "pages/catalogue/ApprovedListModel.h"
+#include "pages/products/ProductsRules.h"
+#include "pages/products/ProductsScreen.h"
 #include "support/TestMain.h"
 
 #include "CatalogueFixture.h"

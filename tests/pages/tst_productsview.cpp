@@ -1,7 +1,7 @@
-#include "pages/ApprovedListModel.h"
-#include "pages/ApprovedRowDelegate.h"
-#include "pages/CatalogueRules.h"
-#include "pages/ProductsView.h"
+#include "pages/catalogue/ApprovedListModel.h"
+#include "pages/catalogue/ApprovedRowDelegate.h"
+#include "pages/catalogue/CatalogueRules.h"
+#include "pages/catalogue/ProductsView.h"
 #include "support/TestMain.h"
 
 #include "CatalogueFixture.h"

@@ -1,4 +1,4 @@
-#include "pages/ProspectsRules.h"
+#include "pages/prospects/ProspectsRules.h"
 #include "support/TestMain.h"
 
 #include "hub/ReminderQueue.h"

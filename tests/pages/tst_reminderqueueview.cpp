@@ -1,8 +1,8 @@
 #include "../shell/ShellWorld.h"
 
-#include "pages/ReminderQueueDelegate.h"
-#include "pages/ReminderQueueModel.h"
-#include "pages/ReminderQueueView.h"
+#include "pages/reminders/ReminderQueueDelegate.h"
+#include "pages/reminders/ReminderQueueModel.h"
+#include "pages/reminders/ReminderQueueView.h"
 #include "support/TestMain.h"
 
 #include <QApplication>

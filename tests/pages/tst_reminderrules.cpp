@@ -1,4 +1,4 @@
-#include "pages/ReminderRules.h"
+#include "pages/reminders/ReminderRules.h"
 #include "support/TestMain.h"
 
 using namespace quorvane;

@@ -1,10 +1,10 @@
 #include "../shell/ShellWorld.h"
 
 #include "hub/ReminderQueue.h"
-#include "pages/DraftSheet.h"
-#include "pages/ReminderPlanDelegate.h"
-#include "pages/ReminderPlanModel.h"
-#include "pages/ReminderSheet.h"
+#include "pages/reminders/DraftSheet.h"
+#include "pages/reminders/ReminderPlanDelegate.h"
+#include "pages/reminders/ReminderPlanModel.h"
+#include "pages/reminders/ReminderSheet.h"
 #include "platform/NotificationBus.h"
 #include "support/TestMain.h"
 

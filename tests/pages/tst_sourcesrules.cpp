@@ -1,4 +1,4 @@
-#include "pages/SourcesRules.h"
+#include "pages/sources/SourcesRules.h"
 #include "support/TestMain.h"
 
 #include <QTimeZone>

@@ -1,4 +1,4 @@
-#include "pages/SourcesScreen.h"
+#include "pages/sources/SourcesScreen.h"
 #include "support/TestMain.h"
 
 #include "CallsFixture.h"

@@ -1,5 +1,5 @@
-#include "pages/StatsRules.h"
-#include "pages/StatsScreen.h"
+#include "pages/stats/StatsRules.h"
+#include "pages/stats/StatsScreen.h"
 #include "support/TestMain.h"
 
 #include "account/ClientWorld.h"

@@ -1,4 +1,4 @@
-#include "pages/StatsScreen.h"
+#include "pages/stats/StatsScreen.h"
 #include "support/TestMain.h"
 
 #include "CallsFixture.h"

@@ -1,8 +1,8 @@
 #include "../shell/ShellWorld.h"
 
 #include "hub/TelegramGroup.h"
-#include "pages/SettingsScreen.h"
-#include "pages/TelegramCard.h"
+#include "pages/settings/SettingsScreen.h"
+#include "pages/telegram/TelegramCard.h"
 #include "platform/UrlOpener.h"
 #include "support/TestMain.h"
 

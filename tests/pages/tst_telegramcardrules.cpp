@@ -1,4 +1,4 @@
-#include "pages/TelegramCardRules.h"
+#include "pages/telegram/TelegramCardRules.h"
 #include "support/TestMain.h"
 
 using namespace quorvane;

@@ -1,4 +1,4 @@
-#include "pages/WebsiteImportController.h"
+#include "pages/catalogue/WebsiteImportController.h"
 #include "support/ScriptedNetwork.h"
 #include "support/TestMain.h"
 

@@ -2,7 +2,7 @@
 #include "mock-server/RecordingAudio.h"
 #include "platform/AudioDuration.h"
 #include "support/TestMain.h"
-#include "workspace/SampleCallsService.h"
+#include "testwindow/SampleCallsService.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>

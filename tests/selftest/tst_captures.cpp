@@ -1,8 +1,8 @@
 #include "core/Error.h"
+#include "kit/Colors.h"
 #include "platform/WindowCapture.h"
 #include "selftest/PhaseOneSmoke.h"
 #include "selftest/Smoke.h"
-#include "shell/kit/Colors.h"
 #include "support/TestMain.h"
 
 #include <QDir>

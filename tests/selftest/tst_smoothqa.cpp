@@ -6,7 +6,7 @@
 #include "platform/WindowCapture.h"
 #include "selftest/SmoothQA.h"
 #include "support/TestMain.h"
-#include "workspace/WorkspaceController.h"
+#include "testwindow/WorkspaceController.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "ShellWorld.h"
 
-#include "pages/DetailBlock.h"
+#include "kit/DayDivider.h"
+#include "pages/inline/DetailBlock.h"
 #include "shell/ChatPanel.h"
-#include "shell/kit/DayDivider.h"
 #include "support/TestMain.h"
 
 #include <QLabel>

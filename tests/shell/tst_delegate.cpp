@@ -5,7 +5,7 @@
 #include "shell/QuorvaneAppDelegate.h"
 #include "support/FakeAudioPlayer.h"
 #include "support/TestMain.h"
-#include "workspace/CallsModel.h"
+#include "testwindow/CallsModel.h"
 
 #include <QDir>
 #include <QTemporaryDir>

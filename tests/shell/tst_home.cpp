@@ -2,8 +2,8 @@
 
 #include "hub/Formatters.h"
 #include "hub/TelegramGroup.h"
+#include "kit/AChip.h"
 #include "shell/HomeScreen.h"
-#include "shell/kit/AChip.h"
 #include "support/TestMain.h"
 
 #include <QLabel>

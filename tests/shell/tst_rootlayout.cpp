@@ -2,11 +2,11 @@
 
 #include "core/workspace/Navigation.h"
 #include "core/workspace/Store.h"
-#include "pages/ActivityFeed.h"
-#include "pages/SidebarConnections.h"
+#include "kit/SignInSheet.h"
+#include "pages/activity/ActivityFeed.h"
+#include "pages/sources/SidebarConnections.h"
 #include "shell/ChatPanel.h"
 #include "shell/TevoRoot.h"
-#include "shell/kit/SignInSheet.h"
 #include "support/TestMain.h"
 
 #include <QAbstractButton>

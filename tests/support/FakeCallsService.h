@@ -1,7 +1,7 @@
 #pragma once
 
 #include "account/CRMError.h"
-#include "workspace/CallsReadService.h"
+#include "testwindow/CallsReadService.h"
 
 #include <QStringList>
 

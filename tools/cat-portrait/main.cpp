@@ -1,6 +1,6 @@
 // Draws the Tevo cat portrait, resources/tevo-cat.png, with QPainter. Run it only to redraw the art:
 //   tevo-cat-portrait <path of the png>
-#include "shell/kit/Colors.h"
+#include "kit/Colors.h"
 
 #include <QImage>
 #include <QLinearGradient>

@@ -1,0 +1,38 @@
+#include "kit/AKpi.h"
+
+#include "kit/Colors.h"
+#include "kit/KitStyle.h"
+#include "platform/Font.h"
+#include "platform/IconRegistry.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace quorvane {
+
+AKpi::AKpi(const QString& label, const QString& value, const QString& icon, const QColor& tint, const QString& note,
+           QWidget* parent)
+    : CardFrame({.padding = 14, .spacing = 6, .radius = 14, .outlineOpacity = 0.8}, parent)
+{
+    const QColor secondary = kit::color(Tint::Secondary);
+    auto* caption = new QHBoxLayout;
+    caption->setSpacing(6);
+    if (!icon.isEmpty()) {
+        auto* symbol = new QLabel(this);
+        symbol->setPixmap(IconRegistry::standard().pixmap(icon, 13, tint));
+        caption->addWidget(symbol, 0, Qt::AlignVCenter);
+    }
+    caption->addWidget(kit::label(label, appFont(12), secondary, this), 0, Qt::AlignVCenter);
+    caption->addStretch();
+    column()->addLayout(caption);
+
+    QLabel* figure = kit::label(value, appDigitsFont(26, QFont::Bold), kit::ink, this);
+    figure->setObjectName(QStringLiteral("kpi-value"));
+    column()->addWidget(figure);
+    if (!note.isEmpty())
+        column()->addWidget(kit::label(note, appFont(11.5), secondary, this));
+    endColumn();
+}
+
+} // namespace quorvane

@@ -1,0 +1,97 @@
+#include "kit/CatPortrait.h"
+
+#include "kit/Colors.h"
+#include "kit/PortraitImage.h"
+#include "platform/IconRegistry.h"
+#include "platform/ReduceMotion.h"
+
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QRadialGradient>
+
+namespace quorvane {
+
+namespace {
+constexpr qreal thinkingScale = 1.03;
+constexpr qreal thinkingDegrees = -3.0;
+} // namespace
+
+CatPortrait::CatPortrait(int size, bool thinking, QWidget* parent)
+    : QWidget(parent)
+    , m_size(size)
+    , m_thinking(thinking)
+    , m_lean(thinking ? 1.0 : 0.0)
+    , m_spring(new QPropertyAnimation(this, "lean", this))
+{
+    setFixedSize(size, size);
+    setAccessibleName(QStringLiteral("Tevo"));
+    const qreal ratio = devicePixelRatioF();
+    const QImage& image = kit::portraitImage();
+    if (!image.isNull()) {
+        const int inner = qRound(size * (1 - 2 * 0.06) * ratio);
+        m_face = QPixmap::fromImage(image.scaled(inner, inner, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        m_face.setDevicePixelRatio(ratio);
+    } else {
+        m_face = IconRegistry::standard().pixmap(QStringLiteral("cat.fill"), qRound(size * (1 - 2 * 0.2)), kit::blue,
+                                                 ratio);
+    }
+    // A spring of response 0.35 s and damping 0.6 overshoots a little and settles.
+    m_spring->setDuration(350);
+    m_spring->setEasingCurve(QEasingCurve::OutBack);
+    connect(&ReduceMotion::instance(), &ReduceMotion::changed, this, qOverload<>(&QWidget::update));
+}
+
+void CatPortrait::setThinking(bool thinking)
+{
+    if (m_thinking == thinking)
+        return;
+    m_thinking = thinking;
+    m_spring->stop();
+    if (ReduceMotion::instance().enabled()) {
+        setLean(thinking ? 1.0 : 0.0);
+        return;
+    }
+    m_spring->setStartValue(m_lean);
+    m_spring->setEndValue(thinking ? 1.0 : 0.0);
+    m_spring->start();
+}
+
+void CatPortrait::setLean(qreal lean)
+{
+    m_lean = lean;
+    update();
+}
+
+QTransform CatPortrait::pose() const
+{
+    if (ReduceMotion::instance().enabled() || m_lean == 0)
+        return {};
+    const qreal half = m_size / 2.0;
+    const qreal scale = 1 + (thinkingScale - 1) * m_lean;
+    QTransform transform;
+    transform.translate(half, m_size);
+    transform.rotate(thinkingDegrees * m_lean);
+    transform.translate(-half, -m_size);
+    transform.translate(half, half);
+    transform.scale(scale, scale);
+    transform.translate(-half, -half);
+    return transform;
+}
+
+void CatPortrait::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.setTransform(pose());
+    const QPointF centre(m_size / 2.0, m_size / 2.0);
+    QRadialGradient glow(centre, 0.62 * m_size, centre, 4);
+    glow.setColorAt(0, kit::faded(kit::blue, 0.35));
+    glow.setColorAt(1, Qt::transparent);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(glow);
+    painter.drawEllipse(QRectF(0, 0, m_size, m_size));
+    const QSizeF face = m_face.deviceIndependentSize();
+    painter.drawPixmap(QPointF(centre.x() - face.width() / 2, centre.y() - face.height() / 2), m_face);
+}
+
+} // namespace quorvane

@@ -1,0 +1,104 @@
+#include "kit/RowPainting.h"
+
+#include "kit/Colors.h"
+#include "platform/Font.h"
+#include "platform/IconRegistry.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTextLayout>
+
+namespace quorvane::rowpaint {
+
+namespace {
+
+constexpr int symbolSize = 12;
+constexpr int inset = 8;
+constexpr int symbolGap = 5;
+
+QFont buttonFont() { return appFont(12); }
+
+} // namespace
+
+int smallButtonWidth(const QString& title)
+{
+    return inset + symbolSize + symbolGap + QFontMetrics(buttonFont()).horizontalAdvance(title) + inset + 2;
+}
+
+int smallButtonHeight() { return QFontMetrics(buttonFont()).height() + 6; }
+
+void smallButton(QPainter* painter, const QRect& rect, const QString& symbol, const QString& title)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(kit::faded(Qt::white, 0.14), 1));
+    painter->setBrush(kit::faded(Qt::white, 0.08));
+    painter->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
+    const QRect icon(rect.left() + inset, rect.center().y() - symbolSize / 2 + 1, symbolSize, symbolSize);
+    painter->drawPixmap(icon, IconRegistry::standard().pixmap(symbol, symbolSize, kit::ink));
+    painter->setFont(buttonFont());
+    painter->setPen(kit::ink);
+    painter->drawText(rect.adjusted(inset + symbolSize + symbolGap, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, title);
+    painter->restore();
+}
+
+void iconButton(QPainter* painter, const QRect& rect, const QString& symbol, const QColor& tint)
+{
+    const QRect icon(rect.center().x() - symbolSize / 2 + 1, rect.center().y() - symbolSize / 2 + 1, symbolSize,
+                     symbolSize);
+    painter->drawPixmap(icon, IconRegistry::standard().pixmap(symbol, symbolSize, tint));
+}
+
+void wrappedText(QPainter* painter, const QRect& rect, const QFont& font, const QColor& colour, const QString& text,
+                 int lines)
+{
+    const QFontMetrics metrics(font);
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    painter->save();
+    painter->setFont(font);
+    painter->setPen(colour);
+    layout.beginLayout();
+    int y = rect.top();
+    for (int drawn = 0; drawn < lines; ++drawn) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(rect.width());
+        const int start = line.textStart();
+        const bool last = drawn == lines - 1;
+        QString piece = text.mid(start, last ? -1 : line.textLength());
+        piece.replace(u'\n', u' ');
+        if (last)
+            piece = metrics.elidedText(piece, Qt::ElideRight, rect.width());
+        painter->drawText(QRect(rect.left(), y, rect.width(), metrics.height()), Qt::AlignLeft | Qt::AlignTop,
+                          piece.trimmed());
+        y += metrics.lineSpacing();
+    }
+    layout.endLayout();
+    painter->restore();
+}
+
+QPlainTextEdit* textEditor(QWidget* parent, const QFont& font, const QColor& colour, const QColor& background,
+                           int padding)
+{
+    auto* editor = new QPlainTextEdit(parent);
+    editor->document()->setDocumentMargin(0);
+    editor->setFont(font);
+    editor->setTabChangesFocus(true);
+    editor->setFrameShape(QFrame::NoFrame);
+    editor->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    editor->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { background: %1; border-radius: 7px; padding: %2px; color: %3; }")
+            .arg(background.name())
+            .arg(padding)
+            .arg(colour.name(QColor::HexArgb)));
+    return editor;
+}
+
+} // namespace quorvane::rowpaint

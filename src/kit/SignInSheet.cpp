@@ -1,0 +1,165 @@
+#include "kit/SignInSheet.h"
+
+#include "account/AccountHost.h"
+#include "kit/CatPortrait.h"
+#include "kit/Colors.h"
+#include "kit/KitStyle.h"
+#include "platform/Font.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace quorvane {
+
+namespace {
+
+// Holds only the client: the outcome lands in the client even when the sheet is gone.
+QCoro::Task<> signIn(QPointer<CRM> crm, QString password)
+{
+    if (crm)
+        co_await crm->signIn(std::move(password));
+}
+
+} // namespace
+
+SignInSheet::SignInSheet(CRM& crm, QWidget* parent)
+    : QDialog(parent)
+    , m_crm(&crm)
+{
+    setWindowTitle(QStringLiteral("Sign in"));
+    setModal(true);
+    setFixedWidth(520);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(26, 26, 26, 26);
+    column->setSpacing(16);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(14);
+    header->addWidget(new CatPortrait(64, false, this), 0, Qt::AlignVCenter);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(4);
+    titles->addWidget(kit::label(QStringLiteral("Connect Tevo to Quorvane"), appFont(17, QFont::Bold), kit::ink, this));
+    QLabel* hint = kit::label(QStringLiteral("Use the same client login as %1.").arg(loginAddress()), appFont(13),
+                              kit::color(Tint::Secondary), this);
+    hint->setWordWrap(true);
+    titles->addWidget(hint);
+    header->addLayout(titles, 1);
+    column->addLayout(header);
+
+    m_email = new QLineEdit(crm.email(), this);
+    m_email->setObjectName(QStringLiteral("signin-email"));
+    m_email->setPlaceholderText(QStringLiteral("Email"));
+    column->addWidget(m_email);
+
+    m_password = new QLineEdit(this);
+    m_password->setObjectName(QStringLiteral("signin-password"));
+    m_password->setPlaceholderText(QStringLiteral("Password"));
+    m_password->setEchoMode(QLineEdit::Password);
+    column->addWidget(m_password);
+
+    // The box and its own wrapping label: a check box's text never wraps and the sheet is 520 wide.
+    auto* keep = new QCheckBox(this);
+    keep->setObjectName(QStringLiteral("signin-keep"));
+    keep->setChecked(crm.keepSignedIn());
+    QLabel* keepText = kit::label(
+        QStringLiteral(
+            "Keep me signed in (password stays in system keychain; renews the 12-hour session automatically)"),
+        appFont(12), kit::ink, this);
+    keepText->setWordWrap(true);
+    keepText->setBuddy(keep);
+    auto* keepRow = new QHBoxLayout;
+    keepRow->setSpacing(6);
+    keepRow->addWidget(keep, 0, Qt::AlignTop);
+    keepRow->addWidget(keepText, 1);
+    column->addLayout(keepRow);
+
+    m_message = kit::label(QString(), appFont(12), kit::color(Tint::Orange), this);
+    m_message->setObjectName(QStringLiteral("signin-message"));
+    m_message->setWordWrap(true);
+    column->addWidget(m_message);
+
+    auto* buttons = new QHBoxLayout;
+    auto* notNow = new QPushButton(QStringLiteral("Not now"), this);
+    notNow->setAutoDefault(false);
+    buttons->addWidget(notNow);
+    buttons->addStretch(1);
+    m_progress = new QProgressBar(this);
+    m_progress->setRange(0, 0);
+    m_progress->setTextVisible(false);
+    m_progress->setFixedSize(60, 6);
+    buttons->addWidget(m_progress);
+    m_submit = new QPushButton(QStringLiteral("Sign in"), this);
+    m_submit->setObjectName(QStringLiteral("signin-submit"));
+    kit::makeProminent(m_submit);
+    m_submit->setDefault(true);
+    buttons->addWidget(m_submit);
+    column->addLayout(buttons);
+
+    // Escape reaches QDialog::reject, which is what "Not now" does: close, start nothing.
+    connect(notNow, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_submit, &QPushButton::clicked, this, &SignInSheet::go);
+    connect(m_email, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (m_crm && m_crm->email() != text)
+            m_crm->setEmail(text);
+    });
+    connect(m_password, &QLineEdit::textChanged, this, &SignInSheet::update);
+    connect(keep, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_crm && m_crm->keepSignedIn() != on)
+            m_crm->setKeepSignedIn(on);
+    });
+    connect(&crm, &CRM::emailChanged, this, [this] {
+        if (m_email->text() != m_crm->email())
+            m_email->setText(m_crm->email());
+        update();
+    });
+    connect(&crm, &CRM::keepSignedInChanged, keep, [this, keep] { keep->setChecked(m_crm->keepSignedIn()); });
+    connect(&crm, &CRM::messageChanged, this, &SignInSheet::update);
+    connect(&crm, &CRM::phaseChanged, this, &SignInSheet::phaseChanged);
+    update();
+}
+
+bool SignInSheet::canSignIn(const QString& email, const QString& password, CRM::Phase phase)
+{
+    return !email.isEmpty() && !password.isEmpty() && phase != CRM::Phase::working;
+}
+
+bool SignInSheet::showsMessage(const QString& message, CRM::Phase phase)
+{
+    return !message.isEmpty() && phase != CRM::Phase::signedIn;
+}
+
+QString SignInSheet::loginAddress()
+{
+    return QUrl(AccountHost::defaultBaseURL).host() + QStringLiteral("/client/login");
+}
+
+void SignInSheet::go() { signIn(m_crm, m_password->text()); }
+
+void SignInSheet::update()
+{
+    if (!m_crm)
+        return;
+    const CRM::Phase phase = m_crm->phase();
+    m_submit->setEnabled(canSignIn(m_crm->email(), m_password->text(), phase));
+    m_message->setText(m_crm->message());
+    m_message->setVisible(showsMessage(m_crm->message(), phase));
+    m_progress->setVisible(phase == CRM::Phase::working);
+}
+
+void SignInSheet::phaseChanged()
+{
+    update();
+    if (m_crm && m_crm->phase() == CRM::Phase::signedIn) {
+        m_password->clear();
+        accept();
+    }
+}
+
+} // namespace quorvane

@@ -1,0 +1,381 @@
+#include "pages/calendar/CalendarRules.h"
+
+#include "core/Rfc3339.h"
+#include "hub/Formatters.h"
+
+#include <QTime>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace quorvane {
+
+namespace {
+
+// Bookings in the order of their start texts, compared as text; equal texts keep their list order.
+QList<CRMBooking> byStartText(QList<CRMBooking> bookings)
+{
+    std::stable_sort(bookings.begin(), bookings.end(), [](const CRMBooking& a, const CRMBooking& b) {
+        return a.starts_at.value_or(QString()) < b.starts_at.value_or(QString());
+    });
+    return bookings;
+}
+
+std::optional<Instant> parsed(const std::optional<QString>& text) { return text ? parseRfc3339(*text) : std::nullopt; }
+
+QDateTime displayed(Instant instant, const CalendarDisplay& display)
+{
+    return instant.toDateTime().toTimeZone(display.zone);
+}
+
+constexpr qreal laneInset = 3;
+constexpr qreal laneGap = 2;
+constexpr qreal minimumBlockWidth = 20;
+constexpr qreal minimumBlockHeight = 24;
+constexpr int minimumCountedMinutes = 30;
+constexpr int serviceLineMinutes = 45;
+constexpr double defaultLengthSeconds = 3600;
+
+} // namespace
+
+CalendarRules::CalendarRules(ClientData client, AgentPreferences preferences, CalendarState state, Instant now,
+                             CalendarDisplay display, const QLocale& calendarLocale)
+    : m_client(std::move(client))
+    , m_preferences(std::move(preferences))
+    , m_state(std::move(state))
+    , m_now(now)
+    , m_display(std::move(display))
+    , m_cal(m_preferences.timezone, calendarLocale)
+{
+    for (const CRMBooking& booking : m_client.bookings)
+        if (const auto starts = start(booking))
+            m_byDay[m_cal.day(*starts)].append(booking);
+    for (QList<CRMBooking>& day : m_byDay)
+        day = byStartText(std::move(day));
+}
+
+std::optional<Instant> CalendarRules::start(const CRMBooking& booking) { return parsed(booking.starts_at); }
+
+std::optional<Instant> CalendarRules::end(const CRMBooking& booking) { return parsed(booking.ends_at); }
+
+QList<CRMBooking> CalendarRules::active() const
+{
+    QList<CRMBooking> kept;
+    for (const CRMBooking& booking : m_client.bookings)
+        if (booking.status != u"Cancelled"_s)
+            kept.append(booking);
+    return kept;
+}
+
+QList<CRMBooking> CalendarRules::events(QDate day) const { return m_byDay.value(day); }
+
+QString CalendarRules::title() const
+{
+    const QLocale& locale = m_display.locale;
+    const QDate anchor = m_cal.day(m_state.anchor);
+    if (m_state.showsMonth())
+        return locale.toString(anchor, u"MMMM yyyy"_s);
+    const QDate first = m_cal.weekStart(anchor);
+    return locale.toString(first, u"MMM d"_s) + u" – "_s + locale.toString(first.addDays(6), u"MMM d, yyyy"_s);
+}
+
+QString CalendarRules::monthKey() const
+{
+    const QDate anchor = m_cal.day(m_state.anchor);
+    if (!anchor.isValid())
+        return u"2026-01"_s;
+    return QString::asprintf("%04d-%02d", anchor.year(), anchor.month());
+}
+
+Instant CalendarRules::step(int delta) const
+{
+    return m_state.showsMonth() ? m_cal.addingMonths(m_state.anchor, delta)
+                                : m_cal.addingDays(m_state.anchor, 7 * delta);
+}
+
+QString CalendarRules::timeText(const std::optional<Instant>& instant, const CalendarDisplay& display)
+{
+    if (!instant)
+        return {};
+    return display.locale.toString(displayed(*instant, display).time(),
+                                   display.locale.timeFormat(QLocale::ShortFormat));
+}
+
+Agenda CalendarRules::agenda() const
+{
+    const Instant startOfToday = m_cal.startOfDay(m_cal.day(m_now));
+    QList<CRMBooking> listed;
+    for (const CRMBooking& booking : active()) {
+        const auto starts = start(booking);
+        if (starts && *starts >= startOfToday)
+            listed.append(booking);
+    }
+    listed = byStartText(std::move(listed));
+    if (listed.size() > agendaLimit)
+        listed.resize(agendaLimit);
+
+    Agenda agenda;
+    agenda.count = int(listed.size());
+    const QDate today = m_cal.day(m_now);
+    for (const CRMBooking& booking : listed) {
+        const QDate day = m_cal.day(*start(booking));
+        auto group = std::find_if(agenda.groups.begin(), agenda.groups.end(),
+                                  [&](const AgendaGroup& g) { return g.day == day; });
+        if (group == agenda.groups.end()) {
+            QString heading = day == today              ? u"TODAY"_s
+                              : day == today.addDays(1) ? u"TOMORROW"_s
+                                                        : m_display.locale.toString(day, u"ddd, MMM d"_s).toUpper();
+            agenda.groups.append({day, std::move(heading), {}});
+            group = agenda.groups.end() - 1;
+        }
+        group->rows.append(
+            {booking, timeText(start(booking), m_display), booking.name.value_or(u"Customer"_s),
+             booking.service.value_or(u"Appointment"_s) + u" · "_s + booking.status.value_or(QString())});
+    }
+    std::stable_sort(agenda.groups.begin(), agenda.groups.end(),
+                     [](const AgendaGroup& a, const AgendaGroup& b) { return a.day < b.day; });
+    return agenda;
+}
+
+QList<CRMBooking> CalendarRules::upcoming() const
+{
+    QList<CRMBooking> kept;
+    for (const CRMBooking& booking : active()) {
+        const auto starts = start(booking);
+        if (starts && *starts > m_now)
+            kept.append(booking);
+    }
+    return kept;
+}
+
+QList<CalendarTile> CalendarRules::summary() const
+{
+    const QDate today = m_cal.day(m_now);
+    const QDate thisWeek = m_cal.weekStart(today);
+    int todayCount = 0;
+    int weekCount = 0;
+    for (const CRMBooking& booking : active()) {
+        const auto starts = start(booking);
+        if (!starts)
+            continue;
+        const QDate day = m_cal.day(*starts);
+        todayCount += day == today;
+        weekCount += m_cal.weekStart(day) == thisWeek;
+    }
+    const QList<CRMBooking> later = upcoming();
+    const auto requests = std::count_if(later.begin(), later.end(),
+                                        [](const CRMBooking& b) { return b.status == u"Requested"_s; });
+    const CRMBooking* next = nullptr;
+    for (const CRMBooking& booking : later)
+        if (!next || booking.starts_at.value_or(QString()) < next->starts_at.value_or(QString()))
+            next = &booking;
+
+    QString when = u"—"_s;
+    QString who = u"Nothing upcoming"_s;
+    if (next) {
+        const QDateTime shown = displayed(*start(*next), m_display);
+        when = m_display.locale.dayName(shown.date().dayOfWeek(), QLocale::ShortFormat) + u' '
+               + timeText(start(*next), m_display);
+        who = next->name.value_or(u"Customer"_s) + u" · "_s + next->service.value_or(QString());
+    }
+    const QString todayNote = todayCount == 0 ? u"No bookings"_s : todayCount == 1 ? u"booking"_s : u"bookings"_s;
+    return {{u"Today"_s, QString::number(todayCount), todayNote},
+            {u"This week"_s, QString::number(weekCount), u"booked"_s},
+            {u"Needs confirming"_s, QString::number(requests), u"requested"_s},
+            {u"Next"_s, when, who}};
+}
+
+QList<QDate> CalendarRules::monthDays() const
+{
+    const QDate anchor = m_cal.day(m_state.anchor);
+    const QDate monthStart(anchor.year(), anchor.month(), 1);
+    const int lead = (PageCalendar::weekday(monthStart) - m_cal.firstWeekday() + 7) % 7;
+    QList<QDate> days;
+    for (int i = 0; i < 42; ++i)
+        days.append(monthStart.addDays(i - lead));
+    return days;
+}
+
+QStringList CalendarRules::monthHeader() const
+{
+    QStringList names;
+    for (int column = 0; column < 7; ++column) {
+        const int sundayBased = (column + m_cal.firstWeekday() - 1) % 7;
+        names.append(m_display.locale.dayName(sundayBased == 0 ? 7 : sundayBased, QLocale::ShortFormat).toUpper());
+    }
+    return names;
+}
+
+bool CalendarRules::isToday(QDate day) const { return day == m_cal.day(m_now); }
+
+MonthCell CalendarRules::monthCell(QDate day) const
+{
+    const QDate anchor = m_cal.day(m_state.anchor);
+    MonthCell cell;
+    cell.day = day;
+    cell.inMonth = day.year() == anchor.year() && day.month() == anchor.month();
+    cell.today = isToday(day);
+    const QList<CRMBooking> bookings = events(day);
+    for (const CRMBooking& booking : bookings.first(std::min<qsizetype>(bookings.size(), chipsPerDay)))
+        cell.chips.append({booking, timeText(start(booking), m_display), booking.name.value_or(QString())});
+    cell.more = int(bookings.size() - cell.chips.size());
+    return cell;
+}
+
+QList<QDate> CalendarRules::weekDays() const
+{
+    const QDate first = m_cal.weekStart(m_cal.day(m_state.anchor));
+    QList<QDate> days;
+    for (int i = 0; i < 7; ++i)
+        days.append(first.addDays(i));
+    return days;
+}
+
+QString CalendarRules::weekdayText(QDate day) const
+{
+    return m_display.locale.dayName(day.dayOfWeek(), QLocale::ShortFormat).toUpper();
+}
+
+HourRange CalendarRules::hours() const
+{
+    return {int(std::clamp<qint64>(m_preferences.opensAt / 60 - 1, 0, 8)),
+            int(std::clamp<qint64>(m_preferences.closesAt / 60 + 1, 18, 24))};
+}
+
+QString CalendarRules::hourLabel(int hour) const
+{
+    const QLocale& locale = m_display.locale;
+    const bool dayPeriod = locale.timeFormat(QLocale::ShortFormat).contains(u'a', Qt::CaseInsensitive);
+    const QTime shown = displayed(m_cal.atHour(m_cal.day(m_state.anchor), hour), m_display).time();
+    return locale.toString(shown, dayPeriod ? u"h AP"_s : u"HH"_s);
+}
+
+bool CalendarRules::isWorkingHour(QDate day, int hour) const
+{
+    return m_preferences.workingDays.contains(PageCalendar::weekday(day)) && hour * 60 >= m_preferences.opensAt
+           && hour * 60 < m_preferences.closesAt;
+}
+
+QString CalendarRules::zoneAbbreviation() const
+{
+    const QTimeZone named(m_preferences.timezone.toUtf8());
+    return named.isValid() ? named.abbreviation(m_now.toDateTime()) : QString();
+}
+
+LaneMap CalendarRules::lanes(const QList<CRMBooking>& bookings)
+{
+    constexpr double earliest = -std::numeric_limits<double>::infinity();
+    LaneMap result;
+    QList<QPair<QString, int>> cluster;
+    QList<double> laneEnds;
+    double clusterEnd = earliest;
+    const auto flush = [&] {
+        int highest = 0;
+        for (const auto& entry : cluster)
+            highest = std::max(highest, entry.second);
+        for (const auto& entry : cluster)
+            result.insert(entry.first, {entry.second, highest + 1});
+        cluster.clear();
+        laneEnds.clear();
+    };
+    for (const CRMBooking& booking : bookings) {
+        const auto starts = start(booking);
+        if (!starts)
+            continue;
+        const double from = starts->referenceSeconds();
+        const double until = end(booking).value_or(starts->advanced(defaultLengthSeconds)).referenceSeconds();
+        if (from >= clusterEnd) {
+            flush();
+            clusterEnd = earliest;
+        }
+        auto free = std::find_if(laneEnds.begin(), laneEnds.end(), [&](double laneEnd) { return laneEnd <= from; });
+        int lane = int(free - laneEnds.begin());
+        if (free == laneEnds.end())
+            laneEnds.append(until);
+        else
+            *free = until;
+        cluster.append({booking.id, lane});
+        clusterEnd = std::max(clusterEnd, until);
+    }
+    flush();
+    return result;
+}
+
+QList<WeekBlock> CalendarRules::blocks(QDate day, qreal columnWidth) const
+{
+    const QList<CRMBooking> bookings = events(day);
+    const LaneMap laneMap = lanes(bookings);
+    const int firstMinute = hours().first * 60;
+    QList<WeekBlock> placed;
+    for (const CRMBooking& booking : bookings) {
+        const Instant starts = *start(booking);
+        const Instant ends = end(booking).value_or(starts.advanced(defaultLengthSeconds));
+        const int offset = m_cal.minuteOfDay(starts) - firstMinute;
+        const int counted = std::max(int(std::trunc(ends.secondsSince(starts) / 60)), minimumCountedMinutes);
+        const Lane lane = laneMap.value(booking.id);
+        const qreal laneWidth = (columnWidth - 2 * laneInset) / lane.count;
+        const QRectF frame(lane.lane * laneWidth + laneInset, std::max<qreal>(0, hourHeight * offset / 60) + 1.5,
+                           std::max(laneWidth - laneGap, minimumBlockWidth),
+                           std::max(hourHeight * counted / 60 - 3, minimumBlockHeight));
+        WeekBlock block{booking, frame, timeText(starts, m_display), booking.name.value_or(u"Booking"_s), {}};
+        if (counted >= serviceLineMinutes)
+            block.service = booking.service.value_or(QString());
+        placed.append(std::move(block));
+    }
+    return placed;
+}
+
+std::optional<qreal> CalendarRules::nowLine(QDate day) const
+{
+    if (!isToday(day))
+        return std::nullopt;
+    const HourRange range = hours();
+    const int minute = m_cal.minuteOfDay(m_now) - range.first * 60;
+    if (minute <= 0 || minute >= range.rows() * 60)
+        return std::nullopt;
+    return hourHeight * minute / 60;
+}
+
+QList<DrawerField> CalendarRules::drawerFields(const CRMBooking& booking, const CRM::Customers& customers,
+                                               const CalendarDisplay& display)
+{
+    QString starts;
+    if (const auto instant = start(booking))
+        starts = display.locale.toString(displayed(*instant, display).date(), QLocale::LongFormat) + u" at "_s
+                 + timeText(instant, display);
+    QList<DrawerField> fields{{u"Service"_s, booking.service.value_or(QString())},
+                              {u"Starts"_s, starts},
+                              {u"Ends"_s, timeText(end(booking), display)}};
+    if (booking.customer_id) {
+        const auto customer = std::find_if(customers.begin(), customers.end(),
+                                           [&](const CRMCustomer& c) { return c.id == *booking.customer_id; });
+        if (customer != customers.end()) {
+            fields.append({u"Phone"_s, phoneText(customer->phone)});
+            fields.append({u"Email"_s, customer->email.value_or(QString())});
+        }
+    }
+    return fields;
+}
+
+BookingLink BookingLink::of(const std::optional<QString>& pending, const CRM::Bookings& bookings)
+{
+    const QString prefix = u"booking:"_s;
+    if (!pending || !pending->startsWith(prefix))
+        return {};
+    const QString id = pending->mid(prefix.size());
+    const auto found = std::find_if(bookings.begin(), bookings.end(),
+                                    [&](const CRMBooking& booking) { return booking.id == id; });
+    return {true, found == bookings.end() ? std::nullopt : std::optional(*found)};
+}
+
+std::optional<QString> calendarModeForStep(const QString& step)
+{
+    if (!step.startsWith(u"cal-"_s))
+        return std::nullopt;
+    return step == u"cal-month"_s ? u"Month"_s : u"Week"_s;
+}
+
+} // namespace quorvane

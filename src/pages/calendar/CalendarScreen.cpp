@@ -1,0 +1,357 @@
+#include "pages/calendar/CalendarScreen.h"
+
+#include "account/CRM.h"
+#include "core/tenant/TenantStore.h"
+#include "hub/LiveHub.h"
+#include "kit/ACard.h"
+#include "kit/AEmpty.h"
+#include "kit/ScreenHeader.h"
+#include "pages/calendar/BookingDrawer.h"
+#include "pages/calendar/CalendarAgenda.h"
+#include "pages/calendar/CalendarGridPanel.h"
+#include "pages/calendar/CalendarTiles.h"
+#include "platform/Font.h"
+#include "platform/IconRegistry.h"
+#include "platform/NotificationBus.h"
+#include "platform/ReduceMotion.h"
+
+#include <QButtonGroup>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPropertyAnimation>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <QCoroTask>
+
+namespace quorvane {
+
+namespace {
+
+// Holds only the client: an answer arriving after the page is gone reaches the client's list alone.
+QCoro::Task<> loadMonth(QPointer<CRM> crm, QString key)
+{
+    if (crm)
+        co_await crm->loadMonth(std::move(key));
+}
+
+constexpr int drawerTransitionMs = 200;
+constexpr int stepFadeMs = 180;
+// The platform's default animation, which "Today" runs with.
+constexpr int todayFadeMs = 350;
+
+// The drawer slides in from beyond the trailing edge, or out past it; `finished` runs at the end. It
+// moves without fading: an opacity effect over the drawer's own shadow smears while it runs.
+void slide(QWidget* widget, bool entering, std::function<void()> finished = {})
+{
+    auto* move = new QPropertyAnimation(widget, "pos", widget);
+    const QPoint resting = widget->pos();
+    const QPoint beyond = resting + QPoint(widget->width(), 0);
+    move->setStartValue(entering ? beyond : resting);
+    move->setEndValue(entering ? resting : beyond);
+    move->setDuration(drawerTransitionMs);
+    move->setEasingCurve(QEasingCurve::OutCubic);
+    if (finished)
+        QObject::connect(move, &QAbstractAnimation::finished, widget, std::move(finished));
+    move->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+// A still picture of `source` over it, which clicks pass through, for a view that leaves or changes.
+QLabel* pictureOver(QWidget* source, QWidget* parent)
+{
+    auto* picture = new QLabel(parent);
+    picture->setPixmap(source->grab());
+    picture->setGeometry(QRect(source->mapTo(parent, QPoint(0, 0)), source->size()));
+    picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    picture->show();
+    picture->raise();
+    return picture;
+}
+
+QToolButton* navigationButton(const QString& objectName, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(objectName);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+} // namespace
+
+CalendarScreen::CalendarScreen(CRM& crm, TenantStore& tenant, LiveHub& hub, QWidget* parent)
+    : QWidget(parent)
+    , m_crm(crm)
+    , m_tenant(tenant)
+    , m_hub(hub)
+{
+    setObjectName(QStringLiteral("calendar-screen"));
+    m_state.anchor = Instant::now();
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(26, 26, 26, 26);
+    column->setSpacing(16);
+    column->addWidget(new ScreenHeader(QStringLiteral("Calendar"),
+                                       QStringLiteral("Bookings from your Quorvane calendar, updated automatically."),
+                                       buildControls(), this));
+
+    m_body = new QStackedWidget(this);
+    m_signedIn = new QWidget(m_body);
+    auto* content = new QVBoxLayout(m_signedIn);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(16);
+    m_tiles = new CalendarTiles(m_signedIn);
+    content->addWidget(m_tiles);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(16);
+    m_grid = new CalendarGridPanel(m_signedIn);
+    m_agenda = new CalendarAgenda(m_signedIn);
+    row->addWidget(m_grid, 1);
+    row->addWidget(m_agenda);
+    content->addLayout(row, 1);
+    m_body->addWidget(m_signedIn);
+
+    m_signedOut = new QWidget(m_body);
+    auto* signedOutColumn = new QVBoxLayout(m_signedOut);
+    signedOutColumn->setContentsMargins(0, 0, 0, 0);
+    auto* card = new ACard(QString(), QString(), 20,
+                           new AEmpty(QStringLiteral("calendar"), QStringLiteral("Sign in to see bookings"),
+                                      QStringLiteral("Your appointments load from Quorvane.")),
+                           m_signedOut);
+    card->setObjectName(QStringLiteral("calendar-signed-out"));
+    signedOutColumn->addWidget(card);
+    signedOutColumn->addStretch(1);
+    m_body->addWidget(m_signedOut);
+    column->addWidget(m_body, 1);
+
+    connect(m_grid, &CalendarGridPanel::bookingChosen, this, &CalendarScreen::select);
+    connect(m_agenda, &CalendarAgenda::bookingChosen, this, &CalendarScreen::select);
+
+    // Arrow keys step the page, except where a focused text field claims them for its cursor.
+    auto* previous = new QShortcut(QKeySequence(Qt::Key_Left), this);
+    connect(previous, &QShortcut::activated, this, [this] { step(-1); });
+    auto* next = new QShortcut(QKeySequence(Qt::Key_Right), this);
+    connect(next, &QShortcut::activated, this, [this] { step(1); });
+
+    connect(&crm, &CRM::phaseChanged, this, [this] {
+        if (m_crm.phase() != CRM::Phase::signedIn)
+            m_state.selected.reset();
+        redraw();
+    });
+    connect(&crm, &CRM::bookingsChanged, this, &CalendarScreen::redraw);
+    connect(&crm, &CRM::lastRefreshChanged, this, &CalendarScreen::redraw);
+    connect(&tenant, &TenantStore::dataChanged, this, &CalendarScreen::redraw);
+    connect(&tenant, &TenantStore::identityChanged, this, &CalendarScreen::closeDrawer);
+    connect(&hub, &LiveHub::pendingOpenChanged, this, [this] {
+        if (m_shown && isVisible())
+            consumeOpen();
+    });
+    connect(&NotificationBus::instance(), &NotificationBus::qaStep, this, [this](const QString& step) {
+        if (!isVisible())
+            return;
+        if (const auto mode = calendarModeForStep(step))
+            setMode(*mode);
+    });
+    redraw();
+}
+
+QWidget* CalendarScreen::buildControls()
+{
+    auto* controls = new QWidget(this);
+    auto* row = new QHBoxLayout(controls);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+
+    const QColor ink = palette().color(QPalette::ButtonText);
+    auto* navigation = new QHBoxLayout;
+    navigation->setSpacing(0);
+    QToolButton* previous = navigationButton(QStringLiteral("calendar-previous"), controls);
+    previous->setIcon(IconRegistry::standard().icon(QStringLiteral("chevron.left"), 12, ink));
+    previous->setFixedSize(26, 22);
+    connect(previous, &QToolButton::clicked, this, [this] { step(-1); });
+    QToolButton* today = navigationButton(QStringLiteral("calendar-today"), controls);
+    today->setText(QStringLiteral("Today"));
+    today->setFixedHeight(22);
+    today->setMinimumWidth(today->sizeHint().width());
+    connect(today, &QToolButton::clicked, this, &CalendarScreen::showToday);
+    QToolButton* next = navigationButton(QStringLiteral("calendar-next"), controls);
+    next->setIcon(IconRegistry::standard().icon(QStringLiteral("chevron.right"), 12, ink));
+    next->setFixedSize(26, 22);
+    connect(next, &QToolButton::clicked, this, [this] { step(1); });
+    navigation->addWidget(previous);
+    navigation->addWidget(today);
+    navigation->addWidget(next);
+    row->addLayout(navigation);
+
+    auto* picker = new QWidget(controls);
+    picker->setObjectName(QStringLiteral("calendar-mode"));
+    picker->setFixedWidth(150);
+    auto* segments = new QHBoxLayout(picker);
+    segments->setContentsMargins(0, 0, 0, 0);
+    segments->setSpacing(0);
+    auto* group = new QButtonGroup(picker);
+    for (const QString& mode : {QStringLiteral("Week"), QStringLiteral("Month")}) {
+        QToolButton* segment = navigationButton(QStringLiteral("calendar-mode-") + mode.toLower(), picker);
+        segment->setText(mode);
+        segment->setCheckable(true);
+        segment->setFixedHeight(22);
+        segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        group->addButton(segment);
+        segments->addWidget(segment);
+        connect(segment, &QToolButton::clicked, this, [this, mode] { setMode(mode); });
+        (mode == u"Week" ? m_weekButton : m_monthButton) = segment;
+    }
+    row->addWidget(picker, 0, Qt::AlignVCenter);
+    controls->setStyleSheet(QStringLiteral(
+        "QToolButton { color: palette(button-text); background: rgba(255, 255, 255, 18); border: none;"
+        " padding: 0 8px; }"
+        "QToolButton:hover { background: rgba(255, 255, 255, 34); }"
+        "QToolButton:checked { background: rgba(255, 255, 255, 56); }"
+        "QToolButton#calendar-previous { border-top-left-radius: 6px; border-bottom-left-radius: 6px; }"
+        "QToolButton#calendar-next { border-top-right-radius: 6px; border-bottom-right-radius: 6px; }"
+        "QToolButton#calendar-mode-week { border-top-left-radius: 6px; border-bottom-left-radius: 6px; }"
+        "QToolButton#calendar-mode-month { border-top-right-radius: 6px; border-bottom-right-radius: 6px; }"));
+    return controls;
+}
+
+CalendarRules CalendarScreen::rules() const
+{
+    return CalendarRules(ClientData::of(m_crm), m_tenant.data().preferences, m_state, Instant::now());
+}
+
+void CalendarScreen::step(int delta)
+{
+    fadeFromHere(stepFadeMs, QEasingCurve::OutCubic);
+    m_state.anchor = rules().step(delta);
+    redraw();
+}
+
+void CalendarScreen::showToday()
+{
+    fadeFromHere(todayFadeMs, QEasingCurve::InOutQuad);
+    m_state.anchor = Instant::now();
+    redraw();
+}
+
+void CalendarScreen::setMode(const QString& mode)
+{
+    if (mode != m_state.mode)
+        fadeFromHere(stepFadeMs, QEasingCurve::OutCubic);
+    m_state.mode = mode;
+    redraw();
+}
+
+void CalendarScreen::fadeFromHere(int milliseconds, QEasingCurve::Type curve)
+{
+    if (ReduceMotion::instance().enabled() || !m_body->isVisible() || m_body->currentWidget() != m_signedIn)
+        return;
+    // The page as it was fades out over the page as it becomes.
+    QLabel* picture = pictureOver(m_signedIn, m_body);
+    auto* effect = new QGraphicsOpacityEffect(picture);
+    picture->setGraphicsEffect(effect);
+    auto* fade = new QPropertyAnimation(effect, "opacity", picture);
+    fade->setStartValue(1.0);
+    fade->setEndValue(0.0);
+    fade->setDuration(milliseconds);
+    fade->setEasingCurve(curve);
+    connect(fade, &QAbstractAnimation::finished, picture, &QObject::deleteLater);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void CalendarScreen::select(const CRMBooking& booking)
+{
+    m_state.selected = booking;
+    redraw();
+}
+
+void CalendarScreen::closeDrawer()
+{
+    m_state.selected.reset();
+    redraw();
+}
+
+void CalendarScreen::consumeOpen()
+{
+    const BookingLink link = BookingLink::of(m_hub.pendingOpen(), m_crm.bookings());
+    if (!link.consumed)
+        return;
+    m_hub.setPendingOpen(std::nullopt);
+    if (!link.booking)
+        return;
+    if (const auto starts = CalendarRules::start(*link.booking))
+        m_state.anchor = *starts;
+    m_state.selected = link.booking;
+    redraw();
+}
+
+void CalendarScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    consumeOpen();
+    requestMonth();
+}
+
+void CalendarScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeDrawer();
+}
+
+void CalendarScreen::requestMonth()
+{
+    const QString key = rules().monthKey();
+    if (!m_shown || key == m_requestedMonth)
+        return;
+    m_requestedMonth = key;
+    loadMonth(&m_crm, key);
+}
+
+void CalendarScreen::redraw()
+{
+    const CalendarRules now = rules();
+    m_weekButton->setChecked(!m_state.showsMonth());
+    m_monthButton->setChecked(m_state.showsMonth());
+    const bool signedIn = m_crm.phase() == CRM::Phase::signedIn;
+    m_body->setCurrentWidget(signedIn ? m_signedIn : m_signedOut);
+    if (signedIn) {
+        m_tiles->present(now.summary());
+        m_grid->present(now);
+        m_agenda->present(now.agenda(), m_state.selected);
+    }
+
+    if (m_drawer && (!m_state.selected || m_drawer->booking().id != m_state.selected->id)) {
+        // What leaves is a picture of the drawer: the drawer itself goes at once, Esc handling and all.
+        if (!ReduceMotion::instance().enabled() && m_drawer->isVisible()) {
+            QLabel* picture = pictureOver(m_drawer, this);
+            slide(picture, false, [picture] { picture->deleteLater(); });
+        }
+        delete m_drawer;
+        m_drawer = nullptr;
+    }
+    if (m_state.selected && !m_drawer) {
+        m_drawer = new BookingDrawer(
+            *m_state.selected, [this] { closeDrawer(); }, m_crm, this);
+        placeDrawer();
+        m_drawer->show();
+        if (!ReduceMotion::instance().enabled())
+            slide(m_drawer, true);
+    }
+    requestMonth();
+}
+
+void CalendarScreen::placeDrawer()
+{
+    if (!m_drawer)
+        return;
+    m_drawer->setGeometry(width() - m_drawer->width(), 0, m_drawer->width(), height());
+    m_drawer->raise();
+}
+
+} // namespace quorvane

@@ -1,0 +1,154 @@
+#include "pages/calendar/WeekColumns.h"
+
+#include "kit/Colors.h"
+#include "kit/Tints.h"
+#include "pages/calendar/CalendarPaint.h"
+#include "platform/Font.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace quorvane {
+
+namespace {
+
+constexpr qreal rowHeight = CalendarRules::hourHeight;
+
+QFont hourFont() { return appDigitsFont(10, QFont::Medium); }
+QFont blockTimeFont() { return appDigitsFont(9.5, QFont::DemiBold); }
+QFont blockNameFont() { return appFont(11, QFont::DemiBold); }
+QFont blockServiceFont() { return appFont(10); }
+
+} // namespace
+
+WeekColumns::WeekColumns(std::function<void(const CRMBooking&)> choose, QWidget* parent)
+    : QWidget(parent)
+    , m_choose(std::move(choose))
+{
+    setObjectName(QStringLiteral("calendar-week-columns"));
+    setAutoFillBackground(false);
+}
+
+void WeekColumns::present(const CalendarRules& rules)
+{
+    m_rules = rules;
+    const HourRange range = rules.hours();
+    m_rows = range.rows();
+    m_labels.clear();
+    for (int h = range.first; h < range.last; ++h)
+        m_labels.append(rules.hourLabel(h));
+    m_columns.clear();
+    for (const QDate& day : rules.weekDays()) {
+        Column column{day, {}, rules.nowLine(day)};
+        for (int h = range.first; h < range.last; ++h)
+            column.working.append(rules.isWorkingHour(day, h));
+        m_columns.append(std::move(column));
+    }
+    setFixedHeight(int(topMargin + rowHeight * m_rows + bottomMargin));
+    update();
+}
+
+qreal WeekColumns::columnWidth(qreal totalWidth, qsizetype days)
+{
+    return days > 0 ? (totalWidth - labelWidth) / qreal(days) : 0;
+}
+
+QList<WeekBlock> WeekColumns::placedBlocks() const
+{
+    QList<WeekBlock> placed;
+    if (!m_rules)
+        return placed;
+    const qreal columnWide = columnWidth(width(), m_columns.size());
+    for (qsizetype i = 0; i < m_columns.size(); ++i)
+        for (WeekBlock block : m_rules->blocks(m_columns[i].day, columnWide)) {
+            block.frame.translate(labelWidth + i * columnWide, topMargin);
+            placed.append(std::move(block));
+        }
+    return placed;
+}
+
+void WeekColumns::paintEvent(QPaintEvent*)
+{
+    if (!m_rules)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    painter.setFont(hourFont());
+    painter.setPen(calendarpaint::secondary());
+    for (int r = 0; r < m_labels.size(); ++r)
+        painter.drawText(QRectF(0, topMargin + r * rowHeight - 6, 48, rowHeight), Qt::AlignRight | Qt::AlignTop,
+                         m_labels[r]);
+
+    const qreal columnWide = columnWidth(width(), m_columns.size());
+    const QPen rowLine(kit::faded(kit::hairline, 0.55), 0.5);
+    const QPen columnLine(kit::faded(kit::hairline, 0.6), 0.5);
+    for (qsizetype i = 0; i < m_columns.size(); ++i) {
+        const Column& column = m_columns[i];
+        const qreal left = labelWidth + i * columnWide;
+        for (int r = 0; r < m_rows; ++r) {
+            const QRectF cell(left, topMargin + r * rowHeight, columnWide, rowHeight);
+            painter.fillRect(cell, column.working[r] ? QColor(255, 255, 255, 6) : QColor(0, 0, 0, 31));
+            painter.setPen(rowLine);
+            painter.drawLine(cell.topLeft(), cell.topRight());
+        }
+        painter.setPen(columnLine);
+        painter.drawLine(QPointF(left, topMargin), QPointF(left, topMargin + m_rows * rowHeight));
+    }
+
+    for (const WeekBlock& block : placedBlocks()) {
+        const QColor tint = kit::color(statusTint(block.booking.status));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kit::faded(tint, m_rules->state().isSelected(block.booking) ? 0.5 : 0.24));
+        painter.drawRoundedRect(block.frame, 6, 6);
+        painter.setBrush(tint);
+        painter.drawRoundedRect(QRectF(block.frame.left(), block.frame.top() + 3, 3, block.frame.height() - 6), 1.5,
+                                1.5);
+
+        painter.save();
+        const QRectF content = block.frame.adjusted(7, 3, -4, -3);
+        painter.setClipRect(block.frame);
+        qreal y = content.top();
+        const auto line = [&](const QString& text, const QFont& font, qreal opacity) {
+            const QFontMetricsF metrics(font);
+            painter.setFont(font);
+            painter.setPen(kit::faded(kit::ink, opacity));
+            painter.drawText(QRectF(content.left(), y, content.width(), metrics.height()), Qt::AlignLeft | Qt::AlignTop,
+                             metrics.elidedText(text, Qt::ElideRight, content.width()));
+            y += metrics.height() + 1;
+        };
+        line(block.time, blockTimeFont(), 0.85);
+        line(block.name, blockNameFont(), 1);
+        if (block.service)
+            line(*block.service, blockServiceFont(), 0.8);
+        painter.restore();
+    }
+
+    const QColor red = kit::color(Tint::Red);
+    for (qsizetype i = 0; i < m_columns.size(); ++i) {
+        const auto& now = m_columns[i].nowLine;
+        if (!now)
+            continue;
+        const qreal left = labelWidth + i * columnWide;
+        const qreal y = topMargin + *now;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(red);
+        painter.drawEllipse(QRectF(left - 3.5, y - 3.5, 7, 7));
+        painter.fillRect(QRectF(left + 3.5, y - 0.75, columnWide - 7, 1.5), red);
+    }
+}
+
+void WeekColumns::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    // The block drawn last lies on top, so it takes the click.
+    const QList<WeekBlock> blocks = placedBlocks();
+    for (auto block = blocks.rbegin(); block != blocks.rend(); ++block)
+        if (block->frame.contains(event->position())) {
+            m_choose(block->booking);
+            return;
+        }
+}
+
+} // namespace quorvane

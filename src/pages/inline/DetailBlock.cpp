@@ -1,0 +1,135 @@
+#include "pages/inline/DetailBlock.h"
+
+#include "account/CRM.h"
+#include "hub/LiveHub.h"
+#include "kit/AChip.h"
+#include "kit/Colors.h"
+#include "kit/Drawing.h"
+#include "kit/KitStyle.h"
+#include "kit/PlainButton.h"
+#include "kit/RoundedBox.h"
+#include "pages/inline/DetailRows.h"
+#include "platform/Font.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace quorvane {
+
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+QWidget* rowButton(const DetailRow& row, LiveHub& hub, Store& store, QWidget* parent)
+{
+    auto* layout = new QHBoxLayout;
+    layout->setContentsMargins(10, 6, 10, 6);
+    layout->setSpacing(10);
+    auto* button = new PlainButton(layout, parent);
+    button->setObjectName(u"detail-row"_s);
+    button->setText(row.title);
+    const QColor tint = kit::color(row.tint);
+    QLabel* lead = kit::label(row.lead, appDigitsFont(11.5, QFont::DemiBold), tint, button);
+    lead->setFixedWidth(62);
+    layout->addWidget(lead);
+    auto* text = new QVBoxLayout;
+    text->setSpacing(1);
+    text->addWidget(kit::label(row.title, appFont(12.5, QFont::DemiBold), kit::ink, button));
+    text->addWidget(kit::label(row.sub, appFont(11), kit::color(Tint::Secondary), button));
+    layout->addLayout(text, 1);
+    layout->addSpacing(6);
+    if (!row.chip.isEmpty())
+        layout->addWidget(new AChip(row.chip, tint, false, button));
+    button->setEnabled(row.link.has_value());
+    if (row.link)
+        QObject::connect(button, &QAbstractButton::clicked, &hub,
+                         [&hub, &store, link = *row.link] { hub.open(link, store); });
+    return button;
+}
+
+} // namespace
+
+DetailBlock::DetailBlock(const Uuid& lineID, const QString& kind, LiveHub& hub, CRM& crm, Store& store, QWidget* parent)
+    : QWidget(parent)
+    , m_lineID(lineID)
+    , m_kind(kind)
+    , m_hub(hub)
+    , m_crm(crm)
+    , m_store(store)
+    , m_column(new QVBoxLayout(this))
+{
+    setObjectName(u"detail-block"_s);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(6);
+    for (auto signal : {&LiveHub::expandedChanged, &LiveHub::prospectsChanged})
+        connect(&hub, signal, this, &DetailBlock::redraw);
+    for (auto signal : {&CRM::shopCustomersChanged, &CRM::bookingsChanged, &CRM::callsChanged, &CRM::customersChanged})
+        connect(&crm, signal, this, &DetailBlock::redraw);
+    redraw();
+}
+
+void DetailBlock::toggle()
+{
+    LiveHub::Expanded expanded = m_hub.expanded();
+    if (!expanded.remove(m_lineID))
+        expanded.insert(m_lineID);
+    m_hub.setExpanded(expanded);
+}
+
+void DetailBlock::redraw()
+{
+    clearLayout(m_column);
+    const ClientData data = ClientData::of(m_crm);
+    const QList<DetailRow> rows = detailRows(m_kind, {data, m_hub.prospects(), Instant::now(), UserCalendar()});
+    const bool open = m_hub.expanded().contains(m_lineID);
+
+    auto* toggleRow = new QHBoxLayout;
+    toggleRow->setContentsMargins(0, 0, 0, 0);
+    toggleRow->setSpacing(5);
+    auto* toggle = new PlainButton(toggleRow, this);
+    toggle->setObjectName(u"detail-"_s + m_kind);
+    toggleRow->addWidget(symbol(open ? u"chevron.down"_s : u"chevron.right"_s, 10, kit::blue, toggle));
+    toggleRow->addWidget(
+        kit::label(detailToggleText(open, rows.size()), appFont(12, QFont::DemiBold), kit::blue, toggle));
+    toggle->setText(detailToggleText(open, rows.size()));
+    connect(toggle, &QAbstractButton::clicked, this, &DetailBlock::toggle);
+    m_column->addWidget(toggle, 0, Qt::AlignLeft);
+    if (open)
+        m_column->addWidget(panel(rows));
+    m_column->addStretch(1);
+}
+
+QWidget* DetailBlock::panel(const QList<DetailRow>& rows)
+{
+    // The framed list: black at 18 % under a hairline at 70 %.
+    auto* frame = new RoundedBox({QColor::fromRgbF(0, 0, 0, 0.18f), 10, kit::faded(kit::hairline, 0.7)}, this);
+    auto* list = new QVBoxLayout(frame);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(0);
+    if (rows.isEmpty()) {
+        QLabel* empty = kit::label(u"Nothing to show right now."_s, appFont(12), kit::color(Tint::Secondary), frame);
+        empty->setContentsMargins(10, 10, 10, 10);
+        list->addWidget(empty);
+    }
+    const qsizetype shown = std::min(rows.size(), detailRowLimit);
+    for (qsizetype index = 0; index < shown; ++index) {
+        if (index > 0) {
+            QWidget* divider = kit::rule(frame);
+            divider->setObjectName(u"detail-divider"_s);
+            QPalette palette = divider->palette();
+            palette.setColor(QPalette::Window, kit::faded(kit::hairline, 0.5));
+            divider->setPalette(palette);
+            list->addWidget(divider);
+        }
+        list->addWidget(rowButton(rows[index], m_hub, m_store, frame));
+    }
+    if (const QString overflow = detailOverflowText(rows.size()); !overflow.isEmpty()) {
+        QLabel* line = kit::label(overflow, appFont(11), kit::color(Tint::Secondary), frame);
+        line->setObjectName(u"detail-overflow"_s);
+        line->setContentsMargins(8, 8, 8, 8);
+        list->addWidget(line);
+    }
+    return frame;
+}
+
+} // namespace quorvane

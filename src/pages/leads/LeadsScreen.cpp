@@ -1,0 +1,222 @@
+#include "pages/leads/LeadsScreen.h"
+#include "kit/Drawing.h"
+
+#include "account/CRM.h"
+#include "core/tenant/TenantStore.h"
+#include "hub/ClientData.h"
+#include "hub/LiveHub.h"
+#include "kit/ACard.h"
+#include "kit/AEmpty.h"
+#include "kit/ASkeleton.h"
+#include "kit/Colors.h"
+#include "kit/KitStyle.h"
+#include "kit/ScreenHeader.h"
+#include "pages/leads/LeadDrawer.h"
+#include "pages/leads/LeadDrawerLayer.h"
+#include "pages/leads/LeadRowDelegate.h"
+#include "pages/leads/LeadsListModel.h"
+#include "pages/leads/LeadsRules.h"
+#include "platform/Font.h"
+
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace quorvane {
+
+namespace {
+
+QString chipName(const QString& filter)
+{
+    return QStringLiteral("leads-filter-") + filter.toLower().replace(u' ', u'-');
+}
+
+} // namespace
+
+LeadsScreen::LeadsScreen(CRM& crm, LiveHub& hub, TenantStore& tenant, Store& store, QWidget* parent)
+    : QWidget(parent)
+    , m_crm(crm)
+    , m_hub(hub)
+    , m_tenant(tenant)
+    , m_store(store)
+{
+    setObjectName(QStringLiteral("leads-page"));
+    m_drawer = new LeadDrawerLayer(*this, crm, hub, store, tenant);
+    auto* scroll = pageScroller(this);
+
+    auto* body = new QWidget(scroll);
+    body->setAutoFillBackground(false);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(26, 26, 26, 26);
+    column->setSpacing(16);
+    column->addWidget(new ScreenHeader(
+        QStringLiteral("Leads"),
+        QStringLiteral("Every source in one list. Scored so the best opportunities are on top."), buildSearch(), body));
+    column->addWidget(buildFilters());
+
+    m_cardBody = new QWidget;
+    auto* cardColumn = new QVBoxLayout(m_cardBody);
+    cardColumn->setContentsMargins(0, 0, 0, 0);
+    cardColumn->setSpacing(0);
+    m_signIn = new AEmpty(QStringLiteral("person.2"), QStringLiteral("Sign in to see your leads"),
+                          QStringLiteral("Website leads and ALLDATA customers load from your Quorvane account."), {},
+                          {}, m_cardBody);
+    m_signIn->setObjectName(QStringLiteral("leads-signin"));
+    cardColumn->addWidget(m_signIn);
+    m_loading = new QWidget(m_cardBody);
+    m_loading->setObjectName(QStringLiteral("leads-loading"));
+    auto* loadingColumn = new QVBoxLayout(m_loading);
+    loadingColumn->setContentsMargins(12, 12, 12, 12);
+    loadingColumn->addWidget(new ASkeleton(8, m_loading));
+    cardColumn->addWidget(m_loading);
+    m_noMatches = new AEmpty(QStringLiteral("line.3.horizontal.decrease.circle"), QStringLiteral("No matches"),
+                             QStringLiteral("Try another filter or search."), {}, {}, m_cardBody);
+    m_noMatches->setObjectName(QStringLiteral("leads-no-matches"));
+    cardColumn->addWidget(m_noMatches);
+
+    m_model = new LeadsListModel(this);
+    m_delegate = new LeadRowDelegate(this);
+    m_list = new QListView(m_cardBody);
+    m_list->setObjectName(QStringLiteral("leads-list"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(m_delegate);
+    m_list->setUniformItemSizes(true);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setFocusPolicy(Qt::NoFocus);
+    // The page scrolls as a whole; the list is as tall as its rows and paints only those in view.
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->viewport()->setAutoFillBackground(false);
+    m_list->setCursor(Qt::PointingHandCursor);
+    connect(m_list, &QListView::clicked, this,
+            [this](const QModelIndex& index) { select(m_model->lead(index.row())); });
+    cardColumn->addWidget(m_list);
+
+    auto* card = new ACard(QString(), QString(), 6, m_cardBody, body);
+    card->setObjectName(QStringLiteral("leads-card"));
+    column->addWidget(card);
+    column->addStretch(1);
+    scroll->setWidget(body);
+
+    for (auto signal :
+         {&CRM::phaseChanged, &CRM::customersChanged, &CRM::shopCustomersChanged, &CRM::lastRefreshChanged})
+        connect(&crm, signal, this, &LeadsScreen::reload);
+    connect(&hub, &LiveHub::leadFilterChanged, this, &LeadsScreen::redraw);
+    connect(&tenant, &TenantStore::dataChanged, this, &LeadsScreen::reload);
+    connect(&hub, &LiveHub::pendingOpenChanged, this, [this] {
+        if (isVisible())
+            consumeOpen();
+    });
+    connect(m_drawer, &LeadDrawerLayer::selectedChanged, this, [this] {
+        const auto& lead = m_drawer->selected();
+        m_model->setSelectedId(lead ? std::optional(lead->id) : std::nullopt);
+    });
+    connect(&hub, &LiveHub::focusSearchChanged, this, [this] { m_search->setFocus(Qt::ShortcutFocusReason); });
+    reload();
+}
+
+QWidget* LeadsScreen::buildSearch()
+{
+    m_search = searchBox(QStringLiteral("leads-search"),
+                         QStringLiteral("Search name, phone, service  ")
+                             + QKeySequence(Qt::CTRL | Qt::Key_F).toString(QKeySequence::NativeText),
+                         230, 8);
+    connect(m_search, &QLineEdit::textChanged, this, &LeadsScreen::redraw);
+    return m_search->parentWidget();
+}
+
+QWidget* LeadsScreen::buildFilters()
+{
+    auto* strip = new QWidget;
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    for (const QString& filter : leads::filters) {
+        auto* chip = new QPushButton(strip);
+        chip->setObjectName(chipName(filter));
+        chip->setFont(appFont(12.5, QFont::Medium));
+        chip->setCursor(Qt::PointingHandCursor);
+        connect(chip, &QPushButton::clicked, this, [this, filter] { m_hub.setLeadFilter(filter); });
+        row->addWidget(chip);
+        m_chips.append(chip);
+    }
+    row->addStretch(1);
+    m_rule = kit::label(QString(), appFont(11.5), kit::color(Tint::Secondary), strip);
+    m_rule->setObjectName(QStringLiteral("leads-contact-rule"));
+    row->addWidget(m_rule);
+    return strip;
+}
+
+void LeadsScreen::reload()
+{
+    m_all = LiveHub::unified(ClientData::of(m_crm), m_tenant.data().preferences);
+    redraw();
+}
+
+void LeadsScreen::redraw()
+{
+    const QList<UnifiedLead>& everything = m_all;
+    const QString& filter = m_hub.leadFilter();
+    for (qsizetype i = 0; i < m_chips.size(); ++i) {
+        const QString& name = leads::filters.at(size_t(i));
+        m_chips[i]->setText(name + QStringLiteral("  ") + QString::number(leads::count(everything, name)));
+        const QColor fill = filter == name ? kit::faded(kit::blue, 0.30) : QColor(255, 255, 255, 13);
+        m_chips[i]->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; background: rgba(%2, %3, %4, %5); border: none;"
+                           " border-radius: 13px; padding: 6px 12px; }")
+                .arg(kit::ink.name())
+                .arg(fill.red())
+                .arg(fill.green())
+                .arg(fill.blue())
+                .arg(fill.alpha()));
+    }
+    m_rule->setText(leads::contactRuleLine(m_tenant.data().preferences));
+
+    QList<UnifiedLead> rows = leads::rows(everything, filter, m_search->text());
+    const leads::ListState state = leads::listState(m_crm.phase(), everything.isEmpty(),
+                                                    m_crm.lastRefresh().has_value(), rows.isEmpty());
+    m_model->setRows(state == leads::ListState::rows ? std::move(rows) : QList<UnifiedLead>());
+    m_signIn->setVisible(state == leads::ListState::signIn);
+    m_loading->setVisible(state == leads::ListState::loading);
+    m_noMatches->setVisible(state == leads::ListState::noMatches);
+    m_list->setVisible(state == leads::ListState::rows);
+    m_list->setFixedHeight(m_model->rowCount() * m_delegate->rowHeight());
+}
+
+const std::optional<UnifiedLead>& LeadsScreen::selected() const { return m_drawer->selected(); }
+
+LeadDrawer* LeadsScreen::drawer() const { return m_drawer->drawer(); }
+
+void LeadsScreen::select(const UnifiedLead& lead) { m_drawer->open(lead); }
+
+void LeadsScreen::closeDrawer() { m_drawer->close(); }
+
+void LeadsScreen::consumeOpen()
+{
+    const auto link = m_hub.pendingOpen();
+    if (!link)
+        return;
+    const auto wanted = leads::wantedRow(*link);
+    if (!wanted)
+        return;
+    m_hub.setPendingOpen(std::nullopt);
+    const auto found = std::find_if(m_all.begin(), m_all.end(),
+                                    [&](const UnifiedLead& lead) { return lead.id == *wanted; });
+    if (found != m_all.end())
+        select(*found);
+}
+
+void LeadsScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    consumeOpen();
+}
+
+} // namespace quorvane

@@ -1,0 +1,356 @@
+#include "pages/stats/StatsScreen.h"
+#include "kit/Drawing.h"
+#include "pages/stats/ChartParts.h"
+
+#include "account/CRM.h"
+#include "core/tenant/TenantStore.h"
+#include "kit/ACard.h"
+#include "kit/AEmpty.h"
+#include "kit/AKpi.h"
+#include "kit/Colors.h"
+#include "kit/KitStyle.h"
+#include "kit/ScreenHeader.h"
+#include "kit/SegmentedPicker.h"
+#include "kit/Tints.h"
+#include "platform/Font.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHorizontalBarSeries>
+#include <QHorizontalStackedBarSeries>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QScrollArea>
+#include <QStackedBarSeries>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+namespace quorvane {
+
+namespace {
+
+QColor secondary() { return kit::color(Tint::Secondary); }
+
+// The card's text where a chart would be, in a space of the chart's height.
+QWidget* emptyChart(const QString& text, int height, QWidget* parent)
+{
+    QLabel* label = kit::label(text, appFont(13), secondary(), parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setFixedHeight(height);
+    return label;
+}
+
+QString bucketLabel(Instant date, stats::Bucket bucket, const stats::Calendar& calendar)
+{
+    const QDate day = date.toDateTime().toTimeZone(calendar.zone).date();
+    const QLocale locale;
+    return locale.toString(day, bucket == stats::Bucket::month ? QStringLiteral("MMM yyyy") : QStringLiteral("MMM d"));
+}
+
+QWidget* leadsAndCalls(const stats::Figures& figures, int days, const stats::Calendar& calendar, QWidget* parent)
+{
+    if (figures.points.isEmpty())
+        return emptyChart(QStringLiteral("No leads or calls in this period."), 200, parent);
+    const stats::Bucket bucket = stats::bucketFor(days);
+    QList<Instant> keys;
+    for (const stats::Point& point : figures.points) {
+        if (!keys.contains(point.date))
+            keys.append(point.date);
+    }
+    std::sort(keys.begin(), keys.end());
+    QStringList categories;
+    for (const Instant key : std::as_const(keys))
+        categories.append(bucketLabel(key, bucket, calendar));
+
+    auto* leads = new QBarSet(QStringLiteral("Leads"));
+    auto* calls = new QBarSet(QStringLiteral("Calls"));
+    leads->setColor(kit::blue);
+    calls->setColor(kit::color(Tint::Green));
+    leads->setBorderColor(Qt::transparent);
+    calls->setBorderColor(Qt::transparent);
+    QList<qreal> leadCounts(keys.size(), 0);
+    QList<qreal> callCounts(keys.size(), 0);
+    for (const stats::Point& point : figures.points) {
+        auto& counts = point.series == u"Leads" ? leadCounts : callCounts;
+        counts[keys.indexOf(point.date)] = point.count;
+    }
+    leads->append(leadCounts);
+    calls->append(callCounts);
+    qreal tallest = 0;
+    for (qsizetype at = 0; at < keys.size(); ++at)
+        tallest = std::max(tallest, leadCounts.at(at) + callCounts.at(at));
+
+    auto* series = new QStackedBarSeries;
+    series->append(leads);
+    series->append(calls);
+    series->setBarWidth(0.6);
+    auto* chart = new QChart;
+    chart->addSeries(series);
+    auto* dates = new QBarCategoryAxis;
+    dates->append(categories);
+    charts::styleAxis(dates);
+    dates->setGridLineVisible(false);
+    chart->addAxis(dates, Qt::AlignBottom);
+    series->attachAxis(dates);
+    QValueAxis* counts = charts::countAxis(qint64(tallest), QString());
+    chart->addAxis(counts, Qt::AlignLeft);
+    series->attachAxis(counts);
+    QChartView* view = charts::view(chart, 220, parent);
+    chart->legend()->setVisible(true);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->legend()->setLabelColor(secondary());
+    chart->legend()->setFont(appFont(11));
+    return view;
+}
+
+QWidget* bookingsByStatus(const stats::Figures& figures, QWidget* parent)
+{
+    if (figures.groups.isEmpty())
+        return emptyChart(QStringLiteral("No bookings in this period."), 200, parent);
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    auto* ring = new QPieSeries;
+    ring->setHoleSize(0.6);
+    ring->setPieSize(1.0);
+    for (const stats::Group& group : figures.groups) {
+        QPieSlice* slice = ring->append(group.label, group.count);
+        slice->setColor(kit::color(statusTint(group.label)));
+        // A border of the card's own colour parts the sectors.
+        slice->setBorderColor(kit::surface);
+        slice->setBorderWidth(2);
+    }
+    auto* chart = new QChart;
+    chart->addSeries(ring);
+    column->addWidget(charts::view(chart, 200, box));
+
+    auto* legend = new QGridLayout;
+    legend->setHorizontalSpacing(12);
+    legend->setVerticalSpacing(6);
+    for (qsizetype at = 0; at < figures.groups.size(); ++at) {
+        const stats::Group& group = figures.groups.at(at);
+        auto* entry = new QHBoxLayout;
+        entry->setSpacing(5);
+        auto* dot = new QLabel(box);
+        QPixmap pixmap(7 * 2, 7 * 2);
+        pixmap.setDevicePixelRatio(2);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kit::color(statusTint(group.label)));
+        painter.drawEllipse(QRectF(0, 0, 7, 7));
+        painter.end();
+        dot->setPixmap(pixmap);
+        entry->addWidget(dot);
+        entry->addWidget(kit::label(group.label + QStringLiteral(" · ") + QString::number(group.count), appFont(11.5),
+                                    kit::ink, box));
+        entry->addStretch(1);
+        legend->addLayout(entry, int(at / 2), int(at % 2));
+    }
+    column->addLayout(legend);
+    return box;
+}
+
+QWidget* dueChart(const stats::Due& due, QWidget* parent)
+{
+    // Horizontal bars run bottom to top, so the rows are given in reverse to read top down.
+    const QList<std::pair<QString, int>> rows{{QStringLiteral("Later"), due.later},
+                                              {QStringLiteral("Next 30 days"), due.soon},
+                                              {QStringLiteral("Overdue"), due.overdue}};
+    const QList<Tint> tints{Tint::Teal, Tint::Yellow, Tint::Orange};
+    // One set per row, empty in the other rows, so each row keeps its own colour.
+    auto* series = new QHorizontalStackedBarSeries;
+    int largest = 0;
+    for (qsizetype at = 0; at < rows.size(); ++at) {
+        auto* set = new QBarSet(rows.at(at).first);
+        for (qsizetype other = 0; other < rows.size(); ++other)
+            set->append(other == at ? rows.at(at).second : 0);
+        set->setColor(kit::color(tints.at(at)));
+        set->setBorderColor(Qt::transparent);
+        series->append(set);
+        largest = std::max(largest, rows.at(at).second);
+    }
+    series->setBarWidth(0.6);
+    auto* chart = new QChart;
+    chart->addSeries(series);
+    auto* labels = new QBarCategoryAxis;
+    for (const auto& row : rows)
+        labels->append(row.first);
+    charts::styleAxis(labels);
+    labels->setGridLineVisible(false);
+    chart->addAxis(labels, Qt::AlignLeft);
+    series->attachAxis(labels);
+    QValueAxis* counts = charts::countAxis(largest, QStringLiteral("Customers"));
+    chart->addAxis(counts, Qt::AlignBottom);
+    series->attachAxis(counts);
+    return charts::view(chart, 150, parent);
+}
+
+QWidget* usageChart(const QList<stats::Usage>& items, QWidget* parent)
+{
+    if (items.isEmpty())
+        return emptyChart(QStringLiteral("Usage appears once invoices are linked to catalog items."), 150, parent);
+    QList<stats::Usage> rows = stats::usageRows(items);
+    std::reverse(rows.begin(), rows.end());
+    auto* set = new QBarSet(QStringLiteral("Customers"));
+    QLinearGradient gradient(0, 0, 1, 0);
+    gradient.setCoordinateMode(QGradient::ObjectMode);
+    gradient.setColorAt(0, kit::faded(kit::blue, 0.55));
+    gradient.setColorAt(1, kit::blue);
+    set->setBrush(gradient);
+    set->setBorderColor(Qt::transparent);
+    auto* labels = new QBarCategoryAxis;
+    qint64 largest = 0;
+    for (const stats::Usage& row : std::as_const(rows)) {
+        set->append(qreal(row.customers));
+        labels->append(row.label);
+        largest = std::max(largest, row.customers);
+    }
+    auto* series = new QHorizontalBarSeries;
+    series->append(set);
+    series->setBarWidth(0.6);
+    auto* chart = new QChart;
+    chart->addSeries(series);
+    charts::styleAxis(labels);
+    labels->setGridLineVisible(false);
+    chart->addAxis(labels, Qt::AlignLeft);
+    series->attachAxis(labels);
+    QValueAxis* counts = charts::countAxis(largest, QStringLiteral("Customers"));
+    chart->addAxis(counts, Qt::AlignBottom);
+    series->attachAxis(counts);
+    return charts::view(chart, 220, parent);
+}
+
+} // namespace
+
+StatsScreen::StatsScreen(CRM& crm, TenantStore& tenant, QWidget* parent)
+    : QWidget(parent)
+    , m_crm(crm)
+    , m_tenant(tenant)
+{
+    setObjectName(QStringLiteral("stats-page"));
+    auto* scroll = pageScroller(this);
+
+    auto* page = new QWidget(scroll);
+    page->setAutoFillBackground(false);
+    m_column = new QVBoxLayout(page);
+    m_column->setContentsMargins(26, 26, 26, 26);
+    m_column->setSpacing(16);
+    m_picker = new SegmentedPicker(
+        {QStringLiteral("7 days"), QStringLiteral("30 days"), QStringLiteral("90 days"), QStringLiteral("1 year")}, 300,
+        page);
+    m_picker->setObjectName(QStringLiteral("stats-period"));
+    connect(m_picker, &SegmentedPicker::chosen, this, [this](int index) { setDays(periods.at(size_t(index))); });
+    m_column->addWidget(new ScreenHeader(QStringLiteral("Stats"),
+                                         QStringLiteral("Live numbers from your Quorvane data."), m_picker, page));
+    m_column->addStretch(1);
+    scroll->setWidget(page);
+
+    for (const auto signal : {&CRM::phaseChanged, &CRM::customersChanged, &CRM::callsChanged, &CRM::bookingsChanged,
+                              &CRM::shopCustomersChanged, &CRM::liveCatalogChanged})
+        connect(&crm, signal, this, [this] { m_redrawLater.request(); });
+    setDays(m_days);
+    redraw();
+}
+
+void StatsScreen::setDays(int days)
+{
+    m_days = days;
+    const auto at = std::find(periods.begin(), periods.end(), days);
+    m_picker->setCurrent(at == periods.end() ? -1 : int(at - periods.begin()));
+    m_redrawLater.request();
+}
+
+stats::Figures StatsScreen::figures() const
+{
+    return stats::figures(ClientData::of(m_crm), m_days, Instant::now(), stats::Calendar::system());
+}
+
+void StatsScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    setDays(int(m_tenant.data().preferences.statsDays));
+}
+
+void StatsScreen::redraw()
+{
+    QWidget* body = nullptr;
+    if (m_crm.phase() == CRM::Phase::signedIn) {
+        body = buildSignedIn(figures());
+    } else {
+        body = new ACard(
+            QString(), QString(), 20,
+            new AEmpty(QStringLiteral("chart.xyaxis.line"), QStringLiteral("Sign in to see your stats"),
+                       QStringLiteral("Charts are built from your live leads, calls, bookings and customers.")));
+        body->setObjectName(QStringLiteral("stats-signed-out"));
+    }
+    if (m_body) {
+        m_column->replaceWidget(m_body, body);
+        delete m_body;
+    } else {
+        m_column->insertWidget(1, body);
+    }
+    m_body = body;
+}
+
+QWidget* StatsScreen::buildSignedIn(const stats::Figures& figures)
+{
+    const stats::Calendar calendar = stats::Calendar::system();
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("stats-signed-in"));
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+
+    auto* tiles = new QHBoxLayout;
+    tiles->setSpacing(12);
+    tiles->addWidget(new AKpi(QStringLiteral("New leads"), QString::number(figures.leads),
+                              QStringLiteral("person.badge.plus"), kit::blue, QString(), body));
+    tiles->addWidget(new AKpi(QStringLiteral("Calls answered"), QString::number(figures.calls),
+                              QStringLiteral("phone.fill"), kit::color(Tint::Green), QString(), body));
+    tiles->addWidget(new AKpi(QStringLiteral("Bookings"), QString::number(figures.bookings), QStringLiteral("calendar"),
+                              kit::color(Tint::Orange), QString(), body));
+    tiles->addWidget(new AKpi(QStringLiteral("Customers due"), QString::number(figures.due.overdue + figures.due.soon),
+                              QStringLiteral("wrench.adjustable"), kit::color(Tint::Yellow),
+                              QStringLiteral("%1 overdue").arg(figures.due.overdue), body));
+    column->addLayout(tiles);
+
+    auto* charts = new QHBoxLayout;
+    charts->setSpacing(12);
+    auto* leads = new ACard(QStringLiteral("Leads and calls"), QString(), 20,
+                            leadsAndCalls(figures, m_days, calendar, nullptr), body);
+    leads->setObjectName(QStringLiteral("stats-leads-and-calls"));
+    charts->addWidget(leads, 1, Qt::AlignTop);
+    auto* statuses = new ACard(QStringLiteral("Bookings by status"), QString(), 20, bookingsByStatus(figures, nullptr),
+                               body);
+    statuses->setObjectName(QStringLiteral("stats-bookings-by-status"));
+    statuses->setFixedWidth(320);
+    charts->addWidget(statuses, 0, Qt::AlignTop);
+    column->addLayout(charts);
+
+    auto* customers = new QHBoxLayout;
+    customers->setSpacing(12);
+    auto* due = new ACard(QStringLiteral("Existing customers by service due date"),
+                          QStringLiteral("%1 customers from ALLDATA").arg(figures.shopCustomers), 20,
+                          dueChart(figures.due, nullptr), body);
+    due->setObjectName(QStringLiteral("stats-due"));
+    customers->addWidget(due, 1, Qt::AlignTop);
+    auto* usage = new ACard(QStringLiteral("Most-used services"), QStringLiteral("Customers per catalog item"), 20,
+                            usageChart(figures.usage, nullptr), body);
+    usage->setObjectName(QStringLiteral("stats-usage"));
+    customers->addWidget(usage, 1, Qt::AlignTop);
+    column->addLayout(customers);
+    return body;
+}
+
+} // namespace quorvane

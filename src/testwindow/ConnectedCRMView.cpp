@@ -1,0 +1,385 @@
+#include "testwindow/ConnectedCRMView.h"
+
+#include "account/CRM.h"
+#include "core/Uuid.h"
+#include "core/workspace/Store.h"
+#include "kit/ADrawer.h"
+#include "kit/Colors.h"
+#include "kit/EscapeCloser.h"
+#include "kit/KitStyle.h"
+#include "kit/Panel.h"
+#include "kit/SegmentedPicker.h"
+#include "kit/SkeletonRows.h"
+#include "kit/TevoCat.h"
+#include "platform/Font.h"
+#include "platform/NotificationBus.h"
+#include "platform/ReduceMotion.h"
+#include "testwindow/RecordsDrawer.h"
+#include "testwindow/RecordsListModel.h"
+#include "testwindow/RecordsRowDelegate.h"
+#include "testwindow/RecordsRules.h"
+
+#include <QComboBox>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace quorvane {
+
+namespace {
+
+constexpr int segmentsWidth = 380;
+// The list's relative ages count on while the page is shown.
+constexpr int ageTickMs = 60'000;
+
+QStringList segmentTexts() { return {records::segments.begin(), records::segments.end()}; }
+
+template <size_t N>
+QComboBox* menu(const QString& name, const std::array<records::Choice, N>& choices, QWidget* parent)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    for (const records::Choice& choice : choices)
+        box->addItem(choice.text, choice.value);
+    return box;
+}
+
+// A menu's label and its box side by side.
+QWidget* labelled(const QString& text, QComboBox* box, QWidget* parent)
+{
+    auto* holder = new QWidget(parent);
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    row->addWidget(kit::label(text, appFont(13), kit::color(Tint::Secondary), holder));
+    box->setParent(holder);
+    row->addWidget(box);
+    return holder;
+}
+
+} // namespace
+
+ConnectedCRMView::ConnectedCRMView(CRM& crm, Store& store, bool bookings, QWidget* parent)
+    : QWidget(parent)
+    , m_crm(crm)
+    , m_store(store)
+    , m_bookings(bookings)
+    , m_segment(records::segmentFor(store.filter()).value_or(records::allSegment))
+    , m_due(QStringLiteral("oil"))
+    , m_window(QStringLiteral("all"))
+    , m_stage(QStringLiteral("All"))
+{
+    setObjectName(QStringLiteral("records-page"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(20);
+
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(18);
+    m_segments = new SegmentedPicker(segmentTexts(), segmentsWidth, body);
+    m_segments->setObjectName(QStringLiteral("records-segment"));
+    m_segments->setAccessibleName(QStringLiteral("Records"));
+    connect(m_segments, &SegmentedPicker::chosen, this,
+            [this](int index) { setSegment(records::segments.at(size_t(index))); });
+    column->addWidget(m_segments);
+
+    m_search = new QLineEdit(body);
+    m_search->setObjectName(QStringLiteral("records-search"));
+    m_search->setPlaceholderText(QStringLiteral("Search name, phone, email or service"));
+    m_search->setFont(appFont(13));
+    m_search->setClearButtonEnabled(true);
+    m_debounce.setSingleShot(true);
+    m_debounce.setInterval(debounceMs);
+    connect(m_search, &QLineEdit::textChanged, &m_debounce, qOverload<>(&QTimer::start));
+    connect(&m_debounce, &QTimer::timeout, this, [this] {
+        m_debounced = m_search->text();
+        redraw();
+    });
+    column->addWidget(m_search);
+    column->addWidget(buildFilters());
+
+    m_connect = catBlock(QStringLiteral("records-connect"),
+                         QStringLiteral("Connect your account to see leads and shop history."),
+                         QStringLiteral("Connect account"), &ConnectedCRMView::connectAccount);
+    kit::makeProminent(m_connect->findChild<QPushButton*>());
+    column->addWidget(m_connect);
+    m_loading = new SkeletonRows(body);
+    m_loading->setObjectName(QStringLiteral("records-loading"));
+    column->addWidget(m_loading);
+
+    m_model = new RecordsListModel(this);
+    m_delegate = new RecordsRowDelegate(this);
+    m_list = new QListView(body);
+    m_list->setObjectName(QStringLiteral("records-list"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(m_delegate);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setFocusPolicy(Qt::NoFocus);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->viewport()->setAutoFillBackground(false);
+    m_list->setCursor(Qt::PointingHandCursor);
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) {
+        switch (m_model->kind(index.row())) {
+        case RecordsListModel::Kind::lead:
+            return select(m_model->lead(index.row()));
+        case RecordsListModel::Kind::shop:
+            return open(m_model->shop(index.row()));
+        case RecordsListModel::Kind::heading:
+            return;
+        }
+    });
+    column->addWidget(m_list, 1);
+    m_empty = catBlock(QStringLiteral("records-empty"), QStringLiteral("No records match these filters."),
+                       QStringLiteral("Clear filters"), &ConnectedCRMView::clearFilters);
+    column->addWidget(m_empty);
+    column->addStretch(0);
+    auto* listPanel = new Panel(QString(), body, this);
+    listPanel->setObjectName(QStringLiteral("records-panel"));
+    row->addWidget(listPanel, 1);
+
+    m_drawer = new RecordsDrawer([this] { closeDrawer(); });
+    m_drawerPanel = new Panel(QString(), m_drawer, this);
+    m_drawerPanel->setObjectName(QStringLiteral("records-drawer-panel"));
+    m_drawerPanel->setFixedWidth(RecordsDrawer::drawerWidth);
+    m_drawerPanel->hide();
+    new EscapeCloser(m_drawerPanel, [this] { closeDrawer(); });
+    row->addWidget(m_drawerPanel);
+
+    for (auto signal : {&CRM::phaseChanged, &CRM::refreshingChanged, &CRM::customersChanged, &CRM::shopCustomersChanged,
+                        &CRM::leadTotalChanged})
+        connect(&crm, signal, this, &ConnectedCRMView::redraw);
+    connect(&store, &Store::filterChanged, this, &ConnectedCRMView::followFilter);
+    connect(&NotificationBus::instance(), &NotificationBus::tevoSearch, this,
+            [this] { m_search->setFocus(Qt::ShortcutFocusReason); });
+    m_ages.setInterval(ageTickMs);
+    connect(&m_ages, &QTimer::timeout, m_list->viewport(), qOverload<>(&QWidget::update));
+    m_ages.start();
+
+    redraw();
+}
+
+QWidget* ConnectedCRMView::buildFilters()
+{
+    auto* strip = new QWidget;
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+
+    m_dueMenus = new QWidget(strip);
+    auto* dueRow = new QHBoxLayout(m_dueMenus);
+    dueRow->setContentsMargins(0, 0, 0, 0);
+    dueRow->setSpacing(16);
+    m_dueBox = menu(QStringLiteral("records-due"), records::dueChoices, m_dueMenus);
+    dueRow->addWidget(labelled(QStringLiteral("Due"), m_dueBox, m_dueMenus));
+    m_windowBox = menu(QStringLiteral("records-window"), records::windowChoices, m_dueMenus);
+    dueRow->addWidget(labelled(QStringLiteral("Window"), m_windowBox, m_dueMenus));
+    row->addWidget(m_dueMenus);
+    connect(m_dueBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+        m_due = m_dueBox->itemData(index).toString();
+        redraw();
+    });
+    connect(m_windowBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+        m_window = m_windowBox->itemData(index).toString();
+        redraw();
+    });
+
+    m_stageBox = new QComboBox;
+    m_stageBox->setObjectName(QStringLiteral("records-stage"));
+    m_stageBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_stageMenu = labelled(QStringLiteral("Stage"), m_stageBox, strip);
+    row->addWidget(m_stageMenu);
+    connect(m_stageBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+        m_stage = m_stageBox->itemText(index);
+        redraw();
+    });
+    row->addStretch(1);
+    return strip;
+}
+
+QWidget* ConnectedCRMView::catBlock(const QString& name, const QString& text, const QString& action,
+                                    void (ConnectedCRMView::*run)())
+{
+    auto* block = new QWidget;
+    block->setObjectName(name);
+    auto* column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 12, 0, 12);
+    column->setSpacing(12);
+    auto* cat = new TevoCat(QStringLiteral("Ready"), block);
+    cat->setFixedSize(90, 100);
+    column->addWidget(cat, 0, Qt::AlignHCenter);
+    QLabel* sentence = kit::label(text, appFont(13), kit::ink, block);
+    sentence->setAlignment(Qt::AlignCenter);
+    sentence->setWordWrap(true);
+    column->addWidget(sentence);
+    auto* button = new QPushButton(action, block);
+    button->setObjectName(name + QStringLiteral("-action"));
+    button->setCursor(Qt::PointingHandCursor);
+    connect(button, &QPushButton::clicked, this, run);
+    column->addWidget(button, 0, Qt::AlignHCenter);
+    return block;
+}
+
+QString ConnectedCRMView::query() const { return m_search->text(); }
+
+QList<CRMCustomer> ConnectedCRMView::rows() const { return records::leadRows(m_crm.customers(), m_stage, m_debounced); }
+
+QList<ShopCustomer> ConnectedCRMView::shops() const
+{
+    return records::shopRows(m_crm.shopCustomers(), m_due, m_window, m_debounced, Instant::now());
+}
+
+void ConnectedCRMView::setSegment(const QString& segment)
+{
+    m_segment = segment;
+    redraw();
+}
+
+void ConnectedCRMView::followFilter(const QString& filter)
+{
+    if (const std::optional<QString> segment = records::segmentFor(filter))
+        setSegment(*segment);
+}
+
+void ConnectedCRMView::connectAccount() { m_store.setPage(QStringLiteral("Settings")); }
+
+void ConnectedCRMView::clearFilters()
+{
+    m_search->clear();
+    m_stage = QStringLiteral("All");
+    m_window = QStringLiteral("all");
+    redraw();
+}
+
+void ConnectedCRMView::redraw()
+{
+    const bool leads = m_segment != records::shopsSegment;
+    const bool shopsShown = m_segment != records::leadsSegment;
+    m_segments->setCurrent(
+        int(std::find(records::segments.begin(), records::segments.end(), m_segment) - records::segments.begin()));
+    m_dueMenus->setVisible(shopsShown);
+    m_stageMenu->setVisible(leads);
+    // The menus only show the choices held here; setting them is not the owner choosing.
+    const QSignalBlocker dueBlocker(m_dueBox);
+    const QSignalBlocker windowBlocker(m_windowBox);
+    const QSignalBlocker stageBlocker(m_stageBox);
+    m_dueBox->setCurrentIndex(m_dueBox->findData(m_due));
+    m_windowBox->setCurrentIndex(m_windowBox->findData(m_window));
+    const QStringList stages = records::stageOptions(m_crm.customers());
+    QStringList shownStages;
+    for (int at = 0; at < m_stageBox->count(); ++at)
+        shownStages.append(m_stageBox->itemText(at));
+    if (shownStages != stages) {
+        m_stageBox->clear();
+        m_stageBox->addItems(stages);
+    }
+    m_stageBox->setCurrentIndex(int(stages.indexOf(m_stage)));
+
+    const records::Content content = records::content(m_crm.phase(), m_crm.refreshing(),
+                                                      m_crm.customers().isEmpty() && m_crm.shopCustomers().isEmpty());
+    m_connect->setVisible(content == records::Content::connect);
+    m_loading->setVisible(content == records::Content::loading);
+    const bool lists = content == records::Content::lists;
+    m_list->setVisible(lists);
+    if (!lists) {
+        m_model->setParts(std::nullopt, std::nullopt);
+        m_empty->hide();
+        return;
+    }
+    QList<CRMCustomer> leadRows = leads ? rows() : QList<CRMCustomer>();
+    QList<ShopCustomer> shopRows = shopsShown ? shops() : QList<ShopCustomer>();
+    const bool empty = records::nothingShown(m_segment, leadRows.size(), shopRows.size());
+    std::optional<RecordsListModel::Part<CRMCustomer>> leadPart;
+    if (leads)
+        leadPart = {records::leadsHeading(leadRows.size(), m_crm.leadTotal()), std::move(leadRows)};
+    std::optional<RecordsListModel::Part<ShopCustomer>> shopPart;
+    if (shopsShown)
+        shopPart = {records::shopsHeading(shopRows.size()), std::move(shopRows)};
+    m_model->setParts(std::move(leadPart), std::move(shopPart));
+    // With nothing to list, the list is as tall as its headings and the empty block follows them.
+    m_list->setMaximumHeight(empty ? m_model->headings() * m_delegate->headingHeight() : QWIDGETSIZE_MAX);
+    m_empty->setVisible(empty);
+}
+
+void ConnectedCRMView::showDrawer()
+{
+    m_model->setOpen(m_selected ? std::optional(m_selected->id) : std::nullopt,
+                     m_shop ? std::optional(m_shop->id) : std::nullopt);
+    if (m_selected)
+        m_drawer->showLead(*m_selected);
+    else if (m_shop)
+        m_drawer->showShop(*m_shop, m_detail, m_detailIssue);
+    if (m_drawerPanel->isVisible() || !(m_selected || m_shop))
+        return;
+    m_drawerPanel->show();
+    if (!isVisible() || ReduceMotion::instance().enabled())
+        return;
+    // Enters from the trailing edge as it fades in.
+    layout()->activate();
+    slideIn(m_drawerPanel, width());
+    auto* fade = new QGraphicsOpacityEffect(m_drawerPanel);
+    m_drawerPanel->setGraphicsEffect(fade);
+    auto* appear = new QPropertyAnimation(fade, "opacity", fade);
+    appear->setDuration(200);
+    appear->setStartValue(0.0);
+    appear->setEndValue(1.0);
+    connect(appear, &QPropertyAnimation::finished, m_drawerPanel,
+            [panel = m_drawerPanel] { panel->setGraphicsEffect(nullptr); });
+    appear->start();
+}
+
+void ConnectedCRMView::select(const CRMCustomer& lead)
+{
+    m_shop.reset();
+    m_selected = lead;
+    showDrawer();
+}
+
+void ConnectedCRMView::open(const ShopCustomer& shop)
+{
+    m_selected.reset();
+    m_shop = shop;
+    m_detail.reset();
+    m_detailIssue.clear();
+    if (!Uuid::isValid(shop.id))
+        m_detailIssue = QStringLiteral("Invalid customer identifier");
+    showDrawer();
+    if (m_detailIssue.isEmpty())
+        loadHistory(this, shop.id);
+}
+
+QCoro::Task<> ConnectedCRMView::loadHistory(QPointer<ConnectedCRMView> self, QString id)
+{
+    std::optional<ShopDetail> detail;
+    QString issue;
+    try {
+        detail = co_await self->m_crm.shopDetail(id, self);
+    } catch (const std::exception& error) {
+        issue = sentenceOf(error);
+    }
+    // Only the customer still shown takes the answer; earlier openings are left to run out.
+    if (!self || !self->m_shop || self->m_shop->id != id)
+        co_return;
+    self->m_detail = std::move(detail);
+    self->m_detailIssue = issue;
+    self->showDrawer();
+}
+
+void ConnectedCRMView::closeDrawer()
+{
+    m_selected.reset();
+    m_shop.reset();
+    m_model->setOpen(std::nullopt, std::nullopt);
+    m_drawerPanel->hide();
+}
+
+} // namespace quorvane

@@ -1,0 +1,188 @@
+#include "testwindow/SmoothAssistant.h"
+
+#include "account/CRM.h"
+#include "core/Digest.h"
+#include "core/Vault.h"
+#include "core/workspace/Store.h"
+#include "hub/ClientData.h"
+#include "hub/Formatters.h"
+#include "platform/Publish.h"
+#include "testwindow/LocalAssistant.h"
+
+#include <QCoroTimer>
+#include <QStringList>
+
+#include <algorithm>
+#include <exception>
+
+namespace quorvane {
+
+namespace {
+
+const QString recordPrefix = QStringLiteral("chat-");
+
+// The refresh moment to the second, as the de-duplication key of its event.
+QString secondText(Instant instant)
+{
+    return instant.toDateTime().toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss +0000"));
+}
+
+} // namespace
+
+SmoothAssistant::SmoothAssistant(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void SmoothAssistant::setDock(bool value) { publish(this, m_dock, value, &SmoothAssistant::dockChanged); }
+
+void SmoothAssistant::setPalette(bool value) { publish(this, m_palette, value, &SmoothAssistant::paletteChanged); }
+
+void SmoothAssistant::setMessages(const Messages& value)
+{
+    publish(this, m_messages, value, &SmoothAssistant::messagesChanged);
+}
+
+void SmoothAssistant::setThinking(bool value) { publish(this, m_thinking, value, &SmoothAssistant::thinkingChanged); }
+
+void SmoothAssistant::setReveal(const QString& value)
+{
+    publish(this, m_reveal, value, &SmoothAssistant::revealChanged);
+}
+
+void SmoothAssistant::setActivity(const Activity& value)
+{
+    publish(this, m_activity, value, &SmoothAssistant::activityChanged);
+}
+
+void SmoothAssistant::activate(const QString& identity, Vault* vault)
+{
+    if (identity == m_identity)
+        return;
+    ++m_generation;
+    setThinking(false);
+    setReveal(QString());
+    m_identity = identity;
+    m_vault = vault;
+    m_record = recordPrefix + sha256Hex(identity);
+    setMessages(m_vault ? m_vault->loadKeepingUnreadable<Messages>(m_record).value_or(Messages()) : Messages());
+    setActivity({});
+    m_seen.clear();
+}
+
+void SmoothAssistant::append(const QString& role, const QString& text)
+{
+    Messages messages = m_messages;
+    messages.append(SmoothMessage{.role = role, .text = text});
+    setMessages(messages);
+}
+
+void SmoothAssistant::ask(const QString& text, const CRM& crm, Store* store, bool reduceMotion)
+{
+    ask(text, ClientData::of(crm), store, reduceMotion);
+}
+
+void SmoothAssistant::ask(const QString& text, const ClientData& crm, Store* store, bool reduceMotion)
+{
+    const QString question = text.trimmed();
+    if (question.isEmpty() || m_thinking)
+        return;
+    append(QStringLiteral("You"), question);
+    setThinking(true);
+    setReveal(QString());
+    save();
+
+    const AssistantReply reply = LocalAssistant::reply(question, crm.customers, crm.bookings, crm.shopCustomers,
+                                                       crm.phase == CRM::Phase::signedIn, Instant::now());
+    // The page opens before the reply shows, so the answer reads beside what it talks about.
+    if (store && reply.page)
+        store->setPage(*reply.page);
+    if (store && reply.filter)
+        store->setFilter(*reply.filter);
+    revealReply(this, reply.text, reduceMotion, m_generation);
+}
+
+QCoro::Task<> SmoothAssistant::pause(std::chrono::milliseconds duration)
+{
+    if (m_sleep)
+        return m_sleep(duration);
+    return QCoro::sleepFor(duration);
+}
+
+QCoro::Task<> SmoothAssistant::revealReply(QPointer<SmoothAssistant> assistant, QString text, bool reduceMotion,
+                                           quint64 generation)
+{
+    const auto current = [&] { return assistant && assistant->m_generation == generation; };
+    if (!reduceMotion) {
+        const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
+        for (const QString& word : words) {
+            co_await assistant->pause(wordPause);
+            if (!current())
+                co_return;
+            assistant->setReveal(assistant->m_reveal.isEmpty() ? word : assistant->m_reveal + u' ' + word);
+        }
+    }
+    if (!current())
+        co_return;
+    assistant->append(QStringLiteral("Tevo"), text);
+    assistant->setThinking(false);
+    assistant->setReveal(QString());
+    assistant->save();
+}
+
+void SmoothAssistant::save()
+{
+    if (!m_vault)
+        return;
+    try {
+        m_vault->save(m_messages.size() <= savedMessages ? m_messages : m_messages.last(savedMessages), m_record);
+    } catch (const std::exception&) {
+        // The chat in memory stays whole; the next save tries again.
+    }
+}
+
+void SmoothAssistant::refreshed(const CRM& crm) { refreshed(ClientData::of(crm)); }
+
+void SmoothAssistant::refreshed(const ClientData& crm)
+{
+    const Instant now = Instant::now();
+    Activity made;
+    const auto add = [&](const QString& id, const QString& text, Instant date, const QString& page) {
+        if (m_seen.contains(id))
+            return;
+        m_seen.insert(id);
+        made.append({.id = id, .text = text, .date = date, .page = page});
+    };
+    const QString customer = QStringLiteral("Customer");
+    for (const CRMCustomer& lead : crm.customers) {
+        add(QStringLiteral("lead:") + lead.id, QStringLiteral("New lead · ") + lead.name.value_or(customer),
+            serverTime(lead.created_at).value_or(now), QStringLiteral("Leads"));
+    }
+    for (const CRMBooking& booking : crm.bookings) {
+        add(QStringLiteral("booking:") + booking.id,
+            QStringLiteral("Booking ") + booking.status.value_or(QStringLiteral("received")) + QStringLiteral(" · ")
+                + booking.name.value_or(customer),
+            now, QStringLiteral("Calendar"));
+    }
+    for (const ShopCustomer& shop : crm.shopCustomers) {
+        if (shop.overdue.value_or(false))
+            add(QStringLiteral("due:") + shop.id, QStringLiteral("Service due · ") + shop.name, now,
+                QStringLiteral("Leads"));
+    }
+    if (crm.lastRefresh) {
+        add(QStringLiteral("sync:") + secondText(*crm.lastRefresh),
+            QStringLiteral("Data refreshed · ") + QString::number(crm.customers.size()) + QStringLiteral(" leads, ")
+                + QString::number(crm.shopCustomers.size()) + QStringLiteral(" shop customers"),
+            *crm.lastRefresh, QStringLiteral("Leads"));
+    }
+    if (made.isEmpty())
+        return;
+    Activity activity = m_activity + made;
+    std::stable_sort(activity.begin(), activity.end(),
+                     [](const ActivityEvent& a, const ActivityEvent& b) { return a.date > b.date; });
+    if (activity.size() > activityLimit)
+        activity.resize(activityLimit);
+    setActivity(activity);
+}
+
+} // namespace quorvane

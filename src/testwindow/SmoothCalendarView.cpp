@@ -1,0 +1,367 @@
+#include "testwindow/SmoothCalendarView.h"
+
+#include "account/CRM.h"
+#include "core/workspace/Store.h"
+#include "kit/Colors.h"
+#include "kit/Drawing.h"
+#include "kit/KitStyle.h"
+#include "kit/Panel.h"
+#include "kit/PlainButton.h"
+#include "kit/SegmentedPicker.h"
+#include "kit/SkeletonRows.h"
+#include "platform/Font.h"
+#include "platform/IconRegistry.h"
+#include "testwindow/SmoothCalendar.h"
+
+#include <QDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <QCoroTask>
+
+namespace quorvane {
+
+namespace {
+
+constexpr int cardTextSize = 12;
+constexpr int cardLines = 2;
+constexpr int monthCellHeight = 120;
+const QColor green = QColor::fromRgbF(0.2f, 0.78f, 0.35f);
+
+QColor secondary() { return kit::color(Tint::Secondary); }
+
+QString rgba(const QColor& colour, qreal opacity)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue())
+        .arg(int(opacity * 255));
+}
+
+// Holds only the client: a refresh outlives the page that asked for it.
+QCoro::Task<> refreshFor(QPointer<CRM> crm)
+{
+    if (crm)
+        co_await crm->refresh();
+}
+
+QDate shopDate(Instant day) { return SmoothCalendar::calendar().day(day); }
+
+bool isToday(Instant day) { return SmoothCalendar::sameDay(day, Instant::now()); }
+
+// A wrapping card text of at most `cardLines` lines.
+QLabel* cardText(const QString& text, bool bold, QWidget* parent)
+{
+    QLabel* label = kit::label(text, appFont(cardTextSize, bold ? QFont::Bold : QFont::Normal), kit::ink, parent);
+    label->setWordWrap(true);
+    // Held to its first lines: a longer text is cut below them, not around its middle.
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setMaximumHeight(cardLines * label->fontMetrics().lineSpacing());
+    return label;
+}
+
+// One day of the week grid: the hour rows, ruled at their tops and along the leading edge, with the
+// day's cards over them at their start's place, as wide as the column.
+class DayColumn final : public QWidget {
+public:
+    explicit DayColumn(QWidget* parent)
+        : QWidget(parent)
+    {
+        setFixedHeight(int(SmoothCalendar::hourRows * SmoothCalendar::rowHeight));
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+
+    void place(QWidget* card, qreal y)
+    {
+        m_cards.append({card, y});
+        card->raise();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        for (const auto& [card, y] : std::as_const(m_cards)) {
+            const int height = card->hasHeightForWidth() ? card->heightForWidth(width()) : card->sizeHint().height();
+            card->setGeometry(0, int(y), width(), height);
+        }
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        for (int row = 0; row < SmoothCalendar::hourRows; ++row)
+            painter.fillRect(0, int(row * SmoothCalendar::rowHeight), width(), 1, kit::hairline);
+        painter.fillRect(0, 0, 1, height(), kit::hairline);
+    }
+
+private:
+    QList<std::pair<QWidget*, qreal>> m_cards;
+};
+
+} // namespace
+
+SmoothCalendarView::SmoothCalendarView(CRM& crm, Store& store, QWidget* parent)
+    : QWidget(parent)
+    , m_crm(crm)
+    , m_store(store)
+    , m_anchor(Instant::now())
+{
+    setObjectName(QStringLiteral("smooth-calendar"));
+    // The window scrolls its page as a whole.
+    QWidget* page = this;
+    auto* pageColumn = new QVBoxLayout(page);
+    pageColumn->setContentsMargins(26, 26, 26, 26);
+
+    auto* content = new QWidget(page);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(10);
+    const QColor buttonInk = palette().color(QPalette::ButtonText);
+    auto* previous = new QPushButton(QStringLiteral("Previous"), content);
+    previous->setObjectName(QStringLiteral("calendar-previous"));
+    previous->setIcon(IconRegistry::standard().icon(QStringLiteral("chevron.left"), 12, buttonInk));
+    connect(previous, &QPushButton::clicked, this, [this] { move(-1); });
+    auto* today = new QPushButton(QStringLiteral("Today"), content);
+    today->setObjectName(QStringLiteral("calendar-today"));
+    connect(today, &QPushButton::clicked, this, &SmoothCalendarView::showToday);
+    auto* next = new QPushButton(QStringLiteral("Next"), content);
+    next->setObjectName(QStringLiteral("calendar-next"));
+    next->setIcon(IconRegistry::standard().icon(QStringLiteral("chevron.right"), 12, buttonInk));
+    connect(next, &QPushButton::clicked, this, [this] { move(1); });
+    m_title = kit::label(QString(), appFont(20, QFont::Bold), kit::ink, content);
+    m_title->setObjectName(QStringLiteral("calendar-title"));
+    header->addWidget(previous);
+    header->addWidget(today);
+    header->addWidget(next);
+    header->addWidget(m_title);
+    header->addStretch(1);
+    header->addWidget(kit::label(QStringLiteral("View"), appFont(13), kit::ink, content));
+    m_picker = new SegmentedPicker({QStringLiteral("Week"), QStringLiteral("Month")}, 200, content);
+    m_picker->setAccessibleName(QStringLiteral("View"));
+    connect(m_picker, &SegmentedPicker::chosen, this,
+            [this](int index) { setMode(index == 0 ? QStringLiteral("Week") : QStringLiteral("Month")); });
+    header->addWidget(m_picker);
+    column->addLayout(header);
+
+    m_signedOut = new QWidget(content);
+    auto* prompt = new QHBoxLayout(m_signedOut);
+    prompt->setContentsMargins(0, 0, 0, 0);
+    prompt->setSpacing(12);
+    prompt->addWidget(kit::label(QStringLiteral("Sign in under Settings → Account to load your calendar."), appFont(13),
+                                 kit::ink, m_signedOut));
+    auto* connectAccount = new QPushButton(QStringLiteral("Connect account"), m_signedOut);
+    connectAccount->setObjectName(QStringLiteral("calendar-connect"));
+    connect(connectAccount, &QPushButton::clicked, this, [this] { m_store.setPage(QStringLiteral("Settings")); });
+    prompt->addWidget(connectAccount);
+    prompt->addStretch(1);
+    column->addWidget(m_signedOut);
+
+    m_body = new QVBoxLayout;
+    m_body->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_body);
+
+    pageColumn->addWidget(new Panel(QString(), content, page));
+    pageColumn->addStretch(1);
+
+    for (const auto signal : {&CRM::phaseChanged, &CRM::refreshingChanged, &CRM::bookingsChanged})
+        connect(&crm, signal, this, [this] { m_redrawLater.request(); });
+    redraw();
+}
+
+void SmoothCalendarView::move(int n)
+{
+    m_anchor = SmoothCalendar::move(m_anchor, m_mode, n);
+    loadMonth();
+    redraw();
+}
+
+void SmoothCalendarView::showToday()
+{
+    m_anchor = Instant::now();
+    loadMonth();
+    redraw();
+}
+
+void SmoothCalendarView::setMode(const QString& mode)
+{
+    m_mode = mode;
+    redraw();
+}
+
+void SmoothCalendarView::loadMonth()
+{
+    m_crm.setBookingMonth(SmoothCalendar::monthKey(m_anchor));
+    refreshFor(&m_crm);
+}
+
+void SmoothCalendarView::redraw()
+{
+    // The month is named in the shop calendar, which chose the days shown.
+    m_title->setText(QLocale().toString(shopDate(m_anchor), QStringLiteral("MMMM yyyy")));
+    const bool week = SmoothCalendar::showsWeek(m_mode);
+    m_picker->setCurrent(week ? 0 : 1);
+    m_signedOut->setVisible(m_crm.phase() != CRM::Phase::signedIn);
+
+    clearLayout(m_body);
+    QWidget* parent = m_title->parentWidget();
+    QWidget* body = nullptr;
+    if (m_crm.refreshing() && m_crm.bookings().isEmpty())
+        body = new SkeletonRows(parent);
+    else if (week)
+        body = weekGrid(SmoothCalendar::days(m_anchor, m_mode), parent);
+    else
+        body = monthGrid(SmoothCalendar::days(m_anchor, m_mode), parent);
+    m_body->addWidget(body);
+}
+
+QWidget* SmoothCalendarView::weekGrid(const QList<Instant>& days, QWidget* parent)
+{
+    auto* grid = new QWidget(parent);
+    grid->setObjectName(QStringLiteral("calendar-week"));
+    auto* row = new QHBoxLayout(grid);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    auto* hours = new QWidget(grid);
+    hours->setFixedWidth(hourColumnWidth);
+    auto* hourColumn = new QVBoxLayout(hours);
+    hourColumn->setContentsMargins(0, 0, 0, 0);
+    hourColumn->setSpacing(0);
+    QLabel* time = kit::label(QStringLiteral("Time"), appFont(12), secondary(), hours);
+    time->setFixedHeight(headerHeight);
+    hourColumn->addWidget(time);
+    for (int hour = SmoothCalendar::firstHour; hour < SmoothCalendar::firstHour + SmoothCalendar::hourRows; ++hour) {
+        QLabel* label = kit::label(QString::asprintf("%02d:00", hour), appFont(12), secondary(), hours);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setFixedHeight(int(SmoothCalendar::rowHeight));
+        hourColumn->addWidget(label);
+    }
+    row->addWidget(hours, 0, Qt::AlignTop);
+
+    const QLocale locale;
+    for (const Instant day : days) {
+        auto* dayWidget = new QWidget(grid);
+        auto* dayColumn = new QVBoxLayout(dayWidget);
+        dayColumn->setContentsMargins(0, 0, 0, 0);
+        dayColumn->setSpacing(0);
+        QLabel* heading = kit::label(locale.toString(shopDate(day), QStringLiteral("ddd d")), appFont(13, QFont::Bold),
+                                     kit::ink, dayWidget);
+        heading->setAlignment(Qt::AlignCenter);
+        heading->setFixedHeight(headerHeight);
+        if (isToday(day)) {
+            heading->setAutoFillBackground(true);
+            QPalette palette = heading->palette();
+            palette.setColor(QPalette::Window, kit::faded(kit::blue, 0.3));
+            heading->setPalette(palette);
+        }
+        dayColumn->addWidget(heading);
+        auto* body = new DayColumn(dayWidget);
+        for (const CRMBooking& booking : SmoothCalendar::events(m_crm.bookings(), day))
+            body->place(eventButton(booking, body), SmoothCalendar::cardOffset(*SmoothCalendar::start(booking)));
+        dayColumn->addWidget(body);
+        row->addWidget(dayWidget, 1, Qt::AlignTop);
+    }
+    return grid;
+}
+
+QWidget* SmoothCalendarView::monthGrid(const QList<Instant>& days, QWidget* parent)
+{
+    auto* grid = new QWidget(parent);
+    grid->setObjectName(QStringLiteral("calendar-month"));
+    auto* cells = new QGridLayout(grid);
+    cells->setContentsMargins(0, 0, 0, 0);
+    cells->setSpacing(1);
+    for (int column = 0; column < 7; ++column) {
+        cells->setColumnStretch(column, 1);
+        cells->setColumnMinimumWidth(column, 10);
+    }
+    const QLocale locale;
+    // The 1st always opens the first row: the grid has no weekday headings and no blanks before it.
+    for (qsizetype at = 0; at < days.size(); ++at) {
+        const Instant day = days.at(at);
+        auto* cell = new QFrame(grid);
+        cell->setObjectName(QStringLiteral("calendar-cell"));
+        cell->setMinimumHeight(monthCellHeight);
+        cell->setStyleSheet(QStringLiteral("QFrame#calendar-cell { background: %1; border: 1px solid %2; }")
+                                .arg(kit::surface.name(), kit::hairline.name()));
+        auto* column = new QVBoxLayout(cell);
+        column->setContentsMargins(8, 8, 8, 8);
+        column->setSpacing(6);
+        column->addWidget(kit::label(locale.toString(shopDate(day).day()), appFont(13, QFont::Bold),
+                                     isToday(day) ? kit::blue : kit::ink, cell));
+        for (const CRMBooking& booking : SmoothCalendar::events(m_crm.bookings(), day))
+            column->addWidget(eventButton(booking, cell));
+        column->addStretch(1);
+        cells->addWidget(cell, int(at / 7), int(at % 7));
+    }
+    return grid;
+}
+
+QWidget* SmoothCalendarView::eventButton(const CRMBooking& booking, QWidget* parent)
+{
+    auto* content = new QVBoxLayout;
+    content->setContentsMargins(0, 0, 0, 0);
+    auto* button = new PlainButton(content, parent);
+    button->setObjectName(QStringLiteral("booking-") + booking.id);
+    auto* card = new QFrame(button);
+    card->setObjectName(QStringLiteral("booking-card"));
+    const QColor fill = SmoothCalendar::confirmed(booking) ? green : kit::blue;
+    card->setStyleSheet(
+        QStringLiteral("QFrame#booking-card { background: %1; border-radius: 6px; }").arg(rgba(fill, 0.2)));
+    auto* texts = new QVBoxLayout(card);
+    texts->setContentsMargins(6, 6, 6, 6);
+    texts->setSpacing(3);
+    texts->addWidget(cardText(booking.name.value_or(QStringLiteral("Customer")), true, card));
+    texts->addWidget(cardText(booking.service.value_or(QStringLiteral("Appointment")), false, card));
+    texts->addWidget(cardText(booking.status.value_or(QStringLiteral("Requested")), false, card));
+    content->addWidget(card);
+    connect(button, &QAbstractButton::clicked, this, [this, booking] { select(booking); });
+    return button;
+}
+
+void SmoothCalendarView::select(const CRMBooking& booking)
+{
+    if (m_sheet)
+        m_sheet->close();
+    m_selected = booking;
+    auto* sheet = new QDialog(this);
+    sheet->setObjectName(QStringLiteral("booking-sheet"));
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setFixedWidth(sheetWidth);
+    auto* column = new QVBoxLayout(sheet);
+    column->setContentsMargins(30, 30, 30, 30);
+    column->setSpacing(20);
+    const auto line = [&](const QString& text, const QFont& font) {
+        QLabel* label = kit::label(text, font, kit::ink, sheet);
+        label->setWordWrap(true);
+        column->addWidget(label);
+    };
+    line(booking.name.value_or(QStringLiteral("Booking")), appFont(22, QFont::Bold));
+    line(booking.service.value_or(QStringLiteral("Appointment")), appFont(13));
+    line(crmDateText(booking.starts_at), appFont(13));
+    line(booking.status.value_or(QStringLiteral("Unknown status")), appFont(13));
+    line(QStringLiteral("CRM booking · read-only"), appFont(13));
+    auto* close = new QPushButton(QStringLiteral("Close"), sheet);
+    close->setObjectName(QStringLiteral("booking-sheet-close"));
+    // Escape is the dialog's own cancel key.
+    connect(close, &QPushButton::clicked, sheet, &QDialog::reject);
+    column->addWidget(close, 0, Qt::AlignLeft);
+    connect(sheet, &QDialog::finished, this, [this, sheet] {
+        if (m_sheet == sheet)
+            m_selected.reset();
+    });
+    m_sheet = sheet;
+    sheet->open();
+}
+
+} // namespace quorvane

@@ -1,0 +1,220 @@
+#include "testwindow/SmoothChatView.h"
+
+#include "core/workspace/Store.h"
+#include "kit/Colors.h"
+#include "kit/KitStyle.h"
+#include "kit/RoundedBox.h"
+#include "kit/TevoCat.h"
+#include "platform/Font.h"
+#include "platform/NotificationBus.h"
+#include "platform/ReduceMotion.h"
+#include "testwindow/SmoothAssistant.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace quorvane {
+
+namespace {
+
+const QColor youTint = kit::hairline;
+const QColor tevoTint = kit::faded(kit::blue, 0.14);
+
+// One chat bubble: the role over the text, full width.
+QWidget* bubble(const QString& role, const QString& text, const QColor& fill, QWidget* parent)
+{
+    auto* box = new RoundedBox({fill, 14}, parent);
+    box->setObjectName(QStringLiteral("chat-bubble"));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(14, 10, 14, 12);
+    column->setSpacing(5);
+    if (!role.isEmpty())
+        column->addWidget(kit::label(role, appFont(12, QFont::Bold), kit::blue, box));
+    QLabel* body = kit::label(text, appFont(15), kit::ink, box);
+    body->setObjectName(QStringLiteral("chat-text"));
+    body->setWordWrap(true);
+    body->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(body);
+    if (role == u"Tevo" && text.startsWith(u"Draft only:")) {
+        auto* confirm = new QPushButton(QStringLiteral("Confirm and send · unavailable"), box);
+        confirm->setObjectName(QStringLiteral("chat-confirm"));
+        confirm->setEnabled(false);
+        column->addWidget(confirm, 0, Qt::AlignLeft);
+    }
+    return box;
+}
+
+} // namespace
+
+QStringList SmoothChatView::defaultChips()
+{
+    return {QStringLiteral("Show today's bookings"), QStringLiteral("Who is due for an oil change?"),
+            QStringLiteral("Draft a reminder"), QStringLiteral("Add a service"), QStringLiteral("Open Calls")};
+}
+
+SmoothChatView::SmoothChatView(SmoothAssistant& assistant, CRM& crm, Store& store, bool compact, QWidget* parent)
+    : RoundedBox({kit::surface, 20, kit::hairline}, parent)
+    , m_assistant(assistant)
+    , m_crm(crm)
+    , m_store(store)
+{
+    setObjectName(compact ? QStringLiteral("chat-dock") : QStringLiteral("chat-full"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 18, 20, 16);
+    column->setSpacing(14);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(14);
+    m_cat = new TevoCat(QStringLiteral("Ready"), this);
+    m_cat->setObjectName(QStringLiteral("chat-cat"));
+    m_cat->setFixedSize(compact ? QSize(48, 54) : QSize(88, 98));
+    header->addWidget(m_cat);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(4);
+    titles->addStretch(1);
+    titles->addWidget(
+        kit::label(QStringLiteral("Here with you."), appFont(compact ? 20 : 24, QFont::Bold), kit::ink, this));
+    m_subtitle = kit::label(QString(), appFont(14), kit::color(Tint::Secondary), this);
+    m_subtitle->setObjectName(QStringLiteral("chat-subtitle"));
+    titles->addWidget(m_subtitle);
+    titles->addStretch(1);
+    header->addLayout(titles, 1);
+    if (compact) {
+        auto* close = new QPushButton(QStringLiteral("Close · Esc"), this);
+        close->setObjectName(QStringLiteral("chat-close"));
+        connect(close, &QPushButton::clicked, this, [this] { m_assistant.setDock(false); });
+        header->addWidget(close, 0, Qt::AlignTop);
+    }
+    column->addLayout(header);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("chat-messages"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setMinimumHeight(compact ? 120 : 240);
+    m_scroll->setMaximumHeight(compact ? 220 : 430);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    auto* body = new QWidget(m_scroll);
+    body->setAutoFillBackground(false);
+    m_list = new QVBoxLayout(body);
+    m_list->setContentsMargins(0, 0, 6, 0);
+    m_list->setSpacing(14);
+    m_greeting = bubble(QString(), QStringLiteral("Hi, I’m Tevo. What can I help you with today?"),
+                        kit::faded(kit::blue, 0.2), body);
+    m_greeting->setObjectName(QStringLiteral("chat-greeting"));
+    m_list->addWidget(m_greeting);
+    m_pending = kit::label(QString(), appFont(15), kit::ink, body);
+    m_pending->setObjectName(QStringLiteral("chat-pending"));
+    m_pending->setAccessibleName(QStringLiteral("Tevo is responding"));
+    m_pending->setWordWrap(true);
+    m_list->addWidget(m_pending);
+    m_list->addStretch(1); // the end of the list; the view keeps it in sight
+    m_scroll->setWidget(body);
+    // The range grows when a bubble or a revealed word is added: the end comes into view.
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this](int, int maximum) { m_scroll->verticalScrollBar()->setValue(maximum); });
+    column->addWidget(m_scroll, 1);
+
+    if (!compact) {
+        auto* chipScroll = new QScrollArea(this);
+        chipScroll->setObjectName(QStringLiteral("chat-chips"));
+        chipScroll->setFrameShape(QFrame::NoFrame);
+        chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        chipScroll->setWidgetResizable(true);
+        chipScroll->viewport()->setAutoFillBackground(false);
+        auto* chips = new QWidget(chipScroll);
+        chips->setAutoFillBackground(false);
+        auto* chipRow = new QHBoxLayout(chips);
+        chipRow->setContentsMargins(0, 0, 0, 0);
+        chipRow->setSpacing(8);
+        for (const QString& chip : defaultChips()) {
+            auto* button = new QPushButton(chip, chips);
+            button->setObjectName(QStringLiteral("chip"));
+            connect(button, &QPushButton::clicked, this, [this, chip] { send(chip); });
+            chipRow->addWidget(button);
+        }
+        chipRow->addStretch(1);
+        chipScroll->setWidget(chips);
+        chipScroll->setFixedHeight(chips->sizeHint().height());
+        column->addWidget(chipScroll);
+    }
+
+    auto* inputRow = new QHBoxLayout;
+    inputRow->setSpacing(10);
+    m_input = new QLineEdit(this);
+    m_input->setObjectName(QStringLiteral("chat-input"));
+    m_input->setPlaceholderText(QStringLiteral("Ask Tevo…  /"));
+    inputRow->addWidget(m_input, 1);
+    m_send = new QPushButton(QStringLiteral("Send"), this);
+    m_send->setObjectName(QStringLiteral("chat-send"));
+    kit::makeProminent(m_send);
+    inputRow->addWidget(m_send);
+    column->addLayout(inputRow);
+    connect(m_input, &QLineEdit::returnPressed, this, [this] { send(m_input->text()); });
+    connect(m_send, &QPushButton::clicked, this, [this] { send(m_input->text()); });
+    connect(m_input, &QLineEdit::textChanged, this, &SmoothChatView::showSendState);
+
+    column->addWidget(kit::label(QStringLiteral("Local answers · drafts only · calls and texts disabled"), appFont(12),
+                                 kit::color(Tint::Secondary), this));
+
+    connect(&assistant, &SmoothAssistant::messagesChanged, this, &SmoothChatView::showMessages);
+    connect(&assistant, &SmoothAssistant::thinkingChanged, this, &SmoothChatView::showThinking);
+    connect(&assistant, &SmoothAssistant::revealChanged, this, &SmoothChatView::showThinking);
+    connect(&NotificationBus::instance(), &NotificationBus::tevoFocusChat, this, [this] { m_input->setFocus(); });
+    showMessages();
+    showThinking();
+}
+
+void SmoothChatView::send(const QString& text)
+{
+    m_assistant.ask(text, m_crm, &m_store, ReduceMotion::instance().enabled());
+    m_input->clear();
+}
+
+void SmoothChatView::showMessages()
+{
+    const auto& messages = m_assistant.messages();
+    // Messages are only ever appended, until an identity change replaces the whole chat.
+    if (messages.size() < m_shown) {
+        for (QWidget* old :
+             m_list->parentWidget()->findChildren<QWidget*>(QStringLiteral("chat-bubble"), Qt::FindDirectChildrenOnly))
+            if (old != m_greeting)
+                delete old;
+        m_shown = 0;
+    }
+    for (; m_shown < messages.size(); ++m_shown) {
+        const SmoothMessage& message = messages[m_shown];
+        QWidget* item = bubble(message.role, message.text, message.role == u"You" ? youTint : tevoTint,
+                               m_list->parentWidget());
+        // Before the pending line and the end.
+        m_list->insertWidget(m_list->count() - 2, item);
+        item->show();
+    }
+    m_greeting->setVisible(messages.isEmpty());
+}
+
+void SmoothChatView::showThinking()
+{
+    const bool thinking = m_assistant.thinking();
+    m_cat->setState(thinking ? QStringLiteral("Thinking") : QStringLiteral("Ready"));
+    m_subtitle->setText(thinking ? QStringLiteral("Thinking on this computer…")
+                                 : QStringLiteral("Ask about your day. I’ll use your loaded data."));
+    const QString& reveal = m_assistant.reveal();
+    m_pending->setText(reveal.isEmpty() ? QStringLiteral("Tevo is thinking • • •") : reveal);
+    m_pending->setVisible(thinking);
+    showSendState();
+}
+
+void SmoothChatView::showSendState()
+{
+    m_send->setEnabled(!m_input->text().trimmed().isEmpty() && !m_assistant.thinking());
+}
+
+} // namespace quorvane

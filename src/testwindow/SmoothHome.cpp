@@ -1,0 +1,125 @@
+#include "testwindow/SmoothHome.h"
+
+#include "core/workspace/Store.h"
+#include "hub/Formatters.h"
+#include "kit/Colors.h"
+#include "kit/KitStyle.h"
+#include "kit/Panel.h"
+#include "platform/Font.h"
+#include "testwindow/SmoothAssistant.h"
+#include "testwindow/SmoothChatView.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayoutItem>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace quorvane {
+
+namespace {
+
+// One event: its text over how long ago it happened, the whole row a flat button.
+class EventRow final : public QAbstractButton {
+public:
+    EventRow(const ActivityEvent& event, QWidget* parent)
+        : QAbstractButton(parent)
+        , m_date(event.date)
+    {
+        setObjectName(QStringLiteral("activity-event"));
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(event.text);
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 4, 0, 4);
+        column->setSpacing(3);
+        QLabel* text = kit::label(event.text, appFont(14), kit::ink, this);
+        text->setWordWrap(true);
+        column->addWidget(text);
+        m_when = kit::label(QString(), appFont(12), kit::color(Tint::Secondary), this);
+        m_when->setObjectName(QStringLiteral("activity-when"));
+        column->addWidget(m_when);
+        showTime();
+    }
+    void showTime() { m_when->setText(relative(m_date)); }
+    QSize sizeHint() const override { return layout()->sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+
+private:
+    Instant m_date;
+    QLabel* m_when;
+};
+
+} // namespace
+
+SmoothHome::SmoothHome(SmoothAssistant& assistant, CRM& crm, Store& store, QWidget* parent)
+    : QWidget(parent)
+    , m_assistant(assistant)
+    , m_store(store)
+{
+    setObjectName(QStringLiteral("smooth-home"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(20);
+    row->addWidget(new SmoothChatView(assistant, crm, store, false, this), 1, Qt::AlignTop);
+
+    auto* content = new QWidget;
+    m_events = new QVBoxLayout(content);
+    m_events->setContentsMargins(0, 0, 0, 0);
+    m_events->setSpacing(8);
+    auto* panel = new Panel(QStringLiteral("Activity"), content, this);
+    panel->setObjectName(QStringLiteral("activity"));
+    panel->setFixedWidth(280);
+    // In a column of its own, so the wrapped lines get the height they need at the panel's width.
+    auto* side = new QVBoxLayout;
+    side->addWidget(panel);
+    side->addStretch(1);
+    row->addLayout(side);
+
+    connect(&assistant, &SmoothAssistant::activityChanged, this, &SmoothHome::showActivity);
+    m_clock.setInterval(30'000);
+    connect(&m_clock, &QTimer::timeout, this, &SmoothHome::showTimes);
+    m_clock.start();
+    showActivity();
+}
+
+void SmoothHome::showActivity()
+{
+    while (QLayoutItem* item = m_events->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    QWidget* content = m_events->parentWidget();
+    const auto& activity = m_assistant.activity();
+    if (activity.isEmpty()) {
+        QLabel* ready = kit::label(QStringLiteral("SAMPLE · Tevo is ready"), appFont(14, QFont::Bold), kit::blue,
+                                   content);
+        ready->setObjectName(QStringLiteral("activity-ready"));
+        m_events->addWidget(ready);
+        QLabel* hint = kit::label(QStringLiteral("Connect your account to receive lead, booking and refresh events."),
+                                  appFont(14), kit::color(Tint::Secondary), content);
+        hint->setWordWrap(true);
+        m_events->addWidget(hint);
+        auto* connectButton = new QPushButton(QStringLiteral("Connect account"), content);
+        connectButton->setObjectName(QStringLiteral("activity-connect"));
+        connect(connectButton, &QPushButton::clicked, this, [this] { m_store.setPage(QStringLiteral("Settings")); });
+        m_events->addWidget(connectButton, 0, Qt::AlignLeft);
+        return;
+    }
+    for (const ActivityEvent& event : activity.first(std::min<qsizetype>(shownEvents, activity.size()))) {
+        auto* eventRow = new EventRow(event, content);
+        connect(eventRow, &QAbstractButton::clicked, this, [this, page = event.page] { m_store.setPage(page); });
+        m_events->addWidget(eventRow);
+        m_events->addWidget(kit::rule(content));
+    }
+}
+
+void SmoothHome::showTimes()
+{
+    for (QAbstractButton* eventRow : findChildren<QAbstractButton*>(QStringLiteral("activity-event")))
+        static_cast<EventRow*>(eventRow)->showTime();
+}
+
+} // namespace quorvane

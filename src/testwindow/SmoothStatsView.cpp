@@ -1,0 +1,192 @@
+#include "testwindow/SmoothStatsView.h"
+
+#include "account/CRM.h"
+#include "core/workspace/Store.h"
+#include "kit/Colors.h"
+#include "kit/Drawing.h"
+#include "kit/KitStyle.h"
+#include "kit/Panel.h"
+#include "pages/stats/ChartParts.h"
+#include "platform/Font.h"
+#include "testwindow/SmoothStats.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QStackedBarSeries>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <algorithm>
+
+namespace quorvane {
+
+namespace {
+
+QColor secondary() { return kit::color(Tint::Secondary); }
+
+// A bar chart of `series` over the categories, counted on the leading axis.
+QChartView* barChart(QAbstractBarSeries* series, const QStringList& categories, int largest, QWidget* parent)
+{
+    auto* chart = new QChart;
+    chart->addSeries(series);
+    auto* axis = new QBarCategoryAxis;
+    axis->append(categories);
+    charts::styleAxis(axis);
+    axis->setGridLineVisible(false);
+    chart->addAxis(axis, Qt::AlignBottom);
+    series->attachAxis(axis);
+    QValueAxis* counts = charts::countAxis(largest, QString());
+    chart->addAxis(counts, Qt::AlignLeft);
+    series->attachAxis(counts);
+    return charts::view(chart, SmoothStatsView::chartHeight, parent);
+}
+
+} // namespace
+
+SmoothStatsView::SmoothStatsView(CRM& crm, Store& store, QWidget* parent)
+    : QWidget(parent)
+    , m_crm(crm)
+    , m_store(store)
+{
+    setObjectName(QStringLiteral("smooth-stats"));
+    // The window scrolls its page as a whole.
+    QWidget* page = this;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(26, 26, 26, 26);
+    column->setSpacing(20);
+    m_body = new QVBoxLayout;
+    m_body->setContentsMargins(0, 0, 0, 0);
+    m_body->setSpacing(20);
+    column->addLayout(m_body);
+    QLabel* caption = kit::label(
+        QStringLiteral("Charts use loaded account records. Empty data is not represented as business performance."),
+        appFont(12), secondary(), page);
+    caption->setWordWrap(true);
+    column->addWidget(caption);
+    column->addStretch(1);
+
+    for (const auto signal : {&CRM::customersChanged, &CRM::bookingsChanged, &CRM::shopCustomersChanged})
+        connect(&crm, signal, this, [this] { m_redrawLater.request(); });
+    redraw();
+}
+
+void SmoothStatsView::redraw()
+{
+    clearLayout(m_body);
+    QWidget* page = m_body->parentWidget();
+    m_body->addWidget(leadsPanel(page));
+    auto* row = new QHBoxLayout;
+    row->setSpacing(20);
+    row->addWidget(bookingsPanel(page), 1, Qt::AlignTop);
+    row->addWidget(duePanel(page), 1, Qt::AlignTop);
+    m_body->addLayout(row);
+}
+
+QWidget* SmoothStatsView::emptyList(const QString& text, const QString& button, const QString& page, QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(kit::label(text, appFont(13), secondary(), box));
+    auto* open = new QPushButton(button, box);
+    open->setObjectName(QStringLiteral("stats-") + button.toLower().replace(u' ', u'-'));
+    connect(open, &QPushButton::clicked, this, [this, page] { m_store.setPage(page); });
+    column->addWidget(open, 0, Qt::AlignLeft);
+    return box;
+}
+
+QWidget* SmoothStatsView::leadsPanel(QWidget* parent)
+{
+    QWidget* content = nullptr;
+    if (m_crm.customers().isEmpty()) {
+        content = emptyList(QStringLiteral("No loaded leads to chart."), QStringLiteral("Open Leads"),
+                            QStringLiteral("Leads"), parent);
+    } else {
+        const QList<SmoothStats::WeekBar> weeks = SmoothStats::leadWeeks(m_crm.customers(), Instant::now(),
+                                                                         SmoothStats::userCalendar());
+        auto* leads = new QBarSet(QStringLiteral("Leads"));
+        leads->setColor(kit::blue);
+        leads->setBorderColor(Qt::transparent);
+        QStringList categories;
+        int largest = 0;
+        const QLocale locale;
+        for (const SmoothStats::WeekBar& week : weeks) {
+            leads->append(week.leads);
+            categories.append(locale.toString(week.week, QStringLiteral("MMM d")));
+            largest = std::max(largest, week.leads);
+        }
+        auto* series = new QBarSeries;
+        series->append(leads);
+        content = barChart(series, categories, largest, parent);
+        content->setObjectName(QStringLiteral("stats-leads-chart"));
+    }
+    auto* panel = new Panel(QStringLiteral("Leads per week"), content, parent);
+    panel->setObjectName(QStringLiteral("stats-leads"));
+    return panel;
+}
+
+QWidget* SmoothStatsView::bookingsPanel(QWidget* parent)
+{
+    QWidget* content = nullptr;
+    if (m_crm.bookings().isEmpty()) {
+        content = emptyList(QStringLiteral("No loaded bookings."), QStringLiteral("Open Calendar"),
+                            QStringLiteral("Calendar"), parent);
+    } else {
+        const QList<SmoothStats::StatusBar> bars = SmoothStats::statusBars(m_crm.bookings());
+        // One set per status, empty at the other statuses, so each bar has its own colour.
+        auto* series = new QStackedBarSeries;
+        QStringList categories;
+        int largest = 0;
+        for (qsizetype at = 0; at < bars.size(); ++at) {
+            auto* set = new QBarSet(bars.at(at).status);
+            for (qsizetype other = 0; other < bars.size(); ++other)
+                set->append(other == at ? bars.at(at).bookings : 0);
+            set->setBorderColor(Qt::transparent);
+            series->append(set);
+            categories.append(bars.at(at).status);
+            largest = std::max(largest, bars.at(at).bookings);
+        }
+        content = barChart(series, categories, largest, parent);
+        content->setObjectName(QStringLiteral("stats-bookings-chart"));
+    }
+    auto* panel = new Panel(QStringLiteral("Bookings by status"), content, parent);
+    panel->setObjectName(QStringLiteral("stats-bookings"));
+    return panel;
+}
+
+QWidget* SmoothStatsView::duePanel(QWidget* parent)
+{
+    auto* content = new QWidget(parent);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    QLabel* count = kit::label(QString::number(SmoothStats::oilOverdue(m_crm.shopCustomers(), Instant::now())),
+                               appFont(42, QFont::Bold), kit::ink, content);
+    count->setObjectName(QStringLiteral("stats-oil-overdue"));
+    column->addWidget(count);
+    QLabel* note = kit::label(QStringLiteral("Overdue for oil · loaded shop records only (maximum 200)"), appFont(13),
+                              secondary(), content);
+    note->setWordWrap(true);
+    column->addWidget(note);
+    auto* review = new QPushButton(QStringLiteral("Review customers"), content);
+    review->setObjectName(QStringLiteral("stats-review-customers"));
+    connect(review, &QPushButton::clicked, this, [this] {
+        // The filter first: the page it opens reads it as it is built.
+        m_store.setFilter(QStringLiteral("Shop customers"));
+        m_store.setPage(QStringLiteral("Leads"));
+    });
+    column->addWidget(review, 0, Qt::AlignLeft);
+    auto* panel = new Panel(QStringLiteral("Shop customers due"), content, parent);
+    panel->setObjectName(QStringLiteral("stats-due"));
+    return panel;
+}
+
+} // namespace quorvane

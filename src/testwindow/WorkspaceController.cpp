@@ -1,0 +1,154 @@
+#include "testwindow/WorkspaceController.h"
+
+#include "account/CRM.h"
+#include "core/tenant/TenantStore.h"
+#include "core/workspace/Store.h"
+#include "hub/Identity.h"
+#include "platform/NotificationBus.h"
+#include "platform/ReduceMotion.h"
+#include "testwindow/WorkspaceRules.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+
+namespace quorvane {
+
+WorkspaceController::WorkspaceController(Store& store, CRM& crm, TenantStore& tenant,
+                                         std::chrono::milliseconds noticeDelay, QObject* parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_crm(crm)
+    , m_tenant(tenant)
+    , m_localNotice([&store] { store.setNotice(QString()); }, noticeDelay)
+    , m_accountNotice([&tenant] { tenant.setNotice(QString()); }, noticeDelay)
+{
+    m_timer.setInterval(refreshInterval);
+    connect(&m_timer, &QTimer::timeout, this, &WorkspaceController::refresh);
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                refresh();
+        });
+    }
+
+    // Every input of the identity is watched; only a changed result switches.
+    for (auto signal : {&CRM::phaseChanged, &CRM::baseURLChanged, &CRM::emailChanged})
+        connect(&crm, signal, this, &WorkspaceController::followIdentity);
+    connect(&store, &Store::workspaceChanged, this, &WorkspaceController::followIdentity);
+    connect(&crm, &CRM::lastRefreshChanged, this, [this] { m_assistant.refreshed(m_crm); });
+
+    connect(&store, &Store::pageChanged, this, &WorkspaceController::pageKeyChanged);
+    connect(&tenant, &TenantStore::identityChanged, this, &WorkspaceController::pageKeyChanged);
+    connect(&store, &Store::noticeChanged, &m_localNotice, &NoticeClearer::follow);
+    connect(&tenant, &TenantStore::noticeChanged, &m_accountNotice, &NoticeClearer::follow);
+    connect(&NotificationBus::instance(), &NotificationBus::tevoShortcut, this, &WorkspaceController::shortcut);
+}
+
+QString WorkspaceController::activeIdentity() const { return identity(m_crm, m_store.workspace().business.id); }
+
+bool WorkspaceController::tenantReady() const { return m_tenant.identity() == activeIdentity(); }
+
+QTimeZone WorkspaceController::zone() const { return workspace::zone(m_tenant.data().preferences.timezone); }
+
+void WorkspaceController::start()
+{
+    if (std::exchange(m_started, true))
+        return;
+    switchIdentity(activeIdentity());
+    m_timer.start();
+}
+
+void WorkspaceController::followIdentity()
+{
+    if (!m_started)
+        return;
+    const QString now = activeIdentity();
+    if (now != m_identity)
+        switchIdentity(now);
+}
+
+void WorkspaceController::switchIdentity(const QString& identity)
+{
+    m_identity = identity;
+    m_tenant.activate(identity, m_store.vault());
+    m_assistant.activate(identity, m_store.vault());
+    m_crm.setClickToCall(false);
+    Q_EMIT pageKeyChanged();
+}
+
+void WorkspaceController::refresh()
+{
+    // The client does nothing without a session or while a refresh runs.
+    m_crm.refresh();
+}
+
+QCoro::Task<> WorkspaceController::refreshAndTell()
+{
+    QPointer<WorkspaceController> self(this);
+    co_await m_crm.refresh();
+    if (self)
+        m_store.setNotice(QStringLiteral("Refresh finished. Check Data status for availability."));
+}
+
+void WorkspaceController::shortcut(const QString& letter)
+{
+    auto& bus = NotificationBus::instance();
+    switch (workspace::shortcut(letter)) {
+    case workspace::Shortcut::openPalette:
+        m_assistant.setPalette(true);
+        break;
+    case workspace::Shortcut::toggleDock:
+        m_assistant.setDock(!m_assistant.dock());
+        break;
+    case workspace::Shortcut::refresh:
+        refreshAndTell();
+        break;
+    case workspace::Shortcut::addService:
+        m_store.setPage(QStringLiteral("Products & Services"));
+        QTimer::singleShot(focusDelay, &bus, &NotificationBus::tevoAdd);
+        break;
+    case workspace::Shortcut::focusSearch:
+        Q_EMIT bus.tevoSearch();
+        break;
+    case workspace::Shortcut::focusChat:
+        m_assistant.setDock(true);
+        QTimer::singleShot(focusDelay, &bus, &NotificationBus::tevoFocusChat);
+        break;
+    case workspace::Shortcut::none:
+        break;
+    }
+}
+
+void WorkspaceController::escape()
+{
+    m_assistant.setDock(false);
+    m_assistant.setPalette(false);
+}
+
+void WorkspaceController::choosePage(const QString& page)
+{
+    m_store.setPage(page);
+    m_store.setSearch(QString());
+    m_store.setFilter(QStringLiteral("All"));
+}
+
+void WorkspaceController::openPage(const QString& page)
+{
+    m_store.setPage(page);
+    m_assistant.setPalette(false);
+}
+
+void WorkspaceController::submit(const QString& text)
+{
+    m_assistant.ask(text, m_crm, &m_store, ReduceMotion::instance().enabled());
+    m_assistant.setPalette(false);
+    m_assistant.setDock(true);
+}
+
+void WorkspaceController::openAccount()
+{
+    m_tenant.setSettingsTab(QStringLiteral("Account"));
+    m_store.setPage(QStringLiteral("Settings"));
+}
+
+} // namespace quorvane

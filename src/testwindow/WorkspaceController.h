@@ -1,0 +1,79 @@
+#pragma once
+
+#include "testwindow/NoticeClearer.h"
+#include "testwindow/SmoothAssistant.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimeZone>
+#include <QTimer>
+
+#include <chrono>
+
+namespace quorvane {
+
+class CRM;
+class Store;
+class TenantStore;
+
+// What the test workspace window does, without drawing it: owns the window's assistant, keeps both
+// stores and the assistant on the signed-in identity, refreshes once a minute and on every activation,
+// clears notices, and turns shortcuts, sidebar, palette and account presses into state changes.
+class WorkspaceController final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds refreshInterval{60'000};
+    // Lets the page or the dock be shown before a focus request arrives.
+    static constexpr std::chrono::milliseconds focusDelay{100};
+
+    WorkspaceController(Store& store, CRM& crm, TenantStore& tenant,
+                        std::chrono::milliseconds noticeDelay = NoticeClearer::standardDelay,
+                        QObject* parent = nullptr);
+
+    QString activeIdentity() const;
+    // Whether the account store has switched to the identity shown.
+    bool tenantReady() const;
+    // The zone of the window's date texts: the preferences' zone, else the system zone.
+    QTimeZone zone() const;
+
+    // The first show: switches to the identity and starts the minute timer. Later calls do nothing.
+    void start();
+    void shortcut(const QString& letter);
+    // The Escape key: closes the dock and the palette together.
+    void escape();
+    // A sidebar press: the page, with search and filter reset.
+    void choosePage(const QString& page);
+    // A palette page button: only the page; search and filter stay.
+    void openPage(const QString& page);
+    // Return in the palette: asks, then closes the palette and opens the dock.
+    void submit(const QString& text);
+    // The bar's "Account" / "Sign in" button: the settings page on its account tab.
+    void openAccount();
+
+    SmoothAssistant& assistant() { return m_assistant; }
+    Store& store() { return m_store; }
+    CRM& crm() { return m_crm; }
+    TenantStore& tenant() { return m_tenant; }
+
+Q_SIGNALS:
+    // The identity or the page changed, or the account store caught up: the page area is due again.
+    void pageKeyChanged();
+
+private:
+    void followIdentity();
+    void switchIdentity(const QString& identity);
+    void refresh();
+    QCoro::Task<> refreshAndTell();
+
+    Store& m_store;
+    CRM& m_crm;
+    TenantStore& m_tenant;
+    SmoothAssistant m_assistant;
+    NoticeClearer m_localNotice;
+    NoticeClearer m_accountNotice;
+    QTimer m_timer;
+    QString m_identity;
+    bool m_started = false;
+};
+
+} // namespace quorvane

@@ -1,0 +1,78 @@
+#include "testwindow/WorkspaceRules.h"
+
+#include <QLocale>
+#include <QStringList>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace quorvane::workspace {
+
+namespace {
+
+constexpr std::array<std::pair<QStringView, Shortcut>, 6> shortcuts{{
+    {u"k", Shortcut::openPalette},
+    {u"j", Shortcut::toggleDock},
+    {u"r", Shortcut::refresh},
+    {u"n", Shortcut::addService},
+    {u"f", Shortcut::focusSearch},
+    {u"/", Shortcut::focusChat},
+}};
+
+// The locale's long time format without its zone name: a time of day with seconds.
+QString timeOfDay(const QDateTime& moment)
+{
+    const QLocale locale;
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    format.remove(u't');
+    return locale.toString(moment.time(), format.trimmed());
+}
+
+} // namespace
+
+Shortcut shortcut(const QString& letter)
+{
+    for (const auto& [text, action] : shortcuts)
+        if (letter == text)
+            return action;
+    return Shortcut::none;
+}
+
+double rowHeight(double height) { return std::clamp((height - 230.0) / 9.0 - 6.0, 39.0, 53.0); }
+
+BarText barText(const BarState& state, const QTimeZone& zone)
+{
+    BarText text;
+    const bool partial = !state.issues.isEmpty();
+    if (state.signedIn)
+        text.dot = partial ? BarText::Dot::orange : BarText::Dot::green;
+    QString status;
+    if (state.demo)
+        status = QStringLiteral("SAMPLE");
+    else if (state.signedIn)
+        status = partial ? QStringLiteral("Partial") : QStringLiteral("Live");
+    else
+        status = QStringLiteral("Offline");
+    text.title = QStringLiteral("Data status · ") + status;
+    if (state.signedIn) {
+        QStringList entries; // QMap keeps its keys in ascending order
+        for (auto entry = state.issues.cbegin(); entry != state.issues.cend(); ++entry)
+            entries.append(entry.key() + QStringLiteral(": ") + entry.value());
+        text.detail = entries.join(QStringLiteral(" · "));
+    } else {
+        text.detail = QStringLiteral("Sign in to load your account. Local workspace only.");
+    }
+    if (state.lastRefresh)
+        text.refreshed = QStringLiteral("Refreshed ") + timeOfDay(state.lastRefresh->toDateTime().toTimeZone(zone))
+                         + (state.refreshing ? QStringLiteral(" · Updating…") : QStringLiteral(" · Updates every 60s"));
+    return text;
+}
+
+QTimeZone zone(const QString& name)
+{
+    QTimeZone named(name.toUtf8());
+    return named.isValid() ? named : QTimeZone::systemTimeZone();
+}
+
+} // namespace quorvane::workspace

@@ -1,0 +1,293 @@
+#include "WorkspaceWorld.h"
+
+#include "platform/NotificationBus.h"
+#include "platform/ReduceMotion.h"
+#include "support/TestMain.h"
+#include "testwindow/SmoothAssistant.h"
+#include "testwindow/WorkspacePalette.h"
+#include "testwindow/WorkspaceView.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSignalSpy>
+
+using namespace quorvane;
+using namespace quorvane::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A shown workspace window over a world of its own; notices clear after 300 ms.
+struct ViewWorld : WorkspaceWorld {
+    WorkspaceView view{store, crm(), tenant, browser, calls, nullptr, 300ms};
+
+    ViewWorld()
+    {
+        view.resize(1540, 980);
+        view.show();
+    }
+    SmoothAssistant& assistant() { return view.controller().assistant(); }
+    // The palette shown; a closed one may linger until it is deleted.
+    WorkspacePalette* palette()
+    {
+        for (auto* palette : view.findChildren<WorkspacePalette*>())
+            if (palette->isVisible())
+                return palette;
+        return nullptr;
+    }
+    QStringList paletteButtons()
+    {
+        QStringList names;
+        for (auto* button : palette()->findChildren<QAbstractButton*>())
+            if (button->objectName().startsWith(u"palette-") && button->objectName() != u"palette-close")
+                names.append(button->text());
+        return names;
+    }
+    QString title() { return view.findChild<QLabel*>(QStringLiteral("page-title"))->text(); }
+    bool dockShown()
+    {
+        auto* dock = view.findChild<QWidget*>(QStringLiteral("chat-dock"));
+        return dock && dock->isVisible();
+    }
+};
+
+void post(const QString& letter) { Q_EMIT NotificationBus::instance().tevoShortcut(letter); }
+
+} // namespace
+
+class TestWorkspaceView : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { ReduceMotion::instance().set(true); }
+
+    void identityFollowsTheSignIn()
+    {
+        ViewWorld world;
+        world.crm().setClickToCall(true);
+        const QString local = u"local:"_qs + world.store.workspace().business.id.text();
+        QCOMPARE(world.view.controller().activeIdentity(), local);
+        QCOMPARE(world.tenant.identity(), local);
+        QCOMPARE(world.assistant().identity(), local);
+
+        world.signIn();
+        world.crm().setEmail(u" Owner@Mock.Quorvane.TEST\n"_qs);
+        const QString client = u"client:"_qs + world.crm().apiURL(u"/"_qs).toString() + u"|owner@mock.quorvane.test"_qs;
+        QCOMPARE(world.view.controller().activeIdentity(), client);
+        QCOMPARE(world.tenant.identity(), client);
+        QCOMPARE(world.assistant().identity(), client);
+        QVERIFY(!world.crm().clickToCall());
+        QCOMPARE(world.view.findChild<QLabel*>(u"page-subtitle"_qs)->text(), u"Your private Quorvane workspace"_qs);
+        // The sign-in's refresh reached the new identity's feed.
+        const auto activity = world.assistant().activity();
+        QVERIFY(std::any_of(activity.begin(), activity.end(),
+                            [](const ActivityEvent& event) { return event.id.startsWith(u"sync:"); }));
+
+        world.crm().setEmail(u"second@example.com"_qs);
+        QVERIFY(world.tenant.identity().endsWith(u"|second@example.com"));
+        QCOMPARE(world.assistant().identity(), world.tenant.identity());
+    }
+
+    void activationRefreshes()
+    {
+        ViewWorld world;
+        world.signIn();
+        const auto refreshes = [&] { return world.crm().requestLog().count(u"GET /customers"_qs); };
+        const qsizetype before = refreshes();
+        Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
+        QVERIFY(world.mock.settle());
+        QVERIFY(refreshes() > before);
+    }
+
+    void shortcuts()
+    {
+        ViewWorld world;
+        world.store.setPage(u"Calls"_qs);
+        post(u"j"_qs);
+        QVERIFY(world.dockShown());
+        post(u"j"_qs);
+        QVERIFY(!world.assistant().dock());
+        QVERIFY(!world.dockShown());
+
+        world.store.setPage(u"Tevo"_qs);
+        QSignalSpy focus(&NotificationBus::instance(), &NotificationBus::tevoFocusChat);
+        post(u"/"_qs);
+        QVERIFY(world.assistant().dock());
+        QVERIFY(!world.dockShown()); // never on the home page
+        QCOMPARE(focus.count(), 0);
+        QTRY_COMPARE(focus.count(), 1);
+
+        // Signed out, the refresh has nothing to do and still reports.
+        post(u"r"_qs);
+        QTRY_COMPARE(world.store.notice(), u"Refresh finished. Check Data status for availability."_qs);
+        QCOMPARE(world.view.findChild<QLabel*>(u"bar-title"_qs)->text(), u"Data status · Offline"_qs);
+
+        QSignalSpy search(&NotificationBus::instance(), &NotificationBus::tevoSearch);
+        post(u"f"_qs);
+        QCOMPARE(search.count(), 1);
+        QCOMPARE(world.store.page(), u"Tevo"_qs);
+
+        QSignalSpy add(&NotificationBus::instance(), &NotificationBus::tevoAdd);
+        post(u"n"_qs);
+        QCOMPARE(world.store.page(), u"Products & Services"_qs);
+        QTRY_COMPARE(add.count(), 1);
+
+        post(u"x"_qs);
+        post(u"k"_qs);
+        QVERIFY(world.palette() && world.palette()->isVisible());
+    }
+
+    void paletteFiltersAndAsks()
+    {
+        ViewWorld world;
+        world.view.findChild<QAbstractButton*>(u"bar-palette"_qs)->click();
+        QVERIFY(world.palette());
+        QCOMPARE(world.paletteButtons().size(), 9);
+        auto* field = world.palette()->findChild<QLineEdit*>(u"palette-field"_qs);
+        QTest::keyClicks(field, u"cAl"_qs);
+        QCOMPARE(world.paletteButtons(), (QStringList{u"Calendar"_qs, u"Calls"_qs}));
+
+        // Abandoned text is still there at the next opening.
+        world.palette()->findChild<QAbstractButton*>(u"palette-close"_qs)->click();
+        QVERIFY(!world.assistant().palette());
+        QVERIFY(!world.palette());
+        world.assistant().setPalette(true);
+        field = world.palette()->findChild<QLineEdit*>(u"palette-field"_qs);
+        QCOMPARE(field->text(), u"cAl"_qs);
+
+        QTest::keyClicks(field, u"zzz"_qs);
+        QVERIFY(world.paletteButtons().isEmpty());
+        const qsizetype before = world.assistant().messages().size(); // the chat an earlier test saved
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(!world.assistant().palette());
+        QVERIFY(world.assistant().dock());
+        QCOMPARE(world.assistant().messages().value(before).text, u"cAlzzz"_qs);
+        world.assistant().setPalette(true);
+        QVERIFY(world.palette());
+        QCOMPARE(world.palette()->findChild<QLineEdit*>(u"palette-field"_qs)->text(), QString());
+    }
+
+    void sidebarResetsSearchAndFilterAndThePaletteDoesNot()
+    {
+        ViewWorld world;
+        world.store.setSearch(u"brake"_qs);
+        world.store.setFilter(u"Shop customers"_qs);
+        world.assistant().setPalette(true);
+        world.palette()->findChild<QAbstractButton*>(u"palette-Leads"_qs)->click();
+        QCOMPARE(world.store.page(), u"Leads"_qs);
+        QCOMPARE(world.store.search(), u"brake"_qs);
+        QCOMPARE(world.store.filter(), u"Shop customers"_qs);
+        QVERIFY(!world.assistant().palette());
+
+        auto* row = world.view.findChild<QAbstractButton*>(u"nav-Possible Customers"_qs);
+        row->click();
+        QCOMPARE(world.store.page(), u"Possible Customers"_qs);
+        QCOMPARE(world.view.findChild<QWidget*>(u"nav-highlight"_qs)->geometry(), row->geometry());
+        QCOMPARE(world.store.search(), QString());
+        QCOMPARE(world.store.filter(), u"All"_qs);
+    }
+
+    void pageSwitch_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("view");
+        QTest::newRow("Possible Customers") << u"Possible Customers"_qs << u"smooth-home"_qs;
+        QTest::newRow("TEVO") << u"TEVO"_qs << u"smooth-home"_qs;
+        QTest::newRow("calls") << u"calls"_qs << u"smooth-home"_qs;
+        QTest::newRow("Dashboard") << u"Dashboard"_qs << u"smooth-home"_qs;
+        QTest::newRow("padded") << u"Lead Sources "_qs << u"smooth-home"_qs;
+        QTest::newRow("Lead Sources") << u"Lead Sources"_qs << u"smooth-sources"_qs;
+        QTest::newRow("Products & Services") << u"Products & Services"_qs << u"quick-name"_qs;
+        QTest::newRow("Settings") << u"Settings"_qs << u"settings-tabs"_qs;
+        QTest::newRow("Calls") << u"Calls"_qs << u"calls-workspace-page"_qs;
+        QTest::newRow("Leads") << u"Leads"_qs << u"records-page"_qs;
+        QTest::newRow("Calendar") << u"Calendar"_qs << u"smooth-calendar"_qs;
+        QTest::newRow("Stats") << u"Stats"_qs << u"smooth-stats"_qs;
+    }
+    void pageSwitch()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, view);
+        ViewWorld world;
+        world.assistant().setDock(true);
+        QWidget* before = world.view.page();
+        world.store.setPage(page);
+        QWidget* shown = world.view.page();
+        QVERIFY(shown != before);
+        QVERIFY(shown->objectName() == view || shown->findChild<QWidget*>(view));
+        QCOMPARE(world.title(), page);
+        QVERIFY(world.view.findChild<QWidget*>(u"ask-tevo"_qs)->isVisible());
+        QVERIFY(world.dockShown());
+        auto* row = world.view.findChild<QWidget*>(u"nav-"_qs + page);
+        if (row)
+            QVERIFY(row->isVisible());
+    }
+
+    void homePageHidesTheDockAndTheAskButton()
+    {
+        ViewWorld world;
+        world.assistant().setDock(true);
+        QCOMPARE(world.title(), u"Tevo"_qs);
+        QCOMPARE(world.view.page()->objectName(), u"smooth-home"_qs);
+        QVERIFY(!world.dockShown());
+        QVERIFY(!world.view.findChild<QWidget*>(u"ask-tevo"_qs)->isVisible());
+    }
+
+    void escapeClosesDockAndPalette()
+    {
+        ViewWorld world;
+        world.store.setPage(u"Stats"_qs);
+        world.assistant().setDock(true);
+        world.assistant().setPalette(true);
+        QVERIFY(world.palette());
+        QTest::keyClick(world.palette()->findChild<QLineEdit*>(u"palette-field"_qs), Qt::Key_Escape);
+        QVERIFY(!world.assistant().palette());
+        QVERIFY(!world.assistant().dock());
+
+        world.assistant().setDock(true);
+        QVERIFY(!world.palette());
+        world.view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&world.view));
+        QTest::keyClick(&world.view, Qt::Key_Escape);
+        QVERIFY(!world.assistant().dock());
+    }
+
+    void storageErrorsWaitInAlerts()
+    {
+        ViewWorld world;
+        world.tenant.setError(u"Could not open this account's local data. Existing files are preserved."_qs);
+        QMessageBox* alert = nullptr;
+        QTRY_VERIFY((alert = world.view.findChild<QMessageBox*>()) && alert->isVisible());
+        QCOMPARE(alert->text(), u"Account needs attention"_qs);
+        QCOMPARE(alert->informativeText(), *world.tenant.error());
+        alert->button(QMessageBox::Ok)->click();
+        QCOMPARE(world.tenant.error(), std::nullopt);
+
+        world.store.setError(u"Storage is locked; no changes were saved."_qs);
+        QTRY_VERIFY((alert = world.view.findChild<QMessageBox*>()) && alert->isVisible()
+                    && alert->text() == u"Quorvane needs attention");
+        alert->button(QMessageBox::Ok)->click();
+        QCOMPARE(world.store.error(), std::nullopt);
+    }
+
+    void noticesShowAndClear()
+    {
+        ViewWorld world;
+        auto* banner = world.view.findChild<QWidget*>(u"local-notice"_qs);
+        QVERIFY(!banner->isVisible());
+        world.store.setNotice(u"Saved."_qs);
+        QVERIFY(banner->isVisible());
+        QCOMPARE(world.view.findChild<QLabel*>(u"local-notice-text"_qs)->text(), u"Saved."_qs);
+        QTRY_VERIFY(world.store.notice().isEmpty());
+        QVERIFY(!banner->isVisible());
+
+        world.tenant.setNotice(u"Preferences saved."_qs);
+        QVERIFY(world.view.findChild<QWidget*>(u"account-notice"_qs)->isVisible());
+        world.view.findChild<QAbstractButton*>(u"account-notice-dismiss"_qs)->click();
+        QCOMPARE(world.tenant.notice(), QString());
+    }
+};
+
+QUORVANE_TEST_MAIN(TestWorkspaceView)
+#include "tst_workspaceview.moc"
