@@ -4,7 +4,7 @@
 #include "support/TestMain.h"
 
 #include "ClientWorld.h"
-#include "ThreadedMock.h"
+#include "support/ThreadedMock.h"
 
 #include <QElapsedTimer>
 

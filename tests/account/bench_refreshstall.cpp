@@ -1,14 +1,13 @@
 #include "account/CRM.h"
 #include "core/Vault.h"
 #include "platform/MockLogin.h"
+#include "support/GapProbe.h"
 #include "support/TestMain.h"
 
 #include "ClientWorld.h"
-#include "ThreadedMock.h"
+#include "support/ThreadedMock.h"
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
 #include <map>
@@ -62,32 +61,21 @@ private Q_SLOTS:
         CRM* crm = m_clients.at(prefix).get();
 
         constexpr int refreshes = 3;
-        qint64 longestGap = 0;
-        qint64 slowest = 0;
+        double longestGap = 0;
+        double slowest = 0;
         QBENCHMARK_ONCE
         {
             for (int run = 0; run < refreshes; ++run) {
-                QElapsedTimer clock;
-                QTimer ticks;
-                ticks.setTimerType(Qt::PreciseTimer);
-                ticks.setInterval(1);
-                qint64 lastTick = 0;
-                connect(&ticks, &QTimer::timeout, this, [&] {
-                    const qint64 now = clock.nsecsElapsed();
-                    longestGap = std::max(longestGap, now - lastTick);
-                    lastTick = now;
-                });
-                clock.start();
-                ticks.start();
+                test::GapProbe probe;
+                probe.start();
                 // Until the snapshot is sealed: the refresh task ends only then.
                 await(crm->refresh());
-                const qint64 total = clock.nsecsElapsed();
-                longestGap = std::max(longestGap, total - lastTick);
-                slowest = std::max(slowest, total);
+                longestGap = std::max(longestGap, probe.longest());
+                slowest = std::max(slowest, probe.elapsed());
             }
         }
         qInfo("%s: longest main-thread block %.1f ms over %d refreshes; slowest refresh %.0f ms",
-              QTest::currentDataTag(), double(longestGap) / 1e6, refreshes, double(slowest) / 1e6);
+              QTest::currentDataTag(), longestGap, refreshes, slowest);
         QVERIFY(crm->issues().isEmpty());
         QVERIFY(crm->customers().size() >= 5000);
         QCOMPARE(crm->calls().size(), 10000);
