@@ -300,6 +300,13 @@ DecodeError::DecodeError(Reason reason, std::string detail)
     describe();
 }
 
+DecodeError DecodeError::repeated(std::string_view key)
+{
+    DecodeError error(Reason::Mismatch, "a member given once");
+    error.enterKey(key);
+    return error;
+}
+
 void DecodeError::enterKey(std::string_view key)
 {
     if (m_path.empty() || m_path.front() == '[')
@@ -449,11 +456,15 @@ size_t Object::size() const { return at(m_document, m_index).scope_count(); }
 
 std::optional<Value> Object::find(std::string_view key) const
 {
+    std::optional<Value> found;
     for (size_t member = m_index + 1; member < m_end; member = after(m_document, member + 1)) {
-        if (keyIs(m_document, member, key))
-            return valueUnlessNull(Value(m_document, member + 1));
+        if (!keyIs(m_document, member, key))
+            continue;
+        if (found)
+            throw DecodeError::repeated(key);
+        found.emplace(Value(m_document, member + 1));
     }
-    return std::nullopt;
+    return valueUnlessNull(found);
 }
 
 void Object::locate(const Key* keys, size_t count, std::optional<Value>* values) const
@@ -488,12 +499,11 @@ void Object::locate(const Key* keys, size_t count, std::optional<Value>* values)
                     && (wordAt(size - 4) != name.tail
                         || (size > 12 && !sameBytes(text + 8, name.name.data() + 4, size - 12)))))
                 continue;
-            // Of several members with one name, the first counts, as find() reads it.
-            if (!(seen & (quint64(1) << key))) {
-                seen |= quint64(1) << key;
-                if (type != tape_type::NULL_VALUE)
-                    values[key].emplace(Value(m_document, value));
-            }
+            if (seen & (quint64(1) << key)) [[unlikely]]
+                throw DecodeError::repeated(name.name);
+            seen |= quint64(1) << key;
+            if (type != tape_type::NULL_VALUE)
+                values[key].emplace(Value(m_document, value));
             expected = key + 1;
             break;
         }
