@@ -5,7 +5,7 @@
 
 namespace quorvane::test {
 
-// A page of 2,000,000 characters built to make a backtracking scan rescan to the end from every
+// A page of some 2,000,000 characters built to make a backtracking scan rescan to the end from every
 // opening, and the number of entries the price extraction finds on it.
 struct HostilePage {
     const char* name;
