@@ -14,18 +14,17 @@
 #include "platform/Font.h"
 #include "platform/NotificationBus.h"
 #include "platform/ReduceMotion.h"
+#include "testwindow/FadeIn.h"
 #include "testwindow/RecordsDrawer.h"
 #include "testwindow/RecordsListModel.h"
 #include "testwindow/RecordsRowDelegate.h"
 #include "testwindow/RecordsRules.h"
 
 #include <QComboBox>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -326,15 +325,7 @@ void ConnectedCRMView::showDrawer()
     // Enters from the trailing edge as it fades in.
     layout()->activate();
     slideIn(m_drawerPanel, width());
-    auto* fade = new QGraphicsOpacityEffect(m_drawerPanel);
-    m_drawerPanel->setGraphicsEffect(fade);
-    auto* appear = new QPropertyAnimation(fade, "opacity", fade);
-    appear->setDuration(200);
-    appear->setStartValue(0.0);
-    appear->setEndValue(1.0);
-    connect(appear, &QPropertyAnimation::finished, m_drawerPanel,
-            [panel = m_drawerPanel] { panel->setGraphicsEffect(nullptr); });
-    appear->start();
+    fadeIn(m_drawerPanel);
 }
 
 void ConnectedCRMView::select(const CRMCustomer& lead)
