@@ -49,7 +49,7 @@ struct ChatWorld : WorkspaceWorld {
             booking.name = u"Dana"_qs;
             data.bookings.append(booking);
         }
-        assistant.refreshed(data);
+        test::await(assistant.refreshed(data));
     }
 };
 
