@@ -137,6 +137,8 @@ private Q_SLOTS:
         QCOMPARE(page.findChild<QWidget*>(u"calendar-week"_s) != nullptr, !empty);
         QTRY_VERIFY(!crm.refreshing());
         QTRY_VERIFY(page.findChild<QWidget*>(u"calendar-week"_s));
+        // The refresh brought no bookings: the grid follows.
+        QTRY_VERIFY(cards(page).isEmpty());
     }
 
     void signedOutCalendarOffersTheAccount()
@@ -198,6 +200,27 @@ private Q_SLOTS:
                 [&](const QString& name) { writes.append(u"page "_s + name); });
         click(page, u"stats-review-customers"_s);
         QCOMPARE(writes, (QStringList{u"filter Shop customers"_s, u"page Leads"_s}));
+    }
+
+    // A refresh's figures are made away from the main thread; only the panels whose figures changed
+    // are drawn again.
+    void statsFollowOnlyWhatChanged()
+    {
+        World world;
+        CRM& crm = world.website();
+        SmoothStatsView page(crm, world.store);
+        show(page);
+        const QWidget* leads = page.findChild<QWidget*>(u"stats-leads-chart"_s);
+        QVERIFY(leads && page.findChild<QWidget*>(u"stats-bookings-chart"_s));
+        world.mock.server.setOverride("GET", u"/api/client/calendar"_s,
+                                      MockAccount::canned(200, "application/json", R"({"appointments":[]})"));
+        world.mock.server.setOverride("GET", u"/api/v1/client/bookings"_s,
+                                      MockAccount::canned(200, "application/json", R"({"data":[]})"));
+        test::await(crm.refresh());
+        QVERIFY(crm.bookings().isEmpty());
+        QTRY_VERIFY(texts(page).contains(u"No loaded bookings."_s));
+        QVERIFY(!page.findChild<QWidget*>(u"stats-bookings-chart"_s));
+        QCOMPARE(page.findChild<QWidget*>(u"stats-leads-chart"_s), leads);
     }
 
     void emptyListsOpenTheirPages()
