@@ -53,23 +53,35 @@ qreal BookingCardFace::Metrics::width(const QString& text, bool bold)
     return *known.insert(text, QFontMetricsF(font(bold)).horizontalAdvance(text));
 }
 
-BookingCardFace::BookingCardFace(const CRMBooking& booking, QWidget* parent)
+BookingCardFace::BookingCardFace(const CRMBooking& booking, Metrics& metrics, QWidget* parent)
     : QWidget(parent)
     , m_booking(booking)
+    , m_metrics(metrics)
+    , m_widths(textWidths(booking, metrics))
 {
     setObjectName(QStringLiteral("booking-card"));
 }
 
-int BookingCardFace::height(const CRMBooking& booking, int width, Metrics& metrics)
+BookingCardFace::TextWidths BookingCardFace::textWidths(const CRMBooking& booking, Metrics& metrics)
+{
+    const std::array<Line, 3> texts = lines(booking);
+    TextWidths widths;
+    for (size_t at = 0; at < texts.size(); ++at)
+        widths[at] = metrics.width(texts[at].text, texts[at].bold);
+    return widths;
+}
+
+int BookingCardFace::height(const TextWidths& widths, int width, const Metrics& metrics)
 {
     const int room = width - 2 * padding;
     int total = 2 * padding + 2 * spacing;
-    for (const Line& line : lines(booking))
-        total += lineCount(metrics.width(line.text, line.bold), room) * metrics.lineSpacing(line.bold);
+    for (size_t at = 0; at < widths.size(); ++at)
+        total += lineCount(widths[at], room) * metrics.lineSpacing(at == 0);
     return total;
 }
 
-void BookingCardFace::paint(QPainter& painter, const QRect& card, const CRMBooking& booking, Metrics& metrics)
+void BookingCardFace::paint(QPainter& painter, const QRect& card, const CRMBooking& booking, const TextWidths& widths,
+                            const Metrics& metrics)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -79,10 +91,11 @@ void BookingCardFace::paint(QPainter& painter, const QRect& card, const CRMBooki
     painter.setPen(kit::ink);
     const int room = card.width() - 2 * padding;
     int y = card.top() + padding;
-    for (const Line& line : lines(booking)) {
+    const std::array<Line, 3> texts = lines(booking);
+    for (size_t at = 0; at < texts.size(); ++at) {
+        const Line& line = texts[at];
         painter.setFont(metrics.font(line.bold));
-        const QRect box(card.left() + padding, y, room,
-                        lineCount(metrics.width(line.text, line.bold), room) * metrics.lineSpacing(line.bold));
+        const QRect box(card.left() + padding, y, room, lineCount(widths[at], room) * metrics.lineSpacing(line.bold));
         painter.save();
         painter.setClipRect(box, Qt::IntersectClip);
         painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, line.text);
@@ -92,14 +105,14 @@ void BookingCardFace::paint(QPainter& painter, const QRect& card, const CRMBooki
     painter.restore();
 }
 
-int BookingCardFace::heightForWidth(int width) const { return height(m_booking, width, m_metrics); }
+int BookingCardFace::heightForWidth(int width) const { return height(m_widths, width, m_metrics); }
 
 QSize BookingCardFace::sizeHint() const { return {hintWidth, heightForWidth(hintWidth)}; }
 
 void BookingCardFace::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    paint(painter, rect(), m_booking, m_metrics);
+    paint(painter, rect(), m_booking, m_widths, m_metrics);
 }
 
 } // namespace quorvane

@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QWidget>
 
+#include <array>
+
 class QPainter;
 
 namespace quorvane {
@@ -38,11 +40,17 @@ public:
         QHash<QString, qreal> m_boldWidths;
     };
 
-    explicit BookingCardFace(const CRMBooking& booking, QWidget* parent = nullptr);
+    // The widths of a card's three texts: all its height depends on, once the width of the card is known.
+    using TextWidths = std::array<qreal, 3>;
 
-    // The height of the card of `booking` when it is `width` wide.
-    static int height(const CRMBooking& booking, int width, Metrics& metrics);
-    static void paint(QPainter& painter, const QRect& card, const CRMBooking& booking, Metrics& metrics);
+    // `metrics` is the calendar's, shared by its cards; it outlives the face.
+    BookingCardFace(const CRMBooking& booking, Metrics& metrics, QWidget* parent = nullptr);
+
+    static TextWidths textWidths(const CRMBooking& booking, Metrics& metrics);
+    // The height of a card `width` wide whose texts are `widths` wide.
+    static int height(const TextWidths& widths, int width, const Metrics& metrics);
+    static void paint(QPainter& painter, const QRect& card, const CRMBooking& booking, const TextWidths& widths,
+                      const Metrics& metrics);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -53,7 +61,8 @@ protected:
 
 private:
     CRMBooking m_booking;
-    mutable Metrics m_metrics;
+    const Metrics& m_metrics;
+    TextWidths m_widths;
 };
 
 } // namespace quorvane

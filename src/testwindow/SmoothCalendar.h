@@ -48,6 +48,7 @@ public:
     struct Placed {
         CRMBooking booking;
         Instant start;
+        bool operator==(const Placed&) const = default;
     };
 
     BookingDays() = default;

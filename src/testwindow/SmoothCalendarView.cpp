@@ -26,6 +26,8 @@
 
 #include <QCoroTask>
 
+#include <algorithm>
+
 namespace quorvane {
 
 namespace {
@@ -164,11 +166,19 @@ QCoro::Task<> SmoothCalendarView::index(QPointer<SmoothCalendarView> self, quint
 {
     auto indexing = runAway([bookings = std::move(bookings)] { return BookingDays(bookings); });
     BookingDays days = co_await std::move(indexing);
-    // Only the index of the newest list is shown.
+    // Only the index of the newest list is shown, and only when the days shown change with it.
     if (!self || self->m_generation != generation)
         co_return;
+    const bool same = self->showsAlready(days);
     self->m_days = std::move(days);
-    self->redraw();
+    if (!same)
+        self->redraw();
+}
+
+bool SmoothCalendarView::showsAlready(const BookingDays& days) const
+{
+    const QList<Instant> shown = SmoothCalendar::days(m_anchor, m_mode);
+    return std::all_of(shown.begin(), shown.end(), [&](Instant day) { return days.on(day) == m_days.on(day); });
 }
 
 bool SmoothCalendarView::waiting() const { return m_crm.refreshing() && m_crm.bookings().isEmpty(); }
@@ -288,7 +298,7 @@ QWidget* SmoothCalendarView::monthGrid(const QList<Instant>& days, QWidget* pare
             cell.bookings.append(placed.booking);
         cells.append(std::move(cell));
     }
-    auto* grid = new SmoothMonthGrid(std::move(cells), parent);
+    auto* grid = new SmoothMonthGrid(std::move(cells), m_metrics, parent);
     connect(grid, &SmoothMonthGrid::chosen, this, &SmoothCalendarView::select);
     return grid;
 }
@@ -297,7 +307,7 @@ QWidget* SmoothCalendarView::eventButton(const CRMBooking& booking, QWidget* par
 {
     auto* content = new QVBoxLayout;
     content->setContentsMargins(0, 0, 0, 0);
-    content->addWidget(new BookingCardFace(booking));
+    content->addWidget(new BookingCardFace(booking, m_metrics));
     auto* button = new PlainButton(content, parent);
     button->setObjectName(QStringLiteral("booking-") + booking.id);
     connect(button, &QAbstractButton::clicked, this, [this, booking] { select(booking); });

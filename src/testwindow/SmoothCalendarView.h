@@ -2,6 +2,7 @@
 
 #include "account/CRMRecords.h"
 #include "core/Instant.h"
+#include "testwindow/BookingCardFace.h"
 #include "testwindow/SmoothCalendar.h"
 
 #include <QDialog>
@@ -49,6 +50,8 @@ private:
     void loadMonth();
     void indexBookings();
     static QCoro::Task<> index(QPointer<SmoothCalendarView> self, quint64 generation, QList<CRMBooking> bookings);
+    // Whether `days` puts the same bookings on the days shown as the index shown does.
+    bool showsAlready(const BookingDays& days) const;
     bool waiting() const;
     void showState();
     void redraw();
@@ -66,6 +69,8 @@ private:
     quint64 m_generation = 0;
     // Placeholder rows stand for the grid: a refresh runs with no bookings held.
     bool m_waiting = false;
+    // Shared by every card of the page, so each distinct text is measured once.
+    BookingCardFace::Metrics m_metrics;
 
     QLabel* m_title = nullptr;
     SegmentedPicker* m_picker = nullptr;

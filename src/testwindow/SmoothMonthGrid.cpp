@@ -21,10 +21,16 @@ QFont numberFont() { return appFont(13, QFont::Bold); }
 
 } // namespace
 
-SmoothMonthGrid::SmoothMonthGrid(QList<Day> days, QWidget* parent)
+SmoothMonthGrid::SmoothMonthGrid(QList<Day> days, BookingCardFace::Metrics& metrics, QWidget* parent)
     : QWidget(parent)
     , m_days(std::move(days))
+    , m_metrics(metrics)
 {
+    for (const Day& day : std::as_const(m_days)) {
+        QList<BookingCardFace::TextWidths>& widths = m_widths.emplace_back();
+        for (const CRMBooking& booking : day.bookings)
+            widths.append(BookingCardFace::textWidths(booking, metrics));
+    }
     setObjectName(QStringLiteral("calendar-month"));
     setMouseTracking(true);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -53,7 +59,7 @@ const SmoothMonthGrid::Layout& SmoothMonthGrid::laidOut(int width) const
             const QList<CRMBooking>& bookings = m_days.at(at).bookings;
             for (qsizetype index = 0; index < bookings.size(); ++index) {
                 y += cellSpacing;
-                const int height = BookingCardFace::height(bookings.at(index), inner, m_metrics);
+                const int height = BookingCardFace::height(m_widths.at(at).at(index), inner, m_metrics);
                 layout.cards.append({int(at), int(index), QRect(left + padding, y, inner, height)});
                 y += height;
             }
@@ -116,7 +122,8 @@ void SmoothMonthGrid::paintEvent(QPaintEvent* event)
         const Card& card = layout.cards.at(at);
         if (!card.rect.intersects(dirty))
             continue;
-        BookingCardFace::paint(painter, card.rect, m_days.at(card.day).bookings.at(card.index), m_metrics);
+        BookingCardFace::paint(painter, card.rect, m_days.at(card.day).bookings.at(card.index),
+                               m_widths.at(card.day).at(card.index), m_metrics);
         if (at == m_hovered) {
             painter.save();
             painter.setRenderHint(QPainter::Antialiasing);

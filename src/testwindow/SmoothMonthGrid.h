@@ -29,7 +29,8 @@ public:
     static constexpr int cellSpacing = 6;
     static constexpr int cellHeight = 120;
 
-    explicit SmoothMonthGrid(QList<Day> days, QWidget* parent = nullptr);
+    // `metrics` is the calendar's, shared by its grids; it outlives the grid.
+    SmoothMonthGrid(QList<Day> days, BookingCardFace::Metrics& metrics, QWidget* parent = nullptr);
 
     // Where the card of the booking `id` stands now; empty when it is not in the grid.
     QRect cardRect(const QString& id) const;
@@ -66,7 +67,9 @@ private:
     const Card* cardAt(QPoint point) const;
 
     QList<Day> m_days;
-    mutable BookingCardFace::Metrics m_metrics;
+    const BookingCardFace::Metrics& m_metrics;
+    // By day, then by card: measured once, so a layout for another width is only arithmetic.
+    QList<QList<BookingCardFace::TextWidths>> m_widths;
     mutable Layout m_layout;
     // Cards by their place in the layout: the one under the mouse, the one a press began on.
     int m_hovered = -1;
