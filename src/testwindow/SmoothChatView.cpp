@@ -18,6 +18,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quorvane {
 
 namespace {
@@ -164,6 +166,9 @@ SmoothChatView::SmoothChatView(SmoothAssistant& assistant, CRM& crm, Store& stor
     column->addWidget(kit::label(QStringLiteral("Local answers · drafts only · calls and texts disabled"), appFont(12),
                                  kit::color(Tint::Secondary), this));
 
+    m_older.setSingleShot(true);
+    m_older.setInterval(0);
+    connect(&m_older, &QTimer::timeout, this, &SmoothChatView::showOlder);
     connect(&assistant, &SmoothAssistant::messagesChanged, this, &SmoothChatView::showMessages);
     connect(&assistant, &SmoothAssistant::thinkingChanged, this, &SmoothChatView::showThinking);
     connect(&assistant, &SmoothAssistant::revealChanged, this, &SmoothChatView::showThinking);
@@ -182,22 +187,42 @@ void SmoothChatView::showMessages()
 {
     const auto& messages = m_assistant.messages();
     // Messages are only ever appended, until an identity change replaces the whole chat.
-    if (messages.size() < m_shown) {
+    if (m_shown > messages.size() || (m_shown > 0 && messages.at(m_shown - 1).id != m_lastShown)) {
         for (QWidget* old :
              m_list->parentWidget()->findChildren<QWidget*>(QStringLiteral("chat-bubble"), Qt::FindDirectChildrenOnly))
             if (old != m_greeting)
                 delete old;
-        m_shown = 0;
+        m_first = m_shown = 0;
     }
-    for (; m_shown < messages.size(); ++m_shown) {
-        const SmoothMessage& message = messages[m_shown];
-        QWidget* item = bubble(message.role, message.text, message.role == u"You" ? youTint : tevoTint,
-                               m_list->parentWidget());
-        // Before the pending line and the end.
-        m_list->insertWidget(m_list->count() - 2, item);
-        item->show();
-    }
+    if (m_shown == 0)
+        m_first = m_shown = std::max<qsizetype>(0, messages.size() - firstBubbles);
+    // Before the pending line and the end.
+    for (; m_shown < messages.size(); ++m_shown)
+        addBubble(messages.at(m_shown), m_list->count() - 2);
+    if (m_shown > 0)
+        m_lastShown = messages.at(m_shown - 1).id;
     m_greeting->setVisible(messages.isEmpty());
+    if (m_first > 0 && !m_older.isActive())
+        m_older.start();
+}
+
+void SmoothChatView::showOlder()
+{
+    const auto& messages = m_assistant.messages();
+    const qsizetype from = std::max<qsizetype>(0, m_first - sliceBubbles);
+    // Each above the ones already there, just below the hidden greeting.
+    for (; m_first > from; --m_first)
+        addBubble(messages.at(m_first - 1), 1);
+    if (m_first > 0)
+        m_older.start();
+}
+
+void SmoothChatView::addBubble(const SmoothMessage& message, int at)
+{
+    QWidget* item = bubble(message.role, message.text, message.role == u"You" ? youTint : tevoTint,
+                           m_list->parentWidget());
+    m_list->insertWidget(at, item);
+    item->show();
 }
 
 void SmoothChatView::showThinking()

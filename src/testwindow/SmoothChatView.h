@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/Uuid.h"
 #include "kit/RoundedBox.h"
 
 #include <QStringList>
+#include <QTimer>
 
 class QLabel;
 class QLineEdit;
@@ -14,6 +16,7 @@ namespace quorvane {
 
 class CRM;
 class SmoothAssistant;
+struct SmoothMessage;
 class Store;
 class TevoCat;
 
@@ -27,11 +30,18 @@ public:
 
     SmoothChatView(SmoothAssistant& assistant, CRM& crm, Store& store, bool compact, QWidget* parent = nullptr);
 
+    // The newest messages get their bubbles with the view; the older ones come in slices of this many
+    // per turn of the event loop afterwards, so a long chat opens at once at its end.
+    static constexpr qsizetype firstBubbles = 24;
+    static constexpr qsizetype sliceBubbles = 8;
+
     // Asks the assistant and empties the field, also when the assistant drops the question.
     void send(const QString& text);
 
 private:
     void showMessages();
+    void showOlder();
+    void addBubble(const SmoothMessage& message, int at);
     void showThinking();
     void showSendState();
 
@@ -46,7 +56,11 @@ private:
     QLabel* m_pending;
     QLineEdit* m_input;
     QPushButton* m_send;
-    qsizetype m_shown = 0; // messages with a bubble
+    // The messages from m_first up to m_shown have a bubble; m_lastShown is the id of the last of them.
+    qsizetype m_first = 0;
+    qsizetype m_shown = 0;
+    Uuid m_lastShown;
+    QTimer m_older;
 };
 
 } // namespace quorvane

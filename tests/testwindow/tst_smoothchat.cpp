@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 using namespace quorvane;
 using namespace quorvane::test;
 
@@ -31,6 +33,29 @@ struct ChatWorld : WorkspaceWorld {
         for (auto* label : view.findChildren<QLabel*>(u"chat-text"_qs))
             if (label->isVisibleTo(&view) && label->parentWidget()->objectName() == u"chat-bubble")
                 texts.append(label->text());
+        return texts;
+    }
+    // The texts of the bubbles as they stand from top to bottom.
+    static QStringList bubblesInOrder(QWidget& view)
+    {
+        QList<QLabel*> labels;
+        for (auto* label : view.findChildren<QLabel*>(u"chat-text"_qs))
+            if (label->isVisibleTo(&view) && label->parentWidget()->objectName() == u"chat-bubble")
+                labels.append(label);
+        std::ranges::sort(labels, {}, [&](QLabel* label) { return label->mapTo(&view, QPoint()).y(); });
+        QStringList texts;
+        for (QLabel* label : labels)
+            texts.append(label->text());
+        return texts;
+    }
+    // Asks `count` numbered questions, each answered at once; gives the texts of the chat.
+    QStringList chat(int count)
+    {
+        for (int index = 0; index < count; ++index)
+            assistant.ask(u"stats "_qs + QString::number(index), crm(), nullptr, true);
+        QStringList texts;
+        for (const SmoothMessage& message : assistant.messages())
+            texts.append(message.text);
         return texts;
     }
     void addEvents(int leads, int bookings)
@@ -118,6 +143,26 @@ private Q_SLOTS:
         QCOMPARE(subtitle->text(), u"Ask about your day. I’ll use your loaded data."_qs);
         QVERIFY(send->isEnabled());
         QCOMPARE(ChatWorld::bubbles(view).size(), 2);
+    }
+
+    // A long chat opens at its newest messages, the older ones follow above them in order; the chat of
+    // another identity replaces it whole, whichever is longer.
+    void longChatOpensAtItsEnd()
+    {
+        ChatWorld world;
+        const QString first = world.assistant.identity();
+        const QStringList texts = world.chat(30);
+        const QString second = u"local:"_qs + Uuid::create().text();
+        world.assistant.activate(second, world.store.vault());
+        const QStringList longer = world.chat(40);
+        world.assistant.activate(first, world.store.vault());
+
+        SmoothChatView view(world.assistant, world.crm(), world.store, false);
+        view.show();
+        QCOMPARE(ChatWorld::bubbles(view).size(), SmoothChatView::firstBubbles);
+        QTRY_COMPARE(ChatWorld::bubblesInOrder(view), texts);
+        world.assistant.activate(second, world.store.vault());
+        QTRY_COMPARE(ChatWorld::bubblesInOrder(view), longer);
     }
 
     void compactFormHasCloseAndNoChips()
