@@ -4,7 +4,6 @@
 #include "kit/RoundedBox.h"
 
 #include <QStringList>
-#include <QTimer>
 
 class QLabel;
 class QLineEdit;
@@ -30,17 +29,18 @@ public:
 
     SmoothChatView(SmoothAssistant& assistant, CRM& crm, Store& store, bool compact, QWidget* parent = nullptr);
 
-    // The newest messages get their bubbles with the view; the older ones come in slices of this many
-    // per turn of the event loop afterwards, so a long chat opens at once at its end.
-    static constexpr qsizetype firstBubbles = 24;
-    static constexpr qsizetype sliceBubbles = 8;
+    // The list is built lazily: the newest messages get their bubbles with the view, and this many older
+    // ones come above them whenever the list is scrolled to its top. A long chat opens at once at its end.
+    static constexpr qsizetype batchBubbles = 24;
 
     // Asks the assistant and empties the field, also when the assistant drops the question.
     void send(const QString& text);
 
 private:
     void showMessages();
-    void showOlder();
+    // Keeps the list as far from its end as the reader left it, and brings older bubbles at its top.
+    void followScroll();
+    void showEnd();
     void addBubble(const SmoothMessage& message, int at);
     void showThinking();
     void showSendState();
@@ -60,7 +60,8 @@ private:
     qsizetype m_first = 0;
     qsizetype m_shown = 0;
     Uuid m_lastShown;
-    QTimer m_older;
+    // How far above its end the list stands; 0 keeps the end in sight as the list grows.
+    int m_fromEnd = 0;
 };
 
 } // namespace quorvane

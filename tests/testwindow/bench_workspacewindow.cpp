@@ -71,7 +71,8 @@ private:
 
 } // namespace
 
-// The test workspace window as the self-test modes show it, 1540 × 980 with the chat dock open, over
+// The test workspace window as the self-test modes show it, 1540 × 980 with the chat dock open and,
+// after the first refresh, a chat of the 200 messages kept, over
 // the website interface of the mock account at scale 10,000 (10,000 shop customers and calls, 5,000
 // leads, 2,500 bookings) with the response cache on; the server runs on a thread of its own. A 1 ms
 // timer on the main thread notes the longest time the window could not have drawn a frame. Figures are
@@ -189,6 +190,11 @@ private Q_SLOTS:
         QCOMPARE(m_crm->customers().size(), 5000);
         QVERIFY(m_crm->issues().isEmpty());
         const double first = residentMegabytes();
+        // From here on the owner's chat holds as many messages as are kept.
+        for (int question = 0; question < SmoothAssistant::savedMessages / 2; ++question)
+            controller().assistant().ask(u"stats"_s, *m_crm, nullptr, true);
+        QCOMPARE(controller().assistant().messages().size(), SmoothAssistant::savedMessages);
+        settle();
         double longest = 0;
         for (int run = 2; run <= 5; ++run) {
             probe.start();

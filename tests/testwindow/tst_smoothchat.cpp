@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -145,8 +147,8 @@ private Q_SLOTS:
         QCOMPARE(ChatWorld::bubbles(view).size(), 2);
     }
 
-    // A long chat opens at its newest messages, the older ones follow above them in order; the chat of
-    // another identity replaces it whole, whichever is longer.
+    // A long chat opens at its newest messages; scrolling to the top brings the older ones above them,
+    // in order. The chat of another identity replaces it whole, whichever is longer.
     void longChatOpensAtItsEnd()
     {
         ChatWorld world;
@@ -159,10 +161,18 @@ private Q_SLOTS:
 
         SmoothChatView view(world.assistant, world.crm(), world.store, false);
         view.show();
-        QCOMPARE(ChatWorld::bubbles(view).size(), SmoothChatView::firstBubbles);
-        QTRY_COMPARE(ChatWorld::bubblesInOrder(view), texts);
+        const qsizetype batch = SmoothChatView::batchBubbles;
+        QTRY_COMPARE(ChatWorld::bubblesInOrder(view), texts.last(batch));
+        QScrollBar* bar = view.findChild<QScrollArea*>(u"chat-messages"_qs)->verticalScrollBar();
+        QCOMPARE(bar->value(), bar->maximum());
+        for (qsizetype shown = batch; shown < texts.size(); shown += batch) {
+            // Seen from its end the list stands where it stood: the older bubbles are above the view.
+            QTRY_VERIFY(bar->value() > bar->minimum());
+            bar->setValue(bar->minimum());
+            QTRY_COMPARE(ChatWorld::bubblesInOrder(view), texts.last(std::min(texts.size(), shown + batch)));
+        }
         world.assistant.activate(second, world.store.vault());
-        QTRY_COMPARE(ChatWorld::bubblesInOrder(view), longer);
+        QTRY_COMPARE(ChatWorld::bubblesInOrder(view), longer.last(batch));
     }
 
     void compactFormHasCloseAndNoChips()
