@@ -31,7 +31,7 @@ public:
 
     // The list is built lazily: the newest messages get their bubbles with the view, and this many older
     // ones come above them whenever the list is scrolled to its top. A long chat opens at once at its end.
-    static constexpr qsizetype batchBubbles = 24;
+    static constexpr qsizetype batchBubbles = 12;
 
     // Asks the assistant and empties the field, also when the assistant drops the question.
     void send(const QString& text);

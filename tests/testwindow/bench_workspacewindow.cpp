@@ -229,16 +229,17 @@ private Q_SLOTS:
     }
 
     void pageSwitch_data() { addPageRows(); }
-    // From a quiet page to this one: the time to its first painted frame, and the longest block until
-    // the page has loaded what it loads.
+    // From the page above this one in the sidebar, settled, to this one: the time to its first painted
+    // frame, and the longest block until the page has loaded what it loads.
     void pageSwitch()
     {
         QFETCH(QString, page);
-        const QString before = page == calendarMonth     ? u"Calendar"_s
-                               : page == u"Lead Sources" ? u"Tevo"_s
-                                                         : u"Lead Sources"_s;
+        // As the sidebar is gone down: from the page above, which is left behind in the switch.
+        const QStringList all = pages();
+        const QString before = all.at((all.indexOf(page) + all.size() - 1) % all.size());
+        show(u"Tevo"_s);
         show(before);
-        settle();
+        settle(1000);
         test::GapProbe probe;
         probe.start();
         QWidget* shown = nullptr;
