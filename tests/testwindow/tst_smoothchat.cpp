@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -218,6 +219,18 @@ private Q_SLOTS:
         QCOMPARE(world.store.page(), u"Calendar"_qs);
         rows[1]->click();
         QCOMPARE(world.store.page(), u"Leads"_qs);
+
+        // A newer booking comes on top; the rows of the events still listed are kept as they were.
+        world.addEvents(19, 2);
+        QList<QAbstractButton*> listed;
+        QLayout* events = rows[0]->parentWidget()->layout();
+        for (int at = 0; at < events->count(); ++at)
+            if (auto* row = qobject_cast<QAbstractButton*>(events->itemAt(at)->widget()))
+                listed.append(row);
+        QCOMPARE(listed.size(), SmoothHome::shownEvents);
+        QCOMPARE(listed[0]->accessibleName(), u"Booking received · Dana"_qs);
+        QVERIFY(!rows.contains(listed[0]));
+        QCOMPARE(listed.mid(1), rows.mid(0, SmoothHome::shownEvents - 1));
     }
 };
 
