@@ -24,6 +24,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace quorvane {
@@ -47,6 +48,30 @@ QChartView* barChart(QAbstractBarSeries* series, const QStringList& categories, 
     chart->addAxis(counts, Qt::AlignLeft);
     series->attachAxis(counts);
     return charts::view(chart, SmoothStatsView::chartHeight, parent);
+}
+
+// Gives the bars of a chart new counts, its sets and categories kept: bar i is in set i when each bar
+// has a set of its own, else in the one set. The count axis follows the largest.
+void retally(QChartView* view, const QList<int>& counts, bool setPerBar)
+{
+    QChart* chart = view->chart();
+    auto* series = static_cast<QAbstractBarSeries*>(chart->series().constFirst());
+    const QList<QBarSet*> sets = series->barSets();
+    for (qsizetype at = 0; at < counts.size(); ++at) {
+        QBarSet* set = setPerBar ? sets.at(at) : sets.constFirst();
+        if (set->at(at) != counts.at(at))
+            set->replace(at, counts.at(at));
+    }
+    auto* axis = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0));
+    std::unique_ptr<QValueAxis> wanted(charts::countAxis(*std::max_element(counts.begin(), counts.end()), QString()));
+    if (axis && axis->max() == wanted->max() && axis->tickCount() == wanted->tickCount())
+        return;
+    if (axis) {
+        chart->removeAxis(axis);
+        delete axis;
+    }
+    chart->addAxis(wanted.get(), Qt::AlignLeft);
+    series->attachAxis(wanted.release());
 }
 
 } // namespace
@@ -104,13 +129,38 @@ QCoro::Task<> SmoothStatsView::derive(QPointer<SmoothStatsView> self, quint64 ge
 
 void SmoothStatsView::showFigures(SmoothStats::Figures figures)
 {
-    // A refresh mostly brings the figures the page shows already: then nothing is drawn again.
+    // A refresh mostly brings the figures the page shows already: then nothing is drawn again. New
+    // counts over the same weeks or statuses go into the chart shown; other bars make a new chart.
     const SmoothStats::Figures shown = std::exchange(m_figures, std::move(figures));
     QWidget* page = this;
-    if (m_figures.weeks != shown.weeks)
-        replace(m_leads, leadsPanel(page));
-    if (m_figures.statuses != shown.statuses)
-        replace(m_bookings, bookingsPanel(page));
+    if (m_figures.weeks != shown.weeks) {
+        QChartView* chart = m_leads->findChild<QChartView*>(QStringLiteral("stats-leads-chart"));
+        const auto sameWeek = [](const SmoothStats::WeekBar& a, const SmoothStats::WeekBar& b) {
+            return a.week == b.week;
+        };
+        if (chart && std::ranges::equal(m_figures.weeks, shown.weeks, sameWeek)) {
+            QList<int> counts;
+            for (const SmoothStats::WeekBar& week : std::as_const(m_figures.weeks))
+                counts.append(week.leads);
+            retally(chart, counts, false);
+        } else {
+            replace(m_leads, leadsPanel(page));
+        }
+    }
+    if (m_figures.statuses != shown.statuses) {
+        QChartView* chart = m_bookings->findChild<QChartView*>(QStringLiteral("stats-bookings-chart"));
+        const auto sameStatus = [](const SmoothStats::StatusBar& a, const SmoothStats::StatusBar& b) {
+            return a.status == b.status;
+        };
+        if (chart && std::ranges::equal(m_figures.statuses, shown.statuses, sameStatus)) {
+            QList<int> counts;
+            for (const SmoothStats::StatusBar& status : std::as_const(m_figures.statuses))
+                counts.append(status.bookings);
+            retally(chart, counts, true);
+        } else {
+            replace(m_bookings, bookingsPanel(page));
+        }
+    }
     m_overdue->setText(QString::number(m_figures.oilOverdue));
 }
 

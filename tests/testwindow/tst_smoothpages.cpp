@@ -8,7 +8,11 @@
 #include "testwindow/SmoothStats.h"
 #include "testwindow/SmoothStatsView.h"
 
+#include <QAbstractBarSeries>
 #include <QAbstractButton>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
 #include <QDialog>
 #include <QLabel>
 
@@ -214,9 +218,31 @@ private Q_SLOTS:
         QVERIFY(leads && page.findChild<QWidget*>(u"stats-bookings-chart"_s));
         world.mock.server.setOverride("GET", u"/api/client/calendar"_s,
                                       MockAccount::canned(200, "application/json", R"({"appointments":[]})"));
-        world.mock.server.setOverride("GET", u"/api/v1/client/bookings"_s,
-                                      MockAccount::canned(200, "application/json", R"({"data":[]})"));
-        test::await(crm.refresh());
+        const auto answer = [&](const QByteArray& bookings) {
+            world.mock.server.setOverride(
+                "GET", u"/api/v1/client/bookings"_s,
+                MockAccount::canned(200, "application/json", "{\"data\":[" + bookings + "]}"));
+            test::await(crm.refresh());
+        };
+        const QByteArray first = R"({"id":"b1","status":"confirmed","starts_at":"2026-12-01T15:00:00Z"})";
+        const QByteArray second = R"({"id":"b2","status":"confirmed","starts_at":"2026-12-02T15:00:00Z"})";
+        const QByteArray third = R"({"id":"b3","status":"pending","starts_at":"2026-12-03T15:00:00Z"})";
+        const auto bars = [&] {
+            QList<qreal> counts;
+            auto* chart = page.findChild<QChartView*>(u"stats-bookings-chart"_s);
+            const auto* series = static_cast<QAbstractBarSeries*>(chart->chart()->series().constFirst());
+            for (const QBarSet* set : series->barSets())
+                counts.append(set->sum());
+            return counts;
+        };
+        answer(first + ',' + second + ',' + third);
+        QTRY_COMPARE(bars(), (QList<qreal>{2, 1}));
+        // The same statuses with other counts: the chart shown takes them.
+        const QWidget* bookings = page.findChild<QWidget*>(u"stats-bookings-chart"_s);
+        answer(first + ',' + third);
+        QTRY_COMPARE(bars(), (QList<qreal>{1, 1}));
+        QCOMPARE(page.findChild<QWidget*>(u"stats-bookings-chart"_s), bookings);
+        answer({});
         QVERIFY(crm.bookings().isEmpty());
         QTRY_VERIFY(texts(page).contains(u"No loaded bookings."_s));
         QVERIFY(!page.findChild<QWidget*>(u"stats-bookings-chart"_s));
