@@ -313,8 +313,15 @@ void ConnectedCRMView::showContentBlocks()
 
 records::Choices ConnectedCRMView::choices() const
 {
-    return {m_crm.customers(), m_crm.shopCustomers(), m_crm.leadTotal(), m_segment, m_stage, m_debounced, m_due,
-            m_window,          Instant::now()};
+    return {.leads = m_crm.customers(),
+            .shops = m_crm.shopCustomers(),
+            .leadTotal = m_crm.leadTotal(),
+            .segment = m_segment,
+            .stage = m_stage,
+            .search = m_debounced,
+            .due = m_due,
+            .window = m_window,
+            .now = Instant::now()};
 }
 
 void ConnectedCRMView::relist()

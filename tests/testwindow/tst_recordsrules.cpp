@@ -178,15 +178,15 @@ private Q_SLOTS:
         QFETCH(QString, search);
         QFETCH(QStringList, headings);
         QFETCH(bool, empty);
-        const records::Choices choices{::leads(),
-                                       {shop(u"a"_s, std::nullopt), shop(u"b"_s, std::nullopt)},
-                                       7,
-                                       segment,
-                                       u"All"_s,
-                                       search,
-                                       u"oil"_s,
-                                       u"all"_s,
-                                       lateEvening()};
+        const records::Choices choices{.leads = ::leads(),
+                                       .shops = {shop(u"a"_s, std::nullopt), shop(u"b"_s, std::nullopt)},
+                                       .leadTotal = 7,
+                                       .segment = segment,
+                                       .stage = u"All"_s,
+                                       .search = search,
+                                       .due = u"oil"_s,
+                                       .window = u"all"_s,
+                                       .now = lateEvening()};
         const records::Listing made = records::listing(choices);
         QStringList shown;
         if (made.leads)
