@@ -216,6 +216,9 @@ private:
 } // namespace
 
 // The parser, and the strings read from its current document.
+// The largest text, in bytes, a thread's parser keeps room for between two documents.
+constexpr size_t keptParserCapacity = 1 << 20;
+
 struct Parsed {
     simdjson::dom::parser dom;
     mutable TextBlocks texts;
@@ -584,10 +587,15 @@ void Document::release()
         return;
     // The records read keep their strings; the table lets go of them with the text it points into.
     m_parsed->texts.release();
-    if (m_parsed->own)
+    if (m_parsed->own) {
         delete m_parsed;
-    else
+    } else {
         m_parsed->lent = false;
+        // A thread's parser keeps room for the largest text it has read; on the pool's threads that
+        // room, kept by each of them, would hold several copies of the largest answer for good.
+        if (m_parsed->dom.capacity() > keptParserCapacity)
+            m_parsed->dom = simdjson::dom::parser();
+    }
     m_parsed = nullptr;
 }
 
