@@ -2,6 +2,7 @@
 
 #include "kit/Colors.h"
 #include "kit/KitStyle.h"
+#include "kit/RollingFigure.h"
 #include "platform/Font.h"
 #include "platform/IconRegistry.h"
 
@@ -27,12 +28,14 @@ AKpi::AKpi(const QString& label, const QString& value, const QString& icon, cons
     caption->addStretch();
     column()->addLayout(caption);
 
-    QLabel* figure = kit::label(value, appDigitsFont(26, QFont::Bold), kit::ink, this);
-    figure->setObjectName(QStringLiteral("kpi-value"));
-    column()->addWidget(figure);
+    m_figure = new RollingFigure(value, appDigitsFont(26, QFont::Bold), kit::ink, this);
+    m_figure->setObjectName(QStringLiteral("kpi-value"));
+    column()->addWidget(m_figure);
     if (!note.isEmpty())
         column()->addWidget(kit::label(note, appFont(11.5), secondary, this));
     endColumn();
 }
+
+void AKpi::setValue(const QString& value) { m_figure->roll(value); }
 
 } // namespace quorvane

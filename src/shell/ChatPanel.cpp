@@ -8,6 +8,7 @@
 #include "kit/Colors.h"
 #include "kit/DayDivider.h"
 #include "kit/KitStyle.h"
+#include "kit/Motion.h"
 #include "kit/RoundedBox.h"
 #include "pages/inline/DetailBlock.h"
 #include "platform/Font.h"
@@ -495,8 +496,7 @@ void ChatPanel::scrollToBottom(bool animated)
         return;
     }
     auto* glide = new QPropertyAnimation(bar, "value", this);
-    glide->setDuration(200);
-    glide->setEasingCurve(QEasingCurve::OutCubic);
+    motion::apply(*glide, motion::easeOut(0.2));
     glide->setEndValue(bar->maximum());
     glide->start(QAbstractAnimation::DeleteWhenStopped);
 }

@@ -7,7 +7,9 @@
 #include "kit/CatPortrait.h"
 #include "kit/Colors.h"
 #include "kit/Drawing.h"
+#include "kit/FadingShadow.h"
 #include "kit/KitStyle.h"
+#include "kit/PageFade.h"
 #include "kit/RoundedBox.h"
 #include "kit/SignInSheet.h"
 #include "pages/activity/ActivityFeed.h"
@@ -32,19 +34,17 @@
 
 #include <QAbstractButton>
 #include <QDialog>
-#include <QGraphicsDropShadowEffect>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPainter>
-#include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace quorvane {
 
@@ -54,7 +54,6 @@ const QColor sidebarBackground = QColor::fromRgbF(0.058f, 0.062f, 0.07f);
 const QColor panelBackground = QColor::fromRgbF(0.075f, 0.082f, 0.095f);
 const QColor secondary = kit::faded(kit::ink, 0.6);
 const QColor tertiary = kit::faded(kit::ink, 0.35);
-constexpr int pageFade = 180; // ms
 
 QString ctrlHint(int number)
 {
@@ -193,21 +192,27 @@ TevoRoot::TevoRoot(Store& store, CRM& crm, TenantStore& tenant, Settings& settin
     column->addWidget(m_pageArea, 1);
     row->addLayout(column, 1);
 
+    // The page gives the side chat its room at once, laid out once at its final width; the chat
+    // itself slides over that room, placed by hand.
+    m_chatSpace = new QWidget(this);
+    m_chatSpace->setFixedWidth(chatWidth + 1);
+    row->addWidget(m_chatSpace);
     m_chatRule = vrule(this);
-    row->addWidget(m_chatRule);
     m_chat = new ChatPanel(true, hub, store, crm, tenant, this);
     m_chat->setFixedWidth(chatWidth);
-    row->addWidget(m_chat);
+    connect(&m_sideChat, &Presence::changed, this, &TevoRoot::placeSideChat);
+    connect(&m_sideChat, &Presence::settled, this, [this](bool shown) {
+        m_chatRule->setVisible(shown);
+        m_chat->setVisible(shown);
+    });
 
     // The activity panel floats over the page area's top-trailing corner.
     m_activity = new RoundedBox({panelBackground, 14, kit::hairline}, m_pageArea);
     m_activity->setObjectName(QStringLiteral("activity-panel"));
     m_activity->setFixedSize(400, 520);
-    auto* shadow = new QGraphicsDropShadowEffect(m_activity);
-    shadow->setColor(QColor(0, 0, 0, 115));
-    shadow->setBlurRadius(22);
-    shadow->setOffset(0, 10);
-    m_activity->setGraphicsEffect(shadow);
+    m_activity->setGraphicsEffect(new FadingShadow(QColor(0, 0, 0, 115), 22, QPointF(0, 10), m_activity));
+    connect(&m_activityShown, &Presence::changed, m_activity, [this](qreal value) { setFade(m_activity, value); });
+    connect(&m_activityShown, &Presence::settled, m_activity, [this](bool shown) { m_activity->setVisible(shown); });
     auto* panelLayout = new QVBoxLayout(m_activity);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     panelLayout->addWidget(new ActivityFeed(crm, hub, store, m_activity));
@@ -222,9 +227,11 @@ TevoRoot::TevoRoot(Store& store, CRM& crm, TenantStore& tenant, Settings& settin
     m_toast = new ToastView(hub, {}, this);
 
     connect(&m_controller, &RootController::pageChanged, this, [this] {
+        // The side chat takes or gives back its room first, so the page is built at its final width.
+        updateChat();
+        layout()->activate();
         showPage(true);
         updateSidebar();
-        updateChat();
     });
     connect(&hub, &LiveHub::chatOpenChanged, this, &TevoRoot::updateChat);
     connect(&hub, &LiveHub::activityOpenChanged, this, &TevoRoot::updateActivity);
@@ -365,31 +372,19 @@ QWidget* TevoRoot::makeScreen(const QString& page)
 void TevoRoot::showPage(bool animated)
 {
     const QString page = m_controller.page();
+    animated = animated && isVisible();
+    // The page as it was fades out over the new one; the old page itself goes at once.
+    const PageFade::Still leaving = animated && m_screen ? PageFade::stillOf(*m_screen) : PageFade::Still();
     delete m_screen;
     m_screen = makeScreen(page);
     m_screen->setObjectName(QStringLiteral("page-") + page);
     m_screen->setGeometry(m_pageArea->rect());
     m_screen->show();
+    if (animated)
+        PageFade::start(leaving, *m_screen, {.curve = motion::easeOut(0.18), .rise = 8});
+    else if (PageFade* fade = PageFade::running(*m_pageArea))
+        fade->finish();
     m_activity->raise();
-    if (!animated)
-        return;
-    // Comes in fading and rising from 8 below; the old page is gone at once.
-    auto* opacity = new QGraphicsOpacityEffect(m_screen);
-    m_screen->setGraphicsEffect(opacity);
-    auto* group = new QParallelAnimationGroup(m_screen);
-    auto* fade = new QPropertyAnimation(opacity, "opacity", group);
-    fade->setStartValue(0.0);
-    fade->setEndValue(1.0);
-    auto* rise = new QPropertyAnimation(m_screen, "pos", group);
-    rise->setStartValue(QPoint(0, 8));
-    rise->setEndValue(QPoint(0, 0));
-    for (auto* animation : {fade, rise}) {
-        animation->setDuration(pageFade);
-        animation->setEasingCurve(QEasingCurve::OutCubic);
-    }
-    connect(group, &QAbstractAnimation::finished, m_screen,
-            [screen = m_screen] { screen->setGraphicsEffect(nullptr); });
-    group->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void TevoRoot::updateSidebar()
@@ -418,8 +413,7 @@ void TevoRoot::updateSidebar()
     if (m_pill->geometry() == target)
         return;
     auto* glide = new QPropertyAnimation(m_pill, "geometry", m_pill);
-    glide->setDuration(300);
-    glide->setEasingCurve(QEasingCurve::OutBack);
+    motion::apply(*glide, motion::spring<motion::pageSpring>());
     glide->setEndValue(target);
     m_glide = glide;
     glide->start(QAbstractAnimation::DeleteWhenStopped);
@@ -446,25 +440,42 @@ bool TevoRoot::eventFilter(QObject* watched, QEvent* event)
 void TevoRoot::updateChat()
 {
     const bool side = m_controller.hub().chatOpen() && m_controller.page() != u"Tevo";
-    m_chatRule->setVisible(side);
-    m_chat->setVisible(side);
+    m_chatSpace->setVisible(side);
+    if (side) {
+        m_chatRule->show();
+        m_chat->show();
+    }
+    m_sideChat.setShown(side, isVisible());
+    placeSideChat();
+}
+
+void TevoRoot::placeSideChat()
+{
+    // In place against the right edge, or as far beyond it as it is still out.
+    const int room = chatWidth + 1;
+    const int left = width() - int(std::lround(room * m_sideChat.value()));
+    m_chatRule->setGeometry(left, 0, 1, height());
+    m_chat->setGeometry(left + 1, 0, chatWidth, height());
 }
 
 void TevoRoot::updateActivity()
 {
-    const LiveHub& hub = m_controller.hub();
-    m_activity->setVisible(hub.activityOpen());
-    if (!hub.activityOpen())
-        return;
-    m_activity->raise();
-    placeOverlays();
+    const bool open = m_controller.hub().activityOpen();
+    if (open) {
+        m_activity->show();
+        m_activity->raise();
+        placeOverlays();
+    }
+    m_activityShown.setShown(open, isVisible());
 }
 
 void TevoRoot::updatePalette()
 {
     LiveHub& hub = m_controller.hub();
     if (!hub.palette()) {
-        delete m_palette;
+        // It fades out on its own; one opened meanwhile is a new palette over it.
+        if (m_palette)
+            std::exchange(m_palette, nullptr)->leave();
         return;
     }
     if (m_palette)
@@ -505,11 +516,8 @@ void TevoRoot::placeOverlays()
     if (m_screen)
         m_screen->setGeometry(m_pageArea->rect());
     m_activity->move(m_pageArea->width() - m_activity->width() - 16, 8);
-    const QSize toast = m_toast->sizeHint();
-    m_toast->setGeometry((width() - toast.width()) / 2, height() - toast.height() - 24, toast.width(), toast.height());
-    m_toast->raise();
-    if (m_palette)
-        m_palette->setGeometry(rect());
+    for (auto* palette : findChildren<CommandPalette*>(Qt::FindDirectChildrenOnly))
+        palette->setGeometry(rect());
 }
 
 void TevoRoot::showEvent(QShowEvent* event)
@@ -527,6 +535,7 @@ void TevoRoot::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     placeOverlays();
+    placeSideChat();
     updateSidebar();
 }
 

@@ -3,6 +3,7 @@
 #include "core/Instant.h"
 #include "hub/ClientData.h"
 #include "hub/LiveHub.h"
+#include "kit/Presence.h"
 #include "platform/DesktopUrlOpener.h"
 #include "shell/RootController.h"
 
@@ -41,6 +42,9 @@ public:
     RootController& controller() { return m_controller; }
     // The page view shown now; replaced on every page switch.
     QWidget* screen() const { return m_screen; }
+    // The side chat's slide and the activity panel's fade, for what looks on.
+    Presence& sideChat() { return m_sideChat; }
+    Presence& activity() { return m_activityShown; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -59,6 +63,7 @@ private:
     void openSignIn();
     void openAddSheet();
     void placeOverlays();
+    void placeSideChat();
 
     RootController m_controller;
     DesktopUrlOpener m_urls; // where the Telegram card opens the bot's private chat
@@ -70,8 +75,11 @@ private:
     QWidget* m_pageArea = nullptr;
     QWidget* m_screen = nullptr;
     QWidget* m_activity = nullptr;
+    QWidget* m_chatSpace = nullptr; // what the side chat takes from the page, at once
     QWidget* m_chatRule = nullptr;
     ChatPanel* m_chat = nullptr;
+    Presence m_sideChat{motion::easeOut(0.2), motion::easeOut(0.2)};
+    Presence m_activityShown{motion::easeOut(0.18), motion::easeOut(0.18)};
     ToastView* m_toast = nullptr;
     QPointer<CommandPalette> m_palette;
     QPointer<SignInSheet> m_signInSheet;

@@ -4,8 +4,8 @@
 #include "account/OffMainThread.h"
 #include "core/Uuid.h"
 #include "core/workspace/Store.h"
-#include "kit/ADrawer.h"
 #include "kit/Colors.h"
+#include "kit/EdgeSlide.h"
 #include "kit/EscapeCloser.h"
 #include "kit/KitStyle.h"
 #include "kit/Panel.h"
@@ -14,8 +14,6 @@
 #include "kit/TevoCat.h"
 #include "platform/Font.h"
 #include "platform/NotificationBus.h"
-#include "platform/ReduceMotion.h"
-#include "testwindow/FadeIn.h"
 #include "testwindow/RecordsDrawer.h"
 #include "testwindow/RecordsListModel.h"
 #include "testwindow/RecordsRowDelegate.h"
@@ -37,6 +35,7 @@ namespace {
 constexpr int segmentsWidth = 380;
 // The list's relative ages count on while the page is shown.
 constexpr int ageTickMs = 60'000;
+const motion::Curve drawerMotion = motion::easeInOut(0.2);
 
 QStringList segmentTexts() { return {records::segments.begin(), records::segments.end()}; }
 
@@ -367,12 +366,11 @@ void ConnectedCRMView::showDrawer()
     if (m_drawerPanel->isVisible() || !(m_selected || m_shop))
         return;
     m_drawerPanel->show();
-    if (!isVisible() || ReduceMotion::instance().enabled())
+    if (!isVisible())
         return;
-    // Enters from the trailing edge as it fades in.
+    // Enters from the trailing edge as it fades in, over the room the list gave it at once.
     layout()->activate();
-    slideIn(m_drawerPanel, width());
-    fadeIn(m_drawerPanel);
+    slideIn(*m_drawerPanel, QPoint(m_drawerPanel->width(), 0), drawerMotion);
 }
 
 void ConnectedCRMView::select(const CRMCustomer& lead)
@@ -417,6 +415,8 @@ void ConnectedCRMView::closeDrawer()
     m_selected.reset();
     m_shop.reset();
     m_model->setOpen(std::nullopt, std::nullopt);
+    if (m_drawerPanel->isVisible() && isVisible())
+        slideOut(*m_drawerPanel, *this, QPoint(m_drawerPanel->width(), 0), drawerMotion);
     m_drawerPanel->hide();
 }
 

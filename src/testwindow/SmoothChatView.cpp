@@ -75,6 +75,8 @@ SmoothChatView::SmoothChatView(SmoothAssistant& assistant, CRM& crm, Store& stor
     m_cat = new TevoCat(QStringLiteral("Ready"), this);
     m_cat->setObjectName(QStringLiteral("chat-cat"));
     m_cat->setFixedSize(compact ? QSize(48, 54) : QSize(88, 98));
+    // The cat breathes slowly from when the chat first shows.
+    m_cat->setSwelling(true);
     header->addWidget(m_cat);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);

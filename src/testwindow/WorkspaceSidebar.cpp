@@ -7,6 +7,7 @@
 #include "kit/Colors.h"
 #include "kit/Drawing.h"
 #include "kit/KitStyle.h"
+#include "kit/Motion.h"
 #include "kit/RoundedBox.h"
 #include "platform/Font.h"
 #include "platform/IconRegistry.h"
@@ -200,8 +201,7 @@ void WorkspaceSidebar::showPage()
         return;
     }
     auto* slide = new QPropertyAnimation(m_highlight, "geometry", m_highlight);
-    slide->setDuration(200);
-    slide->setEasingCurve(QEasingCurve::InOutQuad);
+    motion::apply(*slide, motion::easeInOut(0.2));
     slide->setEndValue(target);
     m_slide = slide;
     slide->start(QAbstractAnimation::DeleteWhenStopped);

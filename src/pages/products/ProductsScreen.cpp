@@ -194,21 +194,21 @@ void ProductsScreen::openImport() { (new WebsiteImportSheet(m_tenant, {}, this))
 
 void ProductsScreen::showTiles()
 {
-    while (QLayoutItem* item = m_tiles->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
     const QList<ShopCatalogItem>& catalog = m_crm.liveCatalog();
     const auto products = std::count_if(catalog.cbegin(), catalog.cend(), products::isProduct);
-    const auto tile = [this](const QString& label, qsizetype value, const QString& icon, const QColor& tint) {
-        m_tiles->addWidget(new AKpi(label, QString::number(value), icon, tint, QString()), 1);
-    };
-    tile(QStringLiteral("From your CRM"), catalog.size(), QStringLiteral("server.rack"), kit::blue);
-    tile(QStringLiteral("Services"), catalog.size() - products, QStringLiteral("wrench.and.screwdriver"),
-         kit::color(Tint::Teal));
-    tile(QStringLiteral("Products"), products, QStringLiteral("shippingbox"), kit::color(Tint::Orange));
-    tile(QStringLiteral("Added on this computer"), m_tenant.data().catalogue.size(), QStringLiteral("laptopcomputer"),
-         kit::color(Tint::Purple));
+    const qsizetype values[] = {catalog.size(), catalog.size() - products, products, m_tenant.data().catalogue.size()};
+    // The tiles stay, so a figure that changes rolls.
+    if (m_tiles->count() == 0) {
+        const auto tile = [this](const QString& label, const QString& icon, const QColor& tint) {
+            m_tiles->addWidget(new AKpi(label, QString(), icon, tint, QString()), 1);
+        };
+        tile(QStringLiteral("From your CRM"), QStringLiteral("server.rack"), kit::blue);
+        tile(QStringLiteral("Services"), QStringLiteral("wrench.and.screwdriver"), kit::color(Tint::Teal));
+        tile(QStringLiteral("Products"), QStringLiteral("shippingbox"), kit::color(Tint::Orange));
+        tile(QStringLiteral("Added on this computer"), QStringLiteral("laptopcomputer"), kit::color(Tint::Purple));
+    }
+    for (int at = 0; at < m_tiles->count(); ++at)
+        static_cast<AKpi*>(m_tiles->itemAt(at)->widget())->setValue(QString::number(values[at]));
 }
 
 void ProductsScreen::showServer()
