@@ -69,10 +69,7 @@ class MotionBenchmark : public QObject {
         QTimer::singleShot(ms, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    static void report(const char* what, double longest)
-    {
-        qInfo("%-44s longest frame gap %6.1f ms", what, longest);
-    }
+    static void report(const char* what, double longest) { qInfo("%-44s longest frame gap %6.1f ms", what, longest); }
     // The longest gap from `start` until `done` holds.
     static double during(const std::function<void()>& start, const std::function<bool()>& done)
     {
@@ -161,8 +158,10 @@ private Q_SLOTS:
     {
         showPage(u"Leads"_s);
         Presence& chat = m_root->sideChat();
-        report("side chat slides out over Leads", during([&] { hub().setChatOpen(false); }, [&] { return !chat.moving(); }));
-        report("side chat slides in over Leads", during([&] { hub().setChatOpen(true); }, [&] { return !chat.moving(); }));
+        report("side chat slides out over Leads",
+               during([&] { hub().setChatOpen(false); }, [&] { return !chat.moving(); }));
+        report("side chat slides in over Leads",
+               during([&] { hub().setChatOpen(true); }, [&] { return !chat.moving(); }));
         QVERIFY(chat.shown());
         QCOMPARE(chat.value(), 1.0);
     }
@@ -182,11 +181,11 @@ private Q_SLOTS:
     {
         showPage(u"Calls"_s);
         auto* toast = m_root->findChild<ToastView*>();
-        report("toast slides up", during([&] { hub().setToast(u"Refreshing…"_s); },
-                                         [&] { return !toast->presence().moving(); }));
+        report("toast slides up",
+               during([&] { hub().setToast(u"Refreshing…"_s); }, [&] { return !toast->presence().moving(); }));
         QVERIFY(toast->isVisible());
-        report("toast slides down", during([&] { hub().setToast(std::nullopt); },
-                                           [&] { return !toast->presence().moving(); }));
+        report("toast slides down",
+               during([&] { hub().setToast(std::nullopt); }, [&] { return !toast->presence().moving(); }));
         QVERIFY(!toast->isVisible());
     }
 };

@@ -2,16 +2,21 @@
 
 #include "core/workspace/Navigation.h"
 #include "core/workspace/Store.h"
+#include "kit/PageFade.h"
 #include "kit/SignInSheet.h"
 #include "pages/activity/ActivityFeed.h"
+#include "pages/leads/LeadDrawer.h"
+#include "pages/leads/LeadsScreen.h"
 #include "pages/sources/SidebarConnections.h"
 #include "shell/ChatPanel.h"
+#include "shell/CommandPalette.h"
 #include "shell/TevoRoot.h"
 #include "support/TestMain.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -24,6 +29,12 @@ struct RootWindow : ShellWorld {
     {
         root.resize(1400, 900);
         root.show();
+    }
+    LiveHub& hub() { return root.controller().hub(); }
+    // The page's width with the side chat in or out.
+    int pageWidth(bool chat) const
+    {
+        return root.width() - TevoRoot::sidebarWidth - 1 - (chat ? TevoRoot::chatWidth + 1 : 0);
     }
     ChatPanel* sideChat() const
     {
@@ -58,12 +69,114 @@ private Q_SLOTS:
         QVERIFY(window.sideChat()->isVisible());
         QCOMPARE(window.sideChat()->width(), TevoRoot::chatWidth);
         window.root.controller().hub().setChatOpen(false);
-        QVERIFY(!window.sideChat()->isVisible());
+        QTRY_VERIFY(!window.sideChat()->isVisible());
         window.root.controller().hub().setChatOpen(true);
         window.store.setPage(QStringLiteral("Tevo"));
-        QVERIFY(!window.sideChat()->isVisible());
+        QTRY_VERIFY(!window.sideChat()->isVisible());
         // The home page holds the full chat instead.
         QVERIFY(window.root.screen()->findChild<ChatPanel*>());
+    }
+
+    // Ctrl+J pressed again while the side chat still slides: it turns round and ends as the last press
+    // asked, the page as wide as that leaves it.
+    void sideChatToggledQuicklyEndsInTheLastState_data()
+    {
+        QTest::addColumn<int>("presses");
+        QTest::newRow("twice") << 2;
+        QTest::newRow("three times") << 3;
+    }
+    void sideChatToggledQuicklyEndsInTheLastState()
+    {
+        QFETCH(int, presses);
+        RootWindow window;
+        window.store.setPage(QStringLiteral("Stats"));
+        window.hub().setChatOpen(false);
+        QTRY_VERIFY(!window.root.sideChat().moving());
+        for (int press = 0; press < presses; ++press) {
+            window.hub().setChatOpen(!window.hub().chatOpen());
+            QVERIFY(window.root.sideChat().moving());
+            QTest::qWait(50);
+        }
+        const bool open = presses % 2 == 1;
+        QTRY_VERIFY(!window.root.sideChat().moving());
+        QCOMPARE(window.sideChat()->isVisible(), open);
+        QCOMPARE(window.root.screen()->width(), window.pageWidth(open));
+        if (open)
+            QCOMPARE(window.sideChat()->geometry(),
+                     QRect(window.root.width() - TevoRoot::chatWidth, 0, TevoRoot::chatWidth, window.root.height()));
+    }
+
+    // A lead drawer stands against the page's right edge, beside the side chat, however the chat came
+    // and went; a page reached from the home page is built at the width it keeps.
+    void drawerLandsBesideTheSideChat()
+    {
+        RootWindow window;
+        window.signIn();
+        window.hub().setChatOpen(true);
+        window.store.setPage(QStringLiteral("Leads"));
+        QCOMPARE(window.root.screen()->width(), window.pageWidth(true));
+        auto* leads = qobject_cast<LeadsScreen*>(window.root.screen());
+        QVERIFY(leads && !leads->all().isEmpty());
+        window.hub().setChatOpen(false);
+        leads->select(leads->all().front());
+        QTest::qWait(60);
+        window.hub().setChatOpen(true); // mid-slide
+        const auto besideTheChat = [&] {
+            return leads->drawer() && leads->drawer()->geometry().right() == window.pageWidth(true) - 1;
+        };
+        QTRY_VERIFY(besideTheChat());
+        window.hub().setChatOpen(false);
+        QTRY_COMPARE(leads->drawer()->geometry().right(), window.pageWidth(false) - 1);
+        window.root.resize(1300, 900);
+        QTRY_COMPARE(leads->drawer()->geometry().right(), window.pageWidth(false) - 1);
+    }
+
+    // A page chosen while the last one still fades in: one fade runs, and it ends with the last page
+    // whole and in place, the pages before it gone.
+    void pageSwitchDuringAFadeEndsOnTheLastPage()
+    {
+        RootWindow window;
+        window.store.setPage(QStringLiteral("Calls"));
+        QPointer<QWidget> calls = window.root.screen();
+        QWidget* area = calls->parentWidget();
+        QVERIFY(PageFade::running(*area));
+        QTest::qWait(50);
+        window.store.setPage(QStringLiteral("Stats"));
+        window.store.setPage(QStringLiteral("Settings"));
+        QVERIFY(!calls);
+        PageFade* fade = PageFade::running(*area);
+        QVERIFY(fade);
+        QTRY_VERIFY(!PageFade::running(*area));
+        QTRY_VERIFY(area->findChildren<PageFade*>().isEmpty());
+        QCOMPARE(window.root.screen()->objectName(), QStringLiteral("page-Settings"));
+        QCOMPARE(window.root.screen()->geometry(), area->rect());
+    }
+
+    // Ctrl+K pressed again while the palette still fades: the palette left is whole, or none is.
+    void paletteToggledQuicklyEndsInTheLastState_data()
+    {
+        QTest::addColumn<int>("presses");
+        QTest::newRow("twice") << 2;
+        QTest::newRow("three times") << 3;
+    }
+    void paletteToggledQuicklyEndsInTheLastState()
+    {
+        QFETCH(int, presses);
+        RootWindow window;
+        for (int press = 0; press < presses; ++press) {
+            window.hub().setPalette(!window.hub().palette());
+            QTest::qWait(50);
+        }
+        const bool open = presses % 2 == 1;
+        const auto palettes = [&] { return window.root.findChildren<CommandPalette*>(); };
+        QTRY_COMPARE(palettes().size(), open ? 1 : 0);
+        if (!open)
+            return;
+        CommandPalette* palette = palettes().front();
+        QTRY_VERIFY(!palette->presence().moving());
+        QCOMPARE(palette->presence().value(), 1.0);
+        QCOMPARE(palette->geometry(), window.root.rect());
+        QVERIFY(palette->findChild<QLineEdit*>(QStringLiteral("palette-field"))->hasFocus());
     }
 
     void pageIsBuiltAfreshOnEverySwitch()
@@ -181,7 +294,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&window.root));
         QTest::keyClick(&window.root, Qt::Key_Escape);
         QVERIFY(!hub.activityOpen());
-        QVERIFY(!panel->isVisible());
+        QTRY_VERIFY(!panel->isVisible());
         QVERIFY(hub.activitySeen() >= before);
     }
 
