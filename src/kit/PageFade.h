@@ -11,15 +11,17 @@ class QVariantAnimation;
 namespace quorvane {
 
 // A view replaced in place, as it goes and as its successor comes: a still picture of the old view
-// fades out over the new one, which grows out of the canvas while it moves into place. Both are drawn
-// with the painter over what is in view only, so a page far taller than the window costs what a short
-// one does (an opacity effect renders the whole widget into a picture each frame).
+// fades out while one of the new view fades in out of the canvas and moves into place; the new view
+// itself stands in place beneath, taking clicks, and shows once the fade ends. A frame costs two
+// pictures drawn with the painter, of what is in view only: a page far taller than the window costs
+// what a short one does, and the page is not drawn again each frame (an opacity effect would render it
+// whole into a picture every frame).
 class PageFade final : public QWidget {
     Q_OBJECT
 public:
     struct Look {
         motion::Curve curve;
-        bool fadeIn = true; // the new view fades in; else it shows whole under the old one's picture
+        bool fadeIn = true; // the new view fades in; else it shows as it is under the old one's picture
         int rise = 0;       // the new view comes up from this far below its place
         int sink = 0;       // the old view's picture sinks this far as it fades
     };
@@ -39,7 +41,7 @@ public:
     // The fade running among the children of `area`, or null.
     static PageFade* running(const QWidget& area);
 
-    // Jumps to the end: the new view in its place, the picture gone.
+    // Jumps to the end: the new view shows, the pictures are gone.
     void finish();
 
 protected:
@@ -48,11 +50,10 @@ protected:
 
 private:
     PageFade(const Still& leaving, QWidget& entering, const Look& look);
-    void step(qreal progress);
 
     Still m_leaving;
-    QPointer<QWidget> m_entering;
-    QPoint m_place;
+    Still m_entering; // only while the new view fades in
+    QPointer<QWidget> m_view;
     Look m_look;
     qreal m_progress = 0;
     bool m_finished = false;

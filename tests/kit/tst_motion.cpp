@@ -204,7 +204,8 @@ private Q_SLOTS:
         QVERIFY(!slot.leaving());
     }
 
-    // A page switch while a fade runs ends the first fade where it was going and leaves one fade.
+    // A page switch while a fade runs ends the first fade where it was going and leaves one fade; the
+    // pages themselves stand in place throughout.
     void pageFadeInterruptedEndsWithTheLastPageInPlace()
     {
         Page world;
@@ -212,23 +213,22 @@ private Q_SLOTS:
         first->setGeometry(world.page->rect());
         first->show();
         const PageFade::Look look{.curve = motion::easeOut(0.18), .rise = 8};
-        PageFade::start({}, *first, look);
+        PageFade* earlier = PageFade::start({}, *first, look);
+        QCOMPARE(earlier->geometry(), first->geometry());
         QTest::qWait(30);
-        QCOMPARE(first->y() > 0, true);
         const PageFade::Still still = PageFade::stillOf(*first);
-        // What is in view of the rising page: its top, less what has not come up yet.
         QCOMPARE(still.at, QPoint(0, 0));
-        QCOMPARE(int(still.picture.deviceIndependentSize().width()), world.page->width());
+        QCOMPARE(still.picture.deviceIndependentSize().toSize(), world.page->size());
         auto* second = new QLabel(u"second"_s, world.page);
         second->setGeometry(world.page->rect());
         second->show();
         delete first;
         PageFade* fade = PageFade::start(still, *second, look);
         QCOMPARE(PageFade::running(*world.page), fade);
-        QVERIFY(second->y() > 0);
-        QTRY_VERIFY(!PageFade::running(*world.page));
         QCOMPARE(second->pos(), QPoint(0, 0));
+        QTRY_VERIFY(!PageFade::running(*world.page));
         QTRY_VERIFY(world.page->findChildren<PageFade*>().isEmpty());
+        QVERIFY(second->isVisible());
     }
 
     void stillIsOnlyThePartInView()

@@ -20,6 +20,7 @@
 #include "support/ThreadedMock.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -69,18 +70,34 @@ class MotionBenchmark : public QObject {
         QTimer::singleShot(ms, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    static void report(const char* what, double longest) { qInfo("%-44s longest frame gap %6.1f ms", what, longest); }
-    // The longest gap from `start` until `done` holds.
-    static double during(const std::function<void()>& start, const std::function<bool()>& done)
+    // What a transition costs: `start` and the window's first frame after it (the new page or drawer
+    // built, laid out and drawn: that is the view's own cost), then the longest gap between frames
+    // until `done` holds.
+    struct Cost {
+        double firstFrame = 0;
+        double longest = 0;
+    };
+    Cost during(const std::function<void()>& start, const std::function<bool()>& done)
     {
+        Cost cost;
+        QElapsedTimer clock;
+        clock.start();
+        start();
+        m_root->repaint();
+        cost.firstFrame = double(clock.nsecsElapsed()) / 1e6;
         test::GapProbe probe;
         probe.start();
-        start();
         const bool ended = runUntil(done);
         probe.stop();
         if (!ended)
             qWarning("the transition did not end");
-        return probe.longest();
+        cost.longest = probe.longest();
+        return cost;
+    }
+    static void report(const QString& what, const Cost& cost)
+    {
+        qInfo("%-40s first frame %6.1f ms, then longest frame gap %5.1f ms", qPrintable(what), cost.firstFrame,
+              cost.longest);
     }
     bool pageFading() const { return PageFade::running(*m_root->screen()->parentWidget()) != nullptr; }
     void showPage(const QString& page)
@@ -128,13 +145,13 @@ private Q_SLOTS:
         QFETCH(QString, page);
         showPage(u"Settings"_s);
         QWidget* shown = nullptr;
-        const double longest = during(
+        const Cost cost = during(
             [&] {
                 m_store->setPage(page);
                 shown = m_root->screen();
             },
             [&] { return !pageFading(); });
-        report(qPrintable(u"page fade into "_s + page), longest);
+        report(u"page fade into "_s + page, cost);
         QCOMPARE(m_root->screen(), shown);
         QCOMPARE(shown->pos(), QPoint(0, 0));
     }
@@ -146,11 +163,11 @@ private Q_SLOTS:
         QVERIFY(calls);
         QVERIFY(!m_crm->calls().isEmpty());
         DrawerSlot& slot = calls->drawerSlot();
-        report("call drawer slides in",
+        report(u"call drawer slides in"_s,
                during([&] { calls->select(m_crm->calls().front()); }, [&] { return !slot.entering(); }));
         QVERIFY(calls->drawer());
         QCOMPARE(calls->drawer()->geometry().right(), calls->rect().right());
-        report("call drawer slides out", during([&] { calls->closeDrawer(); }, [&] { return !slot.leaving(); }));
+        report(u"call drawer slides out"_s, during([&] { calls->closeDrawer(); }, [&] { return !slot.leaving(); }));
         QVERIFY(!calls->drawer());
     }
 
@@ -158,9 +175,9 @@ private Q_SLOTS:
     {
         showPage(u"Leads"_s);
         Presence& chat = m_root->sideChat();
-        report("side chat slides out over Leads",
+        report(u"side chat slides out over Leads"_s,
                during([&] { hub().setChatOpen(false); }, [&] { return !chat.moving(); }));
-        report("side chat slides in over Leads",
+        report(u"side chat slides in over Leads"_s,
                during([&] { hub().setChatOpen(true); }, [&] { return !chat.moving(); }));
         QVERIFY(chat.shown());
         QCOMPARE(chat.value(), 1.0);
@@ -173,7 +190,8 @@ private Q_SLOTS:
         QVERIFY(tile);
         const QString before = tile->figure()->text();
         const QString after = QString::number(before.toLongLong() + 1);
-        report("key figure rolls", during([&] { tile->setValue(after); }, [&] { return !tile->figure()->rolling(); }));
+        report(u"key figure rolls"_s,
+               during([&] { tile->setValue(after); }, [&] { return !tile->figure()->rolling(); }));
         QCOMPARE(tile->figure()->text(), after);
     }
 
@@ -181,10 +199,10 @@ private Q_SLOTS:
     {
         showPage(u"Calls"_s);
         auto* toast = m_root->findChild<ToastView*>();
-        report("toast slides up",
+        report(u"toast slides up"_s,
                during([&] { hub().setToast(u"Refreshing…"_s); }, [&] { return !toast->presence().moving(); }));
         QVERIFY(toast->isVisible());
-        report("toast slides down",
+        report(u"toast slides down"_s,
                during([&] { hub().setToast(std::nullopt); }, [&] { return !toast->presence().moving(); }));
         QVERIFY(!toast->isVisible());
     }
