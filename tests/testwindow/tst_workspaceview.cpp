@@ -1,5 +1,7 @@
 #include "WorkspaceWorld.h"
 
+#include "kit/PageFade.h"
+#include "kit/Picture.h"
 #include "platform/NotificationBus.h"
 #include "platform/ReduceMotion.h"
 #include "support/TestMain.h"
@@ -221,6 +223,44 @@ private Q_SLOTS:
         auto* row = world.view.findChild<QWidget*>(u"nav-"_qs + page);
         if (row)
             QVERIFY(row->isVisible());
+    }
+
+    // Page and dock changes move unless motion is reduced: the new page fades in from 6 below over the
+    // old one's picture and the dock comes up from the bottom edge; under reduce motion both stand at
+    // once. Either way they end in place.
+    void pageAndDockMoveUnlessMotionIsReduced_data()
+    {
+        QTest::addColumn<bool>("reduce");
+        QTest::newRow("motion") << false;
+        QTest::newRow("reduce motion") << true;
+    }
+    void pageAndDockMoveUnlessMotionIsReduced()
+    {
+        QFETCH(bool, reduce);
+        ReduceMotion::instance().set(reduce);
+        ViewWorld world;
+        QVERIFY(QTest::qWaitForWindowExposed(&world.view));
+        world.store.setPage(u"Stats"_qs);
+        QWidget* area = world.view.page()->parentWidget();
+        QCOMPARE(PageFade::running(*area) != nullptr, !reduce);
+        const QPoint pageAt = world.view.page()->pos();
+        world.store.setPage(u"Calendar"_qs); // while the fade to Stats runs
+        QCOMPARE(PageFade::running(*area) != nullptr, !reduce);
+        QTRY_VERIFY(!PageFade::running(*area));
+        QCOMPARE(world.view.page()->pos(), pageAt);
+
+        world.assistant().setDock(true);
+        auto* dock = world.view.findChild<QWidget*>(u"chat-dock"_qs);
+        QVERIFY(dock);
+        QCOMPARE(dock->graphicsEffect() != nullptr, !reduce);
+        const auto inPlace = [&] {
+            return !dock->graphicsEffect() && dock->geometry().bottom() < dock->parentWidget()->height();
+        };
+        QTRY_VERIFY(inPlace());
+        world.assistant().setDock(false);
+        QCOMPARE(world.view.findChildren<Picture*>().size(), reduce ? 0 : 1);
+        QTRY_VERIFY(world.view.findChildren<Picture*>().isEmpty());
+        QVERIFY(!world.dockShown());
     }
 
     void homePageHidesTheDockAndTheAskButton()
