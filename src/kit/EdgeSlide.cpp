@@ -3,6 +3,7 @@
 #include "kit/FadingShadow.h"
 #include "kit/Picture.h"
 
+#include <QLayout>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -32,7 +33,13 @@ void slideIn(QWidget& widget, QPoint from, const motion::Curve& curve)
         setFade(view, progress);
     });
     QObject::connect(slide, &QAbstractAnimation::finished, view, [view, slide, rest] {
-        view->move(rest);
+        // Where the layout puts it now, which may have changed while it moved.
+        if (QLayout* layout = view->parentWidget()->layout()) {
+            layout->invalidate();
+            layout->activate();
+        } else {
+            view->move(rest);
+        }
         setFade(view, 1);
         slide->deleteLater();
     });

@@ -7,6 +7,7 @@
 #include "kit/ChatDecorations.h"
 #include "kit/Colors.h"
 #include "kit/DayDivider.h"
+#include "kit/EdgeSlide.h"
 #include "kit/KitStyle.h"
 #include "kit/Motion.h"
 #include "kit/RoundedBox.h"
@@ -414,6 +415,9 @@ void ChatPanel::syncLines()
     // Reuse every row whose line and separator are unchanged; most changes only append.
     QList<Row> rows;
     rows.reserve(chat.size() - first);
+    // Lines that arrive while the chat is on screen come up from the bottom edge as they fade in.
+    const bool arriving = isVisible() && !m_rows.isEmpty();
+    QList<QWidget*> arrived;
     std::optional<Instant> previous = first > 0 ? std::optional(chat[first - 1].date) : std::nullopt;
     for (const ChatLine& line : chat.mid(first)) {
         const bool divider = startsDay(previous, line.date);
@@ -431,6 +435,8 @@ void ChatPanel::syncLines()
             column->addWidget(new DayDivider(line.date.toDateTime(), widget));
         column->addWidget(bubble(line));
         rows.append({line, divider, widget});
+        if (arriving)
+            arrived.append(widget);
     }
     for (const Row& gone : m_rows)
         delete gone.widget;
@@ -446,6 +452,11 @@ void ChatPanel::syncLines()
     for (qsizetype i = same; i < rows.size(); ++i)
         m_lines->insertWidget(int(firstRow + i), rows[i].widget);
     m_rows = std::move(rows);
+    if (!arrived.isEmpty()) {
+        m_lines->activate();
+        for (QWidget* row : std::as_const(arrived))
+            slideIn(*row, QPoint(0, row->height()), motion::easeOut(0.2));
+    }
 
     m_greeting->setVisible(chat.isEmpty());
     if (chat.size() != m_lineCount) {

@@ -1,4 +1,5 @@
 #include "kit/DrawerSlot.h"
+#include "kit/EdgeSlide.h"
 #include "kit/FadingShadow.h"
 #include "kit/Motion.h"
 #include "kit/PageFade.h"
@@ -14,6 +15,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -244,6 +246,37 @@ private Q_SLOTS:
         const PageFade::Still still = PageFade::stillOf(*tall);
         QVERIFY(still.picture.deviceIndependentSize().height() <= 300);
         QCOMPARE(still.at.y(), 5'000);
+    }
+
+    // A laid-out view slides in from below, fading, and ends where its layout puts it then, though a
+    // view was added above it meanwhile; a leaving view's picture goes on its own.
+    void edgeSlideEndsWhereTheLayoutPutsTheView()
+    {
+        QWidget column;
+        auto* layout = new QVBoxLayout(&column);
+        auto* row = new QLabel(u"row"_s);
+        layout->addWidget(row);
+        layout->addStretch(1);
+        column.resize(300, 400);
+        column.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&column));
+        const QPoint rest = row->pos();
+        slideIn(*row, QPoint(0, 40), motion::easeOut(0.2));
+        QCOMPARE(row->pos(), rest + QPoint(0, 40));
+        QVERIFY(row->graphicsEffect());
+        QTest::qWait(60);
+        layout->insertWidget(0, new QLabel(u"above"_s));
+        QTRY_VERIFY(!row->graphicsEffect());
+        QVERIFY(row->pos().y() > rest.y());
+        const QPoint placed = row->pos();
+        layout->invalidate();
+        layout->activate();
+        QCOMPARE(row->pos(), placed);
+
+        slideOut(*row, column, QPoint(0, 40), motion::easeOut(0.2));
+        delete row;
+        QCOMPARE(column.findChildren<Picture*>().size(), 1);
+        QTRY_VERIFY(column.findChildren<Picture*>().isEmpty());
     }
 
     void figureRollsToTheLastValue()
