@@ -75,9 +75,9 @@ void TevoCat::paintEvent(QPaintEvent*)
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     const QPointF centre = frame.center();
     const qreal swelled = swell();
-    const QTransform swelling = QTransform::fromTranslate(-centre.x(), -centre.y()) *
-                                QTransform::fromScale(swelled, swelled) *
-                                QTransform::fromTranslate(centre.x(), centre.y());
+    const QTransform swelling = QTransform::fromTranslate(-centre.x(), -centre.y())
+                                * QTransform::fromScale(swelled, swelled)
+                                * QTransform::fromTranslate(centre.x(), centre.y());
     painter.setTransform(CatPose::at(m_state, t, reduced).transform(frame) * swelling);
     painter.drawImage(frame, m_scaled);
 }

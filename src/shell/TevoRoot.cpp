@@ -227,9 +227,6 @@ TevoRoot::TevoRoot(Store& store, CRM& crm, TenantStore& tenant, Settings& settin
     m_toast = new ToastView(hub, {}, this);
 
     connect(&m_controller, &RootController::pageChanged, this, [this] {
-        // The side chat takes or gives back its room first, so the page is built at its final width.
-        updateChat();
-        layout()->activate();
         showPage(true);
         updateSidebar();
     });
@@ -246,7 +243,6 @@ TevoRoot::TevoRoot(Store& store, CRM& crm, TenantStore& tenant, Settings& settin
 
     showPage(false);
     updateSidebar();
-    updateChat();
     updateActivity();
 }
 
@@ -375,7 +371,10 @@ void TevoRoot::showPage(bool animated)
     animated = animated && isVisible();
     // The page as it was fades out over the new one; the old page itself goes at once.
     const PageFade::Still leaving = animated && m_screen ? PageFade::stillOf(*m_screen) : PageFade::Still();
-    delete m_screen;
+    delete std::exchange(m_screen, nullptr);
+    // The side chat takes or gives back its room first, so the new page is built at its final width.
+    updateChat();
+    layout()->activate();
     m_screen = makeScreen(page);
     m_screen->setObjectName(QStringLiteral("page-") + page);
     m_screen->setGeometry(m_pageArea->rect());

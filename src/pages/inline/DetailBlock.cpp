@@ -5,6 +5,7 @@
 #include "kit/AChip.h"
 #include "kit/Colors.h"
 #include "kit/Drawing.h"
+#include "kit/EdgeSlide.h"
 #include "kit/KitStyle.h"
 #include "kit/PlainButton.h"
 #include "kit/RoundedBox.h"
@@ -73,15 +74,21 @@ void DetailBlock::toggle()
     LiveHub::Expanded expanded = m_hub.expanded();
     if (!expanded.remove(m_lineID))
         expanded.insert(m_lineID);
+    m_toggled = isVisible();
     m_hub.setExpanded(expanded);
+    m_toggled = false;
 }
 
 void DetailBlock::redraw()
 {
+    // A panel closed by a click leaves moving up to the top edge as it fades.
+    const bool open = m_hub.expanded().contains(m_lineID);
+    if (m_toggled && m_panel && !open)
+        slideOut(*m_panel, *this, QPoint(0, -m_panel->height()), motion::easeOut(0.18));
+    m_panel = nullptr;
     clearLayout(m_column);
     const ClientData data = ClientData::of(m_crm);
     const QList<DetailRow> rows = detailRows(m_kind, {data, m_hub.prospects(), Instant::now(), UserCalendar()});
-    const bool open = m_hub.expanded().contains(m_lineID);
 
     auto* toggleRow = new QHBoxLayout;
     toggleRow->setContentsMargins(0, 0, 0, 0);
@@ -94,9 +101,16 @@ void DetailBlock::redraw()
     toggle->setText(detailToggleText(open, rows.size()));
     connect(toggle, &QAbstractButton::clicked, this, &DetailBlock::toggle);
     m_column->addWidget(toggle, 0, Qt::AlignLeft);
-    if (open)
-        m_column->addWidget(panel(rows));
+    if (open) {
+        m_panel = panel(rows);
+        m_column->addWidget(m_panel);
+    }
     m_column->addStretch(1);
+    if (m_toggled && m_panel) {
+        // One opened by a click comes down from the top edge as it fades in.
+        m_column->activate();
+        slideIn(*m_panel, QPoint(0, -m_panel->height()), motion::easeOut(0.18));
+    }
 }
 
 QWidget* DetailBlock::panel(const QList<DetailRow>& rows)
