@@ -415,14 +415,19 @@ void ChatPanel::syncLines()
     // Reuse every row whose line and separator are unchanged; most changes only append.
     QList<Row> rows;
     rows.reserve(chat.size() - first);
-    // Lines that arrive while the chat is on screen come up from the bottom edge as they fade in.
-    const bool arriving = isVisible() && !m_rows.isEmpty();
+    // Lines that arrive below the last one drawn while the chat is on screen come up from the bottom
+    // edge as they fade in; earlier lines drawn as the list reaches its top stand at once.
+    const std::optional<Uuid> lastDrawn = isVisible() && !m_rows.isEmpty() ? std::optional(m_rows.back().line.id)
+                                                                           : std::nullopt;
+    bool arriving = false;
     QList<QWidget*> arrived;
     std::optional<Instant> previous = first > 0 ? std::optional(chat[first - 1].date) : std::nullopt;
     for (const ChatLine& line : chat.mid(first)) {
         const bool divider = startsDay(previous, line.date);
         previous = line.date;
         const qsizetype at = drawn.value(line.id, -1);
+        if (lastDrawn && line.id == *lastDrawn)
+            arriving = true;
         if (at >= 0 && m_rows[at].line == line && m_rows[at].divider == divider) {
             rows.append(std::exchange(m_rows[at], {}));
             continue;
@@ -435,7 +440,7 @@ void ChatPanel::syncLines()
             column->addWidget(new DayDivider(line.date.toDateTime(), widget));
         column->addWidget(bubble(line));
         rows.append({line, divider, widget});
-        if (arriving)
+        if (arriving && line.id != *lastDrawn)
             arrived.append(widget);
     }
     for (const Row& gone : m_rows)

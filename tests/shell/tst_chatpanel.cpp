@@ -164,6 +164,30 @@ private Q_SLOTS:
         QCOMPARE(panel.findChildren<DayDivider*>().size(), 1);
     }
 
+    // A line that arrives while the chat is on screen comes up fading and ends whole in place.
+    void arrivingLineFadesInAndEndsInPlace()
+    {
+        ShellWorld world;
+        LiveHub::Chat chat{line(u"Tevo"_qs, u"one"_qs, at(5, 9))};
+        world.hub.setChat(chat);
+        ChatPanel panel(false, world.hub, world.store, world.crm(), world.tenant);
+        panel.resize(600, 500);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        const auto faded = [&] {
+            int count = 0;
+            for (auto* bubble : panel.findChildren<QWidget*>(u"chat-bubble"_qs))
+                count += bubble->parentWidget()->parentWidget()->graphicsEffect() != nullptr;
+            return count;
+        };
+        QCOMPARE(faded(), 0);
+        chat.append(line(u"Tevo"_qs, u"two"_qs, at(5, 10)));
+        world.hub.setChat(chat);
+        QCOMPARE(faded(), 1);
+        QTRY_COMPARE(faded(), 0);
+        QCOMPARE(texts(panel), (QStringList{u"one"_qs, u"two"_qs}));
+    }
+
     void longChatDrawsItsEndFirst()
     {
         ShellWorld world;
