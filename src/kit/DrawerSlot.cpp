@@ -4,6 +4,8 @@
 #include "kit/Picture.h"
 
 #include <QEvent>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -11,6 +13,41 @@
 #include <cmath>
 
 namespace quorvane {
+
+namespace {
+
+constexpr int shadowReach = 32; // the blur's radius and its offset towards the page
+
+// The drawer's shadow on the page, black at 45 % at the drawer's edge fading out towards the page. Drawn
+// as a gradient: a blurred shadow of a drawer as tall as the page costs a frame's time on its own.
+class DrawerShadow final : public QWidget {
+public:
+    explicit DrawerShadow(QWidget* page)
+        : QWidget(page)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void setOpacity(qreal opacity)
+    {
+        m_opacity = std::clamp(opacity, 0.0, 1.0);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        QLinearGradient fall(width(), 0, 0, 0);
+        fall.setColorAt(0, QColor(0, 0, 0, int(std::lround(115 * m_opacity))));
+        fall.setColorAt(1, Qt::transparent);
+        painter.fillRect(rect(), fall);
+    }
+
+private:
+    qreal m_opacity = 1;
+};
+
+} // namespace
 
 DrawerSlot::DrawerSlot(QWidget& page)
     : DrawerSlot(page, Look{})
@@ -28,6 +65,8 @@ DrawerSlot::DrawerSlot(QWidget& page, Look look)
             return;
         place();
         setFade(m_drawer, value);
+        if (m_shadow)
+            static_cast<DrawerShadow*>(m_shadow.data())->setOpacity(value);
     });
 }
 
@@ -35,11 +74,15 @@ void DrawerSlot::open(QWidget* drawer)
 {
     leave();
     m_drawer = drawer;
-    if (m_look.shadow)
-        drawer->setGraphicsEffect(new FadingShadow(QColor(0, 0, 0, 115), 24, QPointF(-8, 0), drawer));
     m_presence.setShown(false, false);
     const bool animated = m_page.isVisible();
     setFade(drawer, animated ? 0 : 1);
+    if (m_look.shadow) {
+        auto* shadow = new DrawerShadow(&m_page);
+        shadow->setOpacity(animated ? 0 : 1);
+        shadow->show();
+        m_shadow = shadow;
+    }
     m_presence.setShown(true, animated);
     place();
     drawer->show();
@@ -60,6 +103,7 @@ void DrawerSlot::leave()
     if (!m_drawer)
         return;
     QWidget* drawer = std::exchange(m_drawer, nullptr);
+    delete m_shadow;
     if (m_page.isVisible() && drawer->isVisible()) {
         // Out from how far in the drawer was.
         auto* picture = new Picture(*drawer, &m_page);
@@ -110,6 +154,10 @@ void DrawerSlot::place()
     if (!m_drawer)
         return;
     m_drawer->setGeometry(placed(*m_drawer, m_presence.value()));
+    if (m_shadow) {
+        m_shadow->setGeometry(m_drawer->x() - shadowReach, 0, shadowReach, m_page.height());
+        m_shadow->raise();
+    }
     m_drawer->raise();
 }
 

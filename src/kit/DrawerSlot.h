@@ -53,6 +53,7 @@ private:
     QWidget& m_page;
     Look m_look;
     QPointer<QWidget> m_drawer;
+    QPointer<QWidget> m_shadow;
     Presence m_presence;
     struct Leaving {
         QPointer<Picture> picture;

@@ -155,8 +155,8 @@ private Q_SLOTS:
         world.page->resize(1000 - 341, 600);
         QTRY_VERIFY(!slot.entering());
         QCOMPARE(slot.drawer()->geometry(), QRect(1000 - 341 - 430, 0, 430, 600));
-        QCOMPARE(slot.drawer()->graphicsEffect()->metaObject(), &FadingShadow::staticMetaObject);
-        QCOMPARE(static_cast<FadingShadow*>(slot.drawer()->graphicsEffect())->opacity(), 1.0);
+        // Whole once in: no effect is left to draw it through.
+        QVERIFY(!slot.drawer()->graphicsEffect());
         world.page->resize(1000, 500);
         QCOMPARE(slot.drawer()->geometry(), QRect(1000 - 430, 0, 430, 500));
     }
