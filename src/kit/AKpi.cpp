@@ -31,11 +31,19 @@ AKpi::AKpi(const QString& label, const QString& value, const QString& icon, cons
     m_figure = new RollingFigure(value, appDigitsFont(26, QFont::Bold), kit::ink, this);
     m_figure->setObjectName(QStringLiteral("kpi-value"));
     column()->addWidget(m_figure);
-    if (!note.isEmpty())
-        column()->addWidget(kit::label(note, appFont(11.5), secondary, this));
+    if (!note.isEmpty()) {
+        m_note = kit::label(note, appFont(11.5), secondary, this);
+        column()->addWidget(m_note);
+    }
     endColumn();
 }
 
 void AKpi::setValue(const QString& value) { m_figure->roll(value); }
+
+void AKpi::setNote(const QString& note)
+{
+    if (m_note)
+        m_note->setText(note);
+}
 
 } // namespace quorvane

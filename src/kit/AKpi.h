@@ -4,6 +4,8 @@
 
 #include <QColor>
 
+class QLabel;
+
 namespace quorvane {
 
 class RollingFigure;
@@ -17,10 +19,13 @@ public:
          QWidget* parent = nullptr);
 
     void setValue(const QString& value);
+    // Only for a tile made with a note.
+    void setNote(const QString& note);
     RollingFigure* figure() const { return m_figure; }
 
 private:
     RollingFigure* m_figure;
+    QLabel* m_note = nullptr;
 };
 
 } // namespace quorvane

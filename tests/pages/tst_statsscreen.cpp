@@ -1,3 +1,4 @@
+#include "kit/RollingFigure.h"
 #include "pages/stats/StatsScreen.h"
 #include "support/TestMain.h"
 
@@ -43,6 +44,14 @@ private Q_SLOTS:
         QVERIFY(all.contains(u"%1 overdue"_s.arg(figures.due.overdue)));
         QVERIFY(all.contains(u"%1 customers from ALLDATA"_s.arg(figures.shopCustomers)));
         QVERIFY(all.contains(u"%1 · %2"_s.arg(figures.groups.first().label).arg(figures.groups.first().count)));
+
+        // Another period keeps the tiles, and the figures that change roll to their new value.
+        const QList<RollingFigure*> tiles = screen.findChildren<RollingFigure*>(u"kpi-value"_s);
+        screen.setDays(7);
+        QTRY_VERIFY(screen.findChild<QWidget*>(u"stats-signed-in"_s) != nullptr
+                    && texts(screen, u"kpi-value"_s).first() == QString::number(screen.figures().leads));
+        QCOMPARE(screen.findChildren<RollingFigure*>(u"kpi-value"_s), tiles);
+        QTRY_VERIFY(std::none_of(tiles.begin(), tiles.end(), [](RollingFigure* tile) { return tile->rolling(); }));
 
         await(crm.signOut());
         QTRY_VERIFY(screen.findChild<QWidget*>(u"stats-signed-out"_s));
