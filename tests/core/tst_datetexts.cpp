@@ -60,6 +60,33 @@ private Q_SLOTS:
         QCOMPARE(written, expected);
     }
 
+    // The forms without a year cut it from the locale's long date with whatever joins it, whatever the
+    // locale's order and words.
+    void shortFormsLeaveOutTheYear_data()
+    {
+        QTest::addColumn<QString>("locale");
+        for (const char* name : {"en_US", "en_GB", "de_DE", "fr_FR", "es_ES", "pt_BR", "ja_JP", "zh_CN", "ru_RU"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void shortFormsLeaveOutTheYear()
+    {
+        QFETCH(QString, locale);
+        const QLocale language(locale);
+        const DateTexts texts(QTimeZone::utc(), language);
+        const QDate day(2024, 3, 5);
+        const QString weekday = language.dayName(day.dayOfWeek(), QLocale::LongFormat);
+        const QString shortWeekday = language.dayName(day.dayOfWeek(), QLocale::ShortFormat);
+        for (const QString& text :
+             {texts.monthDay(day), texts.weekdayMonthDay(day), texts.longWeekdayMonthDay(day), texts.weekdayDay(day)}) {
+            QVERIFY2(!text.contains(u"24"), qPrintable(text));
+            QVERIFY2(text.contains(u'5'), qPrintable(text));
+        }
+        QVERIFY2(texts.longWeekdayMonthDay(day).contains(weekday), qPrintable(texts.longWeekdayMonthDay(day)));
+        QVERIFY2(texts.weekdayMonthDay(day).contains(shortWeekday), qPrintable(texts.weekdayMonthDay(day)));
+        QVERIFY2(texts.monthYear(day).contains(u"2024"), qPrintable(texts.monthYear(day)));
+        QVERIFY2(!texts.monthYear(day).contains(u'5'), qPrintable(texts.monthYear(day)));
+    }
+
     // No locale Qt knows shows seconds in a shortened time, nor minutes in an hour label.
     void shortTimesNeverShowSeconds()
     {
