@@ -369,6 +369,22 @@ private Q_SLOTS:
         QCOMPARE(week.weekdayText(week.weekDays()[6]), u"SAT"_s);
     }
 
+    // Titles, headings and drawer dates follow the display locale's own patterns.
+    void textsInTheDisplayLocale()
+    {
+        CalendarCase page;
+        page.display = DateTexts(QTimeZone(toronto.toUtf8()), QLocale(QLocale::German, QLocale::Germany));
+        page.now = u"2026-10-29T12:00:00Z"_s;
+        page.bookings = {booking(u"late"_s, u"2026-10-31T20:30:00Z"_s)};
+        page.anchoredAt(u"2026-10-31T20:30:00Z"_s, u"Month"_s);
+        QCOMPARE(page.rules().title(), u"Oktober 2026"_s);
+        QCOMPARE(page.rules().agenda().groups[0].heading, u"SA., 31. OKT."_s);
+        page.state.mode = u"Week"_s;
+        QCOMPARE(page.rules().title(), u"25. Okt. – 31. Okt. 2026"_s);
+        QCOMPARE(CalendarRules::drawerFields(page.bookings[0], {}, page.display)[1].value,
+                 u"Samstag, 31. Oktober 2026, 16:30"_s);
+    }
+
     void hourLabels()
     {
         CalendarCase page;
