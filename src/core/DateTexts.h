@@ -26,9 +26,7 @@ class DateTexts {
 public:
     explicit DateTexts(QTimeZone zone = QTimeZone::systemTimeZone(), const QLocale& locale = QLocale());
 
-    // The locale the texts are written in: the one given, or US English in place of C.
-    const QLocale& locale() const { return m_locale; }
-    const QTimeZone& zone() const { return m_zone; }
+    // An instant as a moment of this zone.
     QDateTime local(Instant instant) const;
 
     // "2:30 PM", "2:30 p.m.", "14:30", "14 h 30".
@@ -88,6 +86,7 @@ public:
 
 private:
     QTimeZone m_zone;
+    // The locale given, or US English in place of C.
     QLocale m_locale;
     std::shared_ptr<const Patterns> m_patterns;
 };
