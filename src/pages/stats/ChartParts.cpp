@@ -63,6 +63,7 @@ QValueAxis* countAxis(qint64 largest, const QString& title)
         zero->setStartValue(0);
         zero->append(QStringLiteral("0"), 0);
         zero->setRange(0, 1);
+        zero->setGridLineVisible(false);
         axis = zero;
     } else {
         axis = new QValueAxis;
