@@ -34,4 +34,10 @@ CivilDay ShopCalendar::day(Instant moment)
     return CivilDay::fromSerial(local / msecsPerDay - (local % msecsPerDay < 0 ? 1 : 0));
 }
 
+QDate ShopCalendar::date(Instant moment)
+{
+    constexpr qint64 unixEpochJulianDay = 2440588;
+    return QDate::fromJulianDay(day(moment).serial + unixEpochJulianDay);
+}
+
 } // namespace quorvane
