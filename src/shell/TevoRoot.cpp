@@ -4,6 +4,7 @@
 #include "core/workspace/Navigation.h"
 #include "core/workspace/Store.h"
 #include "hub/Formatters.h"
+#include "hub/ShopCalendar.h"
 #include "kit/CatPortrait.h"
 #include "kit/Colors.h"
 #include "kit/Drawing.h"
@@ -229,10 +230,11 @@ TevoRoot::TevoRoot(Store& store, CRM& crm, TenantStore& tenant, Settings& settin
     connect(&hub, &LiveHub::chatOpenChanged, this, &TevoRoot::updateChat);
     connect(&hub, &LiveHub::activityOpenChanged, this, &TevoRoot::updateActivity);
     connect(&hub, &LiveHub::paletteChanged, this, &TevoRoot::updatePalette);
-    connect(&hub, &LiveHub::prospectsChanged, this, &TevoRoot::updateSidebar);
+    // A refresh replaces several lists at once: the counts are made again once for all of them.
+    connect(&hub, &LiveHub::prospectsChanged, this, [this] { m_sidebarLater.request(); });
     for (auto signal : {&CRM::phaseChanged, &CRM::companyNameChanged, &CRM::baseURLChanged, &CRM::callsChanged,
                         &CRM::customersChanged, &CRM::bookingsChanged})
-        connect(&crm, signal, this, &TevoRoot::updateSidebar);
+        connect(&crm, signal, this, [this] { m_sidebarLater.request(); });
     connect(m_strip, &StatusStrip::signInRequested, this, [this] { m_controller.setSignIn(true); });
     connect(&m_controller, &RootController::signInChanged, this, &TevoRoot::openSignIn);
     connect(&m_controller, &RootController::addSheetChanged, this, &TevoRoot::openAddSheet);
@@ -263,10 +265,12 @@ int TevoRoot::badge(const QString& page, const ClientData& crm, const LiveHub::P
                                  [](const Prospect& prospect) { return !prospect.blocked; }));
     }
     if (page == u"Calendar") {
-        const QDate today = now.toDateTime().toLocalTime().date();
+        // Every start's day is asked for: read through the zone's offsets, not one by one.
+        ShopCalendar local(QTimeZone::systemTimeZone());
+        const QDate today = local.date(now);
         return int(std::count_if(crm.bookings.begin(), crm.bookings.end(), [&](const CRMBooking& booking) {
             const std::optional<Instant> start = serverTime(booking.starts_at);
-            return start && start->toDateTime().toLocalTime().date() == today;
+            return start && local.date(*start) == today;
         }));
     }
     return 0;

@@ -3,6 +3,7 @@
 #include "core/Instant.h"
 #include "hub/ClientData.h"
 #include "hub/LiveHub.h"
+#include "kit/RedrawOnce.h"
 #include "platform/DesktopUrlOpener.h"
 #include "shell/RootController.h"
 
@@ -76,6 +77,7 @@ private:
     QPointer<CommandPalette> m_palette;
     QPointer<SignInSheet> m_signInSheet;
     bool m_shown = false;
+    RedrawOnce m_sidebarLater{this, [this] { updateSidebar(); }};
 };
 
 } // namespace quorvane

@@ -3,6 +3,7 @@
 #include "account/CRM.h"
 #include "core/tenant/TenantStore.h"
 #include "hub/ClientData.h"
+#include "hub/Derived.h"
 #include "hub/LiveHub.h"
 #include "kit/ACard.h"
 #include "kit/AEmpty.h"
@@ -64,7 +65,6 @@ PossibleCustomersScreen::PossibleCustomersScreen(CRM& crm, LiveHub& hub, TenantS
     : QWidget(parent)
     , m_crm(crm)
     , m_hub(hub)
-    , m_tenant(tenant)
 {
     setObjectName(QStringLiteral("possible-customers-page"));
     m_drawer = new LeadDrawerLayer(*this, crm, hub, store, tenant);
@@ -112,8 +112,8 @@ PossibleCustomersScreen::PossibleCustomersScreen(CRM& crm, LiveHub& hub, TenantS
     column->addWidget(m_customers, 1);
     m_column = column;
 
-    for (auto signal : {&CRM::phaseChanged, &CRM::shopCustomersChanged, &CRM::lastRefreshChanged})
-        connect(&crm, signal, this, &PossibleCustomersScreen::redraw);
+    connect(&crm, &CRM::phaseChanged, this, &PossibleCustomersScreen::redraw);
+    connect(&hub, &LiveHub::derivedChanged, this, &PossibleCustomersScreen::redraw);
     connect(&hub, &LiveHub::prospectsChanged, this, &PossibleCustomersScreen::redraw);
     connect(&hub, &LiveHub::queueChanged, this, &PossibleCustomersScreen::showTabs);
     connect(&hub, &LiveHub::pendingOpenChanged, this, [this] {
@@ -223,8 +223,9 @@ void PossibleCustomersScreen::redraw()
     QList<Prospect> shown = list();
     m_shown = shown.size();
     m_ready = prospects::readyIds(shown).size();
-    const leads::ListState state = leads::listState(m_crm.phase(), m_crm.shopCustomers().isEmpty(),
-                                                    m_crm.lastRefresh().has_value(), shown.isEmpty());
+    const ClientData& derived = m_hub.derived().crm;
+    const leads::ListState state = leads::listState(m_crm.phase(), derived.shopCustomers.isEmpty(),
+                                                    derived.lastRefresh.has_value(), shown.isEmpty());
     m_signIn->setVisible(state == leads::ListState::signIn);
     m_loading->setVisible(state == leads::ListState::loading);
     m_nobody->setVisible(state == leads::ListState::noMatches);
@@ -339,10 +340,7 @@ void PossibleCustomersScreen::consumeOpen()
 
 void PossibleCustomersScreen::openCustomer(const QString& id)
 {
-    const QList<UnifiedLead> all = LiveHub::unified(ClientData::of(m_crm), m_tenant.data().preferences);
-    const QString wanted = QStringLiteral("shop-") + id;
-    const auto found = std::find_if(all.begin(), all.end(), [&](const UnifiedLead& lead) { return lead.id == wanted; });
-    if (found != all.end())
+    if (const UnifiedLead* found = m_hub.derived().lead(QStringLiteral("shop-") + id))
         m_drawer->open(*found);
 }
 
