@@ -1,4 +1,5 @@
 #include "platform/EffectSoundPlayer.h"
+#include "platform/FreedMemory.h"
 #include "platform/MediaAudioPlayer.h"
 #include "platform/ReduceMotion.h"
 #include "platform/ResourceLocator.h"
@@ -25,6 +26,7 @@ std::unique_ptr<AudioPlayer> systemPlayer() { return std::make_unique<MediaAudio
 
 int main(int argc, char** argv)
 {
+    FreedMemory::keepReturnable();
     // Web views and charts share one GL context; this must be set before the application exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);

@@ -5,8 +5,9 @@
 
 namespace quorvane {
 
-Derived Derived::of(ClientData crm)
+Derived Derived::of(const ClientData& crm)
 {
+    // Read through a const view: a list shared with the client must not be copied to be walked.
     Derived derived;
     derived.people = PeopleIndex(crm);
     derived.callers.reserve(crm.calls.size());
@@ -18,7 +19,7 @@ Derived Derived::of(ClientData crm)
     derived.leadAt.reserve(derived.leads.size());
     for (qsizetype at = derived.leads.size() - 1; at >= 0; --at)
         derived.leadAt.insert(derived.leads.at(at).id, at);
-    derived.crm = std::move(crm);
+    derived.crm = crm;
     return derived;
 }
 

@@ -20,7 +20,7 @@ struct Derived {
     QHash<QString, qsizetype> leadAt; // positions in `leads` by unified id
 
     // Everything above made from the lists.
-    static Derived of(ClientData crm);
+    static Derived of(const ClientData& crm);
     // Null when no unified lead has the id ("lead-…" or "shop-…").
     const UnifiedLead* lead(const QString& id) const;
 };

@@ -393,8 +393,9 @@ private:
     ScoringInput scoringInput(const ClientData& crm) const;
     // Derives the work away from the main thread and applies what still stands; `client` runs the pass.
     static QCoro::Task<> follow(QPointer<LiveHub> hub, QPointer<CRM> client, Work work, Stamp stamp);
-    void applyFeed(FeedPart part, std::shared_ptr<const Derived> derived);
-    void applyScoring(Scoring scoring);
+    // Each takes what it applies from the part and leaves there what it replaced.
+    void applyFeed(FeedPart& part, std::shared_ptr<const Derived>& derived);
+    void applyScoring(Scoring& scoring);
     // Whether the automation pass may run over these lists for the active identity.
     bool passHolds(const ClientData& crm) const;
     // The kinds whose source loaded, so that their announcements are planned.

@@ -3,6 +3,9 @@
 
 #include "account/OffMainThread.h"
 #include "hub/ProspectEngine.h"
+#include "platform/FreedMemory.h"
+
+#include <QThreadPool>
 
 namespace quorvane {
 
@@ -101,31 +104,30 @@ QCoro::Task<> LiveHub::follow(QPointer<LiveHub> hub, QPointer<CRM> client, Work 
     Derivation done = co_await std::move(deriving);
     if (hub && hub->m_activation == started.activation) {
         if (done.feed && started.feed == hub->m_feedGeneration)
-            hub->applyFeed(std::move(*done.feed), std::move(done.derived));
+            hub->applyFeed(*done.feed, done.derived);
         if (done.scoring && started.scoring == hub->m_scoreGeneration)
-            hub->applyScoring(std::move(*done.scoring));
+            hub->applyScoring(*done.scoring);
         // The pass runs only while the client still stands as it did when the pass began.
         if (pass && done.plan && started.pass == hub->m_passGeneration && client
             && hub->passHolds(ClientData::of(*client)))
             hub->runPass(*client, done.crm, now, std::move(*done.plan));
     }
-    // What was not applied, and what the applied parts replaced, is freed away from here.
-    releaseAway(std::make_shared<Derivation>(std::move(done)));
+    // What was not applied, and what the applied parts replaced, is freed away from here, and what that
+    // frees goes back to the system.
+    QThreadPool::globalInstance()->start([held = std::make_shared<Derivation>(std::move(done))]() mutable {
+        held.reset();
+        FreedMemory::giveBack();
+    });
 }
 
-void LiveHub::applyScoring(Scoring scoring)
+void LiveHub::applyScoring(Scoring& scoring)
 {
     // Scored against what is shown and found equal: nothing changes, and nothing is announced.
     const bool shown = m_prospects.isSharedWith(scoring.before) || (m_prospects.isEmpty() && scoring.before.isEmpty());
-    if (scoring.unchanged && shown) {
-        releaseAway(std::move(scoring.prospects));
+    if (scoring.unchanged && shown)
         return;
-    }
-    // The list it was scored against may be the one replaced: let go of it first, so that the last hold
-    // on the replaced list is the one freed away from here.
-    scoring.before = {};
+    // The list replaced stays with the scoring, to be freed with it.
     std::swap(m_prospects, scoring.prospects);
-    releaseAway(std::move(scoring.prospects));
     Q_EMIT prospectsChanged();
 }
 

@@ -1,7 +1,6 @@
 #include "hub/LiveHub.h"
 
 #include "account/CallDirection.h"
-#include "account/OffMainThread.h"
 #include "core/Capitalized.h"
 #include "core/Rfc3339.h"
 #include "core/workspace/Money.h"
@@ -193,17 +192,16 @@ LiveHub::FeedPart LiveHub::deriveFeed(const ClientData& crm, const QList<QString
     return part;
 }
 
-void LiveHub::applyFeed(FeedPart part, std::shared_ptr<const Derived> derived)
+void LiveHub::applyFeed(FeedPart& part, std::shared_ptr<const Derived>& derived)
 {
     if (!part.news.isEmpty()) {
         setToast(part.news);
         m_sound.play(QStringLiteral("Tink"));
     }
+    // What is replaced stays with the part, to be freed with it away from here.
     std::swap(m_known, part.known);
-    releaseAway(std::move(part.known));
     merge(std::move(part.events));
     std::swap(m_derived, derived);
-    releaseAway(std::move(derived));
     Q_EMIT derivedChanged();
 }
 

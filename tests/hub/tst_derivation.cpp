@@ -16,24 +16,19 @@ const QString website = u"/website-login"_s;
 const QString account = u"client:http://127.0.0.1/api/v1/client/|owner@mock.quorvane.test"_s;
 const QString local = u"local:6F1C2B7E-0D4A-4C1E-9A55-1B2C3D4E5F60"_s;
 
-ClientData calls(const QStringList& ids)
+// `count` calls with ids `prefix` followed by a number: enough that deriving them takes a while, so that
+// a derivation started now is still running when the next one starts.
+ClientData calls(const QString& prefix, int count)
 {
     ClientData crm;
-    for (const QString& id : ids) {
+    const QString created = Instant::now().advanced(-60).toDateTime().toString(Qt::ISODate);
+    for (int n = 0; n < count; ++n) {
         CRMCall call;
-        call.id = id;
-        call.created_at = Instant::now().advanced(-60).toDateTime().toString(Qt::ISODate);
+        call.id = prefix + QString::number(n);
+        call.created_at = created;
         crm.calls.append(call);
     }
     return crm;
-}
-
-QStringList feedIds(const LiveHub::Feed& feed)
-{
-    QStringList ids;
-    for (const FeedEvent& event : feed)
-        ids.append(event.id);
-    return ids;
 }
 
 } // namespace
@@ -49,30 +44,34 @@ private Q_SLOTS:
     {
         test::HubWorld world;
         world.hub.activate(account, &world.vault);
-        test::await(world.hub.rebuild(calls({u"b0"_s})));
+        test::await(world.hub.rebuild(calls(u"b"_s, 1)));
         QSignalSpy derived(&world.hub, &LiveHub::derivedChanged);
         QSignalSpy feed(&world.hub, &LiveHub::feedChanged);
 
-        auto older = world.hub.rebuild(calls({u"a1"_s, u"a2"_s, u"a3"_s}));
-        auto newer = world.hub.rebuild(calls({u"b0"_s, u"b1"_s}));
-        test::await(std::move(older));
-        test::await(std::move(newer));
+        const ClientData older = calls(u"a"_s, 20000);
+        const ClientData newer = calls(u"b"_s, 20001);
+        auto first = world.hub.rebuild(older);
+        auto second = world.hub.rebuild(newer);
+        test::await(std::move(first));
+        test::await(std::move(second));
 
         QCOMPARE(derived.size(), 1);
         QCOMPARE(feed.size(), 1);
-        QCOMPARE(feedIds(world.hub.feed()), (QStringList{u"call-b0"_s, u"call-b1"_s}));
-        QCOMPARE(world.hub.derived().crm.calls.size(), 2);
-        QCOMPARE(world.hub.toast(), std::optional<QString>(u"1 new call"_s));
+        QVERIFY(world.hub.derived().crm.calls.isSharedWith(newer.calls));
+        QVERIFY(world.hub.feed().first().id.startsWith(u"call-b"_s));
+        QCOMPARE(world.hub.toast(), std::optional<QString>(u"20000 new calls"_s));
 
-        test::await(world.hub.rebuild(calls({u"a1"_s, u"a2"_s, u"a3"_s})));
-        QCOMPARE(world.hub.toast(), std::optional<QString>(u"3 new calls"_s));
+        test::await(world.hub.rebuild(older));
+        QCOMPARE(world.hub.toast(), std::optional<QString>(u"20000 new calls"_s));
+        QVERIFY(world.hub.feed().first().id.startsWith(u"call-a"_s));
     }
 
     // Signing out switches the hub to the local identity while the refresh's derivation still runs:
     // nothing of the account reaches the feed, the pages, the possible customers, the chat or its records.
     void signingOutDuringADerivationAppliesNothingOfTheAccount()
     {
-        test::MockAccount mock;
+        // Enough records that the derivation is still running when the identity switches.
+        test::MockAccount mock({2000, {}, 200});
         test::HubWorld world;
         CRM& crm = mock.signedIn(website);
         QVERIFY(!crm.calls().isEmpty() && !crm.shopCustomers().isEmpty());

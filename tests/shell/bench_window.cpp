@@ -5,6 +5,7 @@
 #include "core/tenant/TenantStore.h"
 #include "core/workspace/Navigation.h"
 #include "core/workspace/Store.h"
+#include "platform/FreedMemory.h"
 #include "platform/MockLogin.h"
 #include "shell/MainWindow.h"
 #include "shell/Palette.h"
@@ -190,6 +191,8 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        // As the application starts.
+        FreedMemory::keepReturnable();
         applyDarkAppearance(*qApp);
         m_settings = m_world.standardSettings();
         m_settings->setValue(QStringLiteral("crm.baseURL"), m_mock.base(QStringLiteral("/website-login")));

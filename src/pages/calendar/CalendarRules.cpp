@@ -55,7 +55,7 @@ CalendarRules::CalendarRules(ClientData client, AgentPreferences preferences, Ca
     ShopCalendar days(m_cal.zone());
     m_starts.reserve(m_client.bookings.size());
     m_days.reserve(m_client.bookings.size());
-    for (const CRMBooking& booking : m_client.bookings) {
+    for (const CRMBooking& booking : std::as_const(m_client.bookings)) {
         const auto starts = start(booking);
         m_starts.append(starts);
         m_days.append(starts ? days.date(*starts) : QDate());
