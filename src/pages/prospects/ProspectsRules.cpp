@@ -15,17 +15,33 @@ bool matches(const Prospect& prospect, const QString& search)
 {
     if (search.isEmpty())
         return true;
+    // A search without a space cannot span the spaces that join the parts: each part is searched as it
+    // is, which spares joining them for every prospect at every keystroke.
+    if (!search.contains(u' '))
+        return prospect.customer.name.contains(search, Qt::CaseInsensitive)
+               || prospect.vehicle.contains(search, Qt::CaseInsensitive)
+               || prospect.service.contains(search, Qt::CaseInsensitive);
     const QString text = prospect.customer.name + u' ' + prospect.vehicle + u' ' + prospect.service;
     return text.contains(search, Qt::CaseInsensitive);
 }
 
 QList<Prospect> list(const QList<Prospect>& all, bool readyOnly, const QString& search)
 {
-    QList<Prospect> shown;
+    // Nothing filtered out: the list itself, shared rather than copied prospect by prospect.
+    if (!readyOnly && search.isEmpty())
+        return all;
+    // The matches are found first and copied at once: a prospect is large, and growing the list one at
+    // a time would move every one of them again and again.
+    QList<const Prospect*> found;
+    found.reserve(all.size());
     for (const Prospect& prospect : all) {
         if ((!readyOnly || !prospect.blocked) && matches(prospect, search))
-            shown.append(prospect);
+            found.append(&prospect);
     }
+    QList<Prospect> shown;
+    shown.reserve(found.size());
+    for (const Prospect* prospect : std::as_const(found))
+        shown.append(*prospect);
     return shown;
 }
 
