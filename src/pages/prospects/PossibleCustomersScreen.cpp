@@ -220,9 +220,11 @@ QString PossibleCustomersScreen::phone() const { return prospects::phone(m_crm.l
 
 void PossibleCustomersScreen::redraw()
 {
-    QList<Prospect> shown = list();
+    // The shown ones by their places in the hub's list: a keystroke copies no prospect.
+    const QList<Prospect>& all = m_hub.prospects();
+    QList<qsizetype> shown = prospects::shown(all, m_readyOnly->isChecked(), m_search->text());
     m_shown = shown.size();
-    m_ready = prospects::readyIds(shown).size();
+    m_ready = prospects::readyIds(all, shown).size();
     const ClientData& derived = m_hub.derived().crm;
     const leads::ListState state = leads::listState(m_crm.phase(), derived.shopCustomers.isEmpty(),
                                                     derived.lastRefresh.has_value(), shown.isEmpty());
@@ -231,8 +233,13 @@ void PossibleCustomersScreen::redraw()
     m_nobody->setVisible(state == leads::ListState::noMatches);
     m_grid->setVisible(state == leads::ListState::rows);
 
-    const QString identity = prospects::scrollIdentity(shown, m_readyOnly->isChecked());
-    m_model->setRows(state == leads::ListState::rows ? std::move(shown) : QList<Prospect>());
+    QList<Prospect> first;
+    for (const qsizetype at : shown.first(std::min<qsizetype>(shown.size(), prospects::identityRows)))
+        first.append(all.at(at));
+    const QString identity = prospects::scrollIdentity(first, m_readyOnly->isChecked());
+    if (state != leads::ListState::rows)
+        shown.clear();
+    m_model->setRows(all, std::move(shown));
     if (identity != m_scrollIdentity) {
         m_scrollIdentity = identity;
         m_grid->scrollToTop();

@@ -4,12 +4,9 @@
 #include "hub/ReminderQueue.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace quorvane::prospects {
-
-namespace {
-constexpr qsizetype identityRows = 40;
-} // namespace
 
 bool matches(const Prospect& prospect, const QString& search)
 {
@@ -25,32 +22,45 @@ bool matches(const Prospect& prospect, const QString& search)
     return text.contains(search, Qt::CaseInsensitive);
 }
 
+QList<qsizetype> shown(const QList<Prospect>& all, bool readyOnly, const QString& search)
+{
+    QList<qsizetype> places;
+    places.reserve(all.size());
+    for (qsizetype at = 0; at < all.size(); ++at) {
+        const Prospect& prospect = all.at(at);
+        if ((!readyOnly || !prospect.blocked) && matches(prospect, search))
+            places.append(at);
+    }
+    return places;
+}
+
 QList<Prospect> list(const QList<Prospect>& all, bool readyOnly, const QString& search)
 {
     // Nothing filtered out: the list itself, shared rather than copied prospect by prospect.
     if (!readyOnly && search.isEmpty())
         return all;
-    // The matches are found first and copied at once: a prospect is large, and growing the list one at
-    // a time would move every one of them again and again.
-    QList<const Prospect*> found;
-    found.reserve(all.size());
-    for (const Prospect& prospect : all) {
-        if ((!readyOnly || !prospect.blocked) && matches(prospect, search))
-            found.append(&prospect);
-    }
-    QList<Prospect> shown;
-    shown.reserve(found.size());
-    for (const Prospect* prospect : std::as_const(found))
-        shown.append(*prospect);
-    return shown;
+    const QList<qsizetype> places = shown(all, readyOnly, search);
+    QList<Prospect> prospects;
+    prospects.reserve(places.size());
+    for (const qsizetype at : places)
+        prospects.append(all.at(at));
+    return prospects;
 }
 
 QSet<QString> readyIds(const QList<Prospect>& shown)
 {
+    QList<qsizetype> places(shown.size());
+    std::iota(places.begin(), places.end(), 0);
+    return readyIds(shown, places);
+}
+
+QSet<QString> readyIds(const QList<Prospect>& all, const QList<qsizetype>& shown)
+{
     QSet<QString> ids;
-    for (const Prospect& prospect : shown) {
-        if (!prospect.blocked)
-            ids.insert(prospect.id);
+    ids.reserve(shown.size());
+    for (const qsizetype at : shown) {
+        if (!all.at(at).blocked)
+            ids.insert(all.at(at).id);
     }
     return ids;
 }
