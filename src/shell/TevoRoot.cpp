@@ -43,9 +43,11 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace quorvane {
 
@@ -194,11 +196,11 @@ TevoRoot::TevoRoot(Store& store, CRM& crm, TenantStore& tenant, Settings& settin
     column->addWidget(m_pageArea, 1);
     row->addLayout(column, 1);
 
+    // The side chat is not on the home page the window opens with: it is built when a page shows it, or
+    // right after the window's first frame (buildSideChat()).
     m_chatRule = vrule(this);
     row->addWidget(m_chatRule);
-    m_chat = new ChatPanel(true, hub, store, crm, tenant, this);
-    m_chat->setFixedWidth(chatWidth);
-    row->addWidget(m_chat);
+    m_row = row;
 
     // The activity panel floats over the page area's top-trailing corner.
     m_activity = new RoundedBox({panelBackground, 14, kit::hairline}, m_pageArea);
@@ -447,11 +449,25 @@ bool TevoRoot::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+void TevoRoot::buildSideChat()
+{
+    if (m_chat)
+        return;
+    m_chat = new ChatPanel(true, m_controller.hub(), m_controller.store(), m_controller.crm(), m_controller.tenant(),
+                           this);
+    m_chat->setFixedWidth(chatWidth);
+    m_chat->setVisible(false);
+    m_row->addWidget(m_chat);
+}
+
 void TevoRoot::updateChat()
 {
     const bool side = m_controller.hub().chatOpen() && m_controller.page() != u"Tevo";
+    if (side)
+        buildSideChat();
     m_chatRule->setVisible(side);
-    m_chat->setVisible(side);
+    if (m_chat)
+        m_chat->setVisible(side);
 }
 
 void TevoRoot::updateActivity()
@@ -534,6 +550,12 @@ void TevoRoot::resizeEvent(QResizeEvent* event)
     updateSidebar();
 }
 
-void TevoRoot::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), kit::canvas); }
+void TevoRoot::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), kit::canvas);
+    // What the first frame does not show comes after it.
+    if (!std::exchange(m_painted, true))
+        QTimer::singleShot(0, this, &TevoRoot::buildSideChat);
+}
 
 } // namespace quorvane

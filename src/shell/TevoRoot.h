@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
@@ -54,6 +55,7 @@ private:
     QWidget* makeScreen(const QString& page);
     void showPage(bool animated);
     void updateSidebar();
+    void buildSideChat();
     void updateChat();
     void updateActivity();
     void updatePalette();
@@ -72,11 +74,13 @@ private:
     QWidget* m_screen = nullptr;
     QWidget* m_activity = nullptr;
     QWidget* m_chatRule = nullptr;
-    ChatPanel* m_chat = nullptr;
+    QHBoxLayout* m_row = nullptr;
+    ChatPanel* m_chat = nullptr; // built when first shown or after the first frame
     ToastView* m_toast = nullptr;
     QPointer<CommandPalette> m_palette;
     QPointer<SignInSheet> m_signInSheet;
     bool m_shown = false;
+    bool m_painted = false;
     RedrawOnce m_sidebarLater{this, [this] { updateSidebar(); }};
 };
 
