@@ -1,3 +1,4 @@
+#include "kit/PortraitImage.h"
 #include "platform/EffectSoundPlayer.h"
 #include "platform/FreedMemory.h"
 #include "platform/MediaAudioPlayer.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     // Without Qt::AA_ShareOpenGLContexts, which would load the OpenGL driver at every start: the web
     // module makes the shared context when the first web page needs it.
     QApplication app(argc, argv);
+    kit::readPortraitAhead();
     QApplication::setApplicationName(QStringLiteral("Quorvane Tevo"));
     QApplication::setOrganizationName(QStringLiteral("Quorvane"));
     QApplication::setQuitOnLastWindowClosed(true);

@@ -7,8 +7,9 @@
 // grow with every refresh of the same data.
 namespace quorvane::FreedMemory {
 
-// Large blocks stay mapped apart, so freeing one returns it at once, and the top of a heap is given back
-// as soon as it is free. Called once, before the work starts.
+// Large blocks stay mapped apart, so freeing one returns it at once, the top of a heap is given back as
+// soon as it is free, and the worker threads share a few heaps. Called once, before the work starts
+// (both windows start in main()).
 void keepReturnable();
 
 // Gives the free pages of every heap back to the system. It walks every heap, so it runs away from the

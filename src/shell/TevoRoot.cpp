@@ -1,5 +1,6 @@
 #include "shell/TevoRoot.h"
 
+#include "account/OffMainThread.h"
 #include "core/tenant/TenantStore.h"
 #include "core/workspace/Navigation.h"
 #include "core/workspace/Store.h"
@@ -202,26 +203,6 @@ TevoRoot::TevoRoot(Store& store, CRM& crm, TenantStore& tenant, Settings& settin
     row->addWidget(m_chatRule);
     m_row = row;
 
-    // The activity panel floats over the page area's top-trailing corner.
-    m_activity = new RoundedBox({panelBackground, 14, kit::hairline}, m_pageArea);
-    m_activity->setObjectName(QStringLiteral("activity-panel"));
-    m_activity->setFixedSize(400, 520);
-    auto* shadow = new QGraphicsDropShadowEffect(m_activity);
-    shadow->setColor(QColor(0, 0, 0, 115));
-    shadow->setBlurRadius(22);
-    shadow->setOffset(0, 10);
-    m_activity->setGraphicsEffect(shadow);
-    auto* panelLayout = new QVBoxLayout(m_activity);
-    panelLayout->setContentsMargins(0, 0, 0, 0);
-    panelLayout->addWidget(new ActivityFeed(crm, hub, store, m_activity));
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_activity);
-    escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, this, [this] {
-        LiveHub& hub = m_controller.hub();
-        hub.setActivityOpen(!hub.activityOpen());
-        hub.setActivitySeen(Instant::now());
-    });
-
     m_toast = new ToastView(hub, {}, this);
 
     connect(&m_controller, &RootController::pageChanged, this, [this] {
@@ -243,6 +224,7 @@ TevoRoot::TevoRoot(Store& store, CRM& crm, TenantStore& tenant, Settings& settin
 
     showPage(false);
     updateSidebar();
+    m_sidebarLater.request();
     updateChat();
     updateActivity();
 }
@@ -376,7 +358,8 @@ void TevoRoot::showPage(bool animated)
     m_screen->setObjectName(QStringLiteral("page-") + page);
     m_screen->setGeometry(m_pageArea->rect());
     m_screen->show();
-    m_activity->raise();
+    if (m_activity)
+        m_activity->raise();
     if (!animated)
         return;
     // Comes in fading and rising from 8 below; the old page is gone at once.
@@ -403,12 +386,11 @@ void TevoRoot::updateSidebar()
     const ClientData crm = ClientData::of(m_controller.crm());
     m_subtitle->setText(subtitle(crm));
     const QString page = m_controller.page();
-    const Instant now = Instant::now();
     QWidget* current = nullptr;
-    for (QWidget* widget : std::as_const(m_rows)) {
-        auto* navRow = static_cast<NavRow*>(widget);
+    for (qsizetype index = 0; index < m_rows.size(); ++index) {
+        auto* navRow = static_cast<NavRow*>(m_rows[index]);
         const bool selected = navRow->name() == page;
-        navRow->show(selected, badge(navRow->name(), crm, m_controller.hub().prospects(), now));
+        navRow->show(selected, m_badges.value(index));
         if (selected)
             current = navRow;
     }
@@ -429,6 +411,27 @@ void TevoRoot::updateSidebar()
     glide->setEndValue(target);
     m_glide = glide;
     glide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+QCoro::Task<> TevoRoot::recount(QPointer<TevoRoot> root)
+{
+    const int generation = ++root->m_countGeneration;
+    QStringList pages;
+    for (const QWidget* navRow : std::as_const(root->m_rows))
+        pages.append(static_cast<const NavRow*>(navRow)->name());
+    // The task is made outside the co_await expression (see runAway()).
+    auto counting = runAway([pages, crm = ClientData::of(root->m_controller.crm()),
+                             prospects = root->m_controller.hub().prospects(), now = Instant::now()] {
+        QList<int> counts;
+        for (const QString& page : pages)
+            counts.append(badge(page, crm, prospects, now));
+        return counts;
+    });
+    QList<int> counts = co_await std::move(counting);
+    if (!root || generation != root->m_countGeneration)
+        co_return;
+    root->m_badges = std::move(counts);
+    root->updateSidebar();
 }
 
 bool TevoRoot::eventFilter(QObject* watched, QEvent* event)
@@ -470,9 +473,38 @@ void TevoRoot::updateChat()
         m_chat->setVisible(side);
 }
 
+void TevoRoot::buildActivity()
+{
+    if (m_activity)
+        return;
+    // The panel floats over the page area's top-trailing corner.
+    m_activity = new RoundedBox({panelBackground, 14, kit::hairline}, m_pageArea);
+    m_activity->setObjectName(QStringLiteral("activity-panel"));
+    m_activity->setFixedSize(400, 520);
+    auto* shadow = new QGraphicsDropShadowEffect(m_activity);
+    shadow->setColor(QColor(0, 0, 0, 115));
+    shadow->setBlurRadius(22);
+    shadow->setOffset(0, 10);
+    m_activity->setGraphicsEffect(shadow);
+    auto* panelLayout = new QVBoxLayout(m_activity);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->addWidget(new ActivityFeed(m_controller.crm(), m_controller.hub(), m_controller.store(), m_activity));
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_activity);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] {
+        LiveHub& hub = m_controller.hub();
+        hub.setActivityOpen(!hub.activityOpen());
+        hub.setActivitySeen(Instant::now());
+    });
+}
+
 void TevoRoot::updateActivity()
 {
     const LiveHub& hub = m_controller.hub();
+    if (hub.activityOpen())
+        buildActivity();
+    if (!m_activity)
+        return;
     m_activity->setVisible(hub.activityOpen());
     if (!hub.activityOpen())
         return;
@@ -501,7 +533,8 @@ void TevoRoot::openSignIn()
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (!m_controller.signIn() || !isVisible() || m_signInSheet)
+            // Before the first frame it waits for that frame (paintEvent()).
+            if (!m_controller.signIn() || !isVisible() || !m_painted || m_signInSheet)
                 return;
             m_signInSheet = new SignInSheet(m_controller.crm(), this);
             m_signInSheet->setAttribute(Qt::WA_DeleteOnClose);
@@ -524,7 +557,8 @@ void TevoRoot::placeOverlays()
 {
     if (m_screen)
         m_screen->setGeometry(m_pageArea->rect());
-    m_activity->move(m_pageArea->width() - m_activity->width() - 16, 8);
+    if (m_activity)
+        m_activity->move(m_pageArea->width() - m_activity->width() - 16, 8);
     const QSize toast = m_toast->sizeHint();
     m_toast->setGeometry((width() - toast.width()) / 2, height() - toast.height() - 24, toast.width(), toast.height());
     m_toast->raise();
@@ -540,7 +574,6 @@ void TevoRoot::showEvent(QShowEvent* event)
     m_shown = true;
     m_controller.start();
     updateSidebar();
-    openSignIn();
 }
 
 void TevoRoot::resizeEvent(QResizeEvent* event)
@@ -553,9 +586,12 @@ void TevoRoot::resizeEvent(QResizeEvent* event)
 void TevoRoot::paintEvent(QPaintEvent*)
 {
     QPainter(this).fillRect(rect(), kit::canvas);
-    // What the first frame does not show comes after it.
+    // What the first frame does not show comes after it: the side chat and the sign-in sheet.
     if (!std::exchange(m_painted, true))
-        QTimer::singleShot(0, this, &TevoRoot::buildSideChat);
+        QTimer::singleShot(0, this, [this] {
+            buildSideChat();
+            openSignIn();
+        });
 }
 
 } // namespace quorvane

@@ -232,6 +232,7 @@ private Q_SLOTS:
     {
         RootWindow window;
         QVERIFY(window.root.findChild<QWidget*>(QStringLiteral("sidebar"))->findChild<SidebarConnections*>());
+        window.root.controller().hub().setActivityOpen(true);
         QVERIFY(window.root.findChild<QWidget*>(QStringLiteral("activity-panel"))->findChild<ActivityFeed*>());
     }
 
