@@ -224,7 +224,8 @@ void PossibleCustomersScreen::redraw()
     const QList<Prospect>& all = m_hub.prospects();
     QList<qsizetype> shown = prospects::shown(all, m_readyOnly->isChecked(), m_search->text());
     m_shown = shown.size();
-    m_ready = prospects::readyIds(all, shown).size();
+    // Counted, not gathered: a set of thousands of ids per keystroke would be made only to be measured.
+    m_ready = std::count_if(shown.begin(), shown.end(), [&all](qsizetype at) { return !all.at(at).blocked; });
     const ClientData& derived = m_hub.derived().crm;
     const leads::ListState state = leads::listState(m_crm.phase(), derived.shopCustomers.isEmpty(),
                                                     derived.lastRefresh.has_value(), shown.isEmpty());

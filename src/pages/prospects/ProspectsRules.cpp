@@ -4,7 +4,6 @@
 #include "hub/ReminderQueue.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace quorvane::prospects {
 
@@ -49,18 +48,11 @@ QList<Prospect> list(const QList<Prospect>& all, bool readyOnly, const QString& 
 
 QSet<QString> readyIds(const QList<Prospect>& shown)
 {
-    QList<qsizetype> places(shown.size());
-    std::iota(places.begin(), places.end(), 0);
-    return readyIds(shown, places);
-}
-
-QSet<QString> readyIds(const QList<Prospect>& all, const QList<qsizetype>& shown)
-{
     QSet<QString> ids;
     ids.reserve(shown.size());
-    for (const qsizetype at : shown) {
-        if (!all.at(at).blocked)
-            ids.insert(all.at(at).id);
+    for (const Prospect& prospect : shown) {
+        if (!prospect.blocked)
+            ids.insert(prospect.id);
     }
     return ids;
 }

@@ -21,9 +21,8 @@ bool matches(const Prospect& prospect, const QString& search);
 QList<qsizetype> shown(const QList<Prospect>& all, bool readyOnly, const QString& search);
 // The prospects at those places.
 QList<Prospect> list(const QList<Prospect>& all, bool readyOnly, const QString& search);
-// The ids of the shown prospects that may be contacted now; the shown ones given by their places in `all`.
+// The ids of the shown prospects that may be contacted now.
 QSet<QString> readyIds(const QList<Prospect>& shown);
-QSet<QString> readyIds(const QList<Prospect>& all, const QList<qsizetype>& shown);
 // "Select all": the ticks so far plus every shown prospect; ticks hidden by the filter stay.
 QSet<QString> selectAll(QSet<QString> checked, const QList<Prospect>& shown);
 // What the reminder sheet gets: the ticked prospects that still exist, in the hub's order, hidden or not.
