@@ -417,8 +417,8 @@ private Q_SLOTS:
         const std::optional<Instant> until = world().hub.contacts().value(first.id).snoozedUntil;
         QVERIFY(until);
         QVERIFY(std::abs(until->secondsSince(before) - days * 86'400.0) < 5);
-        QVERIFY(std::none_of(screen.model()->rows().begin(), screen.model()->rows().end(),
-                             [&](const Prospect& p) { return p.id == first.id; }));
+        const QList<Prospect> rows = screen.model()->rows();
+        QVERIFY(std::none_of(rows.begin(), rows.end(), [&](const Prospect& p) { return p.id == first.id; }));
         QVERIFY(!card(first.id));
         QCOMPARE(world().hub.toast(), std::optional(u"Snoozed %1 for %2 days"_s.arg(first.customer.name).arg(days)));
     }
