@@ -340,6 +340,23 @@ private Q_SLOTS:
         QCOMPARE(kept, QStringLiteral("customer 1000") + QString(500, u'z'));
     }
 
+    // A text larger than the room a thread's parser keeps: what was read from it stays whole after that
+    // room is let go, and the thread reads the texts after it as before.
+    void roomForALargeTextIsLetGo()
+    {
+        QByteArray list = "[";
+        for (int i = 0; i < 80000; ++i)
+            list += "\"customer " + QByteArray::number(i) + "\",";
+        list += "\"last\"]";
+        QVERIFY(list.size() > 1 << 20);
+        const auto first = json::decode<QList<QString>>(list);
+        QCOMPARE(json::decode<QList<qint64>>("[1,2]"), (QList<qint64>{1, 2}));
+        const auto second = json::decode<QList<QString>>(list);
+        QCOMPARE(first.size(), 80001);
+        QCOMPARE(first.at(79999), QStringLiteral("customer 79999"));
+        QCOMPARE(second, first);
+    }
+
     void integersStayExact()
     {
         const QByteArray text = "[9007199254740993,-9223372036854775808,9223372036854775807]";

@@ -40,6 +40,9 @@ inline std::string_view stringAt(const Parsed* document, size_t index)
     return document->tape.string(index);
 }
 
+// The largest text, in bytes, a thread's parser keeps room for between two documents.
+constexpr size_t keptParserCapacity = 1 << 20;
+
 } // namespace
 
 DecodeError::DecodeError(Reason reason, std::string detail)
@@ -298,10 +301,14 @@ void Document::release()
         return;
     // The records read keep their strings; the document lets go of them with the text they were read from.
     m_parsed->tape.releaseTexts();
-    if (m_parsed->own)
+    if (m_parsed->own) {
         delete m_parsed;
-    else
+    } else {
         m_parsed->lent = false;
+        // A thread's parser keeps room for the largest text it has read; on the pool's threads that
+        // room, kept by each of them, would hold several copies of the largest answer for good.
+        m_parsed->tape.releaseRoomOver(keptParserCapacity);
+    }
     m_parsed = nullptr;
 }
 

@@ -117,4 +117,13 @@ bool SimdjsonTape::parse(const char* data, size_t size)
     return true;
 }
 
+void SimdjsonTape::releaseRoomOver(size_t bytes)
+{
+    if (m_parser->dom.capacity() <= bytes)
+        return;
+    m_parser->dom = simdjson::dom::parser();
+    m_tape = nullptr;
+    m_strings = nullptr;
+}
+
 } // namespace quorvane::json

@@ -161,6 +161,9 @@ public:
     // Parses `size` bytes at `data` (at least one); false when they are not JSON. What the previous
     // document held goes, but for the texts already handed out.
     bool parse(const char* data, size_t size);
+    // Lets go of the parser's buffers when they have room for a text longer than `bytes`; the next
+    // parse makes them anew.
+    void releaseRoomOver(size_t bytes);
 
     Type type(size_t at) const { return static_cast<Type>(m_tape[at] >> 56); }
 
