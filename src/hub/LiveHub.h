@@ -11,6 +11,7 @@
 #include "hub/Announcer.h"
 #include "hub/HubRecords.h"
 #include "hub/ReminderQueue.h"
+#include "hub/Reveal.h"
 #include "hub/TelegramGroup.h"
 #include "hub/UnifiedLead.h"
 
@@ -276,7 +277,7 @@ public:
     void ask(const QString& text, const ClientData& crm, std::function<void()> refresh, const TenantWorkspace& tenant);
 
     // What the reveal waits with; tests step it by hand.
-    using Sleeper = std::function<QCoro::Task<>(std::chrono::milliseconds)>;
+    using Sleeper = Reveal::Sleeper;
     void setSleeper(Sleeper sleeper) { m_sleep = std::move(sleeper); }
 
     // The client's calls, leads and bookings as announceable items, in that order; calls placed from
@@ -347,7 +348,6 @@ private:
     // moved the reply generation.
     static QCoro::Task<> reveal(QPointer<LiveHub> hub, Answer answer, std::function<void()> refresh, QString question,
                                 quint64 generation);
-    QCoro::Task<> pause(std::chrono::milliseconds duration);
 
     // Sets the feed from the local events and the given server-made ones, latest first.
     void merge(Feed base);

@@ -7,10 +7,10 @@
 #include "core/workspace/Store.h"
 #include "hub/ClientData.h"
 #include "hub/Formatters.h"
+#include "hub/Reveal.h"
 #include "platform/Publish.h"
 #include "testwindow/LocalAssistant.h"
 
-#include <QCoroTimer>
 #include <QStringList>
 
 #include <algorithm>
@@ -104,26 +104,15 @@ void SmoothAssistant::ask(const QString& text, const ClientData& crm, Store* sto
     revealReply(this, reply.text, reduceMotion, m_generation);
 }
 
-QCoro::Task<> SmoothAssistant::pause(std::chrono::milliseconds duration)
-{
-    if (m_sleep)
-        return m_sleep(duration);
-    return QCoro::sleepFor(duration);
-}
-
 QCoro::Task<> SmoothAssistant::revealReply(QPointer<SmoothAssistant> assistant, QString text, bool reduceMotion,
                                            quint64 generation)
 {
     const auto current = [&] { return assistant && assistant->m_generation == generation; };
-    if (!reduceMotion) {
-        const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
-        for (const QString& word : words) {
-            co_await assistant->pause(wordPause);
-            if (!current())
-                co_return;
-            assistant->setReveal(assistant->m_reveal.isEmpty() ? word : assistant->m_reveal + u' ' + word);
-        }
-    }
+    // Word by word, empty pieces dropped, each after its pause.
+    constexpr Reveal::Pace wordByWord{.pieces = Qt::SkipEmptyParts, .pause = wordPause, .every = 1, .pauseFirst = true};
+    if (!reduceMotion)
+        co_await Reveal::pieces(text, wordByWord, assistant->m_sleep, current,
+                                [&](const QString& shown) { assistant->setReveal(shown); });
     if (!current())
         co_return;
     assistant->append(QStringLiteral("Tevo"), text);
