@@ -5,6 +5,7 @@
 #include "core/Rfc3339.h"
 #include "core/workspace/Money.h"
 #include "hub/ClientData.h"
+#include "hub/FeedOrder.h"
 #include "hub/Formatters.h"
 #include "platform/SoundPlayer.h"
 
@@ -183,11 +184,8 @@ void LiveHub::rebuild(const ClientData& crm)
 void LiveHub::merge(Feed base)
 {
     Feed events = m_local + base;
-    // Stable: at equal dates local events stay ahead and server-made ones keep the rebuild's order.
-    std::stable_sort(events.begin(), events.end(),
-                     [](const FeedEvent& a, const FeedEvent& b) { return a.date > b.date; });
-    if (events.size() > feedLimit)
-        events.resize(feedLimit);
+    // At equal dates local events stay ahead and server-made ones keep the rebuild's order.
+    keepNewest(events, feedLimit);
     publish(m_feed, events, &LiveHub::feedChanged);
 }
 

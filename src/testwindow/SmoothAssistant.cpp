@@ -6,6 +6,7 @@
 #include "core/Vault.h"
 #include "core/workspace/Store.h"
 #include "hub/ClientData.h"
+#include "hub/FeedOrder.h"
 #include "hub/Formatters.h"
 #include "hub/Reveal.h"
 #include "platform/Publish.h"
@@ -193,10 +194,7 @@ SmoothAssistant::Feed SmoothAssistant::fed(Feed feed, const ClientData& crm, Ins
     if (made.isEmpty())
         return feed;
     feed.activity += made;
-    std::stable_sort(feed.activity.begin(), feed.activity.end(),
-                     [](const ActivityEvent& a, const ActivityEvent& b) { return a.date > b.date; });
-    if (feed.activity.size() > activityLimit)
-        feed.activity.resize(activityLimit);
+    keepNewest(feed.activity, activityLimit);
     return feed;
 }
 

@@ -91,7 +91,7 @@ SmoothCalendarView::SmoothCalendarView(CRM& crm, Store& store, QWidget* parent)
     , m_crm(crm)
     , m_store(store)
     , m_anchor(Instant::now())
-    , m_days(crm.bookings())
+    , m_days(SmoothCalendar::index(crm.bookings()))
 {
     setObjectName(QStringLiteral("smooth-calendar"));
     // The window scrolls its page as a whole.
