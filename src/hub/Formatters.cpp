@@ -44,6 +44,8 @@ std::optional<Instant> serverTime(const std::optional<QString>& text)
     return text ? parseRfc3339(*text) : std::nullopt;
 }
 
+QDate userDay(Instant instant) { return instant.toDateTime().toLocalTime().date(); }
+
 std::optional<Instant> dayDate(const std::optional<QString>& text)
 {
     if (!text)
@@ -59,6 +61,16 @@ std::optional<Instant> dayDate(const std::optional<QString>& text)
     if (!day)
         return std::nullopt;
     return Instant::fromDateTime(day->startOfDay(shopTimeZone()));
+}
+
+std::optional<Instant> DayDates::of(const std::optional<QString>& text)
+{
+    if (!text)
+        return std::nullopt;
+    auto found = m_read.constFind(*text);
+    if (found == m_read.cend())
+        found = m_read.insert(*text, dayDate(text));
+    return found.value();
 }
 
 QString initials(const QString& name)

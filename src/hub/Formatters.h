@@ -2,6 +2,8 @@
 
 #include "core/Instant.h"
 
+#include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringView>
 
@@ -19,8 +21,21 @@ QString relative(const std::optional<Instant>& date);
 // shop's time zone; no date for a shorter text.
 std::optional<Instant> dayDate(const std::optional<QString>& text);
 
+// dayDate() over many texts that share few values, as the last visits of thousands of customers do:
+// each distinct text is read once.
+class DayDates {
+public:
+    std::optional<Instant> of(const std::optional<QString>& text);
+
+private:
+    QHash<QString, std::optional<Instant>> m_read;
+};
+
 // A server time text as an RFC 3339 date-time; no date when absent or when it does not read.
 std::optional<Instant> serverTime(const std::optional<QString>& text);
+
+// The user's calendar day of a moment: the system zone, as the owner reads "today".
+QDate userDay(Instant instant);
 
 // The avatar letters: the first character of each of the first two words, words split at plain
 // spaces only, upper-cased; "?" when there are none.

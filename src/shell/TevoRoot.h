@@ -4,6 +4,7 @@
 #include "hub/ClientData.h"
 #include "hub/LiveHub.h"
 #include "kit/Presence.h"
+#include "kit/RedrawOnce.h"
 #include "platform/DesktopUrlOpener.h"
 #include "shell/RootController.h"
 
@@ -11,6 +12,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <QCoroTask>
+
+class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
@@ -57,7 +61,11 @@ private:
     QWidget* makeScreen(const QString& page);
     void showPage(bool animated);
     void updateSidebar();
+    // Counts the rows' pills away from the main thread (a large shop's dates are many) and shows them.
+    static QCoro::Task<> recount(QPointer<TevoRoot> root);
+    void buildSideChat();
     void updateChat();
+    void buildActivity();
     void updateActivity();
     void updatePalette();
     void openSignIn();
@@ -69,21 +77,25 @@ private:
     DesktopUrlOpener m_urls; // where the Telegram card opens the bot's private chat
     QLabel* m_subtitle = nullptr;
     QList<QWidget*> m_rows;
+    QList<int> m_badges;       // by row, from the lists as the last count found them
+    int m_countGeneration = 0; // a count started earlier than the last is not shown
     QWidget* m_pill = nullptr;
     QPointer<QObject> m_glide; // the pill's running move, if any
     StatusStrip* m_strip = nullptr;
     QWidget* m_pageArea = nullptr;
     QWidget* m_screen = nullptr;
-    QWidget* m_activity = nullptr;
+    QWidget* m_activity = nullptr;  // built when first opened
     QWidget* m_chatSpace = nullptr; // what the side chat takes from the page, at once
     QWidget* m_chatRule = nullptr;
-    ChatPanel* m_chat = nullptr;
+    ChatPanel* m_chat = nullptr; // built when first shown or after the first frame
     Presence m_sideChat{motion::easeOut(0.2), motion::easeOut(0.2)};
     Presence m_activityShown{motion::easeOut(0.18), motion::easeOut(0.18)};
     ToastView* m_toast = nullptr;
     QPointer<CommandPalette> m_palette;
     QPointer<SignInSheet> m_signInSheet;
     bool m_shown = false;
+    bool m_painted = false;
+    RedrawOnce m_sidebarLater{this, [this] { recount(this); }};
 };
 
 } // namespace quorvane

@@ -1,7 +1,7 @@
 #include "pages/calendar/CalendarRules.h"
 
-#include "core/Rfc3339.h"
 #include "hub/Formatters.h"
+#include "hub/ShopCalendar.h"
 
 #include <QTime>
 
@@ -14,17 +14,6 @@ using namespace Qt::StringLiterals;
 namespace quorvane {
 
 namespace {
-
-// Bookings in the order of their start texts, compared as text; equal texts keep their list order.
-QList<CRMBooking> byStartText(QList<CRMBooking> bookings)
-{
-    std::stable_sort(bookings.begin(), bookings.end(), [](const CRMBooking& a, const CRMBooking& b) {
-        return a.starts_at.value_or(QString()) < b.starts_at.value_or(QString());
-    });
-    return bookings;
-}
-
-std::optional<Instant> parsed(const std::optional<QString>& text) { return text ? parseRfc3339(*text) : std::nullopt; }
 
 constexpr qreal laneInset = 3;
 constexpr qreal laneGap = 2;
@@ -44,17 +33,20 @@ CalendarRules::CalendarRules(ClientData client, AgentPreferences preferences, Ca
     , m_now(now)
     , m_display(std::move(display))
     , m_cal(m_preferences.timezone, calendarLocale)
+    , m_byDay(m_client.bookings, m_cal, BookingDays::Order::ByStartText)
 {
-    for (const CRMBooking& booking : m_client.bookings)
-        if (const auto starts = start(booking))
-            m_byDay[m_cal.day(*starts)].append(booking);
-    for (QList<CRMBooking>& day : m_byDay)
-        day = byStartText(std::move(day));
+    // Every booking's start and day are read once here: the tiles, the agenda and the grids all ask.
+    ShopCalendar days(m_cal.zone());
+    m_starts.reserve(m_client.bookings.size());
+    m_days.reserve(m_client.bookings.size());
+    for (const CRMBooking& booking : std::as_const(m_client.bookings)) {
+        const auto starts = start(booking);
+        m_starts.append(starts);
+        m_days.append(starts ? days.date(*starts) : QDate());
+    }
 }
 
-std::optional<Instant> CalendarRules::start(const CRMBooking& booking) { return parsed(booking.starts_at); }
-
-std::optional<Instant> CalendarRules::end(const CRMBooking& booking) { return parsed(booking.ends_at); }
+std::optional<Instant> CalendarRules::end(const CRMBooking& booking) { return serverTime(booking.ends_at); }
 
 QList<CRMBooking> CalendarRules::active() const
 {
@@ -65,7 +57,13 @@ QList<CRMBooking> CalendarRules::active() const
     return kept;
 }
 
-QList<CRMBooking> CalendarRules::events(QDate day) const { return m_byDay.value(day); }
+QList<CRMBooking> CalendarRules::events(QDate day) const
+{
+    QList<CRMBooking> bookings;
+    for (const BookingDays::Placed& placed : m_byDay.on(day))
+        bookings.append(placed.booking);
+    return bookings;
+}
 
 QString CalendarRules::title() const
 {
@@ -76,18 +74,11 @@ QString CalendarRules::title() const
     return m_display.monthDay(first) + u" – "_s + m_display.abbreviatedDate(first.addDays(6));
 }
 
-QString CalendarRules::monthKey() const
-{
-    const QDate anchor = m_cal.day(m_state.anchor);
-    if (!anchor.isValid())
-        return u"2026-01"_s;
-    return QString::asprintf("%04d-%02d", anchor.year(), anchor.month());
-}
+QString CalendarRules::monthKey() const { return BookingCalendar::monthKey(m_cal, m_state.anchor); }
 
 Instant CalendarRules::step(int delta) const
 {
-    return m_state.showsMonth() ? m_cal.addingMonths(m_state.anchor, delta)
-                                : m_cal.addingDays(m_state.anchor, 7 * delta);
+    return BookingCalendar::step(m_cal, m_state.anchor, m_state.span(), delta);
 }
 
 QString CalendarRules::timeText(const std::optional<Instant>& instant, const DateTexts& display)
@@ -95,24 +86,28 @@ QString CalendarRules::timeText(const std::optional<Instant>& instant, const Dat
     return instant ? display.shortTime(*instant) : QString();
 }
 
+bool CalendarRules::isActive(qsizetype at) const { return m_client.bookings.at(at).status != u"Cancelled"_s; }
+
 Agenda CalendarRules::agenda() const
 {
     const Instant startOfToday = m_cal.startOfDay(m_cal.day(m_now));
-    QList<CRMBooking> listed;
-    for (const CRMBooking& booking : active()) {
-        const auto starts = start(booking);
-        if (starts && *starts >= startOfToday)
-            listed.append(booking);
+    QList<qsizetype> listed;
+    for (qsizetype at = 0; at < m_client.bookings.size(); ++at) {
+        if (isActive(at) && m_starts.at(at) && *m_starts.at(at) >= startOfToday)
+            listed.append(at);
     }
-    listed = byStartText(std::move(listed));
+    std::stable_sort(listed.begin(), listed.end(), [&](qsizetype a, qsizetype b) {
+        return BookingCalendar::startTextBefore(m_client.bookings.at(a), m_client.bookings.at(b));
+    });
     if (listed.size() > agendaLimit)
         listed.resize(agendaLimit);
 
     Agenda agenda;
     agenda.count = int(listed.size());
     const QDate today = m_cal.day(m_now);
-    for (const CRMBooking& booking : listed) {
-        const QDate day = m_cal.day(*start(booking));
+    for (const qsizetype at : listed) {
+        const CRMBooking& booking = m_client.bookings.at(at);
+        const QDate day = m_days.at(at);
         auto group = std::find_if(agenda.groups.begin(), agenda.groups.end(),
                                   [&](const AgendaGroup& g) { return g.day == day; });
         if (group == agenda.groups.end()) {
@@ -123,23 +118,12 @@ Agenda CalendarRules::agenda() const
             group = agenda.groups.end() - 1;
         }
         group->rows.append(
-            {booking, timeText(start(booking), m_display), booking.name.value_or(u"Customer"_s),
+            {booking, timeText(m_starts.at(at), m_display), booking.name.value_or(u"Customer"_s),
              booking.service.value_or(u"Appointment"_s) + u" · "_s + booking.status.value_or(QString())});
     }
     std::stable_sort(agenda.groups.begin(), agenda.groups.end(),
                      [](const AgendaGroup& a, const AgendaGroup& b) { return a.day < b.day; });
     return agenda;
-}
-
-QList<CRMBooking> CalendarRules::upcoming() const
-{
-    QList<CRMBooking> kept;
-    for (const CRMBooking& booking : active()) {
-        const auto starts = start(booking);
-        if (starts && *starts > m_now)
-            kept.append(booking);
-    }
-    return kept;
 }
 
 QList<CalendarTile> CalendarRules::summary() const
@@ -148,21 +132,22 @@ QList<CalendarTile> CalendarRules::summary() const
     const QDate thisWeek = m_cal.weekStart(today);
     int todayCount = 0;
     int weekCount = 0;
-    for (const CRMBooking& booking : active()) {
-        const auto starts = start(booking);
-        if (!starts)
+    qsizetype requests = 0;
+    const CRMBooking* next = nullptr;
+    for (qsizetype at = 0; at < m_client.bookings.size(); ++at) {
+        if (!isActive(at) || !m_starts.at(at))
             continue;
-        const QDate day = m_cal.day(*starts);
+        const QDate day = m_days.at(at);
         todayCount += day == today;
         weekCount += m_cal.weekStart(day) == thisWeek;
-    }
-    const QList<CRMBooking> later = upcoming();
-    const auto requests = std::count_if(later.begin(), later.end(),
-                                        [](const CRMBooking& b) { return b.status == u"Requested"_s; });
-    const CRMBooking* next = nullptr;
-    for (const CRMBooking& booking : later)
-        if (!next || booking.starts_at.value_or(QString()) < next->starts_at.value_or(QString()))
+        // Upcoming: later than now.
+        if (!(*m_starts.at(at) > m_now))
+            continue;
+        const CRMBooking& booking = m_client.bookings.at(at);
+        requests += booking.status == u"Requested"_s;
+        if (!next || BookingCalendar::startTextBefore(booking, *next))
             next = &booking;
+    }
 
     QString when = u"—"_s;
     QString who = u"Nothing upcoming"_s;
@@ -216,11 +201,7 @@ MonthCell CalendarRules::monthCell(QDate day) const
 
 QList<QDate> CalendarRules::weekDays() const
 {
-    const QDate first = m_cal.weekStart(m_cal.day(m_state.anchor));
-    QList<QDate> days;
-    for (int i = 0; i < 7; ++i)
-        days.append(first.addDays(i));
-    return days;
+    return BookingCalendar::days(m_cal, m_state.anchor, BookingCalendar::Span::Week);
 }
 
 QString CalendarRules::weekdayText(QDate day) const { return m_display.weekday(day.dayOfWeek()).toUpper(); }

@@ -106,8 +106,9 @@ CalendarScreen::CalendarScreen(CRM& crm, TenantStore& tenant, LiveHub& hub, QWid
             m_state.selected.reset();
         redraw();
     });
-    connect(&crm, &CRM::bookingsChanged, this, &CalendarScreen::redraw);
-    connect(&crm, &CRM::lastRefreshChanged, this, &CalendarScreen::redraw);
+    // A refresh brings new bookings and a new refresh time together: one redraw for both.
+    connect(&crm, &CRM::bookingsChanged, this, [this] { m_redrawLater.request(); });
+    connect(&crm, &CRM::lastRefreshChanged, this, [this] { m_redrawLater.request(); });
     connect(&tenant, &TenantStore::dataChanged, this, &CalendarScreen::redraw);
     connect(&tenant, &TenantStore::identityChanged, this, &CalendarScreen::closeDrawer);
     connect(&hub, &LiveHub::pendingOpenChanged, this, [this] {
@@ -250,12 +251,12 @@ void CalendarScreen::showEvent(QShowEvent* event)
         return;
     m_shown = true;
     consumeOpen();
-    requestMonth();
+    requestMonth(rules());
 }
 
-void CalendarScreen::requestMonth()
+void CalendarScreen::requestMonth(const CalendarRules& rules)
 {
-    const QString key = rules().monthKey();
+    const QString key = rules.monthKey();
     if (!m_shown || key == m_requestedMonth)
         return;
     m_requestedMonth = key;
@@ -282,7 +283,7 @@ void CalendarScreen::redraw()
     if (m_state.selected && !drawer())
         m_drawer.open(new BookingDrawer(
             *m_state.selected, [this] { closeDrawer(); }, m_crm, this));
-    requestMonth();
+    requestMonth(now);
 }
 
 BookingDrawer* CalendarScreen::drawer() const { return static_cast<BookingDrawer*>(m_drawer.drawer()); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/DrawerSlot.h"
+#include "kit/RedrawOnce.h"
 #include "pages/calendar/CalendarRules.h"
 
 #include <QWidget>
@@ -50,7 +51,7 @@ protected:
 private:
     QWidget* buildControls();
     void redraw();
-    void requestMonth();
+    void requestMonth(const CalendarRules& rules);
     // Lets the grids, tiles and agenda as they are now fade into what the next redraw shows.
     void fadeFromHere(const motion::Curve& curve);
 
@@ -70,6 +71,7 @@ private:
     CalendarGridPanel* m_grid = nullptr;
     CalendarAgenda* m_agenda = nullptr;
     DrawerSlot m_drawer{*this};
+    RedrawOnce m_redrawLater{this, [this] { redraw(); }};
 };
 
 } // namespace quorvane

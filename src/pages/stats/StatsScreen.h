@@ -38,6 +38,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void showDays();
     void redraw();
     QWidget* buildSignedIn(const stats::Figures& figures);
     // The key figures: one row of tiles that moves from body to body, so a figure that changes rolls.
