@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 class QPainter;
 class QPlainTextEdit;
@@ -20,7 +21,10 @@ void smallButton(QPainter* painter, const QRect& rect, const QString& symbol, co
 // A borderless symbol button.
 void iconButton(QPainter* painter, const QRect& rect, const QString& symbol, const QColor& tint);
 
-// `text` wrapped at word boundaries into `rect`, at most `lines` lines; a cut text ends in "…".
+// `text` broken at word boundaries (inside a word only where one word is wider than `width`) into at
+// most `lines` lines; a cut text ends in "…".
+QStringList wrappedLines(const QString& text, const QFont& font, int width, int lines);
+// Those lines drawn into `rect`.
 void wrappedText(QPainter* painter, const QRect& rect, const QFont& font, const QColor& colour, const QString& text,
                  int lines);
 

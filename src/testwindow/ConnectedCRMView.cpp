@@ -128,6 +128,8 @@ ConnectedCRMView::ConnectedCRMView(CRM& crm, Store& store, bool bookings, QWidge
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setCursor(Qt::PointingHandCursor);
+    // The window's page scrolls, rows and all; the list is as tall as its rows and paints those in view.
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) {
         switch (m_model->kind(index.row())) {
         case RecordsListModel::Kind::lead:
@@ -138,11 +140,11 @@ ConnectedCRMView::ConnectedCRMView(CRM& crm, Store& store, bool bookings, QWidge
             return;
         }
     });
-    column->addWidget(m_list, 1);
+    column->addWidget(m_list);
     m_empty = catBlock(QStringLiteral("records-empty"), QStringLiteral("No records match these filters."),
                        QStringLiteral("Clear filters"), &ConnectedCRMView::clearFilters);
     column->addWidget(m_empty);
-    column->addStretch(0);
+    column->addStretch(1);
     auto* listPanel = new Panel(QString(), body, this);
     listPanel->setObjectName(QStringLiteral("records-panel"));
     row->addWidget(listPanel, 1);
@@ -352,7 +354,8 @@ void ConnectedCRMView::showListing(records::Listing listing)
     }
     m_model->setParts(std::move(listing.leads), std::move(listing.shops));
     // With nothing to list, the list is as tall as its headings and the empty block follows them.
-    m_list->setMaximumHeight(listing.empty ? m_model->headings() * m_delegate->headingHeight() : QWIDGETSIZE_MAX);
+    const int headings = m_model->headings();
+    m_list->setFixedHeight(m_delegate->listHeight(headings, m_model->rowCount() - headings));
     m_empty->setVisible(listing.empty);
 }
 
