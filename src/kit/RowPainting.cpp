@@ -6,6 +6,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -89,6 +90,19 @@ void wrappedText(QPainter* painter, const QRect& rect, const QFont& font, const 
         y += metrics.lineSpacing();
     }
     painter->restore();
+}
+
+int keepNameBeside(QList<const QPixmap*>& tags, int gap, int nameWidth, int room)
+{
+    int width = 0;
+    for (const QPixmap* tag : std::as_const(tags))
+        width += gap + int(tag->deviceIndependentSize().width());
+    const int floor = std::min(nameWidth, room / 2);
+    while (!tags.isEmpty() && room - width < floor) {
+        width -= gap + int(tags.last()->deviceIndependentSize().width());
+        tags.removeLast();
+    }
+    return width;
 }
 
 QPlainTextEdit* textEditor(QWidget* parent, const QFont& font, const QColor& colour, const QColor& background,

@@ -308,10 +308,14 @@ private Q_SLOTS:
         world.signIn();
         world.assistant().setDock(true);
         world.store.setPage(u"Leads"_qs);
-        auto* messages = world.view.findChild<QWidget*>(u"chat-messages"_qs);
-        QTRY_COMPARE(messages->height(), 220);
-        auto* list = world.view.findChild<QListView*>(u"records-list"_qs);
-        QTRY_VERIFY(list->isVisible() && list->model()->rowCount() > 4);
+        const auto messagesHeight = [&] {
+            auto* messages = world.view.findChild<QWidget*>(u"chat-messages"_qs);
+            return messages ? messages->height() : 0;
+        };
+        QTRY_COMPARE(messagesHeight(), 220);
+        QListView* list = nullptr;
+        QTRY_VERIFY((list = world.view.findChild<QListView*>(u"records-list"_qs)) && list->isVisible()
+                    && list->model()->rowCount() > 4);
         const int rows = list->model()->rowCount();
         QCOMPARE(list->verticalScrollBar()->maximum(), 0);
         QCOMPARE(list->visualRect(list->model()->index(rows - 1, 0)).bottom(), list->height() - 1);
