@@ -7,6 +7,7 @@
 #include "kit/ADrawer.h"
 #include "kit/Colors.h"
 #include "kit/EscapeCloser.h"
+#include "kit/FlowLayout.h"
 #include "kit/KitStyle.h"
 #include "kit/Panel.h"
 #include "kit/SegmentedPicker.h"
@@ -180,9 +181,8 @@ ConnectedCRMView::ConnectedCRMView(CRM& crm, Store& store, bool bookings, QWidge
 QWidget* ConnectedCRMView::buildFilters()
 {
     auto* strip = new QWidget;
-    auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(16);
+    // Beside an open drawer on a narrow window the menus take a second line.
+    auto* row = new FlowLayout(strip, 16);
 
     m_dueMenus = new QWidget(strip);
     auto* dueRow = new QHBoxLayout(m_dueMenus);
@@ -211,7 +211,6 @@ QWidget* ConnectedCRMView::buildFilters()
         m_stage = m_stageBox->itemText(index);
         m_listLater.request();
     });
-    row->addStretch(1);
     return strip;
 }
 

@@ -28,6 +28,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLayout>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -45,13 +46,9 @@ namespace {
 
 // Faults whose mends are being made elsewhere: a finding whose text holds one of these is reported
 // as pending instead of failing. Each entry goes when its mend lands.
-const QList<QStringList> pendingMends{
-    // The side chat's lines are sized to the drawer by its own mend.
-    {u"sideways in the chat"_s},
-    // Drawers are placed from the page's final width by their own mend.
-    {u"drawer outside the page"_s},
-    // The Stats time axis over a large shop's weeks is thinned by its own mend.
-    {u"large shop"_s, u"page-Stats"_s},
+const QStringList pendingMends{
+    // The side chat's lines are sized to the drawer by their own mend.
+    u"sideways in the chat"_s,
 };
 
 // Horizontal scrollers without indicators, as their views are drawn: the chats' rows of chips.
@@ -297,9 +294,8 @@ void report(const QStringList& found)
 {
     QStringList failing;
     for (const QString& line : found) {
-        const bool pending = std::any_of(pendingMends.cbegin(), pendingMends.cend(), [&](const QStringList& mend) {
-            return std::all_of(mend.cbegin(), mend.cend(), [&](const QString& part) { return line.contains(part); });
-        });
+        const bool pending = std::any_of(pendingMends.cbegin(), pendingMends.cend(),
+                                         [&](const QString& mend) { return line.contains(mend); });
         if (pending)
             qInfo("pending: %s", qPrintable(line));
         else
@@ -444,6 +440,14 @@ private Q_SLOTS:
                 }
             }
         }
+        view.controller().choosePage(u"Leads"_s);
+        settle();
+        auto* records = view.findChild<QListView*>(u"records-list"_s);
+        QVERIFY(records && records->model()->rowCount() > 1);
+        QTest::mouseClick(records->viewport(), Qt::LeftButton, {},
+                          records->visualRect(records->model()->index(1, 0)).center());
+        settle();
+        found += auditAll(&view, u"test window records drawer"_s);
         view.controller().shortcut(u"k"_s);
         settle();
         found += auditAll(&view, u"test window palette"_s);
