@@ -467,9 +467,14 @@ bool TevoRoot::eventFilter(QObject* watched, QEvent* event)
             placeOverlays();
         return QWidget::eventFilter(watched, event);
     }
-    if ((type == QEvent::Move || type == QEvent::Resize) && !m_glide) {
+    if (type == QEvent::Move || type == QEvent::Resize) {
+        // A row whose name takes another line moves the rows below it, also while the pill glides.
         const auto* navRow = static_cast<NavRow*>(watched);
-        if (navRow->current())
+        if (!navRow->current())
+            return QWidget::eventFilter(watched, event);
+        if (auto* glide = qobject_cast<QPropertyAnimation*>(m_glide.data()))
+            glide->setEndValue(navRow->geometry());
+        else
             m_pill->setGeometry(navRow->geometry());
     }
     return QWidget::eventFilter(watched, event);
