@@ -13,6 +13,7 @@
 #include "kit/KitStyle.h"
 #include "kit/PageFade.h"
 #include "kit/RoundedBox.h"
+#include "kit/RowPainting.h"
 #include "kit/SignInSheet.h"
 #include "pages/activity/ActivityFeed.h"
 #include "pages/calendar/CalendarScreen.h"
@@ -78,7 +79,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(m_name);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setFixedHeight(QFontMetrics(appFont(13.5)).height() + 18);
+        fitName();
     }
     const QString& name() const { return m_name; }
     int badge() const { return m_badge; }
@@ -89,10 +90,17 @@ public:
             return;
         m_current = current;
         m_badge = badge;
+        fitName();
         update();
     }
 
 protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QAbstractButton::resizeEvent(event);
+        fitName();
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -104,13 +112,13 @@ protected:
         int right = inner.right();
         painter.setFont(appFont(10.5));
         painter.setPen(tertiary);
-        const int hintWidth = painter.fontMetrics().horizontalAdvance(m_hint);
+        const int hintWidth = this->hintWidth();
         painter.drawText(QRect(right - hintWidth, inner.top(), hintWidth, inner.height()), Qt::AlignVCenter, m_hint);
         right -= hintWidth + 11;
         if (m_badge > 0) {
             painter.setFont(appFont(11, QFont::Bold));
             const QString count = QString::number(m_badge);
-            const int width = painter.fontMetrics().horizontalAdvance(count) + 12;
+            const int width = badgeWidth();
             const int height = painter.fontMetrics().height() + 2;
             const QRectF capsule(right - width, inner.center().y() - height / 2.0, width, height);
             painter.setPen(Qt::NoPen);
@@ -120,17 +128,41 @@ protected:
             painter.drawText(capsule, Qt::AlignCenter, count);
             right -= width + 11;
         }
-        painter.setFont(appFont(13.5, m_current ? QFont::DemiBold : QFont::Normal));
+        const QFont font = nameFont();
+        const int spacing = QFontMetrics(font).lineSpacing();
+        const int left = inner.left() + nameLeft;
+        int y = inner.center().y() - int(m_lines.size()) * spacing / 2;
+        painter.setFont(font);
         painter.setPen(tint);
-        const int left = inner.left() + 18 + 11;
-        painter.drawText(QRect(left, inner.top() - 9, right - left, inner.height() + 18),
-                         Qt::AlignVCenter | Qt::TextWordWrap, m_name);
+        for (const QString& line : std::as_const(m_lines)) {
+            painter.drawText(QRect(left, y, right - left, spacing), Qt::AlignLeft | Qt::AlignVCenter, line);
+            y += spacing;
+        }
     }
 
 private:
+    static constexpr int nameLeft = 18 + 11; // the symbol's frame and the spacing after it
+
+    QFont nameFont() const { return appFont(13.5, m_current ? QFont::DemiBold : QFont::Normal); }
+    int hintWidth() const { return QFontMetrics(appFont(10.5)).horizontalAdvance(m_hint); }
+    int badgeWidth() const
+    {
+        return m_badge > 0 ? QFontMetrics(appFont(11, QFont::Bold)).horizontalAdvance(QString::number(m_badge)) + 12
+                           : 0;
+    }
+    // The name on at most two lines in the room the symbol, the count and the hint leave; the row is as
+    // tall as those lines.
+    void fitName()
+    {
+        const int room = width() - 2 * 11 - 1 - nameLeft - hintWidth() - 11 - (m_badge > 0 ? badgeWidth() + 11 : 0);
+        m_lines = rowpaint::wrappedLines(m_name, nameFont(), std::max(room, 1), 2);
+        setFixedHeight(int(m_lines.size()) * QFontMetrics(nameFont()).lineSpacing() + 18);
+    }
+
     QString m_name;
     QString m_symbol;
     QString m_hint;
+    QStringList m_lines;
     bool m_current = false;
     int m_badge = 0;
 };
@@ -440,9 +472,14 @@ bool TevoRoot::eventFilter(QObject* watched, QEvent* event)
             placeOverlays();
         return QWidget::eventFilter(watched, event);
     }
-    if ((type == QEvent::Move || type == QEvent::Resize) && !m_glide) {
+    if (type == QEvent::Move || type == QEvent::Resize) {
+        // A row whose name takes another line moves the rows below it, also while the pill glides.
         const auto* navRow = static_cast<NavRow*>(watched);
-        if (navRow->current())
+        if (!navRow->current())
+            return QWidget::eventFilter(watched, event);
+        if (auto* glide = qobject_cast<QPropertyAnimation*>(m_glide.data()))
+            glide->setEndValue(navRow->geometry());
+        else
             m_pill->setGeometry(navRow->geometry());
     }
     return QWidget::eventFilter(watched, event);

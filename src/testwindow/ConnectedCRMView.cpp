@@ -7,6 +7,7 @@
 #include "kit/Colors.h"
 #include "kit/EdgeSlide.h"
 #include "kit/EscapeCloser.h"
+#include "kit/FlowLayout.h"
 #include "kit/KitStyle.h"
 #include "kit/Panel.h"
 #include "kit/SegmentedPicker.h"
@@ -127,6 +128,8 @@ ConnectedCRMView::ConnectedCRMView(CRM& crm, Store& store, bool bookings, QWidge
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setCursor(Qt::PointingHandCursor);
+    // The window's page scrolls, rows and all; the list is as tall as its rows and paints those in view.
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) {
         switch (m_model->kind(index.row())) {
         case RecordsListModel::Kind::lead:
@@ -137,11 +140,11 @@ ConnectedCRMView::ConnectedCRMView(CRM& crm, Store& store, bool bookings, QWidge
             return;
         }
     });
-    column->addWidget(m_list, 1);
+    column->addWidget(m_list);
     m_empty = catBlock(QStringLiteral("records-empty"), QStringLiteral("No records match these filters."),
                        QStringLiteral("Clear filters"), &ConnectedCRMView::clearFilters);
     column->addWidget(m_empty);
-    column->addStretch(0);
+    column->addStretch(1);
     auto* listPanel = new Panel(QString(), body, this);
     listPanel->setObjectName(QStringLiteral("records-panel"));
     row->addWidget(listPanel, 1);
@@ -177,9 +180,8 @@ ConnectedCRMView::ConnectedCRMView(CRM& crm, Store& store, bool bookings, QWidge
 QWidget* ConnectedCRMView::buildFilters()
 {
     auto* strip = new QWidget;
-    auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(16);
+    // Beside an open drawer on a narrow window the menus take a second line.
+    auto* row = new FlowLayout(strip, 16);
 
     m_dueMenus = new QWidget(strip);
     auto* dueRow = new QHBoxLayout(m_dueMenus);
@@ -208,7 +210,6 @@ QWidget* ConnectedCRMView::buildFilters()
         m_stage = m_stageBox->itemText(index);
         m_listLater.request();
     });
-    row->addStretch(1);
     return strip;
 }
 
@@ -351,7 +352,8 @@ void ConnectedCRMView::showListing(records::Listing listing)
     }
     m_model->setParts(std::move(listing.leads), std::move(listing.shops));
     // With nothing to list, the list is as tall as its headings and the empty block follows them.
-    m_list->setMaximumHeight(listing.empty ? m_model->headings() * m_delegate->headingHeight() : QWIDGETSIZE_MAX);
+    const int headings = m_model->headings();
+    m_list->setFixedHeight(m_delegate->listHeight(headings, m_model->rowCount() - headings));
     m_empty->setVisible(listing.empty);
 }
 

@@ -51,6 +51,14 @@ QWidget* bubble(const QString& role, const QString& text, const QColor& fill, QW
     return box;
 }
 
+// The message list asks for the most room its form allows and gives it back only where the window
+// lacks it: a list at its least shows hardly more than one message.
+class MessageScroll final : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override { return {QScrollArea::sizeHint().width(), maximumHeight()}; }
+};
+
 } // namespace
 
 QStringList SmoothChatView::defaultChips()
@@ -96,7 +104,7 @@ SmoothChatView::SmoothChatView(SmoothAssistant& assistant, CRM& crm, Store& stor
     }
     column->addLayout(header);
 
-    m_scroll = new QScrollArea(this);
+    m_scroll = new MessageScroll(this);
     m_scroll->setObjectName(QStringLiteral("chat-messages"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);

@@ -143,7 +143,10 @@ WorkspaceSidebar::WorkspaceSidebar(WorkspaceController& controller, QWidget* par
     caption->addWidget(symbol(QStringLiteral("lock.shield"), 12, secondary, card));
     QFont captionFont = appFont(12, QFont::Bold);
     captionFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
-    caption->addWidget(kit::label(QStringLiteral("PRIVATE WORKSPACE"), captionFont, secondary, card), 1);
+    // The spaced capitals outgrow the card's line; they take a second one rather than being cut.
+    QLabel* captionText = kit::label(QStringLiteral("PRIVATE WORKSPACE"), captionFont, secondary, card);
+    captionText->setWordWrap(true);
+    caption->addWidget(captionText, 1);
     cardColumn->addLayout(caption);
     auto* account = new QHBoxLayout;
     account->setSpacing(10);

@@ -12,7 +12,10 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 using namespace quorvane;
@@ -308,6 +311,55 @@ private Q_SLOTS:
                     && alert->text() == u"Quorvane needs attention");
         alert->button(QMessageBox::Ok)->click();
         QCOMPARE(world.store.error(), std::nullopt);
+    }
+
+    // The dock shows the chat of the identity signed in now, also while it stays open across the change.
+    void openDockFollowsTheIdentity()
+    {
+        ViewWorld world;
+        world.store.setPage(u"Stats"_qs);
+        world.assistant().setDock(true);
+        world.assistant().ask(u"hello"_qs, world.crm(), nullptr, true);
+        QTRY_VERIFY(!world.assistant().thinking());
+        auto* dock = world.view.findChild<QWidget*>(u"chat-dock"_qs);
+        const auto bubbles = [&] {
+            QStringList texts;
+            for (auto* bubble : dock->findChildren<QWidget*>(u"chat-bubble"_qs))
+                if (bubble->isVisible())
+                    for (auto* label : bubble->findChildren<QLabel*>())
+                        texts.append(label->text());
+            return texts;
+        };
+        QVERIFY(bubbles().contains(u"hello"_qs));
+        world.signIn();
+        QCOMPARE(world.view.findChild<QWidget*>(u"chat-dock"_qs), dock);
+        QVERIFY(!bubbles().contains(u"hello"_qs));
+        QVERIFY(dock->findChild<QWidget*>(u"chat-greeting"_qs)->isVisible());
+        world.assistant().ask(u"after"_qs, world.crm(), nullptr, true);
+        QTRY_VERIFY(!world.assistant().thinking());
+        QVERIFY(bubbles().contains(u"after"_qs) && !bubbles().contains(u"hello"_qs));
+    }
+
+    // The dock's messages take the most room their form allows; the records page's rows scroll with the
+    // window's page instead of in a box of their own.
+    void dockAndRecordsTakeTheirRoom()
+    {
+        ViewWorld world;
+        world.signIn();
+        world.assistant().setDock(true);
+        world.store.setPage(u"Leads"_qs);
+        const auto messagesHeight = [&] {
+            auto* messages = world.view.findChild<QWidget*>(u"chat-messages"_qs);
+            return messages ? messages->height() : 0;
+        };
+        QTRY_COMPARE(messagesHeight(), 220);
+        QListView* list = nullptr;
+        QTRY_VERIFY((list = world.view.findChild<QListView*>(u"records-list"_qs)) && list->isVisible()
+                    && list->model()->rowCount() > 4);
+        const int rows = list->model()->rowCount();
+        QCOMPARE(list->verticalScrollBar()->maximum(), 0);
+        QCOMPARE(list->visualRect(list->model()->index(rows - 1, 0)).bottom(), list->height() - 1);
+        QVERIFY(world.view.findChild<QScrollArea*>(u"workspace-scroll"_qs)->verticalScrollBar()->maximum() > 0);
     }
 
     void noticesShowAndClear()

@@ -5,6 +5,7 @@
 #include "hub/LiveHub.h"
 #include "kit/ACard.h"
 #include "kit/AEmpty.h"
+#include "kit/FoldingRow.h"
 #include "kit/PageFade.h"
 #include "kit/ScreenHeader.h"
 #include "pages/calendar/BookingDrawer.h"
@@ -70,13 +71,14 @@ CalendarScreen::CalendarScreen(CRM& crm, TenantStore& tenant, LiveHub& hub, QWid
     content->setSpacing(16);
     m_tiles = new CalendarTiles(m_signedIn);
     content->addWidget(m_tiles);
-    auto* row = new QHBoxLayout;
-    row->setSpacing(16);
-    m_grid = new CalendarGridPanel(m_signedIn);
-    m_agenda = new CalendarAgenda(m_signedIn);
-    row->addWidget(m_grid, 1);
-    row->addWidget(m_agenda);
-    content->addLayout(row, 1);
+    // On a narrow page the agenda goes under the grid, which keeps room for its seven columns.
+    auto* row = new FoldingRow(m_signedIn);
+    row->row()->setSpacing(16);
+    m_grid = new CalendarGridPanel(row);
+    m_agenda = new CalendarAgenda(row);
+    row->row()->addWidget(m_grid, 1);
+    row->row()->addWidget(m_agenda);
+    content->addWidget(row, 1);
     m_body->addWidget(m_signedIn);
 
     m_signedOut = new QWidget(m_body);

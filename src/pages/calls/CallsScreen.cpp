@@ -11,6 +11,7 @@
 #include "kit/AEmpty.h"
 #include "kit/ASkeleton.h"
 #include "kit/Colors.h"
+#include "kit/FlowLayout.h"
 #include "kit/ScreenHeader.h"
 #include "kit/SegmentedPicker.h"
 #include "pages/calls/CallDrawer.h"
@@ -117,9 +118,8 @@ QWidget* CallsScreen::buildStrip()
     row->setSpacing(8);
     m_chips = new QWidget(strip);
     m_chips->setObjectName(QStringLiteral("calls-settings-chips"));
-    auto* chips = new QHBoxLayout(m_chips);
-    chips->setContentsMargins(0, 0, 0, 0);
-    chips->setSpacing(8);
+    // On a narrow page the chips take a second line.
+    new FlowLayout(m_chips);
     row->addWidget(m_chips);
     row->addStretch(1);
     auto* settings = new QPushButton(QStringLiteral("Call settings"), strip);

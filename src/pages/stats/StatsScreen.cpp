@@ -9,6 +9,7 @@
 #include "kit/AEmpty.h"
 #include "kit/AKpi.h"
 #include "kit/Colors.h"
+#include "kit/FoldingRow.h"
 #include "kit/KitStyle.h"
 #include "kit/ScreenHeader.h"
 #include "kit/SegmentedPicker.h"
@@ -304,7 +305,9 @@ QWidget* StatsScreen::buildSignedIn(const stats::Figures& figures)
 
     column->addWidget(keyFigures(body));
 
-    auto* charts = new QHBoxLayout;
+    // On a narrow page each pair of cards stands one above the other.
+    auto* chartRow = new FoldingRow(body);
+    QBoxLayout* charts = chartRow->row();
     charts->setSpacing(12);
     auto* leads = new ACard(QStringLiteral("Leads and calls"), QString(), 20, leadsAndCalls(figures, nullptr), body);
     leads->setObjectName(QStringLiteral("stats-leads-and-calls"));
@@ -314,9 +317,10 @@ QWidget* StatsScreen::buildSignedIn(const stats::Figures& figures)
     statuses->setObjectName(QStringLiteral("stats-bookings-by-status"));
     statuses->setFixedWidth(320);
     charts->addWidget(statuses, 0, Qt::AlignTop);
-    column->addLayout(charts);
+    column->addWidget(chartRow);
 
-    auto* customers = new QHBoxLayout;
+    auto* customerRow = new FoldingRow(body);
+    QBoxLayout* customers = customerRow->row();
     customers->setSpacing(12);
     auto* due = new ACard(QStringLiteral("Existing customers by service due date"),
                           QStringLiteral("%1 customers from ALLDATA").arg(figures.shopCustomers), 20,
@@ -327,7 +331,7 @@ QWidget* StatsScreen::buildSignedIn(const stats::Figures& figures)
                             usageChart(figures.usage, nullptr), body);
     usage->setObjectName(QStringLiteral("stats-usage"));
     customers->addWidget(usage, 1, Qt::AlignTop);
-    column->addLayout(customers);
+    column->addWidget(customerRow);
     return body;
 }
 
