@@ -194,10 +194,7 @@ TevoRoot::TevoRoot(Store& store, CRM& crm, TenantStore& tenant, Settings& settin
     row->addLayout(column, 1);
 
     m_chatRule = vrule(this);
-    row->addWidget(m_chatRule);
-    m_chat = new ChatPanel(true, hub, store, crm, tenant, this);
-    m_chat->setFixedWidth(chatWidth);
-    row->addWidget(m_chat);
+    row->addWidget(m_chatRule); // the side chat follows it while it is open
 
     // The activity panel floats over the page area's top-trailing corner.
     m_activity = new RoundedBox({panelBackground, 14, kit::hairline}, m_pageArea);
@@ -447,7 +444,21 @@ void TevoRoot::updateChat()
 {
     const bool side = m_controller.hub().chatOpen() && m_controller.page() != u"Tevo";
     m_chatRule->setVisible(side);
-    m_chat->setVisible(side);
+    if (side == bool(m_chat))
+        return;
+    if (!side) {
+        // Later: the panel's own hide button may be what closed it.
+        m_chat->hide();
+        m_chat->deleteLater();
+        m_chat = nullptr;
+        return;
+    }
+    // Every opening shows a new panel, so nothing typed before lingers in its field.
+    m_chat = new ChatPanel(true, m_controller.hub(), m_controller.store(), m_controller.crm(), m_controller.tenant(),
+                           this);
+    m_chat->setFixedWidth(chatWidth);
+    layout()->addWidget(m_chat);
+    m_chat->show();
 }
 
 void TevoRoot::updateActivity()

@@ -71,7 +71,7 @@ private:
     QWidget* m_screen = nullptr;
     QWidget* m_activity = nullptr;
     QWidget* m_chatRule = nullptr;
-    ChatPanel* m_chat = nullptr;
+    ChatPanel* m_chat = nullptr; // the side chat while it is open
     ToastView* m_toast = nullptr;
     QPointer<CommandPalette> m_palette;
     QPointer<SignInSheet> m_signInSheet;

@@ -4,14 +4,20 @@
 #include "core/workspace/Store.h"
 #include "kit/SignInSheet.h"
 #include "pages/activity/ActivityFeed.h"
+#include "pages/catalogue/ProductEntrySheet.h"
 #include "pages/sources/SidebarConnections.h"
 #include "shell/ChatPanel.h"
+#include "shell/MainMenu.h"
 #include "shell/TevoRoot.h"
 #include "support/TestMain.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -25,10 +31,11 @@ struct RootWindow : ShellWorld {
         root.resize(1400, 900);
         root.show();
     }
+    // The side chat while it is open.
     ChatPanel* sideChat() const
     {
         for (auto* panel : root.findChildren<ChatPanel*>())
-            if (panel->parentWidget() == &root)
+            if (panel->parentWidget() == &root && !panel->isHidden())
                 return panel;
         return nullptr;
     }
@@ -52,18 +59,84 @@ private Q_SLOTS:
     {
         RootWindow window;
         window.root.controller().hub().setChatOpen(true);
-        QVERIFY(window.sideChat());
-        QVERIFY(!window.sideChat()->isVisible());
+        QVERIFY(!window.sideChat());
         window.store.setPage(QStringLiteral("Stats"));
         QVERIFY(window.sideChat()->isVisible());
         QCOMPARE(window.sideChat()->width(), TevoRoot::chatWidth);
         window.root.controller().hub().setChatOpen(false);
-        QVERIFY(!window.sideChat()->isVisible());
+        QVERIFY(!window.sideChat());
         window.root.controller().hub().setChatOpen(true);
         window.store.setPage(QStringLiteral("Tevo"));
-        QVERIFY(!window.sideChat()->isVisible());
+        QVERIFY(!window.sideChat());
         // The home page holds the full chat instead.
         QVERIFY(window.root.screen()->findChild<ChatPanel*>());
+    }
+
+    // Text typed into the side chat stays while the drawer stays open across pages; the drawer opened
+    // again, by the chat toggle or by coming back from the home page, starts with an empty field.
+    void reopenedSideChatStartsEmpty()
+    {
+        RootWindow window;
+        LiveHub& hub = window.root.controller().hub();
+        hub.setChatOpen(true);
+        window.store.setPage(QStringLiteral("Stats"));
+        const auto input = [&] { return window.sideChat()->findChild<QPlainTextEdit*>(QStringLiteral("chat-input")); };
+        input()->setPlainText(QStringLiteral("half a question"));
+        window.store.setPage(QStringLiteral("Leads"));
+        QCOMPARE(input()->toPlainText(), QStringLiteral("half a question"));
+
+        hub.setChatOpen(false);
+        hub.setChatOpen(true);
+        QCOMPARE(input()->toPlainText(), QString());
+
+        input()->setPlainText(QStringLiteral("again"));
+        window.store.setPage(QStringLiteral("Tevo"));
+        window.store.setPage(QStringLiteral("Calls"));
+        QCOMPARE(input()->toPlainText(), QString());
+        QTRY_COMPARE(window.root.findChildren<ChatPanel*>().size(), 1); // the closed ones are gone
+    }
+
+    void hideButtonClosesTheSideChat()
+    {
+        RootWindow window;
+        window.root.controller().hub().setChatOpen(true);
+        window.store.setPage(QStringLiteral("Stats"));
+        window.sideChat()->findChild<QAbstractButton*>(QStringLiteral("chat-hide"))->click();
+        QVERIFY(!window.root.controller().hub().chatOpen());
+        QVERIFY(!window.sideChat());
+    }
+
+    void ctrlNOpensTheAddSheetOnce_data()
+    {
+        QTest::addColumn<QString>("page");
+        for (const char* page : {"Products & Services", "Stats", "Tevo"})
+            QTest::newRow(page) << QString::fromUtf8(page);
+    }
+
+    // The Go menu's "Add service" is the key's one owner, on the Products & Services page (whose own Add
+    // button opens the same sheet) as on every other.
+    void ctrlNOpensTheAddSheetOnce()
+    {
+        QFETCH(QString, page);
+        ShellWorld world;
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        layout->setMenuBar(new MainMenu(&world.store, &window));
+        layout->addWidget(new TevoRoot(world.store, world.crm(), world.tenant, *world.settings, world.sound,
+                                       world.keychain, &window));
+        window.resize(1400, 900);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        world.store.setPage(page);
+        QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
+        const auto sheets = [&] {
+            const QList<ProductEntrySheet*> all = window.findChildren<ProductEntrySheet*>();
+            return std::count_if(all.begin(), all.end(), [](QWidget* sheet) { return sheet->isVisible(); });
+        };
+        QTRY_COMPARE(sheets(), 1);
+        QCOMPARE(world.store.page(), QStringLiteral("Products & Services"));
+        QTest::qWait(50);
+        QCOMPARE(sheets(), 1);
     }
 
     void pageIsBuiltAfreshOnEverySwitch()

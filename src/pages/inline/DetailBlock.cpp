@@ -29,13 +29,14 @@ QWidget* rowButton(const DetailRow& row, LiveHub& hub, Store& store, QWidget* pa
     button->setObjectName(u"detail-row"_s);
     button->setText(row.title);
     const QColor tint = kit::color(row.tint);
-    QLabel* lead = kit::label(row.lead, appDigitsFont(11.5, QFont::DemiBold), tint, button);
+    QLabel* lead = kit::elidedLabel(row.lead, appDigitsFont(11.5, QFont::DemiBold), tint, button);
     lead->setFixedWidth(62);
     layout->addWidget(lead);
     auto* text = new QVBoxLayout;
     text->setSpacing(1);
-    text->addWidget(kit::label(row.title, appFont(12.5, QFont::DemiBold), kit::ink, button));
-    text->addWidget(kit::label(row.sub, appFont(11), kit::color(Tint::Secondary), button));
+    // A row lives in a chat bubble as narrow as the side chat: names and details give way, not the row.
+    text->addWidget(kit::elidedLabel(row.title, appFont(12.5, QFont::DemiBold), kit::ink, button));
+    text->addWidget(kit::elidedLabel(row.sub, appFont(11), kit::color(Tint::Secondary), button));
     layout->addLayout(text, 1);
     layout->addSpacing(6);
     if (!row.chip.isEmpty())
@@ -108,6 +109,7 @@ QWidget* DetailBlock::panel(const QList<DetailRow>& rows)
     list->setSpacing(0);
     if (rows.isEmpty()) {
         QLabel* empty = kit::label(u"Nothing to show right now."_s, appFont(12), kit::color(Tint::Secondary), frame);
+        empty->setWordWrap(true);
         empty->setContentsMargins(10, 10, 10, 10);
         list->addWidget(empty);
     }
@@ -126,6 +128,7 @@ QWidget* DetailBlock::panel(const QList<DetailRow>& rows)
     if (const QString overflow = detailOverflowText(rows.size()); !overflow.isEmpty()) {
         QLabel* line = kit::label(overflow, appFont(11), kit::color(Tint::Secondary), frame);
         line->setObjectName(u"detail-overflow"_s);
+        line->setWordWrap(true);
         line->setContentsMargins(8, 8, 8, 8);
         list->addWidget(line);
     }
