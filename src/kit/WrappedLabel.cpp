@@ -43,7 +43,7 @@ void WrappedLabel::forget() const
     m_natural = -1;
 }
 
-const QTextLayout& WrappedLabel::layout(int width) const
+const QTextLayout& WrappedLabel::laidOut(int width) const
 {
     if (m_laidText != text())
         forget();
@@ -92,7 +92,7 @@ int WrappedLabel::heightForWidth(int width) const
     if (found != m_heights.cend())
         return *found;
     const QMargins margins = contentsMargins();
-    const QTextLayout& laid = layout(width - margins.left() - margins.right());
+    const QTextLayout& laid = laidOut(width - margins.left() - margins.right());
     int height = fontMetrics().height();
     if (laid.lineCount() > 0) {
         const QTextLine last = laid.lineAt(laid.lineCount() - 1);
@@ -119,7 +119,7 @@ QString WrappedLabel::selectedText() const
 void WrappedLabel::paintEvent(QPaintEvent*)
 {
     const QRect area = contentsRect();
-    const QTextLayout& laid = layout(area.width());
+    const QTextLayout& laid = laidOut(area.width());
     QPainter painter(this);
     painter.setPen(palette().color(foregroundRole()));
     QList<QTextLayout::FormatRange> selections;
@@ -137,7 +137,7 @@ void WrappedLabel::paintEvent(QPaintEvent*)
 int WrappedLabel::positionAt(const QPoint& point) const
 {
     const QRect area = contentsRect();
-    const QTextLayout& laid = layout(area.width());
+    const QTextLayout& laid = laidOut(area.width());
     if (laid.lineCount() == 0)
         return 0;
     const QPointF at = point - area.topLeft();

@@ -39,7 +39,7 @@ protected:
 
 private:
     // The text laid out in lines `width` wide; made again only when the text, font or width change.
-    const QTextLayout& layout(int width) const;
+    const QTextLayout& laidOut(int width) const;
     int positionAt(const QPoint& point) const;
     int natural() const;
     void forget() const;

@@ -153,6 +153,7 @@ private Q_SLOTS:
         QListView* list = view.list();
         QTRY_VERIFY(list->verticalScrollBar()->isVisible());
         QTest::qWait(20);
+        shoot(view, u"queue-scrolling"_s);
 
         const QModelIndex first = list->model()->index(0, 0);
         const QRect row = list->visualRect(first);
