@@ -88,7 +88,7 @@ QString overflow(QScrollArea& lines)
     return {};
 }
 
-// The client interface's answer of one upcoming booking with a long name and service.
+// The client interface's answer of one upcoming booking with a long name, service and status.
 MockAccount::Canned longBooking()
 {
     CRMBooking booking;
@@ -96,7 +96,7 @@ MockAccount::Canned longBooking()
     booking.name = QStringLiteral("Alexandra Konstantinopoulou-Fitzgerald");
     booking.service = QStringLiteral("Full synthetic oil change, tire rotation and a four-wheel alignment");
     booking.starts_at = QStringLiteral("2099-03-04T14:30:00Z");
-    booking.status = QStringLiteral("Confirmed");
+    booking.status = QStringLiteral("Awaiting confirmation from the customer");
     return {200, "application/json", "{\"data\":" + json::encode(QList<CRMBooking>{booking}) + '}', {}, 0};
 }
 

@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quorvane {
 
 namespace {
@@ -34,13 +36,22 @@ QWidget* rowButton(const DetailRow& row, LiveHub& hub, Store& store, QWidget* pa
     layout->addWidget(lead);
     auto* text = new QVBoxLayout;
     text->setSpacing(1);
-    // A row lives in a chat bubble as narrow as the side chat: names and details give way, not the row.
-    text->addWidget(kit::elidedLabel(row.title, appFont(12.5, QFont::DemiBold), kit::ink, button));
-    text->addWidget(kit::elidedLabel(row.sub, appFont(11), kit::color(Tint::Secondary), button));
+    // A row lives in a chat bubble as narrow as the side chat: names and details give way, not the row,
+    // keeping the start of a name beside a long chip.
+    for (QLabel* line : {kit::elidedLabel(row.title, appFont(12.5, QFont::DemiBold), kit::ink, button),
+                         kit::elidedLabel(row.sub, appFont(11), kit::color(Tint::Secondary), button)}) {
+        line->setMinimumWidth(std::min(line->sizeHint().width(), 64));
+        text->addWidget(line);
+    }
     layout->addLayout(text, 1);
     layout->addSpacing(6);
-    if (!row.chip.isEmpty())
-        layout->addWidget(new AChip(row.chip, tint, false, button));
+    if (!row.chip.isEmpty()) {
+        // A server's status can be long too: the chip gives way as well, down to a stub.
+        auto* chip = new AChip(row.chip, tint, false, button);
+        chip->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+        chip->setMinimumWidth(2 * chip->sizeHint().height());
+        layout->addWidget(chip);
+    }
     button->setEnabled(row.link.has_value());
     if (row.link)
         QObject::connect(button, &QAbstractButton::clicked, &hub,
