@@ -59,6 +59,8 @@ private Q_SLOTS:
     {
         RootWindow window;
         window.root.controller().hub().setChatOpen(true);
+        // Built after the first frame, which shows the home page without it, and kept hidden.
+        QTRY_COMPARE(window.root.findChildren<ChatPanel*>(Qt::FindDirectChildrenOnly).size(), 1);
         QVERIFY(!window.sideChat());
         window.store.setPage(QStringLiteral("Stats"));
         QVERIFY(window.sideChat()->isVisible());
@@ -304,6 +306,7 @@ private Q_SLOTS:
     {
         RootWindow window;
         QVERIFY(window.root.findChild<QWidget*>(QStringLiteral("sidebar"))->findChild<SidebarConnections*>());
+        window.root.controller().hub().setActivityOpen(true);
         QVERIFY(window.root.findChild<QWidget*>(QStringLiteral("activity-panel"))->findChild<ActivityFeed*>());
     }
 
