@@ -240,6 +240,10 @@ TevoRoot::TevoRoot(Store& store, CRM& crm, TenantStore& tenant, Settings& settin
         m_chatRule->setVisible(shown);
         if (m_chat)
             m_chat->setVisible(shown);
+        if (!shown && m_leavingChat) {
+            m_leavingChat->hide();
+            std::exchange(m_leavingChat, nullptr)->deleteLater();
+        }
     });
 
     m_toast = new ToastView(hub, {}, this);
@@ -503,8 +507,18 @@ void TevoRoot::updateChat()
         buildSideChat();
     m_chatSpace->setVisible(side);
     if (side) {
+        // One still sliding out goes at once: this opening shows a new panel.
+        if (m_leavingChat) {
+            m_leavingChat->hide();
+            std::exchange(m_leavingChat, nullptr)->deleteLater();
+        }
         m_chatRule->show();
         m_chat->show();
+    } else if (m_chat && !m_chat->isHidden()) {
+        // A new panel for the next opening, so nothing typed before lingers in its field; the closed one
+        // slides out and goes after, as its own hide button may be what closed it.
+        m_leavingChat = std::exchange(m_chat, nullptr);
+        QMetaObject::invokeMethod(this, &TevoRoot::buildSideChat, Qt::QueuedConnection);
     }
     m_sideChat.setShown(side, isVisible());
     placeSideChat();
@@ -516,8 +530,9 @@ void TevoRoot::placeSideChat()
     const int room = chatWidth + 1;
     const int left = width() - int(std::lround(room * m_sideChat.value()));
     m_chatRule->setGeometry(left, 0, 1, height());
-    if (m_chat)
-        m_chat->setGeometry(left + 1, 0, chatWidth, height());
+    for (ChatPanel* panel : {m_chat, m_leavingChat.data()})
+        if (panel)
+            panel->setGeometry(left + 1, 0, chatWidth, height());
 }
 
 void TevoRoot::buildActivity()

@@ -87,7 +87,9 @@ private:
     QWidget* m_activity = nullptr;  // built when first opened
     QWidget* m_chatSpace = nullptr; // what the side chat takes from the page, at once
     QWidget* m_chatRule = nullptr;
-    ChatPanel* m_chat = nullptr; // built when first shown or after the first frame
+    // Built ahead, hidden, after the first frame and after each closing: every opening shows a new panel.
+    ChatPanel* m_chat = nullptr;
+    QPointer<ChatPanel> m_leavingChat; // the closed panel while it slides out
     Presence m_sideChat{motion::easeOut(0.2), motion::easeOut(0.2)};
     Presence m_activityShown{motion::easeOut(0.18), motion::easeOut(0.18)};
     ToastView* m_toast = nullptr;

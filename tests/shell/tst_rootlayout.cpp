@@ -5,18 +5,24 @@
 #include "kit/PageFade.h"
 #include "kit/SignInSheet.h"
 #include "pages/activity/ActivityFeed.h"
+#include "pages/catalogue/ProductEntrySheet.h"
 #include "pages/leads/LeadDrawer.h"
 #include "pages/leads/LeadsScreen.h"
 #include "pages/sources/SidebarConnections.h"
 #include "shell/ChatPanel.h"
 #include "shell/CommandPalette.h"
+#include "shell/MainMenu.h"
 #include "shell/TevoRoot.h"
 #include "support/TestMain.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -36,10 +42,11 @@ struct RootWindow : ShellWorld {
     {
         return root.width() - TevoRoot::sidebarWidth - 1 - (chat ? TevoRoot::chatWidth + 1 : 0);
     }
+    // The side chat while it is open.
     ChatPanel* sideChat() const
     {
         for (auto* panel : root.findChildren<ChatPanel*>())
-            if (panel->parentWidget() == &root)
+            if (panel->parentWidget() == &root && !panel->isHidden())
                 return panel;
         return nullptr;
     }
@@ -63,17 +70,17 @@ private Q_SLOTS:
     {
         RootWindow window;
         window.root.controller().hub().setChatOpen(true);
-        // Built after the first frame, which shows the home page without it.
-        QTRY_VERIFY(window.sideChat());
-        QVERIFY(!window.sideChat()->isVisible());
+        // Built after the first frame, which shows the home page without it, and kept hidden.
+        QTRY_COMPARE(window.root.findChildren<ChatPanel*>(Qt::FindDirectChildrenOnly).size(), 1);
+        QVERIFY(!window.sideChat());
         window.store.setPage(QStringLiteral("Stats"));
         QVERIFY(window.sideChat()->isVisible());
         QCOMPARE(window.sideChat()->width(), TevoRoot::chatWidth);
         window.root.controller().hub().setChatOpen(false);
-        QTRY_VERIFY(!window.sideChat()->isVisible());
+        QTRY_VERIFY(!window.sideChat());
         window.root.controller().hub().setChatOpen(true);
         window.store.setPage(QStringLiteral("Tevo"));
-        QTRY_VERIFY(!window.sideChat()->isVisible());
+        QTRY_VERIFY(!window.sideChat());
         // The home page holds the full chat instead.
         QVERIFY(window.root.screen()->findChild<ChatPanel*>());
     }
@@ -100,7 +107,7 @@ private Q_SLOTS:
         }
         const bool open = presses % 2 == 1;
         QTRY_VERIFY(!window.root.sideChat().moving());
-        QCOMPARE(window.sideChat()->isVisible(), open);
+        QCOMPARE(window.sideChat() != nullptr, open);
         QCOMPARE(window.root.screen()->width(), window.pageWidth(open));
         if (open)
             QCOMPARE(window.sideChat()->geometry(),
@@ -178,6 +185,73 @@ private Q_SLOTS:
         QCOMPARE(palette->presence().value(), 1.0);
         QCOMPARE(palette->geometry(), window.root.rect());
         QVERIFY(palette->findChild<QLineEdit*>(QStringLiteral("palette-field"))->hasFocus());
+    }
+
+    // Text typed into the side chat stays while the drawer stays open across pages; the drawer opened
+    // again, by the chat toggle or by coming back from the home page, starts with an empty field.
+    void reopenedSideChatStartsEmpty()
+    {
+        RootWindow window;
+        LiveHub& hub = window.root.controller().hub();
+        hub.setChatOpen(true);
+        window.store.setPage(QStringLiteral("Stats"));
+        const auto input = [&] { return window.sideChat()->findChild<QPlainTextEdit*>(QStringLiteral("chat-input")); };
+        input()->setPlainText(QStringLiteral("half a question"));
+        window.store.setPage(QStringLiteral("Leads"));
+        QCOMPARE(input()->toPlainText(), QStringLiteral("half a question"));
+
+        hub.setChatOpen(false);
+        hub.setChatOpen(true);
+        QCOMPARE(input()->toPlainText(), QString());
+
+        input()->setPlainText(QStringLiteral("again"));
+        window.store.setPage(QStringLiteral("Tevo"));
+        window.store.setPage(QStringLiteral("Calls"));
+        QCOMPARE(input()->toPlainText(), QString());
+        QTRY_COMPARE(window.root.findChildren<ChatPanel*>().size(), 1); // the closed ones are gone
+    }
+
+    void hideButtonClosesTheSideChat()
+    {
+        RootWindow window;
+        window.root.controller().hub().setChatOpen(true);
+        window.store.setPage(QStringLiteral("Stats"));
+        window.sideChat()->findChild<QAbstractButton*>(QStringLiteral("chat-hide"))->click();
+        QVERIFY(!window.root.controller().hub().chatOpen());
+        QTRY_VERIFY(!window.sideChat());
+    }
+
+    void ctrlNOpensTheAddSheetOnce_data()
+    {
+        QTest::addColumn<QString>("page");
+        for (const char* page : {"Products & Services", "Stats", "Tevo"})
+            QTest::newRow(page) << QString::fromUtf8(page);
+    }
+
+    // The Go menu's "Add service" is the key's one owner, on the Products & Services page (whose own Add
+    // button opens the same sheet) as on every other.
+    void ctrlNOpensTheAddSheetOnce()
+    {
+        QFETCH(QString, page);
+        ShellWorld world;
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        layout->setMenuBar(new MainMenu(&world.store, &window));
+        layout->addWidget(new TevoRoot(world.store, world.crm(), world.tenant, *world.settings, world.sound,
+                                       world.keychain, &window));
+        window.resize(1400, 900);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        world.store.setPage(page);
+        QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
+        const auto sheets = [&] {
+            const QList<ProductEntrySheet*> all = window.findChildren<ProductEntrySheet*>();
+            return std::count_if(all.begin(), all.end(), [](QWidget* sheet) { return sheet->isVisible(); });
+        };
+        QTRY_COMPARE(sheets(), 1);
+        QCOMPARE(world.store.page(), QStringLiteral("Products & Services"));
+        QTest::qWait(50);
+        QCOMPARE(sheets(), 1);
     }
 
     void pageIsBuiltAfreshOnEverySwitch()

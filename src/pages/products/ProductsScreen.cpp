@@ -65,8 +65,9 @@ ProductsScreen::ProductsScreen(CRM& crm, TenantStore& tenant, LiveHub& hub, QWid
     import->setObjectName(QStringLiteral("products-import"));
     auto* add = new QPushButton(icons.icon(QStringLiteral("plus"), 14, Qt::white), QStringLiteral("Add"), actions);
     add->setObjectName(QStringLiteral("products-add"));
+    // Ctrl+N is the Go menu's "Add service", which opens the same sheet from every page: a second
+    // owner here would make the key ambiguous and do nothing.
     kit::makeProminent(add);
-    add->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     actionRow->addWidget(import);
     actionRow->addWidget(add);
     connect(import, &QPushButton::clicked, this, &ProductsScreen::openImport);
