@@ -44,13 +44,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Faults whose mends are being made elsewhere: a finding whose text holds one of these is reported
-// as pending instead of failing. Each entry goes when its mend lands.
-const QStringList pendingMends{
-    // The side chat's lines are sized to the drawer by their own mend.
-    u"sideways in the chat"_s,
-};
-
 // Horizontal scrollers without indicators, as their views are drawn: the chats' rows of chips.
 const QStringList sidewaysByDesign{u"chat-chips"_s};
 
@@ -289,18 +282,10 @@ struct Account : HubWorld {
 
 QSize sizeNamed(const QString& name) { return name == u"smallest" ? QSize(1180, 760) : QSize(1540, 980); }
 
-// Reports the findings: pending ones as notes, the rest as the failure.
+// Reports the findings as the failure.
 void report(const QStringList& found)
 {
-    QStringList failing;
-    for (const QString& line : found) {
-        const bool pending = std::any_of(pendingMends.cbegin(), pendingMends.cend(),
-                                         [&](const QString& mend) { return line.contains(mend); });
-        if (pending)
-            qInfo("pending: %s", qPrintable(line));
-        else
-            failing.append(line);
-    }
+    QStringList failing = found;
     failing.removeDuplicates();
     for (const QString& line : std::as_const(failing))
         qWarning("%s", qPrintable(line));
