@@ -9,6 +9,7 @@
 #include "kit/ElidedLabel.h"
 #include "kit/SegmentedPicker.h"
 #include "kit/SignInSheet.h"
+#include "kit/WrappedLabel.h"
 #include "pages/prospects/PossibleCustomersScreen.h"
 #include "platform/ReduceMotion.h"
 #include "shell/ChatPanel.h"
@@ -111,15 +112,23 @@ std::optional<QString> labelCut(const QLabel* label)
 {
     if (label->text().isEmpty() || qobject_cast<const ElidedLabel*>(label))
         return std::nullopt;
+    const auto tooShort = [&]() -> std::optional<QString> {
+        if (label->heightForWidth(label->width()) <= label->height() + 1)
+            return std::nullopt;
+        return u"wrapped text taller than its label (%1 > %2)"_s.arg(label->heightForWidth(label->width()))
+            .arg(label->height());
+    };
+    // Breaks any word wider than its line, so only its height can fall short.
+    if (qobject_cast<const WrappedLabel*>(label))
+        return tooShort();
     const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
                                                       -label->margin());
     const QFontMetrics metrics(label->font());
     const bool rich = label->textFormat() == Qt::RichText
                       || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
     if (label->wordWrap()) {
-        if (label->heightForWidth(label->width()) > label->height() + 1)
-            return u"wrapped text taller than its label (%1 > %2)"_s.arg(label->heightForWidth(label->width()))
-                .arg(label->height());
+        if (const auto cut = tooShort())
+            return cut;
         if (rich)
             return std::nullopt;
         for (const QString& word : label->text().split(QRegularExpression(u"[\\s\\x{200B}]+"_s)))
@@ -335,6 +344,7 @@ private Q_SLOTS:
                 const QString name = page.name.toString();
                 account.store.setPage(name);
                 settle(200); // the page rises into place over 180 ms
+                QTRY_VERIFY(!root->sideChat().moving());
                 const QString when = u"%1, chat %2"_s.arg(name, chat ? u"open"_s : u"closed"_s);
                 found += auditAll(&window, when);
                 if (auto* tabs = root->screen()->findChild<SegmentedPicker*>(u"settings-tabs"_s)) {
@@ -431,7 +441,7 @@ private Q_SLOTS:
         QVERIFY(records && records->model()->rowCount() > 1);
         QTest::mouseClick(records->viewport(), Qt::LeftButton, {},
                           records->visualRect(records->model()->index(1, 0)).center());
-        settle();
+        settle(400); // the drawer slides in over 200 ms
         found += auditAll(&view, u"test window records drawer"_s);
         view.controller().shortcut(u"k"_s);
         settle();

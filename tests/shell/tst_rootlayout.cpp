@@ -124,7 +124,8 @@ private Q_SLOTS:
         window.store.setPage(QStringLiteral("Leads"));
         QCOMPARE(window.root.screen()->width(), window.pageWidth(true));
         auto* leads = qobject_cast<LeadsScreen*>(window.root.screen());
-        QVERIFY(leads && !leads->all().isEmpty());
+        QVERIFY(leads);
+        QTRY_VERIFY(!leads->all().isEmpty()); // derived away from the main thread
         window.hub().setChatOpen(false);
         leads->select(leads->all().front());
         QTest::qWait(60);
@@ -184,7 +185,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!palette->presence().moving());
         QCOMPARE(palette->presence().value(), 1.0);
         QCOMPARE(palette->geometry(), window.root.rect());
-        QVERIFY(palette->findChild<QLineEdit*>(QStringLiteral("palette-field"))->hasFocus());
+        // The window's focus, whether or not the sign-in sheet over it is the active window now.
+        QCOMPARE(window.root.focusWidget(), palette->findChild<QLineEdit*>(QStringLiteral("palette-field")));
     }
 
     // Text typed into the side chat stays while the drawer stays open across pages; the drawer opened
