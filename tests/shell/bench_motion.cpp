@@ -18,6 +18,7 @@
 #include "support/GapProbe.h"
 #include "support/TestMain.h"
 #include "support/ThreadedMock.h"
+#include "support/WindowFigures.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -49,21 +50,6 @@ class MotionBenchmark : public QObject {
 
     LiveHub& hub() { return m_root->controller().hub(); }
 
-    // Runs the event loop until `done` holds, at most `ms`, without the naps of QTest::qWait that the
-    // probe would count.
-    static bool runUntil(const std::function<bool()>& done, int ms = 2000)
-    {
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (done())
-                loop.quit();
-        });
-        poll.start(1);
-        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-        loop.exec();
-        return done();
-    }
     static void settle(int ms = 400)
     {
         QEventLoop loop;
@@ -87,7 +73,7 @@ class MotionBenchmark : public QObject {
         cost.firstFrame = double(clock.nsecsElapsed()) / 1e6;
         test::GapProbe probe;
         probe.start();
-        const bool ended = runUntil(done);
+        const bool ended = test::runUntil(done, 2000);
         probe.stop();
         if (!ended)
             qWarning("the transition did not end");
@@ -103,7 +89,7 @@ class MotionBenchmark : public QObject {
     void showPage(const QString& page)
     {
         m_store->setPage(page);
-        QVERIFY(runUntil([this] { return !pageFading(); }));
+        QVERIFY(test::runUntil([this] { return !pageFading(); }, 2000));
         settle();
     }
 
