@@ -46,10 +46,13 @@ int main(int argc, char** argv)
     launch.audioPlayer = &systemPlayer;
     launch.callsModel = [](QObject* parent) { return new CallsModel(&systemPlayer, parent); };
     launch.mainRoot = [&keychain, &sound](const RootObjects& objects) {
-        return new TevoRoot(objects.store, objects.crm, objects.tenant, objects.settings, sound, keychain);
+        auto* root = new TevoRoot(objects.store, objects.crm, objects.tenant, objects.settings, sound, keychain);
+        return QuorvaneAppDelegate::Root{.view = root,
+                                         .navigate = [root](Page page) { root->controller().navigate(page); }};
     };
     launch.workspaceRoot = [](const RootObjects& objects) {
-        return new WorkspaceView(objects.store, objects.crm, objects.tenant, objects.browser, objects.calls);
+        return QuorvaneAppDelegate::Root{
+            .view = new WorkspaceView(objects.store, objects.crm, objects.tenant, objects.browser, objects.calls)};
     };
     // The self-test runs in their fixed order; each returns at once unless its own flag is given.
     launch.runners = {

@@ -3,6 +3,7 @@
 #include "account/CRM.h"
 #include "account/OffMainThread.h"
 #include "core/Uuid.h"
+#include "core/workspace/Navigation.h"
 #include "core/workspace/Store.h"
 #include "kit/Colors.h"
 #include "kit/EdgeSlide.h"
@@ -14,7 +15,6 @@
 #include "kit/SkeletonRows.h"
 #include "kit/TevoCat.h"
 #include "platform/Font.h"
-#include "platform/NotificationBus.h"
 #include "testwindow/RecordsDrawer.h"
 #include "testwindow/RecordsListModel.h"
 #include "testwindow/RecordsRowDelegate.h"
@@ -162,8 +162,6 @@ ConnectedCRMView::ConnectedCRMView(CRM& crm, Store& store, bool bookings, QWidge
     for (auto signal : {&CRM::customersChanged, &CRM::shopCustomersChanged, &CRM::leadTotalChanged})
         connect(&crm, signal, this, [this] { m_listLater.request(); });
     connect(&store, &Store::filterChanged, this, &ConnectedCRMView::followFilter);
-    connect(&NotificationBus::instance(), &NotificationBus::tevoSearch, this,
-            [this] { m_search->setFocus(Qt::ShortcutFocusReason); });
     m_ages.setInterval(ageTickMs);
     connect(&m_ages, &QTimer::timeout, m_list->viewport(), qOverload<>(&QWidget::update));
     m_ages.start();
@@ -258,7 +256,7 @@ void ConnectedCRMView::followFilter(const QString& filter)
         setSegment(*segment);
 }
 
-void ConnectedCRMView::connectAccount() { m_store.setPage(QStringLiteral("Settings")); }
+void ConnectedCRMView::connectAccount() { m_store.setPage(pageName(Page::settings)); }
 
 void ConnectedCRMView::clearFilters()
 {

@@ -49,6 +49,7 @@ LeadsScreen::LeadsScreen(CRM& crm, LiveHub& hub, TenantStore& tenant, Store& sto
 {
     setObjectName(QStringLiteral("leads-page"));
     m_drawer = new LeadDrawerLayer(*this, crm, hub, store, tenant);
+    connect(m_drawer, &LeadDrawerLayer::chatRequested, this, &LeadsScreen::chatRequested);
     auto* scroll = pageScroller(this);
 
     auto* body = new QWidget(scroll);
@@ -119,7 +120,6 @@ LeadsScreen::LeadsScreen(CRM& crm, LiveHub& hub, TenantStore& tenant, Store& sto
         const auto& lead = m_drawer->selected();
         m_model->setSelectedId(lead ? std::optional(lead->id) : std::nullopt);
     });
-    connect(&hub, &LiveHub::focusSearchChanged, this, [this] { m_search->setFocus(Qt::ShortcutFocusReason); });
     redraw();
 }
 

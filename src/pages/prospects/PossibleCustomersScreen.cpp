@@ -69,6 +69,7 @@ PossibleCustomersScreen::PossibleCustomersScreen(CRM& crm, LiveHub& hub, TenantS
 {
     setObjectName(QStringLiteral("possible-customers-page"));
     m_drawer = new LeadDrawerLayer(*this, crm, hub, store, tenant);
+    connect(m_drawer, &LeadDrawerLayer::chatRequested, this, &PossibleCustomersScreen::chatRequested);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(pagePadding, pagePadding, pagePadding, pagePadding);
@@ -121,7 +122,6 @@ PossibleCustomersScreen::PossibleCustomersScreen(CRM& crm, LiveHub& hub, TenantS
         if (isVisible())
             consumeOpen();
     });
-    connect(&hub, &LiveHub::focusSearchChanged, this, [this] { m_search->setFocus(Qt::ShortcutFocusReason); });
     connect(&NotificationBus::instance(), &NotificationBus::qaStep, this, &PossibleCustomersScreen::step);
     redraw();
     showTabs();
