@@ -11,6 +11,7 @@
 #include <QCoroTask>
 
 #include <exception>
+#include <memory>
 #include <optional>
 #include <type_traits>
 
@@ -59,12 +60,17 @@ QCoro::Task<T> decodeAway(QByteArray body)
 }
 
 // Drops a value on a worker thread. When it held the last reference to a list, its records and their
-// strings are freed there (a refresh replaces some 10^5 strings).
+// strings are freed there (a refresh replaces some 10^5 strings). A list or a pointer that holds
+// nothing is dropped here.
 template <class T>
 void releaseAway(T value)
 {
-    if (value.isEmpty())
+    if constexpr (requires { value.isEmpty(); }) {
+        if (value.isEmpty())
+            return;
+    } else if (!value) {
         return;
+    }
     QThreadPool::globalInstance()->start([held = std::move(value)]() mutable { T dropped = std::move(held); });
 }
 

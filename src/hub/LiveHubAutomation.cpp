@@ -70,7 +70,7 @@ void LiveHub::autoRun(CRM& client)
 {
     const ClientData crm = ClientData::of(client);
     // Cached data ("cache") is what an earlier session saw: announcing from it would repeat old news.
-    if (crm.phase != CRM::Phase::signedIn || !crm.lastRefresh || crm.issues.contains(QStringLiteral("cache"))
+    if (crm.phase != CRMPhase::signedIn || !crm.lastRefresh || crm.issues.contains(QStringLiteral("cache"))
         || m_recordHash.isEmpty() || m_identity.startsWith(u"local:"))
         return;
 

@@ -417,7 +417,7 @@ LiveHub::Answer LiveHub::respond(const QString& text, const ClientData& crm, con
                       QStringLiteral("Today's prospects"), QStringLiteral("prospects")};
     };
 
-    if (crm.phase != CRM::Phase::signedIn && !has(t, gateWords))
+    if (crm.phase != CRMPhase::signedIn && !has(t, gateWords))
         return notConnected();
     // "Draft a reminder for …" is a draft, not a prospects question.
     if (has(t, prospectWords) && !t.contains(u"draft"))

@@ -75,7 +75,7 @@ QWidget* SmoothSourcesView::source(const QString& title, const QString& symbol, 
 
 void SmoothSourcesView::showState()
 {
-    const bool signedIn = m_crm.phase() == CRM::Phase::signedIn;
+    const bool signedIn = m_crm.phase() == CRMPhase::signedIn;
     const auto& last = m_crm.lastRefresh();
     const QString refreshed = last ? QStringLiteral("Last account refresh ")
                                          + QLocale().toString(last->toDateTime().toTimeZone(m_zone),

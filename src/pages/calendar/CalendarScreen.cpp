@@ -12,7 +12,6 @@
 #include "pages/calendar/CalendarTiles.h"
 #include "platform/Font.h"
 #include "platform/IconRegistry.h"
-#include "platform/NotificationBus.h"
 #include "platform/ReduceMotion.h"
 
 #include <QButtonGroup>
@@ -138,23 +137,17 @@ CalendarScreen::CalendarScreen(CRM& crm, TenantStore& tenant, LiveHub& hub, QWid
     connect(next, &QShortcut::activated, this, [this] { step(1); });
 
     connect(&crm, &CRM::phaseChanged, this, [this] {
-        if (m_crm.phase() != CRM::Phase::signedIn)
+        if (m_crm.phase() != CRMPhase::signedIn)
             m_state.selected.reset();
         redraw();
     });
-    connect(&crm, &CRM::bookingsChanged, this, &CalendarScreen::redraw);
+    connect(&crm, &CRM::snapshotChanged, this, &CalendarScreen::redraw);
     connect(&crm, &CRM::lastRefreshChanged, this, &CalendarScreen::redraw);
     connect(&tenant, &TenantStore::dataChanged, this, &CalendarScreen::redraw);
     connect(&tenant, &TenantStore::identityChanged, this, &CalendarScreen::closeDrawer);
     connect(&hub, &LiveHub::pendingOpenChanged, this, [this] {
         if (m_shown && isVisible())
             consumeOpen();
-    });
-    connect(&NotificationBus::instance(), &NotificationBus::qaStep, this, [this](const QString& step) {
-        if (!isVisible())
-            return;
-        if (const auto mode = calendarModeForStep(step))
-            setMode(*mode);
     });
     redraw();
 }
@@ -276,7 +269,7 @@ void CalendarScreen::closeDrawer()
 
 void CalendarScreen::consumeOpen()
 {
-    const BookingLink link = BookingLink::of(m_hub.pendingOpen(), m_crm.bookings());
+    const BookingLink link = BookingLink::of(m_hub.pendingOpen(), m_crm.snapshot().bookings);
     if (!link.consumed)
         return;
     m_hub.setPendingOpen(std::nullopt);
@@ -318,7 +311,7 @@ void CalendarScreen::redraw()
     const CalendarRules now = rules();
     m_weekButton->setChecked(!m_state.showsMonth());
     m_monthButton->setChecked(m_state.showsMonth());
-    const bool signedIn = m_crm.phase() == CRM::Phase::signedIn;
+    const bool signedIn = m_crm.phase() == CRMPhase::signedIn;
     m_body->setCurrentWidget(signedIn ? m_signedIn : m_signedOut);
     if (signedIn) {
         m_tiles->present(now.summary());

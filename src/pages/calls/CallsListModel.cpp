@@ -11,13 +11,13 @@ CallsListModel::CallsListModel(QObject* parent)
 {
 }
 
-void CallsListModel::setCalls(const CRM::Calls& calls)
+void CallsListModel::setCalls(const CRMSnapshot::Calls& calls)
 {
     m_calls = calls;
     rebuild();
 }
 
-void CallsListModel::setPeople(const CRM::Customers& customers, const CRM::ShopCustomers& shopCustomers)
+void CallsListModel::setPeople(const CRMSnapshot::Customers& customers, const CRMSnapshot::ShopCustomers& shopCustomers)
 {
     m_customers = customers;
     m_shopCustomers = shopCustomers;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "account/CRM.h"
+#include "account/CRMSnapshot.h"
 #include "account/CallDirection.h"
 
 #include <QAbstractListModel>
@@ -19,9 +19,9 @@ public:
 
     explicit CallsListModel(QObject* parent = nullptr);
 
-    void setCalls(const CRM::Calls& calls);
+    void setCalls(const CRMSnapshot::Calls& calls);
     // The people a caller's name is looked up among.
-    void setPeople(const CRM::Customers& customers, const CRM::ShopCustomers& shopCustomers);
+    void setPeople(const CRMSnapshot::Customers& customers, const CRMSnapshot::ShopCustomers& shopCustomers);
     void setTab(CallDirection tab);
     void setSelectedId(const std::optional<QString>& id);
 
@@ -37,10 +37,10 @@ public:
 private:
     void rebuild();
 
-    CRM::Calls m_calls;
+    CRMSnapshot::Calls m_calls;
     QList<qsizetype> m_rows; // indexes into m_calls of this tab's calls
-    CRM::Customers m_customers;
-    CRM::ShopCustomers m_shopCustomers;
+    CRMSnapshot::Customers m_customers;
+    CRMSnapshot::ShopCustomers m_shopCustomers;
     // The first lead and the first shop customer of each id, so a row's name costs no scan.
     QHash<QString, qsizetype> m_customerAt;
     QHash<QString, qsizetype> m_shopCustomerAt;

@@ -91,25 +91,23 @@ CallsScreen::CallsScreen(CRM& crm, TenantStore& tenant, Store& store, LiveHub& h
     m_scroll->setWidget(body);
 
     connect(&crm, &CRM::phaseChanged, this, [this] {
-        if (m_crm.phase() != CRM::Phase::signedIn)
+        if (m_crm.phase() != CRMPhase::signedIn)
             closeDrawer();
         redraw();
     });
-    connect(&crm, &CRM::issuesChanged, this, &CallsScreen::redraw);
     connect(&crm, &CRM::lastRefreshChanged, this, &CallsScreen::redraw);
-    connect(&crm, &CRM::callsChanged, this, [this] {
-        m_model->setCalls(m_crm.calls());
+    connect(&crm, &CRM::snapshotChanged, this, [this] {
+        const CRMSnapshot& snapshot = m_crm.snapshot();
+        m_model->setPeople(snapshot.customers, snapshot.shopCustomers);
+        m_model->setCalls(snapshot.calls);
         redraw();
     });
-    const auto people = [this] { m_model->setPeople(m_crm.customers(), m_crm.shopCustomers()); };
-    connect(&crm, &CRM::customersChanged, this, people);
-    connect(&crm, &CRM::shopCustomersChanged, this, people);
     connect(&tenant, &TenantStore::dataChanged, this, &CallsScreen::showStrip);
     connect(&tenant, &TenantStore::identityChanged, this, &CallsScreen::closeDrawer);
     connect(&hub, &LiveHub::pendingOpenChanged, this, &CallsScreen::consumeOpen);
 
-    m_model->setPeople(crm.customers(), crm.shopCustomers());
-    m_model->setCalls(crm.calls());
+    m_model->setPeople(crm.snapshot().customers, crm.snapshot().shopCustomers);
+    m_model->setCalls(crm.snapshot().calls);
     showStrip();
     redraw();
 }
@@ -195,7 +193,7 @@ void CallsScreen::consumeOpen()
     if (!calls::isCallLink(link))
         return;
     m_hub.setPendingOpen(std::nullopt);
-    const auto call = calls::linkedCall(*link, m_crm.calls());
+    const auto call = calls::linkedCall(*link, m_crm.snapshot().calls);
     if (!call)
         return;
     setTab(calls::direction(*call));
@@ -210,11 +208,11 @@ void CallsScreen::openCallSettings()
 
 void CallsScreen::redraw()
 {
-    const calls::Counts counts = calls::counts(m_crm.calls());
+    const calls::Counts counts = calls::counts(m_crm.snapshot().calls);
     m_tabs->setText(0, calls::tabTitle(CallDirection::incoming, counts.incoming));
     m_tabs->setText(1, calls::tabTitle(CallDirection::outgoing, counts.outgoing));
 
-    const calls::Card card = calls::card(m_crm.phase(), m_crm.issues(), m_crm.calls().isEmpty(),
+    const calls::Card card = calls::card(m_crm.phase(), m_crm.snapshot().issues, m_crm.snapshot().calls.isEmpty(),
                                          m_crm.lastRefresh().has_value(), m_model->rowCount() == 0, m_tab);
     m_loading->setVisible(card.kind == calls::Card::loading);
     const bool rows = card.kind == calls::Card::rows;

@@ -63,8 +63,7 @@ DetailBlock::DetailBlock(const Uuid& lineID, const QString& kind, LiveHub& hub, 
     m_column->setSpacing(6);
     for (auto signal : {&LiveHub::expandedChanged, &LiveHub::prospectsChanged})
         connect(&hub, signal, this, &DetailBlock::redraw);
-    for (auto signal : {&CRM::shopCustomersChanged, &CRM::bookingsChanged, &CRM::callsChanged, &CRM::customersChanged})
-        connect(&crm, signal, this, &DetailBlock::redraw);
+    connect(&crm, &CRM::snapshotChanged, this, &DetailBlock::redraw);
     redraw();
 }
 

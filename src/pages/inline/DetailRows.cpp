@@ -35,7 +35,7 @@ QList<DetailRow> prospectRows(const QList<Prospect>& prospects)
     return rows;
 }
 
-QList<DetailRow> dueRows(const CRM::ShopCustomers& customers)
+QList<DetailRow> dueRows(const CRMSnapshot::ShopCustomers& customers)
 {
     QList<ShopCustomer> due;
     for (const ShopCustomer& customer : customers)
@@ -58,8 +58,8 @@ QList<DetailRow> dueRows(const CRM::ShopCustomers& customers)
     return rows;
 }
 
-QList<DetailRow> bookingRows(const CRM::Bookings& bookings, const std::function<bool(Instant)>& test, bool dated,
-                             const UserCalendar& calendar)
+QList<DetailRow> bookingRows(const CRMSnapshot::Bookings& bookings, const std::function<bool(Instant)>& test,
+                             bool dated, const UserCalendar& calendar)
 {
     QList<CRMBooking> kept;
     for (const CRMBooking& booking : bookings) {

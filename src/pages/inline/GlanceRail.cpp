@@ -119,8 +119,7 @@ GlanceRail::GlanceRail(CRM& crm, LiveHub& hub, TelegramGroup& telegram, Store& s
     setWidget(content);
     viewport()->setPalette(palette);
 
-    for (auto signal : {&CRM::callsChanged, &CRM::bookingsChanged, &CRM::customersChanged, &CRM::shopCustomersChanged,
-                        &CRM::phaseChanged, &CRM::lastRefreshChanged})
+    for (auto signal : {&CRM::snapshotChanged, &CRM::phaseChanged, &CRM::lastRefreshChanged})
         connect(&crm, signal, this, &GlanceRail::redraw);
     connect(&hub, &LiveHub::prospectsChanged, this, &GlanceRail::redraw);
     connect(&hub, &LiveHub::sourcesChanged, this, &GlanceRail::redraw);
@@ -198,7 +197,7 @@ QWidget* GlanceRail::ads()
         wrapping(u"No campaigns are linked to your Quorvane account yet. Once Quorvane links your Google Ads "
                  "account, its campaigns, spend and leads show here."_s,
                  secondary(), frame));
-    const QList<glance::SourceCount> sources = glance::sources(m_crm.customers(), Instant::now());
+    const QList<glance::SourceCount> sources = glance::sources(m_crm.snapshot().customers, Instant::now());
     if (!sources.isEmpty()) {
         QFont caption = appFont(9.5, QFont::Bold);
         caption.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);

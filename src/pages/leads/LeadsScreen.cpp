@@ -105,8 +105,7 @@ LeadsScreen::LeadsScreen(CRM& crm, LiveHub& hub, TenantStore& tenant, Store& sto
     column->addStretch(1);
     scroll->setWidget(body);
 
-    for (auto signal :
-         {&CRM::phaseChanged, &CRM::customersChanged, &CRM::shopCustomersChanged, &CRM::lastRefreshChanged})
+    for (auto signal : {&CRM::phaseChanged, &CRM::snapshotChanged, &CRM::lastRefreshChanged})
         connect(&crm, signal, this, &LeadsScreen::reload);
     connect(&hub, &LiveHub::leadFilterChanged, this, &LeadsScreen::redraw);
     connect(&tenant, &TenantStore::dataChanged, this, &LeadsScreen::reload);

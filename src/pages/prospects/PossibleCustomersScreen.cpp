@@ -23,7 +23,6 @@
 #include "pages/reminders/ReminderSheet.h"
 #include "platform/Font.h"
 #include "platform/IconRegistry.h"
-#include "platform/NotificationBus.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -112,7 +111,7 @@ PossibleCustomersScreen::PossibleCustomersScreen(CRM& crm, LiveHub& hub, TenantS
     column->addWidget(m_customers, 1);
     m_column = column;
 
-    for (auto signal : {&CRM::phaseChanged, &CRM::shopCustomersChanged, &CRM::lastRefreshChanged})
+    for (auto signal : {&CRM::phaseChanged, &CRM::snapshotChanged, &CRM::lastRefreshChanged})
         connect(&crm, signal, this, &PossibleCustomersScreen::redraw);
     connect(&hub, &LiveHub::prospectsChanged, this, &PossibleCustomersScreen::redraw);
     connect(&hub, &LiveHub::queueChanged, this, &PossibleCustomersScreen::showTabs);
@@ -121,7 +120,6 @@ PossibleCustomersScreen::PossibleCustomersScreen(CRM& crm, LiveHub& hub, TenantS
             consumeOpen();
     });
     connect(&hub, &LiveHub::focusSearchChanged, this, [this] { m_search->setFocus(Qt::ShortcutFocusReason); });
-    connect(&NotificationBus::instance(), &NotificationBus::qaStep, this, &PossibleCustomersScreen::step);
     redraw();
     showTabs();
 }
@@ -216,14 +214,14 @@ QList<Prospect> PossibleCustomersScreen::list() const
     return prospects::list(m_hub.prospects(), m_readyOnly->isChecked(), m_search->text());
 }
 
-QString PossibleCustomersScreen::phone() const { return prospects::phone(m_crm.liveRules()); }
+QString PossibleCustomersScreen::phone() const { return prospects::phone(m_crm.snapshot().liveRules); }
 
 void PossibleCustomersScreen::redraw()
 {
     QList<Prospect> shown = list();
     m_shown = shown.size();
     m_ready = prospects::readyIds(shown).size();
-    const leads::ListState state = leads::listState(m_crm.phase(), m_crm.shopCustomers().isEmpty(),
+    const leads::ListState state = leads::listState(m_crm.phase(), m_crm.snapshot().shopCustomers.isEmpty(),
                                                     m_crm.lastRefresh().has_value(), shown.isEmpty());
     m_signIn->setVisible(state == leads::ListState::signIn);
     m_loading->setVisible(state == leads::ListState::loading);
@@ -306,7 +304,7 @@ void PossibleCustomersScreen::compose()
     if (m_sheet)
         return;
     m_sheet = new ReminderSheet(
-        m_hub, prospects::ticked(m_hub.prospects(), m_checked), m_crm.companyName(), phone(),
+        m_hub, prospects::ticked(m_hub.prospects(), m_checked), m_crm.snapshot().companyName, phone(),
         [this](const QSet<QString>& queued) {
             m_checked -= queued;
             showTicks();
@@ -349,20 +347,6 @@ void PossibleCustomersScreen::openCustomer(const QString& id)
 const std::optional<UnifiedLead>& PossibleCustomersScreen::selected() const { return m_drawer->selected(); }
 
 LeadDrawer* PossibleCustomersScreen::drawer() const { return m_drawer->drawer(); }
-
-void PossibleCustomersScreen::step(const QString& note)
-{
-    if (note == u"select-ready") {
-        setTab(customersTab);
-        selectReady();
-    } else if (note == u"compose") {
-        compose();
-    } else if (note == u"queue-tab") {
-        setTab(queueTab);
-    } else if (note == u"customers-tab") {
-        setTab(customersTab);
-    }
-}
 
 void PossibleCustomersScreen::showEvent(QShowEvent* event)
 {

@@ -37,8 +37,7 @@ SidebarConnections::SidebarConnections(CRM& crm, LiveHub& hub, TelegramGroup& te
     m_rows->setSpacing(2);
     column->addLayout(m_rows);
 
-    for (auto signal : {&CRM::phaseChanged, &CRM::issuesChanged, &CRM::shopCustomersChanged, &CRM::lastRefreshChanged,
-                        &CRM::leadTotalChanged})
+    for (auto signal : {&CRM::phaseChanged, &CRM::snapshotChanged, &CRM::lastRefreshChanged})
         connect(&crm, signal, this, &SidebarConnections::redraw);
     connect(&hub, &LiveHub::sourcesChanged, this, &SidebarConnections::redraw);
     connect(&telegram, &TelegramGroup::phaseChanged, this, &SidebarConnections::redraw);

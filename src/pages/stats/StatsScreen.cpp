@@ -256,8 +256,7 @@ StatsScreen::StatsScreen(CRM& crm, TenantStore& tenant, QWidget* parent)
     m_column->addStretch(1);
     scroll->setWidget(page);
 
-    for (const auto signal : {&CRM::phaseChanged, &CRM::customersChanged, &CRM::callsChanged, &CRM::bookingsChanged,
-                              &CRM::shopCustomersChanged, &CRM::liveCatalogChanged})
+    for (const auto signal : {&CRM::phaseChanged, &CRM::snapshotChanged})
         connect(&crm, signal, this, [this] { m_redrawLater.request(); });
     setDays(m_days);
     redraw();
@@ -285,7 +284,7 @@ void StatsScreen::showEvent(QShowEvent* event)
 void StatsScreen::redraw()
 {
     QWidget* body = nullptr;
-    if (m_crm.phase() == CRM::Phase::signedIn) {
+    if (m_crm.phase() == CRMPhase::signedIn) {
         body = buildSignedIn(figures());
     } else {
         body = new ACard(
