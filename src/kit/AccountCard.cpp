@@ -53,9 +53,13 @@ AccountCard::AccountCard(CRM& crm, QWidget* parent)
                                QStringLiteral("Your business data comes from your Quorvane client login."), 20, body,
                                this));
 
-    for (auto change : {&CRM::phaseChanged, &CRM::snapshotChanged, &CRM::emailChanged, &CRM::baseURLChanged,
-                        &CRM::messageChanged, &CRM::keepSignedInChanged})
+    for (auto change : {&CRM::phaseChanged, &CRM::emailChanged, &CRM::baseURLChanged, &CRM::messageChanged,
+                        &CRM::keepSignedInChanged})
         connect(&crm, change, this, &AccountCard::rebuild);
+    connect(&crm, &CRM::snapshotChanged, this, [this] {
+        if (m_crm && m_crm->snapshot().companyName != m_company)
+            rebuild();
+    });
     rebuild();
 }
 
@@ -73,6 +77,7 @@ void AccountCard::rebuild()
         m_block->hide();
         m_block->deleteLater();
     }
+    m_company = m_crm->snapshot().companyName;
     m_block = m_crm->phase() == CRMPhase::signedIn ? signedInBlock() : signedOutBlock();
     m_column->insertWidget(0, m_block);
 }
