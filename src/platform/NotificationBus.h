@@ -24,8 +24,6 @@ public:
 
 Q_SIGNALS:
     void tevoShortcut(Shortcut shortcut);
-    // A self-test step note ("tevo7.qa.step").
-    void qaStep(const QString& step);
 
 private:
     NotificationBus() = default;

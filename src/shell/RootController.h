@@ -1,6 +1,7 @@
 #pragma once
 
-#include "account/CRM.h"
+#include "account/CRMPhase.h"
+#include "account/ShopRecords.h"
 #include "core/workspace/Navigation.h"
 #include "hub/IdentityFollower.h"
 #include "hub/LiveHub.h"
@@ -15,6 +16,7 @@
 namespace quorvane {
 
 struct AgentPreferences;
+class CRM;
 class Keychain;
 class Settings;
 class SoundPlayer;
@@ -23,8 +25,7 @@ class TenantStore;
 
 // What the main window does, without drawing it: owns the hub and the Telegram link for the window's
 // life, switches the stores when the signed-in identity changes, keeps the hub in step with every
-// refresh, refreshes once a minute and on activation, and turns shortcuts and self-test steps into
-// actions.
+// refresh, refreshes once a minute and on activation, and turns shortcuts into actions.
 class RootController final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool signIn READ signIn WRITE setSignIn NOTIFY signInChanged)
@@ -46,13 +47,12 @@ public:
     Page page() const { return m_page; }
     void syncHub();
 
-    // What runs when the window is first shown: the identity switch, the sign-in rule, the hub's
-    // Telegram reference and the self-test driver. Later calls do nothing.
+    // What runs when the window is first shown: the identity switch, the sign-in rule and the hub's
+    // Telegram reference. Later calls do nothing.
     void start();
     // The application became active.
     void activated() { m_refresh.activated(); }
     void shortcut(Shortcut shortcut);
-    void step(const QString& text);
     // The Go menu's page items: the store's page set directly, so the sidebar's marker jumps to its
     // row; the page itself changes as on every change.
     void navigate(Page page);
@@ -90,7 +90,7 @@ private:
     WindowRefresh m_refresh;
     bool m_signIn = false;
     bool m_addSheet = false;
-    CRM::Phase m_phase;
+    CRMPhase m_phase;
     Page m_page;
     bool m_glide = true; // how the marker takes the page change under way
 };

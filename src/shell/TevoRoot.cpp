@@ -1,5 +1,6 @@
 #include "shell/TevoRoot.h"
 
+#include "account/CRM.h"
 #include "account/OffMainThread.h"
 #include "core/tenant/TenantStore.h"
 #include "core/workspace/Navigation.h"
@@ -248,8 +249,7 @@ TevoRoot::TevoRoot(Store& store, CRM& crm, TenantStore& tenant, Settings& settin
     connect(&shell, &ShellState::searchFocusRequested, this, &TevoRoot::focusSearch);
     // A refresh replaces several lists at once: the counts are made again once for all of them.
     connect(&hub, &LiveHub::prospectsChanged, this, [this] { m_sidebarLater.request(); });
-    for (auto signal : {&CRM::phaseChanged, &CRM::companyNameChanged, &CRM::baseURLChanged, &CRM::callsChanged,
-                        &CRM::customersChanged, &CRM::bookingsChanged})
+    for (auto signal : {&CRM::phaseChanged, &CRM::snapshotChanged, &CRM::baseURLChanged})
         connect(&crm, signal, this, [this] { m_sidebarLater.request(); });
     connect(m_strip, &StatusStrip::signInRequested, this, [this] { m_controller.setSignIn(true); });
     connect(&m_controller, &RootController::signInChanged, this, &TevoRoot::openSignIn);
@@ -277,7 +277,7 @@ int TevoRoot::badge(Page page, const ClientData& crm, const LiveHub::Prospects& 
             return after(customer.created_at, now.advanced(-604'800));
         }));
     case Page::possibleCustomers:
-        if (crm.phase != CRM::Phase::signedIn)
+        if (crm.phase != CRMPhase::signedIn)
             return 0;
         return int(std::count_if(prospects.begin(), prospects.end(),
                                  [](const Prospect& prospect) { return !prospect.blocked; }));
@@ -302,7 +302,7 @@ int TevoRoot::badge(Page page, const ClientData& crm, const LiveHub::Prospects& 
 
 QString TevoRoot::subtitle(const ClientData& crm)
 {
-    if (crm.phase != CRM::Phase::signedIn)
+    if (crm.phase != CRMPhase::signedIn)
         return QStringLiteral("Not signed in");
     return crm.companyName.isEmpty() ? crm.host : crm.companyName;
 }

@@ -1,5 +1,6 @@
 #include "ShellWorld.h"
 
+#include "account/CRM.h"
 #include "hub/ClientData.h"
 #include "shell/ShellState.h"
 #include "shell/StatusStrip.h"
@@ -12,7 +13,7 @@
 using namespace quorvane;
 using namespace quorvane::test;
 using State = StatusStrip::State;
-using Phase = CRM::Phase;
+using Phase = CRMPhase;
 
 Q_DECLARE_METATYPE(quorvane::StatusStrip::State)
 
