@@ -58,7 +58,7 @@ class MotionBenchmark : public QObject {
     }
     // What a transition costs: `start` and the window's first frame after it (the new page or drawer
     // built, laid out and drawn: that is the view's own cost), then the longest gap between frames
-    // until `done` holds.
+    // until `done` holds and the frames just after, which show the view itself where it ended.
     struct Cost {
         double firstFrame = 0;
         double longest = 0;
@@ -74,6 +74,7 @@ class MotionBenchmark : public QObject {
         test::GapProbe probe;
         probe.start();
         const bool ended = test::runUntil(done, 2000);
+        QTest::qWait(50);
         probe.stop();
         if (!ended)
             qWarning("the transition did not end");
