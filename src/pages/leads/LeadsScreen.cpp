@@ -131,7 +131,7 @@ QWidget* LeadsScreen::buildSearch()
                          QStringLiteral("Search name, phone, service  ")
                              + QKeySequence(Qt::CTRL | Qt::Key_F).toString(QKeySequence::NativeText),
                          230, 8);
-    connect(m_search, &QLineEdit::textChanged, this, &LeadsScreen::redraw);
+    connect(m_search, &QLineEdit::textChanged, this, &LeadsScreen::showRows);
     return m_search->parentWidget();
 }
 
@@ -164,17 +164,26 @@ void LeadsScreen::redraw()
         const QString& name = leads::filters.at(size_t(i));
         m_chips[i]->setText(name + QStringLiteral("  ") + QString::number(leads::count(everything, name)));
         const QColor fill = filter == name ? kit::faded(kit::blue, 0.30) : QColor(255, 255, 255, 13);
-        m_chips[i]->setStyleSheet(
-            QStringLiteral("QPushButton { color: %1; background: rgba(%2, %3, %4, %5); border: none;"
-                           " border-radius: 13px; padding: 6px 12px; }")
-                .arg(kit::ink.name())
-                .arg(fill.red())
-                .arg(fill.green())
-                .arg(fill.blue())
-                .arg(fill.alpha()));
+        const QString sheet = QStringLiteral("QPushButton { color: %1; background: rgba(%2, %3, %4, %5); border: none;"
+                                             " border-radius: 13px; padding: 6px 12px; }")
+                                  .arg(kit::ink.name())
+                                  .arg(fill.red())
+                                  .arg(fill.green())
+                                  .arg(fill.blue())
+                                  .arg(fill.alpha());
+        // Set again, a style sheet is parsed again and the chip polished anew: only a changed one is.
+        if (m_chips[i]->styleSheet() != sheet)
+            m_chips[i]->setStyleSheet(sheet);
     }
     m_rule->setText(leads::contactRuleLine(m_tenant.data().preferences));
+    showRows();
+}
 
+void LeadsScreen::showRows()
+{
+    const Derived& derived = m_hub.derived();
+    const QList<UnifiedLead>& everything = derived.leads;
+    const QString& filter = m_hub.leadFilter();
     QList<UnifiedLead> rows = leads::rows(everything, filter, m_search->text());
     const leads::ListState state = leads::listState(m_crm.phase(), everything.isEmpty(),
                                                     derived.crm.lastRefresh.has_value(), rows.isEmpty());

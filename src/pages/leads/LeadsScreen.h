@@ -53,6 +53,8 @@ private:
     QWidget* buildSearch();
     QWidget* buildFilters();
     void redraw();
+    // The rows alone, as the search changes: the chips count the whole list, which a keystroke leaves as it is.
+    void showRows();
 
     CRM& m_crm;
     LiveHub& m_hub;
