@@ -19,6 +19,9 @@ namespace {
 // A redirect loop ends here; the last redirect answer then stands as the result.
 constexpr int maxRedirects = 16;
 
+// The most of an answer Qt holds for this thread to take at once.
+constexpr qint64 readPiece = 256 * 1024;
+
 const QString websiteLoginPath = QStringLiteral("/login");
 
 // A jar that keeps nothing: the only cookie the client uses is the session cookie, which it reads from
@@ -279,8 +282,10 @@ QCoro::Task<CRMRequests::Answer> CRMRequests::transfer(QNetworkRequest request, 
     for (int hop = 0;; ++hop) {
         const std::unique_ptr<QNetworkReply, ReplyDeleter> reply(network.sendCustomRequest(request, method, body));
         current = reply.get();
-        // The body is taken as it arrives: read whole at the end, an answer of megabytes would be copied
-        // (and its pages touched) in one go on this thread.
+        // The body is taken as it arrives, a bounded piece at a time: read whole at the end, or in the
+        // pieces Qt gathers while this thread is busy, an answer of megabytes would be copied (and its
+        // pages touched) in one go here.
+        reply->setReadBufferSize(readPiece);
         QByteArray received;
         // Refused as soon as the declared length or the bytes received pass the limit, so an endless
         // body never fills the memory.
