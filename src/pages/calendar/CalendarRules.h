@@ -163,7 +163,7 @@ private:
 
     // Only the bookings: the rules outlive a refresh in the week grid, and holding the client's other
     // lists would leave their last reference to be freed with the page.
-    CRM::Bookings m_bookings;
+    CRMSnapshot::Bookings m_bookings;
     AgentPreferences m_preferences;
     CalendarState m_state;
     Instant m_now;
