@@ -10,6 +10,7 @@ class QLineEdit;
 class QListView;
 class QPushButton;
 class QLabel;
+class QVariantAnimation;
 
 namespace quorvane {
 
@@ -55,6 +56,9 @@ private:
     void redraw();
     // The rows alone, as the search changes: the chips count the whole list, which a keystroke leaves as it is.
     void showRows();
+    // The chips' fills, `m_filterMove` of the way from the filter chosen before to the one now.
+    void paintChips();
+    void chooseFilter(const QString& filter);
 
     CRM& m_crm;
     LiveHub& m_hub;
@@ -64,6 +68,9 @@ private:
 
     QLineEdit* m_search = nullptr;
     QList<QPushButton*> m_chips;
+    QString m_filterBefore;
+    QVariantAnimation* m_filterMove = nullptr;
+    QVariantAnimation* m_highlightMove = nullptr;
     QLabel* m_rule = nullptr;
     QWidget* m_cardBody = nullptr;
     QWidget* m_loading = nullptr;
