@@ -19,6 +19,9 @@ namespace {
 // A redirect loop ends here; the last redirect answer then stands as the result.
 constexpr int maxRedirects = 16;
 
+// The most of an answer Qt holds for this thread to take at once.
+constexpr qint64 readPiece = 256 * 1024;
+
 const QString websiteLoginPath = QStringLiteral("/login");
 
 // A jar that keeps nothing: the only cookie the client uses is the session cookie, which it reads from
@@ -279,15 +282,29 @@ QCoro::Task<CRMRequests::Answer> CRMRequests::transfer(QNetworkRequest request, 
     for (int hop = 0;; ++hop) {
         const std::unique_ptr<QNetworkReply, ReplyDeleter> reply(network.sendCustomRequest(request, method, body));
         current = reply.get();
+        // The body is taken as it arrives, a bounded piece at a time: read whole at the end, or in the
+        // pieces Qt gathers while this thread is busy, an answer of megabytes would be copied (and its
+        // pages touched) in one go here.
+        reply->setReadBufferSize(readPiece);
+        QByteArray received;
         // Refused as soon as the declared length or the bytes received pass the limit, so an endless
         // body never fills the memory.
         const auto checkSize = [&, reply = reply.get()] {
             const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
-            if ((declared.isValid() && declared.toLongLong() > sizeLimit) || reply->bytesAvailable() > sizeLimit)
+            if (declared.isValid() && declared.toLongLong() > sizeLimit)
                 refuse(sizeText(sizeLimit));
         };
+        const auto take = [&, reply = reply.get()] {
+            if (!refused.isEmpty())
+                return;
+            if (received.size() + reply->bytesAvailable() > sizeLimit) {
+                refuse(sizeText(sizeLimit));
+                return;
+            }
+            received.append(reply->readAll());
+        };
         QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), checkSize);
-        QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), checkSize);
+        QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), take);
         co_await reply.get();
         current = nullptr;
         if (!refused.isEmpty())
@@ -301,7 +318,10 @@ QCoro::Task<CRMRequests::Answer> CRMRequests::transfer(QNetworkRequest request, 
             throw TransferError(reply->errorString());
         if (!status.isValid())
             co_return Answer{};
-        Answer answer{status.toInt(), reply->readAll(), reply->rawHeaderPairs()};
+        take();
+        if (!refused.isEmpty())
+            throw TransferError(refused);
+        Answer answer{status.toInt(), std::move(received), reply->rawHeaderPairs()};
         // A connection closed early can look like a finished answer; the declared length tells. (Qt
         // drops the header when it decompresses, as it then counts other bytes.)
         const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);

@@ -379,7 +379,7 @@ private:
                                              const QSet<AnnounceItem::Kind>& loaded);
     // The pass after its scoring: the briefing, the announcements, the sync lines, the mirror's poll and
     // the history fetches.
-    void runPass(CRM& client, const ClientData& crm, Instant now, Announcer::Plan plan);
+    void runPass(CRM& client, const ClientData& crm, Instant now, Announcer::Plan& plan);
 
     // Sets the feed from the local events and the given server-made ones, latest first.
     void merge(Feed base);

@@ -85,14 +85,15 @@ Announcer::Plan LiveHub::planAnnouncements(const QList<AnnounceItem>& items, con
     return Announcer::plan(items, state, now, loaded, burst, awayAfter);
 }
 
-void LiveHub::runPass(CRM& client, const ClientData& crm, Instant now, Announcer::Plan plan)
+void LiveHub::runPass(CRM& client, const ClientData& crm, Instant now, Announcer::Plan& plan)
 {
     publish(m_lastAutoCheck, OptionalInstant(now), &LiveHub::lastAutoCheckChanged);
     postBriefing(crm, now);
 
     // Planned over the state as the pass began; the briefing's day is the one just kept.
     plan.state.briefingDay = m_announced.briefingDay;
-    m_announced = std::move(plan.state);
+    // The state replaced holds every id planned over; it stays with the plan, to be freed away from here.
+    std::swap(m_announced, plan.state);
     saveAnnounced();
 
     for (const Announcement& post : plan.posts) {

@@ -110,7 +110,7 @@ QCoro::Task<> LiveHub::follow(QPointer<LiveHub> hub, QPointer<CRM> client, Work 
         // The pass runs only while the client still stands as it did when the pass began.
         if (pass && done.plan && started.pass == hub->m_passGeneration && client
             && hub->passHolds(ClientData::of(*client)))
-            hub->runPass(*client, done.crm, now, std::move(*done.plan));
+            hub->runPass(*client, done.crm, now, *done.plan);
     }
     // What was not applied, and what the applied parts replaced, is freed away from here, and what that
     // frees goes back to the system.

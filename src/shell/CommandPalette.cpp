@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace quorvane {
 
@@ -120,10 +121,6 @@ CommandPalette::CommandPalette(LiveHub& hub, ShellState& shell, Store& store, CR
 
 void CommandPalette::filter()
 {
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
     const auto row = [this](const QString& symbol, const QString& label, const QColor& colour) {
         auto* button = new QPushButton(kit::buttonText(label), m_card);
         button->setFlat(true);
@@ -138,17 +135,34 @@ void CommandPalette::filter()
         m_rows->addWidget(button);
         return button;
     };
-    for (const NavigationPage& page : pagesMatching(m_field->text())) {
-        const QString name = page.name.toString();
-        QPushButton* button = row(page.symbol.toString(), name, kit::ink);
-        button->setObjectName(QStringLiteral("palette-page-") + name);
-        connect(button, &QPushButton::clicked, this, [this, page = page.page] { go(page); });
+    const QString text = m_field->text();
+    const QList<NavigationPage> pages = pagesMatching(text);
+    QStringList found;
+    for (const NavigationPage& page : pages)
+        found.append(page.name.toString());
+    if (found != m_found) {
+        while (QLayoutItem* item = m_rows->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        m_ask = nullptr;
+        m_found = found;
+        for (const NavigationPage& page : pages) {
+            const QString name = page.name.toString();
+            QPushButton* button = row(page.symbol.toString(), name, kit::ink);
+            button->setObjectName(QStringLiteral("palette-page-") + name);
+            connect(button, &QPushButton::clicked, this, [this, page = page.page] { go(page); });
+        }
     }
-    if (!m_field->text().isEmpty()) {
-        QPushButton* ask = row(QStringLiteral("sparkles"), QStringLiteral("Ask Tevo: \"%1\"").arg(m_field->text()),
-                               kit::blue);
-        ask->setObjectName(QStringLiteral("palette-ask"));
-        connect(ask, &QPushButton::clicked, this, [this] { apply(submit(m_field->text())); });
+    const QString ask = QStringLiteral("Ask Tevo: \"%1\"").arg(text);
+    if (text.isEmpty()) {
+        delete std::exchange(m_ask, nullptr);
+    } else if (m_ask) {
+        m_ask->setText(kit::buttonText(ask));
+    } else {
+        m_ask = row(QStringLiteral("sparkles"), ask, kit::blue);
+        m_ask->setObjectName(QStringLiteral("palette-ask"));
+        connect(m_ask, &QPushButton::clicked, this, [this] { apply(submit(m_field->text())); });
     }
 }
 

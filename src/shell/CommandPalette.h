@@ -5,9 +5,11 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QLineEdit;
+class QPushButton;
 class QVBoxLayout;
 
 namespace quorvane {
@@ -58,6 +60,10 @@ private:
     QWidget* m_card;
     QLineEdit* m_field;
     QVBoxLayout* m_rows;
+    // The pages the rows show, and the ask row while there is text: a keystroke that finds the same pages
+    // only changes the ask row's text, each row being a styled widget with a drawn icon.
+    QStringList m_found;
+    QPushButton* m_ask = nullptr;
     Presence m_presence;
 };
 

@@ -308,11 +308,15 @@ private Q_SLOTS:
         test::MockAccount mock;
         mock.world.requestLimits = shortLimits();
         const QString id = Uuid::create().text();
+        // No two neighbouring pieces alike: an answer taken piece by piece arrives whole and in order.
+        QByteArray recording(size, Qt::Uninitialized);
+        for (int at = 0; at < size; ++at)
+            recording[at] = char(at / 1021 % 251);
         mock.server.setOverride("GET", QStringLiteral("/api/v1/client/recordings/%1/media").arg(id),
-                                mock::MockServer::Canned{200, "audio/mpeg", QByteArray(size, 'm'), {}, 0});
+                                mock::MockServer::Canned{200, "audio/mpeg", recording, {}, 0});
         CRM& crm = mock.restored(mock.nativeToken());
         if (failure.isEmpty())
-            QCOMPARE(await(crm.fetchRecording(id)).size(), size);
+            QVERIFY(await(crm.fetchRecording(id)) == recording);
         else
             QCOMPARE(offlineMessage([&] { await(crm.fetchRecording(id)); }), failure);
     }

@@ -3,6 +3,7 @@
 #include "core/CivilDay.h"
 #include "core/Digest.h"
 #include "core/Graphemes.h"
+#include "core/JoinedContains.h"
 #include "core/Rfc3339.h"
 #include "core/Uuid.h"
 #include "support/TestMain.h"
@@ -143,6 +144,31 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QTEST(quorvane::capitalized(text), "expected");
+    }
+
+    void joinedContains_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<bool>("found");
+
+        // Parts: "Ana Lopez", an empty part, "555-0100", "Brake job".
+        QTest::newRow("empty matches") << QString() << true;
+        QTest::newRow("within a part, any case") << QStringLiteral("LOPEZ") << true;
+        QTest::newRow("a later part") << QStringLiteral("brake") << true;
+        QTest::newRow("across a joining space") << QStringLiteral("lopez  555") << true;
+        QTest::newRow("across the empty part") << QStringLiteral("0100 brake") << true;
+        QTest::newRow("one space is a joining space") << QStringLiteral(" ") << true;
+        QTest::newRow("joined without the space") << QStringLiteral("lopez555") << false;
+        QTest::newRow("in no part") << QStringLiteral("tires") << false;
+        QTest::newRow("a space where the parts have none") << QStringLiteral("brake  job") << false;
+    }
+    void joinedContains()
+    {
+        QFETCH(QString, search);
+        const QString name = QStringLiteral("Ana Lopez");
+        const QString phone = QStringLiteral("555-0100");
+        const QString service = QStringLiteral("Brake job");
+        QTEST(quorvane::joinedContains({name, QString(), phone, service}, search), "found");
     }
 
     void civilDay_data()

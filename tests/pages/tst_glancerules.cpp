@@ -80,9 +80,10 @@ private Q_SLOTS:
         CRMSnapshot::Calls calls(5);
         calls[0].created_at = u"2025-03-07T14:05:00Z"_s;
         calls[1].created_at = u"2025-03-07T14:05:00.250Z"_s;
-        calls[2].created_at = u"2025-03-07"_s;           // a day alone has no time
-        calls[4].created_at = u"2025-03-07T03:00:00Z"_s; // the evening before in Toronto
-        QCOMPARE(glance::callsToday(calls, now, toronto), 2);
+        calls[2].created_at = u"2025-03-07"_s;                // a day alone has no time
+        calls[3].created_at = u"2025-03-06T20:00:00-23:00"_s; // written the day before, 14:00 today in Toronto
+        calls[4].created_at = u"2025-03-07T03:00:00Z"_s;      // the evening before in Toronto
+        QCOMPARE(glance::callsToday(calls, now, toronto), 3);
 
         CRMSnapshot::Bookings bookings(2);
         bookings[0].starts_at = u"2025-03-07T16:00:00Z"_s;

@@ -39,6 +39,39 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+// A gap's length and the most processor time the main thread spent within one gap, in milliseconds:
+// on a loaded machine the first also holds the waits for a core, the second does not.
+struct Gap {
+    double wall = 0;
+    double busy = 0;
+};
+
+Gap gapOf(const test::GapProbe& probe) { return {probe.longest(), probe.busiest()}; }
+
+double longestWall(const QList<Gap>& gaps)
+{
+    double longest = 0;
+    for (const Gap& gap : gaps)
+        longest = std::max(longest, gap.wall);
+    return longest;
+}
+
+double longestBusy(const QList<Gap>& gaps)
+{
+    double longest = 0;
+    for (const Gap& gap : gaps)
+        longest = std::max(longest, gap.busy);
+    return longest;
+}
+
+double medianWall(const QList<Gap>& gaps)
+{
+    std::vector<double> walls;
+    for (const Gap& gap : gaps)
+        walls.push_back(gap.wall);
+    return median(walls);
+}
+
 } // namespace
 
 // The real main window (root view, hub, pages, the side chat open) signed in through the website
@@ -73,7 +106,7 @@ public:
 private:
     // One refresh and whatever the window does with it, until the hub's pass after it has run and the
     // pages have had time to follow; gives the longest gap.
-    double refresh()
+    Gap refresh()
     {
         const auto before = hub().lastAutoCheck();
         test::GapProbe probe;
@@ -82,13 +115,13 @@ private:
         if (!QTest::qWaitFor([&] { return hub().lastAutoCheck() != before; }, 20000))
             qWarning("the hub did not follow the refresh");
         QTest::qWait(500);
-        return probe.longest();
+        return gapOf(probe);
     }
 
     // Runs `change` and gives the longest gap until the window settled, and the time to the end of the
     // first frame that painted `target()` (which may only exist after the change).
     template <class Change, class Target>
-    std::pair<double, double> switchTo(Change change, Target target)
+    std::pair<Gap, double> switchTo(Change change, Target target)
     {
         test::GapProbe probe;
         probe.start();
@@ -98,20 +131,20 @@ private:
         if (!QTest::qWaitFor([&] { return paint->at() >= 0; }, 5000))
             qWarning("no frame painted the switch");
         QTest::qWait(600);
-        return {probe.longest(), paint->at()};
+        return {gapOf(probe), paint->at()};
     }
 
     // Types into a field and takes it back, one keystroke at a time; gives each keystroke's longest gap.
-    std::vector<double> typeInto(QLineEdit* field)
+    QList<Gap> typeInto(QLineEdit* field)
     {
         field->setFocus(Qt::OtherFocusReason);
-        std::vector<double> gaps;
+        QList<Gap> gaps;
         const auto key = [&](Qt::Key code) {
             test::GapProbe probe;
             probe.start();
             QTest::keyClick(field, code, Qt::NoModifier);
             QTest::qWait(40);
-            gaps.push_back(probe.longest());
+            gaps.append(gapOf(probe));
         };
         for (const Qt::Key letter : {Qt::Key_O, Qt::Key_I, Qt::Key_L})
             key(letter);
@@ -131,15 +164,17 @@ private:
         return fields;
     }
 
-    void report(const QString& page, QList<double>& refreshGaps)
+    void report(const QString& page, QList<Gap>& refreshGaps)
     {
         for (QLineEdit* field : searchFields()) {
-            const std::vector<double> gaps = typeInto(field);
-            qInfo("  keystrokes in %s on %s: median %.1f ms, longest %.1f ms", qPrintable(field->objectName()),
-                  qPrintable(page), median(gaps), *std::max_element(gaps.begin(), gaps.end()));
+            const QList<Gap> gaps = typeInto(field);
+            qInfo("  keystrokes in %s on %s: median %.1f ms, longest %.1f ms (busy at most %.1f ms)",
+                  qPrintable(field->objectName()), qPrintable(page), medianWall(gaps), longestWall(gaps),
+                  longestBusy(gaps));
         }
         refreshGaps.append(refresh());
-        qInfo("  refresh on %s: longest gap %.1f ms", qPrintable(page), refreshGaps.last());
+        qInfo("  refresh on %s: longest gap %.1f ms (busy %.1f ms)", qPrintable(page), refreshGaps.last().wall,
+              refreshGaps.last().busy);
     }
 
 private Q_SLOTS:
@@ -188,7 +223,7 @@ private Q_SLOTS:
             QCOMPARE(m_crm->phase(), CRMPhase::signedIn);
             QVERIFY(QTest::qWaitFor([&] { return !m_crm->refreshing() && hub().lastAutoCheck() != before; }, 60000));
             QTest::qWait(1500);
-            const double firstGap = first.longest();
+            const Gap firstGap = gapOf(first);
             const double afterFirst = test::residentMegabytes();
             const double answers = double(json::encode(m_crm->snapshot().customers).size()
                                           + json::encode(m_crm->snapshot().calls).size()
@@ -197,12 +232,14 @@ private Q_SLOTS:
                                           + json::encode(m_crm->snapshot().liveCatalog).size())
                                    / 1e6;
 
-            QList<double> gaps;
+            QList<Gap> gaps;
             for (int run = 0; run < 3; ++run)
                 gaps.append(refresh());
             qInfo("refresh with the Leads page and the side chat open: longest gap %.1f ms over 3 refreshes "
-                  "(each: %.1f, %.1f, %.1f ms); the sign-in's first refresh %.1f ms",
-                  *std::max_element(gaps.begin(), gaps.end()), gaps[0], gaps[1], gaps[2], firstGap);
+                  "(each: %.1f, %.1f, %.1f ms; busy %.1f, %.1f, %.1f ms); the sign-in's first refresh %.1f ms "
+                  "(busy %.1f ms)",
+                  longestWall(gaps), gaps[0].wall, gaps[1].wall, gaps[2].wall, gaps[0].busy, gaps[1].busy, gaps[2].busy,
+                  firstGap.wall, firstGap.busy);
             refresh();
             QTest::qWait(1500);
             const double afterFifth = test::residentMegabytes();
@@ -211,8 +248,8 @@ private Q_SLOTS:
                   empty, afterFirst, afterFifth, 100.0 * afterFifth / afterFirst, afterFifth - empty,
                   (afterFifth - empty) / answers, answers);
 
-            QList<double> switchGaps;
-            QList<double> refreshGaps;
+            QList<Gap> switchGaps;
+            QList<Gap> refreshGaps;
             for (const NavigationPage& entry : navigation) {
                 const QString page = entry.name.toString();
                 if (page == m_store->page())
@@ -220,7 +257,8 @@ private Q_SLOTS:
                 QTest::qWait(400);
                 const auto [gap, painted] = switchTo([&] { m_store->setPage(page); }, [&] { return m_root->screen(); });
                 switchGaps.append(gap);
-                qInfo("switch to %s: longest gap %.1f ms, first frame after %.1f ms", qPrintable(page), gap, painted);
+                qInfo("switch to %s: longest gap %.1f ms (busy %.1f ms), first frame after %.1f ms", qPrintable(page),
+                      gap.wall, gap.busy, painted);
                 report(page, refreshGaps);
                 if (page != u"Calendar")
                     continue;
@@ -229,8 +267,8 @@ private Q_SLOTS:
                 const auto [monthGap, monthPainted] = switchTo([&] { month->click(); },
                                                                [&] { return m_root->screen(); });
                 switchGaps.append(monthGap);
-                qInfo("switch to Calendar Month: longest gap %.1f ms, first frame after %.1f ms", monthGap,
-                      monthPainted);
+                qInfo("switch to Calendar Month: longest gap %.1f ms (busy %.1f ms), first frame after %.1f ms",
+                      monthGap.wall, monthGap.busy, monthPainted);
                 report(QStringLiteral("Calendar Month"), refreshGaps);
             }
             // The command palette's filter field, over a page.
@@ -240,16 +278,15 @@ private Q_SLOTS:
             QTest::qWait(300);
             auto* paletteField = m_root->findChild<QLineEdit*>(QStringLiteral("palette-field"));
             QVERIFY(paletteField);
-            const std::vector<double> keys = typeInto(paletteField);
-            qInfo("  keystrokes in the command palette on Leads: median %.1f ms, longest %.1f ms", median(keys),
-                  *std::max_element(keys.begin(), keys.end()));
+            const QList<Gap> keys = typeInto(paletteField);
+            qInfo("  keystrokes in the command palette on Leads: median %.1f ms, longest %.1f ms (busy at most %.1f "
+                  "ms)",
+                  medianWall(keys), longestWall(keys), longestBusy(keys));
             m_root->controller().shell().setPalette(false);
-            qInfo("page switches: median %.1f ms, longest %.1f ms; refreshes on the pages: median %.1f ms, longest "
-                  "%.1f ms",
-                  median({switchGaps.begin(), switchGaps.end()}),
-                  *std::max_element(switchGaps.begin(), switchGaps.end()),
-                  median({refreshGaps.begin(), refreshGaps.end()}),
-                  *std::max_element(refreshGaps.begin(), refreshGaps.end()));
+            qInfo("page switches: median %.1f ms, longest %.1f ms (busy at most %.1f ms); refreshes on the pages: "
+                  "median %.1f ms, longest %.1f ms (busy at most %.1f ms)",
+                  medianWall(switchGaps), longestWall(switchGaps), longestBusy(switchGaps), medianWall(refreshGaps),
+                  longestWall(refreshGaps), longestBusy(refreshGaps));
         }
         QVERIFY(m_crm->snapshot().issues.isEmpty());
         QVERIFY(m_crm->snapshot().customers.size() >= 5000);

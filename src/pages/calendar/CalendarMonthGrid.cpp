@@ -85,8 +85,6 @@ void CalendarMonthGrid::paintEvent(QPaintEvent*)
     QPainterPath shape;
     shape.addRoundedRect(frame, calendarpaint::cardRadius, calendarpaint::cardRadius);
     painter.fillPath(shape, kit::surface);
-    painter.save();
-    painter.setClipPath(shape);
 
     const qreal cellWidth = width() / qreal(columns);
     painter.setFont(weekdayFont());
@@ -101,6 +99,14 @@ void CalendarMonthGrid::paintEvent(QPaintEvent*)
     for (int i = 0; i < m_cells.size(); ++i) {
         const MonthCell& cell = m_cells[i];
         const QRectF box = cellRect(i);
+        // Only the corner cells reach the rounded edge: clipped to the card's shape, every fill, line and
+        // glyph of all 42 cells would be cut along a curved path.
+        const bool corner = (i / columns == 0 || i / columns == rows - 1)
+                            && (i % columns == 0 || i % columns == columns - 1);
+        if (corner) {
+            painter.save();
+            painter.setClipPath(shape);
+        }
         if (!cell.inMonth)
             painter.fillRect(box, QColor(0, 0, 0, 46));
         painter.setPen(separator);
@@ -150,8 +156,9 @@ void CalendarMonthGrid::paintEvent(QPaintEvent*)
                 QRectF(inner.left() + 3, bottom + lineGap, inner.width() - 3, QFontMetricsF(moreFont()).height()),
                 Qt::AlignLeft | Qt::AlignTop, QStringLiteral("+%1 more").arg(cell.more));
         }
+        if (corner)
+            painter.restore();
     }
-    painter.restore();
     painter.setPen(QPen(kit::hairline, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(shape);

@@ -27,19 +27,19 @@ constexpr double defaultLengthSeconds = 3600;
 
 CalendarRules::CalendarRules(ClientData client, AgentPreferences preferences, CalendarState state, Instant now,
                              DateTexts display, const QLocale& calendarLocale)
-    : m_client(std::move(client))
+    : m_bookings(std::move(client.bookings))
     , m_preferences(std::move(preferences))
     , m_state(std::move(state))
     , m_now(now)
     , m_display(std::move(display))
     , m_cal(m_preferences.timezone, calendarLocale)
-    , m_byDay(m_client.bookings, m_cal, BookingDays::Order::ByStartText)
+    , m_byDay(m_bookings, m_cal, BookingDays::Order::ByStartText)
 {
     // Every booking's start and day are read once here: the tiles, the agenda and the grids all ask.
     ShopCalendar days(m_cal.zone());
-    m_starts.reserve(m_client.bookings.size());
-    m_days.reserve(m_client.bookings.size());
-    for (const CRMBooking& booking : std::as_const(m_client.bookings)) {
+    m_starts.reserve(m_bookings.size());
+    m_days.reserve(m_bookings.size());
+    for (const CRMBooking& booking : std::as_const(m_bookings)) {
         const auto starts = start(booking);
         m_starts.append(starts);
         m_days.append(starts ? days.date(*starts) : QDate());
@@ -51,7 +51,7 @@ std::optional<Instant> CalendarRules::end(const CRMBooking& booking) { return se
 QList<CRMBooking> CalendarRules::active() const
 {
     QList<CRMBooking> kept;
-    for (const CRMBooking& booking : m_client.bookings)
+    for (const CRMBooking& booking : m_bookings)
         if (booking.status != u"Cancelled"_s)
             kept.append(booking);
     return kept;
@@ -86,18 +86,18 @@ QString CalendarRules::timeText(const std::optional<Instant>& instant, const Dat
     return instant ? display.shortTime(*instant) : QString();
 }
 
-bool CalendarRules::isActive(qsizetype at) const { return m_client.bookings.at(at).status != u"Cancelled"_s; }
+bool CalendarRules::isActive(qsizetype at) const { return m_bookings.at(at).status != u"Cancelled"_s; }
 
 Agenda CalendarRules::agenda() const
 {
     const Instant startOfToday = m_cal.startOfDay(m_cal.day(m_now));
     QList<qsizetype> listed;
-    for (qsizetype at = 0; at < m_client.bookings.size(); ++at) {
+    for (qsizetype at = 0; at < m_bookings.size(); ++at) {
         if (isActive(at) && m_starts.at(at) && *m_starts.at(at) >= startOfToday)
             listed.append(at);
     }
     std::stable_sort(listed.begin(), listed.end(), [&](qsizetype a, qsizetype b) {
-        return BookingCalendar::startTextBefore(m_client.bookings.at(a), m_client.bookings.at(b));
+        return BookingCalendar::startTextBefore(m_bookings.at(a), m_bookings.at(b));
     });
     if (listed.size() > agendaLimit)
         listed.resize(agendaLimit);
@@ -106,7 +106,7 @@ Agenda CalendarRules::agenda() const
     agenda.count = int(listed.size());
     const QDate today = m_cal.day(m_now);
     for (const qsizetype at : listed) {
-        const CRMBooking& booking = m_client.bookings.at(at);
+        const CRMBooking& booking = m_bookings.at(at);
         const QDate day = m_days.at(at);
         auto group = std::find_if(agenda.groups.begin(), agenda.groups.end(),
                                   [&](const AgendaGroup& g) { return g.day == day; });
@@ -134,7 +134,7 @@ QList<CalendarTile> CalendarRules::summary() const
     int weekCount = 0;
     qsizetype requests = 0;
     const CRMBooking* next = nullptr;
-    for (qsizetype at = 0; at < m_client.bookings.size(); ++at) {
+    for (qsizetype at = 0; at < m_bookings.size(); ++at) {
         if (!isActive(at) || !m_starts.at(at))
             continue;
         const QDate day = m_days.at(at);
@@ -143,7 +143,7 @@ QList<CalendarTile> CalendarRules::summary() const
         // Upcoming: later than now.
         if (!(*m_starts.at(at) > m_now))
             continue;
-        const CRMBooking& booking = m_client.bookings.at(at);
+        const CRMBooking& booking = m_bookings.at(at);
         requests += booking.status == u"Requested"_s;
         if (!next || BookingCalendar::startTextBefore(booking, *next))
             next = &booking;

@@ -161,7 +161,9 @@ private:
     // Whether the booking at that place of the list is not exactly "Cancelled".
     bool isActive(qsizetype at) const;
 
-    ClientData m_client;
+    // Only the bookings: the rules outlive a refresh in the week grid, and holding the client's other
+    // lists would leave their last reference to be freed with the page.
+    CRMSnapshot::Bookings m_bookings;
     AgentPreferences m_preferences;
     CalendarState m_state;
     Instant m_now;

@@ -183,10 +183,12 @@ CalendarRules CalendarScreen::rules() const
     return CalendarRules(ClientData::of(m_crm), m_tenant.data().preferences, m_state, Instant::now());
 }
 
+PageCalendar CalendarScreen::calendar() const { return PageCalendar(m_tenant.data().preferences.timezone); }
+
 void CalendarScreen::step(int delta)
 {
     fadeFromHere(motion::easeOut(0.18));
-    m_state.anchor = rules().step(delta);
+    m_state.anchor = BookingCalendar::step(calendar(), m_state.anchor, m_state.span(), delta);
     redraw();
 }
 
@@ -246,12 +248,12 @@ void CalendarScreen::showEvent(QShowEvent* event)
         return;
     m_shown = true;
     consumeOpen();
-    requestMonth(rules());
+    // The key alone: the rules of every booking were just made by the redraw before the page showed.
+    requestMonth(BookingCalendar::monthKey(calendar(), m_state.anchor));
 }
 
-void CalendarScreen::requestMonth(const CalendarRules& rules)
+void CalendarScreen::requestMonth(const QString& key)
 {
-    const QString key = rules.monthKey();
     if (!m_shown || key == m_requestedMonth)
         return;
     m_requestedMonth = key;
@@ -278,7 +280,7 @@ void CalendarScreen::redraw()
     if (m_state.selected && !drawer())
         m_drawer.open(new BookingDrawer(
             *m_state.selected, [this] { closeDrawer(); }, m_crm, this));
-    requestMonth(now);
+    requestMonth(now.monthKey());
 }
 
 BookingDrawer* CalendarScreen::drawer() const { return static_cast<BookingDrawer*>(m_drawer.drawer()); }

@@ -51,7 +51,9 @@ protected:
 private:
     QWidget* buildControls();
     void redraw();
-    void requestMonth(const CalendarRules& rules);
+    // The calendar of the account's zone that the page's days and steps follow.
+    PageCalendar calendar() const;
+    void requestMonth(const QString& key);
     // Lets the grids, tiles and agenda as they are now fade into what the next redraw shows.
     void fadeFromHere(const motion::Curve& curve);
 

@@ -18,10 +18,18 @@ template <class List, class Member>
 qsizetype countToday(const List& list, Member member, Instant now, const UserCalendar& calendar)
 {
     const QDate today = calendar.day(now);
+    // A time's own offset and the zone's each stay within a day, so a time whose written date is more
+    // than two days from today's falls on another day in any zone: it is passed by its text, unread.
+    QList<QString> near;
+    for (int offset = -2; offset <= 2; ++offset)
+        near.append(today.addDays(offset).toString(Qt::ISODate));
     // Every record's day is asked for: read through the zone's offsets, not one by one.
     ShopCalendar days(calendar.zone);
     return std::count_if(list.cbegin(), list.cend(), [&](const auto& record) {
-        const std::optional<Instant> time = serverTime(record.*member);
+        const std::optional<QString>& text = record.*member;
+        if (!text || !near.contains(QStringView(*text).first(std::min<qsizetype>(text->size(), 10))))
+            return false;
+        const std::optional<Instant> time = serverTime(text);
         return time && days.date(*time) == today;
     });
 }

@@ -1,33 +1,57 @@
 #include "pages/leads/LeadsRules.h"
 
+#include "core/JoinedContains.h"
+
 namespace quorvane::leads {
 
-bool passes(const UnifiedLead& lead, const QString& filter)
+namespace {
+
+// A filter's name resolved once, not compared again for each of thousands of leads.
+enum class Kept { all, newLeads, existing, dueNow };
+
+Kept kept(const QString& filter)
 {
     if (filter == u"New leads")
-        return lead.kind == LeadKind::newLead;
+        return Kept::newLeads;
     if (filter == u"Existing customers")
-        return lead.kind == LeadKind::existing;
+        return Kept::existing;
     if (filter == u"Due now")
+        return Kept::dueNow;
+    return Kept::all;
+}
+
+bool passes(const UnifiedLead& lead, Kept filter)
+{
+    switch (filter) {
+    case Kept::newLeads:
+        return lead.kind == LeadKind::newLead;
+    case Kept::existing:
+        return lead.kind == LeadKind::existing;
+    case Kept::dueNow:
         return lead.dueSoon && !lead.optOut;
+    case Kept::all:
+        break;
+    }
     return true;
 }
 
+} // namespace
+
+bool passes(const UnifiedLead& lead, const QString& filter) { return passes(lead, kept(filter)); }
+
 bool matches(const UnifiedLead& lead, const QString& search)
 {
-    if (search.isEmpty())
-        return true;
-    const QString text = lead.name + u' ' + lead.phone + u' ' + lead.email + u' ' + lead.service;
-    return text.contains(search, Qt::CaseInsensitive);
+    return joinedContains({lead.name, lead.phone, lead.email, lead.service}, search);
 }
 
 QList<UnifiedLead> rows(const QList<UnifiedLead>& all, const QString& filter, const QString& search)
 {
+    const Kept keep = kept(filter);
     QList<UnifiedLead> shown;
     for (const UnifiedLead& lead : all) {
         if (shown.size() == rowCap)
             break;
-        if (passes(lead, filter) && matches(lead, search))
+        if (passes(lead, keep) && matches(lead, search))
             shown.append(lead);
     }
     return shown;
@@ -35,7 +59,8 @@ QList<UnifiedLead> rows(const QList<UnifiedLead>& all, const QString& filter, co
 
 int count(const QList<UnifiedLead>& all, const QString& filter)
 {
-    return int(std::count_if(all.begin(), all.end(), [&](const UnifiedLead& lead) { return passes(lead, filter); }));
+    const Kept keep = kept(filter);
+    return int(std::count_if(all.begin(), all.end(), [keep](const UnifiedLead& lead) { return passes(lead, keep); }));
 }
 
 ListState listState(CRMPhase phase, bool allEmpty, bool refreshed, bool rowsEmpty)

@@ -146,7 +146,7 @@ QWidget* LeadsScreen::buildSearch()
                          QStringLiteral("Search name, phone, service  ")
                              + QKeySequence(Qt::CTRL | Qt::Key_F).toString(QKeySequence::NativeText),
                          230, 8);
-    connect(m_search, &QLineEdit::textChanged, this, &LeadsScreen::redraw);
+    connect(m_search, &QLineEdit::textChanged, this, &LeadsScreen::showRows);
     return m_search->parentWidget();
 }
 
@@ -219,14 +219,20 @@ void LeadsScreen::redraw()
 {
     const Derived& derived = m_hub.derived();
     const QList<UnifiedLead>& everything = derived.leads;
-    const QString& filter = m_hub.leadFilter();
     for (qsizetype i = 0; i < m_chips.size(); ++i) {
         const QString& name = leads::filters.at(size_t(i));
         m_chips[i]->setText(name + QStringLiteral("  ") + QString::number(leads::count(everything, name)));
     }
     paintChips();
     m_rule->setText(leads::contactRuleLine(m_tenant.data().preferences));
+    showRows();
+}
 
+void LeadsScreen::showRows()
+{
+    const Derived& derived = m_hub.derived();
+    const QList<UnifiedLead>& everything = derived.leads;
+    const QString& filter = m_hub.leadFilter();
     QList<UnifiedLead> rows = leads::rows(everything, filter, m_search->text());
     const leads::ListState state = leads::listState(m_crm.phase(), everything.isEmpty(),
                                                     derived.crm.lastRefresh.has_value(), rows.isEmpty());

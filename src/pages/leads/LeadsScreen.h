@@ -58,6 +58,8 @@ private:
     QWidget* buildSearch();
     QWidget* buildFilters();
     void redraw();
+    // The rows alone, as the search changes: the chips count the whole list, which a keystroke leaves as it is.
+    void showRows();
     // The chips' fills, `m_filterMove` of the way from the filter chosen before to the one now.
     void paintChips();
     void chooseFilter(const QString& filter);

@@ -1,5 +1,6 @@
 #include "pages/prospects/ProspectsRules.h"
 
+#include "core/JoinedContains.h"
 #include "hub/Formatters.h"
 #include "hub/ReminderQueue.h"
 
@@ -9,16 +10,7 @@ namespace quorvane::prospects {
 
 bool matches(const Prospect& prospect, const QString& search)
 {
-    if (search.isEmpty())
-        return true;
-    // A search without a space cannot span the spaces that join the parts: each part is searched as it
-    // is, which spares joining them for every prospect at every keystroke.
-    if (!search.contains(u' '))
-        return prospect.customer.name.contains(search, Qt::CaseInsensitive)
-               || prospect.vehicle.contains(search, Qt::CaseInsensitive)
-               || prospect.service.contains(search, Qt::CaseInsensitive);
-    const QString text = prospect.customer.name + u' ' + prospect.vehicle + u' ' + prospect.service;
-    return text.contains(search, Qt::CaseInsensitive);
+    return joinedContains({prospect.customer.name, prospect.vehicle, prospect.service}, search);
 }
 
 QList<qsizetype> shown(const QList<Prospect>& all, bool readyOnly, const QString& search)
