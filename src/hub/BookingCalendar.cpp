@@ -7,12 +7,7 @@
 
 namespace quorvane {
 
-std::optional<Instant> BookingCalendar::start(const CRMBooking& booking) { return serverTime(booking.starts_at); }
-
-bool BookingCalendar::startTextBefore(const CRMBooking& a, const CRMBooking& b)
-{
-    return a.starts_at.value_or(QString()) < b.starts_at.value_or(QString());
-}
+std::optional<Instant> BookingCalendar::start(const CRMBooking& booking) { return instantOf(booking.starts_at); }
 
 QString BookingCalendar::monthKey(const PageCalendar& calendar, Instant anchor)
 {
@@ -50,7 +45,7 @@ BookingDays::BookingDays(const QList<CRMBooking>& bookings, const PageCalendar& 
         return;
     for (QList<Placed>& day : m_days) {
         std::stable_sort(day.begin(), day.end(), [](const Placed& a, const Placed& b) {
-            return BookingCalendar::startTextBefore(a.booking, b.booking);
+            return CRMBooking::startTextBefore(a.booking, b.booking);
         });
     }
 }

@@ -25,9 +25,6 @@ public:
 
     // A booking's start by the server-time rule; nothing when missing or unreadable.
     static std::optional<Instant> start(const CRMBooking& booking);
-    // Whether `a` comes before `b` by their start texts, compared as text, not as instants; a missing
-    // text counts as empty.
-    static bool startTextBefore(const CRMBooking& a, const CRMBooking& b);
     // The anchor's month as the client loads it, "yyyy-MM" in `calendar`; 2026-01 should the calendar
     // give no day.
     static QString monthKey(const PageCalendar& calendar, Instant anchor);
@@ -43,8 +40,8 @@ public:
 // thread. A booking without a readable start is on no day.
 class BookingDays {
 public:
-    // How one day's bookings are ordered: as the client lists them, or by startTextBefore(), equal texts
-    // in list order.
+    // How one day's bookings are ordered: as the client lists them, or by CRMBooking::startTextBefore(),
+    // equal texts in list order.
     enum class Order { Listed, ByStartText };
 
     struct Placed {

@@ -1,7 +1,6 @@
 #include "hub/TevoActions.h"
 
 #include "account/CRM.h"
-#include "core/Rfc3339.h"
 #include "core/workspace/Store.h"
 #include "hub/Formatters.h"
 
@@ -72,7 +71,7 @@ QString summary(const CRM& crm)
     });
     const Instant now = Instant::now();
     const auto upcoming = std::count_if(crm.bookings().begin(), crm.bookings().end(), [now](const CRMBooking& booking) {
-        const std::optional<Instant> start = booking.starts_at ? parseRfc3339(*booking.starts_at) : std::nullopt;
+        const std::optional<Instant> start = instantOf(booking.starts_at);
         return start && *start > now;
     });
     return count(crm.calls().size()) + QStringLiteral(" calls, ") + count(transcribed)

@@ -117,7 +117,8 @@ private Q_SLOTS:
         QVERIFY(!crm.bookings().isEmpty());
         QVERIFY(std::is_sorted(crm.bookings().cbegin(), crm.bookings().cend(),
                                [](const CRMBooking& a, const CRMBooking& b) {
-                                   return a.starts_at.value_or(QString()) < b.starts_at.value_or(QString());
+                                   return a.starts_at.value_or(ServerTime()).text()
+                                          < b.starts_at.value_or(ServerTime()).text();
                                }));
         QVERIFY(crm.issues().isEmpty());
         QVERIFY(crm.lastRefresh().has_value());

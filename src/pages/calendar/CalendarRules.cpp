@@ -46,7 +46,7 @@ CalendarRules::CalendarRules(ClientData client, AgentPreferences preferences, Ca
     }
 }
 
-std::optional<Instant> CalendarRules::end(const CRMBooking& booking) { return serverTime(booking.ends_at); }
+std::optional<Instant> CalendarRules::end(const CRMBooking& booking) { return instantOf(booking.ends_at); }
 
 QList<CRMBooking> CalendarRules::active() const
 {
@@ -97,7 +97,7 @@ Agenda CalendarRules::agenda() const
             listed.append(at);
     }
     std::stable_sort(listed.begin(), listed.end(), [&](qsizetype a, qsizetype b) {
-        return BookingCalendar::startTextBefore(m_client.bookings.at(a), m_client.bookings.at(b));
+        return CRMBooking::startTextBefore(m_client.bookings.at(a), m_client.bookings.at(b));
     });
     if (listed.size() > agendaLimit)
         listed.resize(agendaLimit);
@@ -145,7 +145,7 @@ QList<CalendarTile> CalendarRules::summary() const
             continue;
         const CRMBooking& booking = m_client.bookings.at(at);
         requests += booking.status == u"Requested"_s;
-        if (!next || BookingCalendar::startTextBefore(booking, *next))
+        if (!next || CRMBooking::startTextBefore(booking, *next))
             next = &booking;
     }
 

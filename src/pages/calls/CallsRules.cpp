@@ -2,7 +2,6 @@
 
 #include "core/Capitalized.h"
 #include "core/DateTexts.h"
-#include "core/Rfc3339.h"
 #include "core/Uuid.h"
 #include "hub/Formatters.h"
 #include "kit/Tints.h"
@@ -117,10 +116,7 @@ QString directionSymbol(CallDirection direction)
                                                 : QStringLiteral("phone.arrow.down.left.fill");
 }
 
-std::optional<Instant> start(const CRMCall& call)
-{
-    return call.created_at ? parseRfc3339(*call.created_at) : std::nullopt;
-}
+std::optional<Instant> start(const CRMCall& call) { return instantOf(call.created_at); }
 
 QString startText(const CRMCall& call) { return start(call) ? crmDateText(call.created_at) : QString(); }
 

@@ -21,16 +21,16 @@ qsizetype countToday(const List& list, Member member, Instant now, const UserCal
     // Every record's day is asked for: read through the zone's offsets, not one by one.
     ShopCalendar days(calendar.zone);
     return std::count_if(list.cbegin(), list.cend(), [&](const auto& record) {
-        const std::optional<Instant> time = serverTime(record.*member);
+        const std::optional<Instant> time = instantOf(record.*member);
         return time && days.date(*time) == today;
     });
 }
 
 // Later than `threshold`; a record whose time does not read counts as the distant past.
-bool after(const std::optional<QString>& text, Instant threshold)
+bool after(const std::optional<ServerTime>& time, Instant threshold)
 {
-    const std::optional<Instant> time = serverTime(text);
-    return time && threshold < *time;
+    const std::optional<Instant> instant = instantOf(time);
+    return instant && threshold < *instant;
 }
 
 } // namespace
