@@ -63,7 +63,7 @@ public:
     bool settle(int timeout = 5000)
     {
         return QTest::qWaitFor(
-            [&] { return m_crm->phase() != CRM::Phase::working && !m_crm->refreshing() && !m_crm->relogging(); },
+            [&] { return m_crm->phase() != CRMPhase::working && !m_crm->refreshing() && !m_crm->relogging(); },
             timeout);
     }
 
@@ -74,7 +74,7 @@ public:
         if (!await(world.keychain.save(token, tokenService, account())).ok())
             qFatal("the memory keychain refused a save");
         client(prefix);
-        if (!QTest::qWaitFor([&] { return m_crm->phase() == CRM::Phase::signedIn && !m_crm->refreshing(); }))
+        if (!QTest::qWaitFor([&] { return m_crm->phase() == CRMPhase::signedIn && !m_crm->refreshing(); }))
             qFatal("the stored session was not restored");
         startLogHere();
         return *m_crm;
@@ -85,7 +85,7 @@ public:
     {
         client(prefix);
         await(m_crm->signIn(MockLogin::password()));
-        if (m_crm->phase() != CRM::Phase::signedIn)
+        if (m_crm->phase() != CRMPhase::signedIn)
             qFatal("the sign-in failed: %s", qPrintable(m_crm->message()));
         startLogHere();
         return *m_crm;
