@@ -7,8 +7,6 @@
 
 namespace quorvane {
 
-std::optional<Instant> BookingCalendar::start(const CRMBooking& booking) { return instantOf(booking.starts_at); }
-
 QString BookingCalendar::monthKey(const PageCalendar& calendar, Instant anchor)
 {
     const QDate day = calendar.day(anchor);
@@ -38,7 +36,7 @@ BookingDays::BookingDays(const QList<CRMBooking>& bookings, const PageCalendar& 
     // A zone's offset is looked up once per stretch between transitions, not once per booking.
     ShopCalendar days(calendar.zone());
     for (const CRMBooking& booking : bookings) {
-        if (const auto starts = BookingCalendar::start(booking))
+        if (const auto starts = instantOf(booking.starts_at))
             m_days[days.date(*starts)].append({booking, *starts});
     }
     if (order == Order::Listed)

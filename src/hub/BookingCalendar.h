@@ -23,8 +23,6 @@ public:
     // The period a calendar shows and steps by.
     enum class Span { Week, Month };
 
-    // A booking's start by the server-time rule; nothing when missing or unreadable.
-    static std::optional<Instant> start(const CRMBooking& booking);
     // The anchor's month as the client loads it, "yyyy-MM" in `calendar`; 2026-01 should the calendar
     // give no day.
     static QString monthKey(const PageCalendar& calendar, Instant anchor);
@@ -35,9 +33,9 @@ public:
     static Instant step(const PageCalendar& calendar, Instant anchor, Span span, int n);
 };
 
-// The bookings of one list by the day of `calendar` they start on, each start read once: the grids find
-// a day's bookings without reading every start again, and the index can be made away from the main
-// thread. A booking without a readable start is on no day.
+// The bookings of one list by the day of `calendar` they start on, each start's day found once: the
+// grids find a day's bookings without converting every start again, and the index can be made away
+// from the main thread. A booking without a readable start is on no day.
 class BookingDays {
 public:
     // How one day's bookings are ordered: as the client lists them, or by CRMBooking::startTextBefore(),

@@ -36,14 +36,14 @@ FeedEvent callEvent(const CRMCall& call, const QString& caller)
         detail += QStringLiteral(" · transcript ready");
     if (call.recording_id)
         detail += QStringLiteral(" · recording");
-    return {
-        .id = QStringLiteral("call-") + call.id,
-        .icon = outgoing ? QStringLiteral("phone.arrow.up.right.fill") : QStringLiteral("phone.arrow.down.left.fill"),
-        .tint = Tint::Green,
-        .title = (outgoing ? QStringLiteral("Outgoing call to ") : QStringLiteral("Tevo answered ")) + caller,
-        .detail = detail,
-        .date = instantOf(call.created_at).value_or(LiveHub::distantPast),
-        .page = QStringLiteral("Calls")};
+    return {.id = QStringLiteral("call-") + call.id,
+            .icon = outgoing ? QStringLiteral("phone.arrow.up.right.fill")
+                             : QStringLiteral("phone.arrow.down.left.fill"),
+            .tint = Tint::Green,
+            .title = (outgoing ? QStringLiteral("Outgoing call to ") : QStringLiteral("Tevo answered ")) + caller,
+            .detail = detail,
+            .date = instantOf(call.created_at).value_or(LiveHub::distantPast),
+            .page = QStringLiteral("Calls")};
 }
 
 FeedEvent leadEvent(const CRMCustomer& lead)

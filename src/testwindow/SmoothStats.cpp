@@ -1,6 +1,5 @@
 #include "testwindow/SmoothStats.h"
 
-
 #include <QLocale>
 #include <QMap>
 

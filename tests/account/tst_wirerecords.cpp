@@ -256,12 +256,13 @@ private Q_SLOTS:
                              << QByteArray(R"([{"id":"b","starts_at":"2026-03-05T14:30:00Z"}])");
         QTest::newRow("offset and fraction")
             << QByteArray(R"([{"id":"c","created_at":"2026-03-05T09:30:00.250-05:00"}])")
-            << QByteArray(R"([{"id":"b","starts_at":"2026-03-05T09:30:00.000+00:00","ends_at":"2026-03-05t10:30:00z"}])");
-        QTest::newRow("not date-times")
-            << QByteArray(R"([{"id":"c","created_at":"","follow_up_at":"2026-03-06"}])")
-            << QByteArray(R"([{"id":"b","starts_at":"2026-03-05T09:00:00","ends_at":"soon"}])");
+            << QByteArray(
+                   R"([{"id":"b","starts_at":"2026-03-05T09:30:00.000+00:00","ends_at":"2026-03-05t10:30:00z"}])");
+        QTest::newRow("not date-times") << QByteArray(R"([{"id":"c","created_at":"","follow_up_at":"2026-03-06"}])")
+                                        << QByteArray(
+                                               R"([{"id":"b","starts_at":"2026-03-05T09:00:00","ends_at":"soon"}])");
         QTest::newRow("escaped") << QByteArray(R"([{"id":"c","created_at":"2026\/03\/05"}])")
-                                 << QByteArray(R"([{"id":"b","starts_at":"\"now\""}])");
+                                 << QByteArray("[{\"id\":\"b\",\"starts_at\":\"\\\"now\\\"\"}]");
     }
 
     void timesWrittenAsSent()
