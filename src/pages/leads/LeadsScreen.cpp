@@ -52,6 +52,7 @@ LeadsScreen::LeadsScreen(CRM& crm, LiveHub& hub, TenantStore& tenant, Store& sto
 {
     setObjectName(QStringLiteral("leads-page"));
     m_drawer = new LeadDrawerLayer(*this, crm, hub, store, tenant);
+    connect(m_drawer, &LeadDrawerLayer::chatRequested, this, &LeadsScreen::chatRequested);
     auto* scroll = pageScroller(this);
 
     auto* body = new QWidget(scroll);
@@ -134,7 +135,6 @@ LeadsScreen::LeadsScreen(CRM& crm, LiveHub& hub, TenantStore& tenant, Store& sto
         else
             m_model->setHighlightProgress(1);
     });
-    connect(&hub, &LiveHub::focusSearchChanged, this, [this] { m_search->setFocus(Qt::ShortcutFocusReason); });
     redraw();
 }
 
