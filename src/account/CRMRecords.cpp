@@ -1,7 +1,6 @@
 #include "account/CRMRecords.h"
 
 #include "core/DateTexts.h"
-#include "core/Rfc3339.h"
 
 namespace quorvane {
 
@@ -20,6 +19,12 @@ std::optional<qint64> nonNegative(const std::optional<Loose>& value)
 std::optional<qint64> CRMCall::durationSeconds() const { return nonNegative(duration_seconds); }
 
 std::optional<qint64> CRMCallDetail::durationSeconds() const { return nonNegative(duration_seconds); }
+
+bool CRMBooking::startTextBefore(const CRMBooking& a, const CRMBooking& b)
+{
+    const QString none;
+    return (a.starts_at ? a.starts_at->text() : none) < (b.starts_at ? b.starts_at->text() : none);
+}
 
 CRMCustomer WebsiteLead::customer() const
 {
@@ -41,14 +46,13 @@ CRMCustomer WebsiteLead::customer() const
     return customer;
 }
 
-QString crmDateText(const std::optional<QString>& text)
+QString crmDateText(const std::optional<ServerTime>& time)
 {
-    if (!text)
+    if (!time)
         return QStringLiteral("—");
-    const auto instant = parseRfc3339(*text);
-    if (!instant)
-        return *text;
-    return DateTexts().abbreviatedDateTime(*instant);
+    if (!time->instant())
+        return time->text();
+    return DateTexts().abbreviatedDateTime(*time->instant());
 }
 
 } // namespace quorvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/Loose.h"
+#include "account/ServerTime.h"
 #include "core/json/RecordFields.h"
 
 #include <QList>
@@ -8,7 +9,7 @@
 
 #include <optional>
 
-// The account server's wire records. Times stay the server's text; keys are the server's own.
+// The account server's wire records, keys as the server spells them. Times are read once, as they are decoded.
 namespace quorvane {
 
 // A lead or shop customer as the server lists it.
@@ -20,12 +21,12 @@ struct CRMCustomer {
     std::optional<QString> email;
     std::optional<bool> opt_out;
     std::optional<bool> call_permission;
-    std::optional<QString> created_at;
+    std::optional<ServerTime> created_at;
     std::optional<QString> stage;
     std::optional<QString> service;
     std::optional<Loose> quoted_amount_minor;
     std::optional<QString> quoted_currency;
-    std::optional<QString> follow_up_at;
+    std::optional<ServerTime> follow_up_at;
     std::optional<QString> message;
     std::optional<QString> source;
 
@@ -59,7 +60,7 @@ struct CRMCall {
     std::optional<QString> customer_id;
     std::optional<QString> customer_source;
     std::optional<QString> booking_id;
-    std::optional<QString> created_at;
+    std::optional<ServerTime> created_at;
     std::optional<Loose> duration_seconds;
     std::optional<Loose> consent;
     std::optional<bool> transcript_available;
@@ -92,8 +93,8 @@ struct CRMSegment {
     QString segment_id;
     QString speaker;
     QString text;
-    std::optional<QString> starts_at;
-    std::optional<QString> ends_at;
+    std::optional<ServerTime> starts_at;
+    std::optional<ServerTime> ends_at;
 
     static constexpr auto fields()
     {
@@ -112,7 +113,7 @@ struct CRMCallDetail {
     std::optional<QString> customer_id;
     std::optional<QString> shop_customer_id;
     std::optional<QString> booking_id;
-    std::optional<QString> created_at;
+    std::optional<ServerTime> created_at;
     std::optional<Loose> duration_seconds;
     std::optional<Loose> consent;
     std::optional<QList<CRMSegment>> transcript;
@@ -140,8 +141,8 @@ struct CRMBooking {
     std::optional<QString> customer_id;
     std::optional<QString> name;
     std::optional<QString> service;
-    std::optional<QString> starts_at;
-    std::optional<QString> ends_at;
+    std::optional<ServerTime> starts_at;
+    std::optional<ServerTime> ends_at;
     std::optional<QString> status;
 
     static constexpr auto fields()
@@ -152,6 +153,9 @@ struct CRMBooking {
             field("service", &R::service), field("starts_at", &R::starts_at),     field("ends_at", &R::ends_at),
             field("status", &R::status)};
     }
+    // Whether `a` starts before `b` by their start texts, compared as text, not as instants (the order a
+    // booking list is kept in); a missing text counts as empty.
+    static bool startTextBefore(const CRMBooking& a, const CRMBooking& b);
     bool operator==(const CRMBooking&) const = default;
 };
 
@@ -199,12 +203,12 @@ struct WebsiteLead {
     std::optional<QString> phone;
     std::optional<QString> email;
     std::optional<bool> opt_out;
-    std::optional<QString> received_at;
+    std::optional<ServerTime> received_at;
     std::optional<QString> stage;
     std::optional<QString> service;
     std::optional<Loose> quoted_amount_minor;
     std::optional<QString> quoted_currency;
-    std::optional<QString> follow_up_at;
+    std::optional<ServerTime> follow_up_at;
     std::optional<QString> message;
     std::optional<QString> source;
 
@@ -253,7 +257,7 @@ struct WebsiteCalendar {
 };
 
 // A server time as the locale's abbreviated date and short time in the local zone; "—" when absent,
-// and the text unchanged when it is not an internet date-time.
-QString crmDateText(const std::optional<QString>& text);
+// and the server's text unchanged when it is not an internet date-time.
+QString crmDateText(const std::optional<ServerTime>& time);
 
 } // namespace quorvane

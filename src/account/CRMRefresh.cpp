@@ -100,9 +100,7 @@ QList<CRMBooking> CRM::mergedBookings(const QList<CRMBooking>& first, const QLis
         }
     }
     // Start times compare as text; a booking without one sorts first.
-    std::stable_sort(merged.begin(), merged.end(), [](const CRMBooking& a, const CRMBooking& b) {
-        return a.starts_at.value_or(QString()) < b.starts_at.value_or(QString());
-    });
+    std::stable_sort(merged.begin(), merged.end(), CRMBooking::startTextBefore);
     return merged;
 }
 

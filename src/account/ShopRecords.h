@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/Loose.h"
+#include "account/ServerTime.h"
 #include "core/Instant.h"
 #include "core/json/RecordFields.h"
 
@@ -132,8 +133,8 @@ struct ShopCatalogItem {
     std::optional<bool> active;
     std::optional<Loose> customers;
     std::optional<Loose> linked_lines;
-    std::optional<QString> updated_at;
-    std::optional<QString> created_at;
+    std::optional<ServerTime> updated_at;
+    std::optional<ServerTime> created_at;
     std::optional<QList<QString>> keywords;
 
     static constexpr auto fields()

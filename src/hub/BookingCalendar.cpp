@@ -7,13 +7,6 @@
 
 namespace quorvane {
 
-std::optional<Instant> BookingCalendar::start(const CRMBooking& booking) { return serverTime(booking.starts_at); }
-
-bool BookingCalendar::startTextBefore(const CRMBooking& a, const CRMBooking& b)
-{
-    return a.starts_at.value_or(QString()) < b.starts_at.value_or(QString());
-}
-
 QString BookingCalendar::monthKey(const PageCalendar& calendar, Instant anchor)
 {
     const QDate day = calendar.day(anchor);
@@ -43,14 +36,14 @@ BookingDays::BookingDays(const QList<CRMBooking>& bookings, const PageCalendar& 
     // A zone's offset is looked up once per stretch between transitions, not once per booking.
     ShopCalendar days(calendar.zone());
     for (const CRMBooking& booking : bookings) {
-        if (const auto starts = BookingCalendar::start(booking))
+        if (const auto starts = instantOf(booking.starts_at))
             m_days[days.date(*starts)].append({booking, *starts});
     }
     if (order == Order::Listed)
         return;
     for (QList<Placed>& day : m_days) {
         std::stable_sort(day.begin(), day.end(), [](const Placed& a, const Placed& b) {
-            return BookingCalendar::startTextBefore(a.booking, b.booking);
+            return CRMBooking::startTextBefore(a.booking, b.booking);
         });
     }
 }

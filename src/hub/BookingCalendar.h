@@ -23,11 +23,6 @@ public:
     // The period a calendar shows and steps by.
     enum class Span { Week, Month };
 
-    // A booking's start by the server-time rule; nothing when missing or unreadable.
-    static std::optional<Instant> start(const CRMBooking& booking);
-    // Whether `a` comes before `b` by their start texts, compared as text, not as instants; a missing
-    // text counts as empty.
-    static bool startTextBefore(const CRMBooking& a, const CRMBooking& b);
     // The anchor's month as the client loads it, "yyyy-MM" in `calendar`; 2026-01 should the calendar
     // give no day.
     static QString monthKey(const PageCalendar& calendar, Instant anchor);
@@ -38,13 +33,13 @@ public:
     static Instant step(const PageCalendar& calendar, Instant anchor, Span span, int n);
 };
 
-// The bookings of one list by the day of `calendar` they start on, each start read once: the grids find
-// a day's bookings without reading every start again, and the index can be made away from the main
-// thread. A booking without a readable start is on no day.
+// The bookings of one list by the day of `calendar` they start on, each start's day found once: the
+// grids find a day's bookings without converting every start again, and the index can be made away
+// from the main thread. A booking without a readable start is on no day.
 class BookingDays {
 public:
-    // How one day's bookings are ordered: as the client lists them, or by startTextBefore(), equal texts
-    // in list order.
+    // How one day's bookings are ordered: as the client lists them, or by CRMBooking::startTextBefore(),
+    // equal texts in list order.
     enum class Order { Listed, ByStartText };
 
     struct Placed {

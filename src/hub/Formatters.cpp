@@ -39,11 +39,6 @@ std::optional<QDate> strictDay(QStringView text)
 
 QString relative(const std::optional<Instant>& date) { return DateTexts().relative(date, Instant::now()); }
 
-std::optional<Instant> serverTime(const std::optional<QString>& text)
-{
-    return text ? parseRfc3339(*text) : std::nullopt;
-}
-
 QDate userDay(Instant instant) { return instant.toDateTime().toLocalTime().date(); }
 
 std::optional<Instant> dayDate(const std::optional<QString>& text)

@@ -31,9 +31,6 @@ private:
     QHash<QString, std::optional<Instant>> m_read;
 };
 
-// A server time text as an RFC 3339 date-time; no date when absent or when it does not read.
-std::optional<Instant> serverTime(const std::optional<QString>& text);
-
 // The user's calendar day of a moment: the system zone, as the owner reads "today".
 QDate userDay(Instant instant);
 

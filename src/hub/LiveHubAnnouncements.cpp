@@ -6,7 +6,6 @@
 #include "core/Capitalized.h"
 #include "core/DateTexts.h"
 #include "core/Graphemes.h"
-#include "core/Rfc3339.h"
 
 #include <array>
 
@@ -19,8 +18,6 @@ constexpr double bookingPast = 86400; // a booking that started longer ago is no
 
 constexpr std::array<QStringView, 6> failureStatuses{u"no-answer", u"missed",   u"busy",
                                                      u"failed",    u"canceled", u"cancelled"};
-
-std::optional<Instant> timeOf(const std::optional<QString>& text) { return text ? parseRfc3339(*text) : std::nullopt; }
 
 QString nonEmpty(const std::optional<QString>& text, const QString& fallback)
 {
@@ -39,7 +36,7 @@ std::optional<AnnounceItem> callItem(const CRMCall& call, const QString& name)
     // Placed from the account, not received.
     if (call.source == u"crm_outbound" || call.source == u"crm")
         return std::nullopt;
-    const auto date = timeOf(call.created_at);
+    const auto date = instantOf(call.created_at);
     if (!date)
         return std::nullopt;
     const QString outcome = LiveHub::callOutcome(call);
@@ -69,7 +66,7 @@ std::optional<AnnounceItem> callItem(const CRMCall& call, const QString& name)
 
 std::optional<AnnounceItem> leadItem(const CRMCustomer& lead)
 {
-    const auto date = timeOf(lead.created_at);
+    const auto date = instantOf(lead.created_at);
     if (!date)
         return std::nullopt;
     const QString name = nonEmpty(lead.name, QStringLiteral("Unknown"));
@@ -98,7 +95,7 @@ std::optional<AnnounceItem> leadItem(const CRMCustomer& lead)
 // Only bookings of the shop's current month that started less than a day ago, or start later.
 std::optional<AnnounceItem> bookingItem(const CRMBooking& booking, Instant now, QDate today)
 {
-    const auto start = timeOf(booking.starts_at);
+    const auto start = instantOf(booking.starts_at);
     if (!start || now.secondsSince(*start) >= bookingPast)
         return std::nullopt;
     const QDate day = ProspectEngine::shopDay(*start);

@@ -2,7 +2,6 @@
 
 #include "account/CallDirection.h"
 #include "core/Capitalized.h"
-#include "core/Rfc3339.h"
 #include "core/workspace/Money.h"
 #include "hub/ClientData.h"
 #include "hub/FeedOrder.h"
@@ -37,14 +36,14 @@ FeedEvent callEvent(const CRMCall& call, const QString& caller)
         detail += QStringLiteral(" · transcript ready");
     if (call.recording_id)
         detail += QStringLiteral(" · recording");
-    return {
-        .id = QStringLiteral("call-") + call.id,
-        .icon = outgoing ? QStringLiteral("phone.arrow.up.right.fill") : QStringLiteral("phone.arrow.down.left.fill"),
-        .tint = Tint::Green,
-        .title = (outgoing ? QStringLiteral("Outgoing call to ") : QStringLiteral("Tevo answered ")) + caller,
-        .detail = detail,
-        .date = call.created_at ? parseRfc3339(*call.created_at).value_or(LiveHub::distantPast) : LiveHub::distantPast,
-        .page = QStringLiteral("Calls")};
+    return {.id = QStringLiteral("call-") + call.id,
+            .icon = outgoing ? QStringLiteral("phone.arrow.up.right.fill")
+                             : QStringLiteral("phone.arrow.down.left.fill"),
+            .tint = Tint::Green,
+            .title = (outgoing ? QStringLiteral("Outgoing call to ") : QStringLiteral("Tevo answered ")) + caller,
+            .detail = detail,
+            .date = instantOf(call.created_at).value_or(LiveHub::distantPast),
+            .page = QStringLiteral("Calls")};
 }
 
 FeedEvent leadEvent(const CRMCustomer& lead)
@@ -59,15 +58,14 @@ FeedEvent leadEvent(const CRMCustomer& lead)
             .tint = Tint::Blue,
             .title = QStringLiteral("New lead · ") + lead.name.value_or(QStringLiteral("Unknown")),
             .detail = detail.join(separator),
-            .date = lead.created_at ? parseRfc3339(*lead.created_at).value_or(LiveHub::distantPast)
-                                    : LiveHub::distantPast,
+            .date = instantOf(lead.created_at).value_or(LiveHub::distantPast),
             .page = QStringLiteral("Leads")};
 }
 
 // Bookings starting within a day, or started within two weeks; none without a readable start.
 std::optional<FeedEvent> bookingEvent(const CRMBooking& booking, Instant now)
 {
-    const auto start = booking.starts_at ? parseRfc3339(*booking.starts_at) : std::nullopt;
+    const auto start = instantOf(booking.starts_at);
     if (!start)
         return std::nullopt;
     const double untilStart = start->secondsSince(now);
@@ -94,11 +92,11 @@ std::optional<FeedEvent> bookingEvent(const CRMBooking& booking, Instant now)
 // further update is a new event.
 std::optional<FeedEvent> catalogueEvent(const ShopCatalogItem& item, Instant now)
 {
-    const auto updated = item.updated_at ? parseRfc3339(*item.updated_at) : std::nullopt;
+    const auto updated = instantOf(item.updated_at);
     if (!updated || now.secondsSince(*updated) >= catalogueRecent)
         return std::nullopt;
     const auto price = item.price_minor ? item.price_minor->integer() : std::nullopt;
-    return FeedEvent{.id = QStringLiteral("cat-") + item.id + *item.updated_at,
+    return FeedEvent{.id = QStringLiteral("cat-") + item.id + item.updated_at->text(),
                      .icon = QStringLiteral("tag.fill"),
                      .tint = Tint::Purple,
                      .title = QStringLiteral("Catalog updated · ") + item.name,

@@ -60,7 +60,7 @@ QCoro::Task<> LiveHub::pollTelegram(CRM& crm)
         ChatLine line;
         line.role = TelegramMirror::role(message, links);
         line.text = message.body.value_or(QString());
-        line.date = message.created().value_or(Instant::now());
+        line.date = instantOf(message.created_at).value_or(Instant::now());
         line.kind = message.outbound() ? QStringLiteral("telegram-out") : QStringLiteral("telegram");
         chat.append(line);
     }

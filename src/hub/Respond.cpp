@@ -91,7 +91,7 @@ QList<const CRMBooking*> upcomingBookings(const ClientData& crm, Instant now)
 {
     QList<const CRMBooking*> upcoming;
     for (const CRMBooking& booking : crm.bookings) {
-        const std::optional<Instant> start = serverTime(booking.starts_at);
+        const std::optional<Instant> start = instantOf(booking.starts_at);
         if (start && *start > now && !isCancelled(booking))
             upcoming.append(&booking);
     }
@@ -102,7 +102,7 @@ template <class Record>
 qsizetype countSince(const QList<Record>& records, Instant since)
 {
     return std::count_if(records.begin(), records.end(), [&](const Record& record) {
-        const std::optional<Instant> created = serverTime(record.created_at);
+        const std::optional<Instant> created = instantOf(record.created_at);
         return created && *created > since;
     });
 }
@@ -160,12 +160,12 @@ LiveHub::Answer calls(const ClientData& crm, QDate today)
                 {}};
     }
     const qsizetype todays = std::count_if(crm.calls.begin(), crm.calls.end(), [&](const CRMCall& call) {
-        const std::optional<Instant> created = serverTime(call.created_at);
+        const std::optional<Instant> created = instantOf(call.created_at);
         return created && userDay(*created) == today;
     });
     const CRMCall& latest = crm.calls.first();
     const QString latestText =
-        LiveHub::callerName(latest, crm) + QStringLiteral(", ") + relative(serverTime(latest.created_at))
+        LiveHub::callerName(latest, crm) + QStringLiteral(", ") + relative(instantOf(latest.created_at))
         + (latest.transcript_available.value_or(false) ? QStringLiteral(" (transcript ready)") : QString());
     return {QString::number(crm.calls.size()) + QStringLiteral(" calls on record, ") + QString::number(todays)
                 + QStringLiteral(" today. The latest was ") + latestText
@@ -205,7 +205,7 @@ LiveHub::Answer bookings(const QString& t, const ClientData& crm, Instant now, Q
 {
     const Period period = Period::of(t);
     const qsizetype inRange = std::count_if(crm.bookings.begin(), crm.bookings.end(), [&](const CRMBooking& booking) {
-        const std::optional<Instant> start = serverTime(booking.starts_at);
+        const std::optional<Instant> start = instantOf(booking.starts_at);
         return start && period.holds(userDay(*start), today) && !isCancelled(booking);
     });
     const QString page = QStringLiteral("Calendar");

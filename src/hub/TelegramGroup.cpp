@@ -1,7 +1,6 @@
 #include "hub/TelegramGroup.h"
 
 #include "account/CRM.h"
-#include "core/Rfc3339.h"
 #include "core/Uuid.h"
 
 namespace quorvane {
@@ -32,8 +31,6 @@ QString TGLink::name() const
         return QStringLiteral("Private chat");
     return QStringLiteral("Telegram group");
 }
-
-std::optional<Instant> TGMessage::created() const { return created_at ? parseRfc3339(*created_at) : std::nullopt; }
 
 TelegramGroup::TelegramGroup(QObject* parent)
     : QObject(parent)

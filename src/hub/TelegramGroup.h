@@ -2,6 +2,7 @@
 
 #include "platform/Publish.h"
 
+#include "account/ServerTime.h"
 #include "core/Instant.h"
 #include "core/json/RecordFields.h"
 
@@ -29,7 +30,7 @@ struct TGLink {
     std::optional<QString> chat_type;
     std::optional<bool> active;
     std::optional<bool> pending;
-    std::optional<QString> linked_at;
+    std::optional<ServerTime> linked_at;
 
     static constexpr auto fields()
     {
@@ -53,7 +54,7 @@ struct TGMessage {
     std::optional<QString> direction; // "outbound" for the bot's own replies
     std::optional<QString> sender_name;
     std::optional<QString> body;
-    std::optional<QString> created_at;
+    std::optional<ServerTime> created_at;
 
     static constexpr auto fields()
     {
@@ -68,8 +69,6 @@ struct TGMessage {
     bool operator==(const TGMessage&) const = default;
 
     bool outbound() const { return direction == u"outbound"; }
-    // created_at as an RFC 3339 time; nothing when absent or unreadable.
-    std::optional<Instant> created() const;
 };
 
 // An offer to add the bot to a group: the link to open and the command to send there.

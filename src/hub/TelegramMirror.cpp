@@ -19,7 +19,7 @@ QList<TGMessage> TelegramMirror::fresh(const QList<TGMessage>& messages, const Q
         if (seen.contains(message.id) || !message.link_id || !active.contains(*message.link_id)
             || message.body.value_or(QString()).trimmed().isEmpty())
             continue;
-        kept.append({message.created(), message});
+        kept.append({instantOf(message.created_at), message});
     }
     std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     if (seen.isEmpty() && kept.size() > firstSyncLimit)

@@ -1,7 +1,6 @@
 #include "hub/TevoActions.h"
 
 #include "account/CRM.h"
-#include "core/Rfc3339.h"
 #include "core/workspace/Store.h"
 #include "hub/Formatters.h"
 
@@ -71,11 +70,11 @@ QString summary(const CRM& crm)
         crm.snapshot().calls.begin(), crm.snapshot().calls.end(),
         [](const CRMCall& call) { return call.transcript_available.value_or(false); });
     const Instant now = Instant::now();
-    const auto upcoming = std::count_if(
-        crm.snapshot().bookings.begin(), crm.snapshot().bookings.end(), [now](const CRMBooking& booking) {
-            const std::optional<Instant> start = booking.starts_at ? parseRfc3339(*booking.starts_at) : std::nullopt;
-            return start && *start > now;
-        });
+    const auto upcoming = std::count_if(crm.snapshot().bookings.begin(), crm.snapshot().bookings.end(),
+                                        [now](const CRMBooking& booking) {
+                                            const std::optional<Instant> start = instantOf(booking.starts_at);
+                                            return start && *start > now;
+                                        });
     return count(crm.snapshot().calls.size()) + QStringLiteral(" calls, ") + count(transcribed)
            + QStringLiteral(" with transcripts, ") + count(crm.snapshot().customers.size())
            + QStringLiteral(" customers and ") + count(upcoming)

@@ -63,7 +63,7 @@ int recencyPoints(const std::optional<Instant>& created, Instant now)
 
 UnifiedLead fromLead(const CRMCustomer& lead, Instant now)
 {
-    const std::optional<Instant> created = serverTime(lead.created_at);
+    const std::optional<Instant> created = instantOf(lead.created_at);
     const bool optOut = lead.opt_out.value_or(false);
     const std::optional<qint64> quoted = lead.quoted_amount_minor.value_or(Loose()).integer();
 
@@ -83,7 +83,7 @@ UnifiedLead fromLead(const CRMCustomer& lead, Instant now)
     const int score = stageBase(entry.stage) + (quoted && *quoted >= 1 ? 10 : 0) + recencyPoints(created, now);
     entry.score = optOut ? 0 : std::max(score, 0);
 
-    const std::optional<Instant> followUp = serverTime(lead.follow_up_at);
+    const std::optional<Instant> followUp = instantOf(lead.follow_up_at);
     entry.dueSoon = followUp && *followUp <= now;
     entry.due = entry.dueSoon ? followUpDue : QString();
     entry.optOut = optOut;

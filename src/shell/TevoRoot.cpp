@@ -263,8 +263,8 @@ TevoRoot::TevoRoot(Store& store, CRM& crm, TenantStore& tenant, Settings& settin
 
 int TevoRoot::badge(Page page, const ClientData& crm, const LiveHub::Prospects& prospects, Instant now)
 {
-    const auto after = [](const std::optional<QString>& text, Instant since) {
-        const std::optional<Instant> date = serverTime(text);
+    const auto after = [](const std::optional<ServerTime>& time, Instant since) {
+        const std::optional<Instant> date = instantOf(time);
         return date && *date > since;
     };
     switch (page) {
@@ -285,7 +285,7 @@ int TevoRoot::badge(Page page, const ClientData& crm, const LiveHub::Prospects& 
         ShopCalendar local(QTimeZone::systemTimeZone());
         const QDate today = local.date(now);
         return int(std::count_if(crm.bookings.begin(), crm.bookings.end(), [&](const CRMBooking& booking) {
-            const std::optional<Instant> start = serverTime(booking.starts_at);
+            const std::optional<Instant> start = instantOf(booking.starts_at);
             return start && local.date(*start) == today;
         }));
     }

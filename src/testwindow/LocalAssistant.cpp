@@ -54,7 +54,7 @@ AssistantReply todaysBookings(const QList<CRMBooking>& bookings, bool signedIn, 
     const QDate today = userDay(now);
     QStringList items;
     for (const CRMBooking& booking : bookings) {
-        const auto start = serverTime(booking.starts_at);
+        const auto start = instantOf(booking.starts_at);
         if (start && userDay(*start) == today) {
             items.append(booking.name.value_or(QStringLiteral("Customer")) + QStringLiteral(" · ")
                          + booking.service.value_or(QStringLiteral("Appointment")));

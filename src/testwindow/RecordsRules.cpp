@@ -166,7 +166,7 @@ LeadLine leadLine(const CRMCustomer& lead)
     if (const std::optional<qint64> minor = lead.quoted_amount_minor ? lead.quoted_amount_minor->integer()
                                                                      : std::nullopt)
         line.amount = money(*minor, lead.quoted_currency.value_or(QStringLiteral("CAD")));
-    if (const std::optional<Instant> created = serverTime(lead.created_at))
+    if (const std::optional<Instant> created = instantOf(lead.created_at))
         line.age = relative(created);
     return line;
 }

@@ -167,7 +167,7 @@ SmoothAssistant::Feed SmoothAssistant::fed(Feed feed, const ClientData& crm, Ins
         const QString id = QStringLiteral("lead:") + lead.id;
         if (fresh(id))
             made.append({id, QStringLiteral("New lead · ") + lead.name.value_or(customer),
-                         serverTime(lead.created_at).value_or(now), leads});
+                         instantOf(lead.created_at).value_or(now), leads});
     }
     for (const CRMBooking& booking : crm.bookings) {
         const QString id = QStringLiteral("booking:") + booking.id;

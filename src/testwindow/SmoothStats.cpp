@@ -1,7 +1,5 @@
 #include "testwindow/SmoothStats.h"
 
-#include "core/Rfc3339.h"
-
 #include <QLocale>
 #include <QMap>
 
@@ -19,7 +17,7 @@ QList<SmoothStats::WeekBar> SmoothStats::leadWeeks(const QList<CRMCustomer>& cus
 {
     QMap<QDate, int> counts;
     for (const CRMCustomer& customer : customers) {
-        const auto created = customer.created_at ? parseRfc3339(*customer.created_at) : std::nullopt;
+        const auto created = instantOf(customer.created_at);
         ++counts[calendar.weekStart(calendar.day(created.value_or(now)))];
     }
     QList<WeekBar> bars;

@@ -119,7 +119,8 @@ private Q_SLOTS:
         QVERIFY(!crm.snapshot().bookings.isEmpty());
         QVERIFY(std::is_sorted(crm.snapshot().bookings.cbegin(), crm.snapshot().bookings.cend(),
                                [](const CRMBooking& a, const CRMBooking& b) {
-                                   return a.starts_at.value_or(QString()) < b.starts_at.value_or(QString());
+                                   return a.starts_at.value_or(ServerTime()).text()
+                                          < b.starts_at.value_or(ServerTime()).text();
                                }));
         QVERIFY(crm.snapshot().issues.isEmpty());
         QVERIFY(crm.lastRefresh().has_value());

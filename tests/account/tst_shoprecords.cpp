@@ -109,6 +109,13 @@ private Q_SLOTS:
             R"([{"id":"p","name":"n","price_minor":1e20,"keywords":["a"]}])");
         QCOMPARE(json::decode<QList<ShopCatalogItem>>(json::encode(items)), items);
         QCOMPARE(qHash(customers[0]), qHash(json::decode<QList<ShopCustomer>>(json::encode(customers))[0]));
+        // Times go back as the server wrote them, read or not.
+        const QByteArray stamped =
+            R"([{"id":"p","name":"n","updated_at":"2026-03-05T09:30:00.50-05:00","created_at":"May"}])";
+        const auto read = json::decode<QList<ShopCatalogItem>>(stamped);
+        QCOMPARE(json::encode(read), stamped);
+        QCOMPARE(instantOf(read[0].updated_at), Instant::fromUnixSeconds(1772721000.5));
+        QCOMPARE(instantOf(read[0].created_at), std::nullopt);
     }
 
     void isDue_data()

@@ -2,10 +2,13 @@
 #include "support/TestMain.h"
 
 #include <QSet>
+#include <QTimeZone>
 
 #include <functional>
 
 using namespace quorvane;
+
+Q_DECLARE_METATYPE(std::optional<quorvane::Instant>)
 
 namespace {
 
@@ -65,6 +68,7 @@ private Q_SLOTS:
         row("customer without id", "customer", R"({"name":"Ana"})", "");
         row("call with null id", "call", R"({"id":null})", "");
         row("booking with numeric id", "booking", R"({"id":7})", "");
+        row("time as number fails", "booking", R"({"id":"b","starts_at":1772721000})", "");
         // Optional keys: null is absent, a wrong kind fails the record.
         row("nulls are absent", "customer", R"({"id":"c1","name":null,"opt_out":null,"quoted_amount_minor":null})",
             R"({"id":"c1"})");
@@ -240,6 +244,69 @@ private Q_SLOTS:
         const CRMCall back = json::decode<CRMCall>(json::encode(textless));
         QCOMPARE(back.consent, std::nullopt);
         QCOMPARE(json::decode<CRMBooking>(json::encode(booking)), booking);
+    }
+
+    // The response cache writes the server's own time texts back byte for byte, whether or not they read
+    // as date-times, so a cached list loads as the refresh decoded it.
+    void timesWrittenAsSent_data()
+    {
+        QTest::addColumn<QByteArray>("customers");
+        QTest::addColumn<QByteArray>("bookings");
+        QTest::newRow("utc") << QByteArray(R"([{"id":"c","created_at":"2026-03-05T14:30:00Z"}])")
+                             << QByteArray(R"([{"id":"b","starts_at":"2026-03-05T14:30:00Z"}])");
+        QTest::newRow("offset and fraction")
+            << QByteArray(R"([{"id":"c","created_at":"2026-03-05T09:30:00.250-05:00"}])")
+            << QByteArray(
+                   R"([{"id":"b","starts_at":"2026-03-05T09:30:00.000+00:00","ends_at":"2026-03-05t10:30:00z"}])");
+        QTest::newRow("not date-times") << QByteArray(R"([{"id":"c","created_at":"","follow_up_at":"2026-03-06"}])")
+                                        << QByteArray(
+                                               R"([{"id":"b","starts_at":"2026-03-05T09:00:00","ends_at":"soon"}])");
+        QTest::newRow("escaped") << QByteArray(R"([{"id":"c","created_at":"2026\/03\/05"}])")
+                                 << QByteArray("[{\"id\":\"b\",\"starts_at\":\"\\\"now\\\"\"}]");
+    }
+
+    void timesWrittenAsSent()
+    {
+        QFETCH(QByteArray, customers);
+        QFETCH(QByteArray, bookings);
+        QCOMPARE(json::encode(json::decode<QList<CRMCustomer>>(customers)), customers);
+        QCOMPARE(json::encode(json::decode<QList<CRMBooking>>(bookings)), bookings);
+    }
+
+    // A time is read when its record is decoded; a text that is no RFC 3339 date-time reads as no time and
+    // keeps its record.
+    void timesRead_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<std::optional<Instant>>("starts");
+        const Instant afternoon = Instant::fromDateTime(QDateTime(QDate(2026, 3, 5), QTime(14, 30), QTimeZone::utc()));
+        QTest::newRow("utc") << QByteArray(R"({"id":"b","starts_at":"2026-03-05T14:30:00Z"})")
+                             << std::optional(afternoon);
+        QTest::newRow("offset") << QByteArray(R"({"id":"b","starts_at":"2026-03-05T09:30:00-05:00"})")
+                                << std::optional(afternoon);
+        QTest::newRow("fraction") << QByteArray(R"({"id":"b","starts_at":"2026-03-05T14:30:00.25Z"})")
+                                  << std::optional(afternoon.advanced(0.25));
+        QTest::newRow("no zone") << QByteArray(R"({"id":"b","starts_at":"2026-03-05T14:30:00"})")
+                                 << std::optional<Instant>();
+        QTest::newRow("date only") << QByteArray(R"({"id":"b","starts_at":"2026-03-05"})") << std::optional<Instant>();
+        QTest::newRow("empty") << QByteArray(R"({"id":"b","starts_at":""})") << std::optional<Instant>();
+        QTest::newRow("null") << QByteArray(R"({"id":"b","starts_at":null})") << std::optional<Instant>();
+        QTest::newRow("absent") << QByteArray(R"({"id":"b"})") << std::optional<Instant>();
+    }
+
+    void timesRead()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(std::optional<Instant>, starts);
+        const auto booking = json::decode<CRMBooking>(json);
+        QCOMPARE(instantOf(booking.starts_at), starts);
+        // A record built in code reads its times as a decoded one does.
+        CRMBooking built;
+        built.id = booking.id;
+        if (booking.starts_at)
+            built.starts_at = booking.starts_at->text();
+        QCOMPARE(built, booking);
+        QCOMPARE(instantOf(built.starts_at), starts);
     }
 
     void equalityAndHashing()

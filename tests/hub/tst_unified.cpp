@@ -194,7 +194,7 @@ private Q_SLOTS:
         QCOMPARE(first.phone, u"(416) 555-0199"_s);
         QCOMPARE(first.source, u"Website"_s);
         QCOMPARE(first.service, u"Brakes"_s);
-        QCOMPARE(first.date, serverTime(web.created_at));
+        QCOMPARE(first.date, instantOf(web.created_at));
         QCOMPARE(first.lead, std::optional(web));
         QVERIFY(!first.shop);
 

@@ -74,7 +74,7 @@ class TestCalendarScreen : public QObject {
         const CRMBooking& loadedBooking() const
         {
             for (const CRMBooking& booking : crm.snapshot().bookings)
-                if (CalendarRules::start(booking))
+                if (instantOf(booking.starts_at))
                     return booking;
             qFatal("the fixture has no booking with a start");
         }
@@ -115,7 +115,7 @@ private Q_SLOTS:
         QCOMPARE(screen.state().mode, u"Week"_s);
         if (found) {
             QCOMPARE(screen.state().selected->id, target.id);
-            QCOMPARE(screen.state().anchor, *CalendarRules::start(target));
+            QCOMPARE(screen.state().anchor, *instantOf(target.starts_at));
             QCOMPARE(screen.drawer()->booking(), target);
         } else {
             QCOMPARE(screen.state().anchor, builtAt);

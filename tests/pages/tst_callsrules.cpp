@@ -242,7 +242,7 @@ private Q_SLOTS:
     {
         CRMCall call = callWith(std::nullopt);
         call.created_at = QStringLiteral("yesterday");
-        QVERIFY(!calls::start(call));
+        QVERIFY(!instantOf(call.created_at));
         QCOMPARE(calls::startText(call), QString());
         QCOMPARE(calls::drawerFields(call).at(0).value, QString());
         call.created_at = QStringLiteral("2026-03-05T14:30:00Z");

@@ -287,7 +287,7 @@ private Q_SLOTS:
         CRMCall second = first;
         second.created_at = Instant::now().toDateTime().toString(Qt::ISODate);
         QCOMPARE(leads::lastCall(web, {other, first, second}),
-                 std::optional<QString>(QStringLiteral("Last call ") + relative(serverTime(first.created_at))));
+                 std::optional<QString>(QStringLiteral("Last call ") + relative(instantOf(first.created_at))));
         first.created_at = QStringLiteral("soon");
         QCOMPARE(leads::lastCall(web, {first}), std::optional<QString>(QStringLiteral("Last call —")));
         QCOMPARE(leads::lastCall(web, {other}), std::nullopt);

@@ -35,18 +35,14 @@ CalendarRules::CalendarRules(ClientData client, AgentPreferences preferences, Ca
     , m_cal(m_preferences.timezone, calendarLocale)
     , m_byDay(m_bookings, m_cal, BookingDays::Order::ByStartText)
 {
-    // Every booking's start and day are read once here: the tiles, the agenda and the grids all ask.
+    // Every booking's day is found once here: the tiles, the agenda and the grids all ask.
     ShopCalendar days(m_cal.zone());
-    m_starts.reserve(m_bookings.size());
     m_days.reserve(m_bookings.size());
     for (const CRMBooking& booking : std::as_const(m_bookings)) {
-        const auto starts = start(booking);
-        m_starts.append(starts);
+        const auto starts = instantOf(booking.starts_at);
         m_days.append(starts ? days.date(*starts) : QDate());
     }
 }
-
-std::optional<Instant> CalendarRules::end(const CRMBooking& booking) { return serverTime(booking.ends_at); }
 
 QList<CRMBooking> CalendarRules::active() const
 {
@@ -93,11 +89,12 @@ Agenda CalendarRules::agenda() const
     const Instant startOfToday = m_cal.startOfDay(m_cal.day(m_now));
     QList<qsizetype> listed;
     for (qsizetype at = 0; at < m_bookings.size(); ++at) {
-        if (isActive(at) && m_starts.at(at) && *m_starts.at(at) >= startOfToday)
+        const auto starts = instantOf(m_bookings.at(at).starts_at);
+        if (isActive(at) && starts && *starts >= startOfToday)
             listed.append(at);
     }
     std::stable_sort(listed.begin(), listed.end(), [&](qsizetype a, qsizetype b) {
-        return BookingCalendar::startTextBefore(m_bookings.at(a), m_bookings.at(b));
+        return CRMBooking::startTextBefore(m_bookings.at(a), m_bookings.at(b));
     });
     if (listed.size() > agendaLimit)
         listed.resize(agendaLimit);
@@ -118,7 +115,7 @@ Agenda CalendarRules::agenda() const
             group = agenda.groups.end() - 1;
         }
         group->rows.append(
-            {booking, timeText(m_starts.at(at), m_display), booking.name.value_or(u"Customer"_s),
+            {booking, timeText(instantOf(booking.starts_at), m_display), booking.name.value_or(u"Customer"_s),
              booking.service.value_or(u"Appointment"_s) + u" · "_s + booking.status.value_or(QString())});
     }
     std::stable_sort(agenda.groups.begin(), agenda.groups.end(),
@@ -135,24 +132,25 @@ QList<CalendarTile> CalendarRules::summary() const
     qsizetype requests = 0;
     const CRMBooking* next = nullptr;
     for (qsizetype at = 0; at < m_bookings.size(); ++at) {
-        if (!isActive(at) || !m_starts.at(at))
+        const CRMBooking& booking = m_bookings.at(at);
+        const auto starts = instantOf(booking.starts_at);
+        if (!isActive(at) || !starts)
             continue;
         const QDate day = m_days.at(at);
         todayCount += day == today;
         weekCount += m_cal.weekStart(day) == thisWeek;
         // Upcoming: later than now.
-        if (!(*m_starts.at(at) > m_now))
+        if (!(*starts > m_now))
             continue;
-        const CRMBooking& booking = m_bookings.at(at);
         requests += booking.status == u"Requested"_s;
-        if (!next || BookingCalendar::startTextBefore(booking, *next))
+        if (!next || CRMBooking::startTextBefore(booking, *next))
             next = &booking;
     }
 
     QString when = u"—"_s;
     QString who = u"Nothing upcoming"_s;
     if (next) {
-        when = m_display.weekdayTime(*start(*next));
+        when = m_display.weekdayTime(*instantOf(next->starts_at));
         who = next->name.value_or(u"Customer"_s) + u" · "_s + next->service.value_or(QString());
     }
     const QString todayNote = todayCount == 0 ? u"No bookings"_s : todayCount == 1 ? u"booking"_s : u"bookings"_s;
@@ -194,7 +192,8 @@ MonthCell CalendarRules::monthCell(QDate day) const
     cell.today = isToday(day);
     const QList<CRMBooking> bookings = events(day);
     for (const CRMBooking& booking : bookings.first(std::min<qsizetype>(bookings.size(), chipsPerDay)))
-        cell.chips.append({booking, timeText(start(booking), m_display), booking.name.value_or(QString())});
+        cell.chips.append(
+            {booking, timeText(instantOf(booking.starts_at), m_display), booking.name.value_or(QString())});
     cell.more = int(bookings.size() - cell.chips.size());
     return cell;
 }
@@ -246,11 +245,12 @@ LaneMap CalendarRules::lanes(const QList<CRMBooking>& bookings)
         laneEnds.clear();
     };
     for (const CRMBooking& booking : bookings) {
-        const auto starts = start(booking);
+        const auto starts = instantOf(booking.starts_at);
         if (!starts)
             continue;
         const double from = starts->referenceSeconds();
-        const double until = end(booking).value_or(starts->advanced(defaultLengthSeconds)).referenceSeconds();
+        const double until =
+            instantOf(booking.ends_at).value_or(starts->advanced(defaultLengthSeconds)).referenceSeconds();
         if (from >= clusterEnd) {
             flush();
             clusterEnd = earliest;
@@ -275,8 +275,8 @@ QList<WeekBlock> CalendarRules::blocks(QDate day, qreal columnWidth) const
     const int firstMinute = hours().first * 60;
     QList<WeekBlock> placed;
     for (const CRMBooking& booking : bookings) {
-        const Instant starts = *start(booking);
-        const Instant ends = end(booking).value_or(starts.advanced(defaultLengthSeconds));
+        const Instant starts = *instantOf(booking.starts_at);
+        const Instant ends = instantOf(booking.ends_at).value_or(starts.advanced(defaultLengthSeconds));
         const int offset = m_cal.minuteOfDay(starts) - firstMinute;
         const int counted = std::max(int(std::trunc(ends.secondsSince(starts) / 60)), minimumCountedMinutes);
         const Lane lane = laneMap.value(booking.id);
@@ -306,10 +306,10 @@ std::optional<qreal> CalendarRules::nowLine(QDate day) const
 QList<DrawerField> CalendarRules::drawerFields(const CRMBooking& booking, const CRMSnapshot::Customers& customers,
                                                const DateTexts& display)
 {
-    const auto starts = start(booking);
+    const auto starts = instantOf(booking.starts_at);
     QList<DrawerField> fields{{u"Service"_s, booking.service.value_or(QString())},
                               {u"Starts"_s, starts ? display.completeDateTime(*starts) : QString()},
-                              {u"Ends"_s, timeText(end(booking), display)}};
+                              {u"Ends"_s, timeText(instantOf(booking.ends_at), display)}};
     if (booking.customer_id) {
         const auto customer = std::find_if(customers.begin(), customers.end(),
                                            [&](const CRMCustomer& c) { return c.id == *booking.customer_id; });

@@ -114,10 +114,6 @@ public:
 
     const CalendarState& state() const { return m_state; }
 
-    // A booking's start and end by the server-time rule; nothing when missing or unreadable.
-    static std::optional<Instant> start(const CRMBooking& booking) { return BookingCalendar::start(booking); }
-    static std::optional<Instant> end(const CRMBooking& booking);
-
     // The bookings whose status is not exactly "Cancelled", in list order.
     QList<CRMBooking> active() const;
     // Every booking starting on `day`, cancelled ones too, by start text.
@@ -169,9 +165,7 @@ private:
     Instant m_now;
     DateTexts m_display;
     PageCalendar m_cal;
-    // Each booking's start and its day in the page calendar (invalid without a start), by its place in
-    // the list.
-    QList<std::optional<Instant>> m_starts;
+    // Each booking's day in the page calendar (invalid without a start), by its place in the list.
     QList<QDate> m_days;
     // Every booking with a start, by its day in the page calendar, each day in start-text order; the
     // grids ask for 42 days per drawing, so the list is read once.

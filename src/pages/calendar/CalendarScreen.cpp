@@ -235,7 +235,7 @@ void CalendarScreen::consumeOpen()
     m_hub.setPendingOpen(std::nullopt);
     if (!link.booking)
         return;
-    if (const auto starts = CalendarRules::start(*link.booking))
+    if (const auto starts = instantOf(link.booking->starts_at))
         m_state.anchor = *starts;
     m_state.selected = link.booking;
     redraw();

@@ -107,7 +107,7 @@ void CallRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->setFont(m_relative);
     painter->setPen(kit::ink);
     painter->drawText(QRect(times.left(), timesTop, timeColumn, relativeHeight), Qt::AlignRight | Qt::AlignVCenter,
-                      relative(calls::start(call)));
+                      relative(instantOf(call.created_at)));
     painter->setFont(m_date);
     painter->setPen(kit::color(Tint::Tertiary));
     painter->drawText(QRect(times.left(), timesTop + relativeHeight + timeLineGap, timeColumn, dateHeight),

@@ -3,7 +3,6 @@
 #include "account/CRMError.h"
 #include "core/Capitalized.h"
 #include "core/DateTexts.h"
-#include "core/Rfc3339.h"
 #include "core/Uuid.h"
 #include "hub/Formatters.h"
 #include "kit/Tints.h"
@@ -119,12 +118,7 @@ QString directionSymbol(CallDirection direction)
                                                 : QStringLiteral("phone.arrow.down.left.fill");
 }
 
-std::optional<Instant> start(const CRMCall& call)
-{
-    return call.created_at ? parseRfc3339(*call.created_at) : std::nullopt;
-}
-
-QString startText(const CRMCall& call) { return start(call) ? crmDateText(call.created_at) : QString(); }
+QString startText(const CRMCall& call) { return instantOf(call.created_at) ? crmDateText(call.created_at) : QString(); }
 
 bool isCallLink(const std::optional<QString>& link) { return link && link->startsWith(callPrefix); }
 
@@ -142,7 +136,7 @@ std::optional<CRMCall> linkedCall(const QString& link, const QList<CRMCall>& cal
 
 QList<Field> drawerFields(const CRMCall& call)
 {
-    const auto instant = start(call);
+    const auto instant = instantOf(call.created_at);
     const QString when = instant ? DateTexts().completeDateTime(*instant) : QString();
     const auto seconds = call.durationSeconds();
     const QString consent = call.consent ? call.consent->text.value_or(QString()) : QString();

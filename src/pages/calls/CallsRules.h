@@ -65,8 +65,6 @@ QString detailLine(const CRMCall& call);
 bool endedBadly(const CRMCall& call);
 QString directionSymbol(CallDirection direction);
 
-// The call's start as the server sent it; nothing when missing or unreadable.
-std::optional<Instant> start(const CRMCall& call);
 // The start as abbreviated date and short time in the user's zone; empty without a start.
 QString startText(const CRMCall& call);
 

@@ -75,19 +75,18 @@ DetailList bookingRows(const CRMSnapshot::Bookings& bookings, const std::functio
 {
     QList<const CRMBooking*> kept;
     for (const CRMBooking& booking : bookings) {
-        const std::optional<Instant> start = serverTime(booking.starts_at);
+        const std::optional<Instant> start = instantOf(booking.starts_at);
         if (start && test(*start) && booking.status != u"Cancelled"_s)
             kept << &booking;
     }
     DetailList list{kept.size(), {}};
     if (limit <= 0)
         return list;
-    std::stable_sort(kept.begin(), kept.end(), [](const CRMBooking* a, const CRMBooking* b) {
-        return a->starts_at.value_or(QString()) < b->starts_at.value_or(QString());
-    });
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const CRMBooking* a, const CRMBooking* b) { return CRMBooking::startTextBefore(*a, *b); });
     const DateTexts dates(calendar.zone, calendar.locale);
     for (const CRMBooking* booking : kept.first(std::min(limit, kept.size()))) {
-        const Instant start = *serverTime(booking->starts_at);
+        const Instant start = *instantOf(booking->starts_at);
         const QString lead = dated ? dates.weekdayTime(start) : dates.shortTime(start);
         list.rows << DetailRow{lead,
                                booking->name.value_or(u"Customer"_s),
@@ -105,7 +104,7 @@ DetailList callRows(const ClientData& crm, const UserCalendar& calendar, QDate t
     const CRMSnapshot::Calls calls = crm.calls.mid(0, detailRowLimit);
     DetailList list{calls.size(), {}};
     for (const CRMCall& call : calls.first(std::clamp<qsizetype>(limit, 0, calls.size()))) {
-        const std::optional<Instant> created = serverTime(call.created_at);
+        const std::optional<Instant> created = instantOf(call.created_at);
         QString lead;
         if (created) {
             const QDate day = calendar.day(*created);

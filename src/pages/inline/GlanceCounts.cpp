@@ -18,27 +18,19 @@ template <class List, class Member>
 qsizetype countToday(const List& list, Member member, Instant now, const UserCalendar& calendar)
 {
     const QDate today = calendar.day(now);
-    // A time's own offset and the zone's each stay within a day, so a time whose written date is more
-    // than two days from today's falls on another day in any zone: it is passed by its text, unread.
-    QList<QString> near;
-    for (int offset = -2; offset <= 2; ++offset)
-        near.append(today.addDays(offset).toString(Qt::ISODate));
     // Every record's day is asked for: read through the zone's offsets, not one by one.
     ShopCalendar days(calendar.zone);
     return std::count_if(list.cbegin(), list.cend(), [&](const auto& record) {
-        const std::optional<QString>& text = record.*member;
-        if (!text || !near.contains(QStringView(*text).first(std::min<qsizetype>(text->size(), 10))))
-            return false;
-        const std::optional<Instant> time = serverTime(text);
+        const std::optional<Instant> time = instantOf(record.*member);
         return time && days.date(*time) == today;
     });
 }
 
 // Later than `threshold`; a record whose time does not read counts as the distant past.
-bool after(const std::optional<QString>& text, Instant threshold)
+bool after(const std::optional<ServerTime>& time, Instant threshold)
 {
-    const std::optional<Instant> time = serverTime(text);
-    return time && threshold < *time;
+    const std::optional<Instant> instant = instantOf(time);
+    return instant && threshold < *instant;
 }
 
 } // namespace

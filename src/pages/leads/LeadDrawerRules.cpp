@@ -119,7 +119,7 @@ std::optional<QString> lastCall(const UnifiedLead& lead, const QList<CRMCall>& c
         return std::nullopt;
     for (const CRMCall& call : calls) {
         if (call.customer_id && *call.customer_id == lead.lead->id)
-            return QStringLiteral("Last call ") + relative(serverTime(call.created_at));
+            return QStringLiteral("Last call ") + relative(instantOf(call.created_at));
     }
     return std::nullopt;
 }

@@ -42,7 +42,7 @@ QString latest(const CRMSnapshot::Customers& customers)
 {
     std::optional<Instant> newest;
     for (const CRMCustomer& customer : customers) {
-        const auto created = serverTime(customer.created_at);
+        const auto created = instantOf(customer.created_at);
         if (created && (!newest || *newest < *created))
             newest = created;
     }

@@ -2,7 +2,6 @@
 
 #include "core/Capitalized.h"
 #include "core/Graphemes.h"
-#include "core/Rfc3339.h"
 #include "hub/ShopCalendar.h"
 
 #include <QDateTime>
@@ -20,17 +19,12 @@ constexpr int itemLabelLength = 28;
 constexpr int topItemCount = 8;
 constexpr qint64 dueSoonDays = 30;
 
-std::optional<Instant> serverTime(const std::optional<QString>& text)
-{
-    return text ? parseRfc3339(*text) : std::nullopt;
-}
-
 template <class Record>
 QList<Instant> createdDates(const QList<Record>& records)
 {
     QList<Instant> dates;
     for (const Record& record : records) {
-        if (const auto date = serverTime(record.created_at))
+        if (const auto date = instantOf(record.created_at))
             dates.append(*date);
     }
     return dates;
@@ -129,7 +123,7 @@ QList<CRMBooking> windowBookings(const QList<CRMBooking>& bookings, Instant star
 {
     QList<CRMBooking> inside;
     for (const CRMBooking& booking : bookings) {
-        const auto begins = serverTime(booking.starts_at);
+        const auto begins = instantOf(booking.starts_at);
         if (begins && *begins >= start)
             inside.append(booking);
     }

@@ -60,7 +60,7 @@ LinkControls linkControls(bool signedIn, const Phase& phase, bool busy, bool rea
 QString detailLine(const TGLink& link)
 {
     QString line = capitalized(link.chat_type.value_or(QStringLiteral("group"))) + QStringLiteral(" · linked ");
-    if (const auto linked = serverTime(link.linked_at))
+    if (const auto linked = instantOf(link.linked_at))
         line += DateTexts().abbreviatedDate(*linked);
     return line;
 }
