@@ -1,4 +1,6 @@
 #include "account/CRM.h"
+#include "account/DetailLoader.h"
+#include "account/RecordingPlayer.h"
 #include "kit/SegmentedPicker.h"
 #include "pages/calls/CallDrawer.h"
 #include "pages/calls/CallsListModel.h"
@@ -105,8 +107,8 @@ private Q_SLOTS:
         QVERIFY(screen.drawer());
         QCOMPARE(screen.drawer()->call().id, screen.model()->call(0).id);
         QVERIFY(screen.model()->isSelected(0));
-        QTRY_COMPARE(crm.selectedCallID(), std::optional<QString>(screen.model()->call(0).id));
-        QTRY_VERIFY(crm.callDetail().has_value());
+        QTRY_COMPARE(crm.details().selectedCallID(), std::optional<QString>(screen.model()->call(0).id));
+        QTRY_VERIFY(crm.details().callDetail().has_value());
         const CallDrawer* drawer = screen.drawer();
         world().mock.startLogHere();
         // The same row again keeps the drawer and asks for nothing.
@@ -138,7 +140,7 @@ private Q_SLOTS:
         QTest::mouseClick(playButton(), Qt::LeftButton);
         screen.closeDrawer();
         QVERIFY(!screen.drawer());
-        QTRY_VERIFY(crm.playingRecording().has_value());
+        QTRY_VERIFY(crm.recordings().playingRecording().has_value());
         QCOMPARE(world().player->stops, 0);
         // Reopened, the drawer shows the recording that plays.
         openFeatured(screen);

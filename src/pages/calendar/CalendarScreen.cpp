@@ -1,6 +1,7 @@
 #include "pages/calendar/CalendarScreen.h"
 
 #include "account/CRM.h"
+#include "account/DetailLoader.h"
 #include "core/tenant/TenantStore.h"
 #include "hub/LiveHub.h"
 #include "kit/ACard.h"
@@ -29,11 +30,11 @@ namespace quorvane {
 
 namespace {
 
-// Holds only the client: an answer arriving after the page is gone reaches the client's list alone.
-QCoro::Task<> loadMonth(QPointer<CRM> crm, QString key)
+// Holds only the loader: an answer arriving after the page is gone reaches the client's list alone.
+QCoro::Task<> loadMonth(QPointer<DetailLoader> details, QString key)
 {
-    if (crm)
-        co_await crm->loadMonth(std::move(key));
+    if (details)
+        co_await details->loadMonth(std::move(key));
 }
 
 QToolButton* navigationButton(const QString& objectName, QWidget* parent)
@@ -255,7 +256,7 @@ void CalendarScreen::requestMonth(const CalendarRules& rules)
     if (!m_shown || key == m_requestedMonth)
         return;
     m_requestedMonth = key;
-    loadMonth(&m_crm, key);
+    loadMonth(&m_crm.details(), key);
 }
 
 void CalendarScreen::redraw()
