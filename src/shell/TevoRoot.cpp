@@ -16,6 +16,7 @@
 #include "kit/RoundedBox.h"
 #include "kit/RowPainting.h"
 #include "kit/SignInSheet.h"
+#include "pages/PageContext.h"
 #include "pages/activity/ActivityFeed.h"
 #include "pages/calendar/CalendarScreen.h"
 #include "pages/calls/CallsScreen.h"
@@ -353,31 +354,29 @@ QWidget* TevoRoot::buildSidebar()
 
 QWidget* TevoRoot::makeScreen(const QString& page)
 {
-    Store& store = m_controller.store();
-    CRM& crm = m_controller.crm();
-    TenantStore& tenant = m_controller.tenant();
-    LiveHub& hub = m_controller.hub();
+    const PageContext context{m_controller.crm(), m_controller.hub(), m_controller.tenant(), m_controller.store()};
     if (page == u"Calendar")
-        return new CalendarScreen(crm, tenant, hub, m_pageArea);
+        return new CalendarScreen(context, m_pageArea);
     if (page == u"Calls")
-        return new CallsScreen(crm, tenant, store, hub, m_pageArea);
+        return new CallsScreen(context, m_pageArea);
     if (page == u"Stats")
-        return new StatsScreen(crm, tenant, m_pageArea);
+        return new StatsScreen(context, m_pageArea);
     if (page == u"Leads")
-        return new LeadsScreen(crm, hub, tenant, store, m_pageArea);
+        return new LeadsScreen(context, m_pageArea);
     if (page == u"Possible Customers")
-        return new PossibleCustomersScreen(crm, hub, tenant, store, m_pageArea);
+        return new PossibleCustomersScreen(context, m_pageArea);
     if (page == u"Lead Sources")
-        return new SourcesScreen(crm, hub, m_pageArea);
+        return new SourcesScreen(context, m_pageArea);
     if (page == u"Products & Services")
-        return new ProductsScreen(crm, tenant, hub, m_pageArea);
+        return new ProductsScreen(context, m_pageArea);
     if (page == u"Settings") {
-        auto* settings = new SettingsScreen(crm, tenant, m_pageArea);
-        settings->telegramSlot()->addWidget(new TelegramCard(m_controller.telegram(), hub, crm, m_urls, settings));
+        auto* settings = new SettingsScreen(context, m_pageArea);
+        settings->telegramSlot()->addWidget(
+            new TelegramCard(m_controller.telegram(), context.hub, context.crm, m_urls, settings));
         return settings;
     }
     // The controller's page is always one of the table's, so what is left is the home page.
-    return new HomeScreen(store, crm, hub, tenant, m_controller.telegram(), m_pageArea);
+    return new HomeScreen(context, m_controller.telegram(), m_pageArea);
 }
 
 void TevoRoot::showPage(bool animated)

@@ -2,6 +2,7 @@
 #include "account/DetailLoader.h"
 #include "account/RecordingPlayer.h"
 #include "kit/SegmentedPicker.h"
+#include "pages/PageContext.h"
 #include "pages/calls/CallDrawer.h"
 #include "pages/calls/CallsListModel.h"
 #include "pages/calls/CallsRules.h"
@@ -53,7 +54,7 @@ class CallsScreenTest : public QObject {
 
     CallsScreen& page(CRM& crm)
     {
-        m_screen = std::make_unique<CallsScreen>(crm, world().tenant, world().store, world().hub);
+        m_screen = std::make_unique<CallsScreen>(PageContext{crm, world().hub, world().tenant, world().store});
         m_screen->resize(1180, 820);
         m_screen->show();
         return *m_screen;

@@ -9,6 +9,7 @@
 #include "kit/FoldingRow.h"
 #include "kit/PageFade.h"
 #include "kit/ScreenHeader.h"
+#include "pages/PageContext.h"
 #include "pages/calendar/BookingDrawer.h"
 #include "pages/calendar/CalendarAgenda.h"
 #include "pages/calendar/CalendarGridPanel.h"
@@ -48,11 +49,11 @@ QToolButton* navigationButton(const QString& objectName, QWidget* parent)
 
 } // namespace
 
-CalendarScreen::CalendarScreen(CRM& crm, TenantStore& tenant, LiveHub& hub, QWidget* parent)
+CalendarScreen::CalendarScreen(const PageContext& context, QWidget* parent)
     : QWidget(parent)
-    , m_crm(crm)
-    , m_tenant(tenant)
-    , m_hub(hub)
+    , m_crm(context.crm)
+    , m_tenant(context.tenant)
+    , m_hub(context.hub)
 {
     setObjectName(QStringLiteral("calendar-screen"));
     m_state.anchor = Instant::now();
@@ -103,17 +104,17 @@ CalendarScreen::CalendarScreen(CRM& crm, TenantStore& tenant, LiveHub& hub, QWid
     auto* next = new QShortcut(QKeySequence(Qt::Key_Right), this);
     connect(next, &QShortcut::activated, this, [this] { step(1); });
 
-    connect(&crm, &CRM::phaseChanged, this, [this] {
+    connect(&context.crm, &CRM::phaseChanged, this, [this] {
         if (m_crm.phase() != CRMPhase::signedIn)
             m_state.selected.reset();
         redraw();
     });
     // A refresh brings new bookings and a new refresh time together: one redraw for both.
-    connect(&crm, &CRM::snapshotChanged, this, [this] { m_redrawLater.request(); });
-    connect(&crm, &CRM::lastRefreshChanged, this, [this] { m_redrawLater.request(); });
-    connect(&tenant, &TenantStore::dataChanged, this, &CalendarScreen::redraw);
-    connect(&tenant, &TenantStore::identityChanged, this, &CalendarScreen::closeDrawer);
-    connect(&hub, &LiveHub::pendingOpenChanged, this, [this] {
+    connect(&context.crm, &CRM::snapshotChanged, this, [this] { m_redrawLater.request(); });
+    connect(&context.crm, &CRM::lastRefreshChanged, this, [this] { m_redrawLater.request(); });
+    connect(&context.tenant, &TenantStore::dataChanged, this, &CalendarScreen::redraw);
+    connect(&context.tenant, &TenantStore::identityChanged, this, &CalendarScreen::closeDrawer);
+    connect(&context.hub, &LiveHub::pendingOpenChanged, this, [this] {
         if (m_shown && isVisible())
             consumeOpen();
     });
