@@ -98,7 +98,7 @@ CallsScreen::CallsScreen(const PageContext& context, QWidget* parent)
             closeDrawer();
         redraw();
     });
-    // The calls come with their callers named, from the context.hub's last derivation.
+    // The calls come with their callers named, from the hub's last derivation.
     connect(&context.hub, &LiveHub::derivedChanged, this, [this] {
         m_model->setCalls(m_hub.derived().crm.calls, m_hub.derived().callers);
         redraw();

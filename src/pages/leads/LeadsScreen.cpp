@@ -108,7 +108,7 @@ LeadsScreen::LeadsScreen(const PageContext& context, QWidget* parent)
     column->addStretch(1);
     scroll->setWidget(body);
 
-    // The list is the context.hub's, derived once per refresh; the phase decides what stands in for it.
+    // The list is the hub's, derived once per refresh; the phase decides what stands in for it.
     connect(&context.hub, &LiveHub::derivedChanged, this, &LeadsScreen::redraw);
     connect(&context.crm, &CRM::phaseChanged, this, &LeadsScreen::redraw);
     connect(&context.hub, &LiveHub::leadFilterChanged, this, &LeadsScreen::redraw);
