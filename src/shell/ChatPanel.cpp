@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTextBlock>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -400,8 +401,15 @@ void ChatPanel::syncLines()
         if (arriving && line.id != *lastDrawn)
             arrived.append(widget);
     }
-    for (const Row& gone : m_rows)
+    QSet<Uuid> kept;
+    for (const Row& row : std::as_const(rows))
+        kept.insert(row.line.id);
+    for (const Row& gone : std::as_const(m_rows)) {
+        // A line that left the chat fades out where it stood; one redrawn changed is simply replaced.
+        if (gone.widget && !kept.contains(gone.line.id))
+            fadeOut(*gone.widget);
         delete gone.widget;
+    }
 
     // The layout holds the stretch, the greeting, the rows, then the typing bubble.
     constexpr int firstRow = 2;
@@ -420,6 +428,8 @@ void ChatPanel::syncLines()
             slideIn(*row, QPoint(0, row->height()), motion::easeOut(0.2));
     }
 
+    if (!chat.isEmpty())
+        fadeOut(*m_greeting);
     m_greeting->setVisible(chat.isEmpty());
     if (chat.size() != m_lineCount) {
         m_lineCount = chat.size();
@@ -430,6 +440,8 @@ void ChatPanel::syncLines()
 void ChatPanel::syncTyping()
 {
     const bool thinking = m_hub.thinking();
+    if (!thinking)
+        fadeOut(*m_typingRow);
     m_typingText->setText(m_hub.typing().isEmpty() ? QStringLiteral("…") : m_hub.typing());
     m_typingRow->setVisible(thinking);
     if (m_portrait)
@@ -438,6 +450,13 @@ void ChatPanel::syncTyping()
         m_status->setText(thinking ? QStringLiteral("Thinking…")
                                    : QStringLiteral("Here with you · answers from your live data"));
     scrollToBottom(false);
+}
+
+void ChatPanel::fadeOut(QWidget& row)
+{
+    // Its picture, over the list where it stood, as the row itself goes at once.
+    if (isVisible() && row.isVisible())
+        slideOut(row, *row.parentWidget(), QPoint(), motion::easeOut(0.2));
 }
 
 void ChatPanel::send()

@@ -70,6 +70,8 @@ private:
     void send();
     void fitInput();
     void scrollToBottom(bool animated);
+    // A row that leaves fades out.
+    void fadeOut(QWidget& row);
     // Moves the list as the panel itself, not the owner, wants it.
     void steer(int value);
 

@@ -16,6 +16,7 @@
 #include "kit/RoundedBox.h"
 #include "kit/RowPainting.h"
 #include "kit/SignInSheet.h"
+#include "kit/SlidingPicture.h"
 #include "pages/PageContext.h"
 #include "pages/activity/ActivityFeed.h"
 #include "pages/calendar/CalendarScreen.h"
@@ -224,17 +225,15 @@ TevoRoot::TevoRoot(Store& store, CRM& crm, TenantStore& tenant, Settings& settin
     // it is built when a page shows it, or right after the window's first frame (buildSideChat()).
     m_chatSpace = new QWidget(this);
     m_chatSpace->setFixedWidth(chatWidth + 1);
+    m_chatSpace->hide();
     row->addWidget(m_chatSpace);
     m_chatRule = vrule(this);
     connect(&m_sideChat, &Presence::changed, this, &TevoRoot::placeSideChat);
     connect(&m_sideChat, &Presence::settled, this, [this](bool shown) {
+        delete m_chatSlide;
         m_chatRule->setVisible(shown);
         if (m_chat)
             m_chat->setVisible(shown);
-        if (!shown && m_leavingChat) {
-            m_leavingChat->hide();
-            std::exchange(m_leavingChat, nullptr)->deleteLater();
-        }
     });
 
     m_toast = new ToastView(hub, {}, this);
@@ -490,36 +489,71 @@ void TevoRoot::buildSideChat()
 void TevoRoot::updateChat()
 {
     const bool side = m_controller.hub().chatOpen() && m_controller.page() != u"Tevo";
-    if (side)
-        buildSideChat();
-    m_chatSpace->setVisible(side);
+    // What the side chat slides over stands still, unless a page comes in there.
+    const bool pageStill = m_screen && !PageFade::running(*m_pageArea);
+    if (side == m_sideChat.shown()) {
+        if (m_chatSlide && !side && !pageStill)
+            m_chatSlide->setBackdrop({});
+        placeSideChat();
+        return;
+    }
+    const bool animated = isVisible();
     if (side) {
-        // One still sliding out goes at once: this opening shows a new panel.
-        if (m_leavingChat) {
-            m_leavingChat->hide();
-            std::exchange(m_leavingChat, nullptr)->deleteLater();
-        }
-        m_chatRule->show();
-        m_chat->show();
-    } else if (m_chat && !m_chat->isHidden()) {
-        // A new panel for the next opening, so nothing typed before lingers in its field; the closed one
-        // slides out and goes after, as its own hide button may be what closed it.
-        m_leavingChat = std::exchange(m_chat, nullptr);
+        // An opening shows a new panel, also over one still sliding out.
+        delete m_chatSlide;
+        buildSideChat();
+    } else if (m_chat) {
+        // The closed panel slides out as its picture (one still sliding in is in its picture already).
+        // The panel itself goes now, later as its own hide button may be what closed it, and a new one is
+        // built for the next opening, so nothing typed before lingers in its field.
+        if (animated && !m_chatSlide)
+            m_chatSlide = new SlidingPicture(grab(chatRoom()), chatRoom(), this);
+        m_chat->hide();
+        std::exchange(m_chat, nullptr)->deleteLater();
         QMetaObject::invokeMethod(this, &TevoRoot::buildSideChat, Qt::QueuedConnection);
     }
-    m_sideChat.setShown(side, isVisible());
+    m_chatRule->hide();
+    // The page takes or gives the room at once, laid out once at its final width.
+    m_chatSpace->setVisible(side);
+    layout()->activate();
+    QPixmap backdrop;
+    if (animated && (side || pageStill)) {
+        if (m_chatSlide)
+            m_chatSlide->hide();
+        backdrop = grab(chatRoom());
+    }
+    if (animated && side) {
+        // The new panel stands in place beneath its picture, taking clicks and keys at once.
+        m_chatRule->setGeometry(chatRoom().left(), 0, 1, height());
+        m_chat->setGeometry(chatRoom().adjusted(1, 0, 0, 0));
+        m_chatRule->show();
+        m_chat->show();
+        m_chatSlide = new SlidingPicture(grab(chatRoom()), chatRoom(), this);
+    }
+    if (m_chatSlide) {
+        m_chatSlide->setBackdrop(backdrop);
+        m_chatSlide->show();
+        m_chatSlide->raise();
+    }
+    m_sideChat.setShown(side, animated);
     placeSideChat();
 }
 
+QRect TevoRoot::chatRoom() const { return {width() - (chatWidth + 1), 0, chatWidth + 1, height()}; }
+
 void TevoRoot::placeSideChat()
 {
-    // In place against the right edge, or as far beyond it as it is still out.
-    const int room = chatWidth + 1;
-    const int left = width() - int(std::lround(room * m_sideChat.value()));
-    m_chatRule->setGeometry(left, 0, 1, height());
-    for (ChatPanel* panel : {m_chat, m_leavingChat.data()})
-        if (panel)
-            panel->setGeometry(left + 1, 0, chatWidth, height());
+    // In place against the right edge, or as far beyond it as it is still out; while it moves, its
+    // picture.
+    const int shift = int(std::lround((chatWidth + 1) * (1 - m_sideChat.value())));
+    if (m_chatSlide) {
+        m_chatSlide->setGeometry(chatRoom());
+        m_chatSlide->place(QPoint(shift, 0));
+        return;
+    }
+    m_chatRule->setGeometry(chatRoom().left() + shift, 0, 1, height());
+    if (m_chat)
+        m_chat->setGeometry(chatRoom().adjusted(1 + shift, 0, shift, 0));
 }
 
 void TevoRoot::buildActivity()
@@ -624,6 +658,9 @@ void TevoRoot::showEvent(QShowEvent* event)
 void TevoRoot::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // What the side chat's picture slides over is of the old size.
+    if (m_chatSlide)
+        m_sideChat.finish();
     placeOverlays();
     placeSideChat();
     updateSidebar();

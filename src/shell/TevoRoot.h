@@ -22,6 +22,7 @@ namespace quorvane {
 
 class ChatPanel;
 class CommandPalette;
+class SlidingPicture;
 class SignInSheet;
 class StatusStrip;
 class ToastView;
@@ -72,6 +73,7 @@ private:
     void openAddSheet();
     void placeOverlays();
     void placeSideChat();
+    QRect chatRoom() const;
 
     RootController m_controller;
     DesktopUrlOpener m_urls; // where the Telegram card opens the bot's private chat
@@ -89,7 +91,8 @@ private:
     QWidget* m_chatRule = nullptr;
     // Built ahead, hidden, after the first frame and after each closing: every opening shows a new panel.
     ChatPanel* m_chat = nullptr;
-    QPointer<ChatPanel> m_leavingChat; // the closed panel while it slides out
+    // The side chat while it slides, a picture; the open panel stands in place beneath it.
+    QPointer<SlidingPicture> m_chatSlide;
     Presence m_sideChat{motion::easeOut(0.2), motion::easeOut(0.2)};
     Presence m_activityShown{motion::easeOut(0.18), motion::easeOut(0.18)};
     ToastView* m_toast = nullptr;

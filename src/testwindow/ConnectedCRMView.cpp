@@ -10,6 +10,7 @@
 #include "kit/EscapeCloser.h"
 #include "kit/FlowLayout.h"
 #include "kit/KitStyle.h"
+#include "kit/PageFade.h"
 #include "kit/Panel.h"
 #include "kit/SegmentedPicker.h"
 #include "kit/SkeletonRows.h"
@@ -381,8 +382,15 @@ void ConnectedCRMView::showDrawer()
     slideIn(*m_drawerPanel, QPoint(m_drawerPanel->width(), 0), drawerMotion);
 }
 
+void ConnectedCRMView::fadeOutShown(bool other)
+{
+    if (other && m_drawerPanel->isVisible() && isVisible())
+        PageFade::start(PageFade::stillOf(*m_drawer), *m_drawer, {.curve = drawerMotion, .fadeIn = false});
+}
+
 void ConnectedCRMView::select(const CRMCustomer& lead)
 {
+    fadeOutShown(!m_selected || m_selected->id != lead.id);
     m_shop.reset();
     m_selected = lead;
     showDrawer();
@@ -390,6 +398,7 @@ void ConnectedCRMView::select(const CRMCustomer& lead)
 
 void ConnectedCRMView::open(const ShopCustomer& shop)
 {
+    fadeOutShown(!m_shop || m_shop->id != shop.id);
     m_selected.reset();
     m_shop = shop;
     m_detail.reset();

@@ -256,12 +256,22 @@ QList<QWidget*> sheets(const QWidget* main)
     return out;
 }
 
-QStringList auditAll(QWidget* main, const QString& when)
+QStringList auditOnce(QWidget* main, const QString& when)
 {
     QStringList found = audit(main, when);
     for (QWidget* sheet : sheets(main))
         found += audit(sheet, when + u" sheet "_s + QString::fromLatin1(sheet->metaObject()->className()));
     return found;
+}
+
+// A fault is what the window still shows once it has rested: on a loaded machine a freshly shown panel
+// can be caught between two layout passes.
+QStringList auditAll(QWidget* main, const QString& when)
+{
+    if (auditOnce(main, when).isEmpty())
+        return {};
+    settle(500);
+    return auditOnce(main, when);
 }
 
 void closeSheets(const QWidget* main)

@@ -1,3 +1,5 @@
+#include "kit/Colors.h"
+#include "kit/PageFade.h"
 #include "pages/PageContext.h"
 #include "pages/leads/LeadDrawer.h"
 #include "pages/leads/LeadsListModel.h"
@@ -73,6 +75,58 @@ private Q_SLOTS:
         QCOMPARE(screen.model()->rowCount(), 0);
         QVERIFY(screen.findChild<QWidget*>(QStringLiteral("leads-no-matches"))->isVisible());
         QCOMPARE(all->text(), allText);
+    }
+
+    // A chip's click moves the fills over and fades the list as it was out over the new one; each ends
+    // as the last click asked.
+    void filterChangeFadesTheListAndMovesTheFill()
+    {
+        LeadsScreen& screen = page(signedIn());
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        const auto chip = [&](const char* name) { return screen.findChild<QPushButton*>(QLatin1String(name)); };
+        chip("leads-filter-new-leads")->click();
+        QCOMPARE(world().hub.leadFilter(), QStringLiteral("New leads"));
+        QWidget* card = screen.list()->parentWidget();
+        QVERIFY(PageFade::running(*card->parentWidget()));
+        QTest::qWait(40);
+        chip("leads-filter-existing-customers")->click();
+        QTRY_VERIFY(!PageFade::running(*card->parentWidget()));
+        QCOMPARE(world().hub.leadFilter(), QStringLiteral("Existing customers"));
+        QCOMPARE(chip("leads-filter-existing-customers")->property("fill").value<QColor>(),
+                 kit::faded(kit::blue, 0.30));
+        for (const char* other : {"leads-filter-all", "leads-filter-new-leads", "leads-filter-due-now"})
+            QCOMPARE(chip(other)->property("fill").value<QColor>(), QColor(255, 255, 255, 13));
+    }
+
+    void highlightMovesFromTheRowOpenBefore_data()
+    {
+        QTest::addColumn<qreal>("firstProgress");
+        QTest::addColumn<bool>("second"); // another row opened, else the drawer closed
+        QTest::addColumn<qreal>("progress");
+        QTest::addColumn<qreal>("first");
+        QTest::addColumn<qreal>("other");
+        QTest::newRow("to another, half way") << 1.0 << true << 0.5 << 0.5 << 0.5;
+        QTest::newRow("to another, there") << 1.0 << true << 1.0 << 0.0 << 1.0;
+        QTest::newRow("turned while it came") << 0.4 << true << 0.0 << 0.4 << 0.0;
+        QTest::newRow("drawer closed") << 1.0 << false << 0.25 << 0.75 << 0.0;
+    }
+    void highlightMovesFromTheRowOpenBefore()
+    {
+        QFETCH(qreal, firstProgress);
+        QFETCH(bool, second);
+        QFETCH(qreal, progress);
+        LeadsListModel model;
+        QList<UnifiedLead> rows(3);
+        for (int row = 0; row < 3; ++row)
+            rows[row].id = QStringLiteral("lead-%1").arg(row);
+        model.setRows(rows);
+        model.setSelectedId(QStringLiteral("lead-0"));
+        model.setHighlightProgress(firstProgress);
+        model.setSelectedId(second ? std::optional(QStringLiteral("lead-1")) : std::nullopt);
+        model.setHighlightProgress(progress);
+        QTEST(model.highlight(0), "first");
+        QTEST(model.highlight(1), "other");
+        QCOMPARE(model.highlight(2), 0.0);
     }
 
     void signedOutAsksToSignIn()

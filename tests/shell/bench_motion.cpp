@@ -58,10 +58,12 @@ class MotionBenchmark : public QObject {
     }
     // What a transition costs: `start` and the window's first frame after it (the new page or drawer
     // built, laid out and drawn: that is the view's own cost), then the longest gap between frames
-    // until `done` holds.
+    // until `done` holds, and apart the longest over the frames just after, which show the view itself
+    // where it ended.
     struct Cost {
         double firstFrame = 0;
         double longest = 0;
+        double end = 0;
     };
     Cost during(const std::function<void()>& start, const std::function<bool()>& done)
     {
@@ -78,12 +80,16 @@ class MotionBenchmark : public QObject {
         if (!ended)
             qWarning("the transition did not end");
         cost.longest = probe.longest();
+        probe.start();
+        test::runUntil([] { return false; }, 60);
+        probe.stop();
+        cost.end = probe.longest();
         return cost;
     }
     static void report(const QString& what, const Cost& cost)
     {
-        qInfo("%-40s first frame %6.1f ms, then longest frame gap %5.1f ms", qPrintable(what), cost.firstFrame,
-              cost.longest);
+        qInfo("%-34s first frame %6.1f ms, then longest frame gap %5.1f ms, at its end %5.1f ms", qPrintable(what),
+              cost.firstFrame, cost.longest, cost.end);
     }
     bool pageFading() const { return PageFade::running(*m_root->screen()->parentWidget()) != nullptr; }
     void showPage(const QString& page)

@@ -1,6 +1,8 @@
 #include "account/CRM.h"
+#include "kit/PageFade.h"
 #include "support/TestMain.h"
 #include "testwindow/ConnectedCRMView.h"
+#include "testwindow/RecordsDrawer.h"
 #include "testwindow/RecordsListModel.h"
 #include "testwindow/RecordsRules.h"
 
@@ -238,6 +240,31 @@ private Q_SLOTS:
         QTest::keyClick(child<QLineEdit>(QStringLiteral("records-search")), Qt::Key_Escape);
         QVERIFY(!view.selected() && !view.shop());
         QVERIFY(!shown(QStringLiteral("records-drawer-panel")));
+    }
+
+    // Another row while the drawer is open: the new record shows at once under the old one's picture
+    // fading out; the same row again changes nothing.
+    void anotherRecordFadesInTheOpenDrawer()
+    {
+        CRM& crm = signedIn();
+        ConnectedCRMView& view = page(crm);
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const auto click = [&](int row) {
+            QTest::mouseClick(view.list()->viewport(), Qt::LeftButton, {},
+                              view.list()->visualRect(view.model()->index(row)).center());
+        };
+        auto* drawer = view.findChild<RecordsDrawer*>();
+        click(1);
+        QTRY_VERIFY(!child<QWidget>(QStringLiteral("records-drawer-panel"))->graphicsEffect());
+        QVERIFY(!PageFade::running(*drawer->parentWidget()));
+        click(2);
+        QCOMPARE(view.selected()->id, crm.snapshot().customers.at(1).id);
+        QCOMPARE(child<QLabel>(QStringLiteral("records-drawer-title"))->text(),
+                 crm.snapshot().customers.at(1).name.value_or(QStringLiteral("Details")));
+        QVERIFY(PageFade::running(*drawer->parentWidget()));
+        QTRY_VERIFY(!PageFade::running(*drawer->parentWidget()));
+        click(2);
+        QVERIFY(!PageFade::running(*drawer->parentWidget()));
     }
 
     void shopRowLoadsItsHistory()

@@ -10,6 +10,7 @@ class QLineEdit;
 class QListView;
 class QPushButton;
 class QLabel;
+class QVariantAnimation;
 
 namespace quorvane {
 
@@ -54,6 +55,9 @@ private:
     QWidget* buildSearch();
     QWidget* buildFilters();
     void redraw();
+    // The chips' fills, `m_filterMove` of the way from the filter chosen before to the one now.
+    void paintChips();
+    void chooseFilter(const QString& filter);
 
     CRM& m_crm;
     LiveHub& m_hub;
@@ -63,6 +67,9 @@ private:
 
     QLineEdit* m_search = nullptr;
     QList<QPushButton*> m_chips;
+    QString m_filterBefore;
+    QVariantAnimation* m_filterMove = nullptr;
+    QVariantAnimation* m_highlightMove = nullptr;
     QLabel* m_rule = nullptr;
     QWidget* m_cardBody = nullptr;
     QWidget* m_loading = nullptr;
