@@ -122,7 +122,7 @@ ChatPanel::ChatPanel(bool compact, LiveHub& hub, Store& store, CRM& crm, TenantS
         hide->setIcon(IconRegistry::standard().icon(QStringLiteral("sidebar.right"), 16, kit::color(Tint::Secondary)));
         hide->setToolTip(kit::tooltip(QStringLiteral("Hide chat (%1)")
                                           .arg(QKeySequence(Qt::CTRL | Qt::Key_J).toString(QKeySequence::NativeText))));
-        connect(hide, &QPushButton::clicked, this, [this] { m_hub.setChatOpen(false); });
+        connect(hide, &QPushButton::clicked, this, &ChatPanel::hideRequested);
         header->addWidget(hide);
         column->addLayout(header);
         column->addWidget(kit::rule(this));
@@ -222,7 +222,6 @@ ChatPanel::ChatPanel(bool compact, LiveHub& hub, Store& store, CRM& crm, TenantS
     connect(&m_hub, &LiveHub::chatChanged, this, &ChatPanel::syncLines);
     connect(&m_hub, &LiveHub::thinkingChanged, this, &ChatPanel::syncTyping);
     connect(&m_hub, &LiveHub::typingChanged, this, &ChatPanel::syncTyping);
-    connect(&m_hub, &LiveHub::focusChatChanged, this, [this] { m_input->setFocus(Qt::OtherFocusReason); });
     connect(&m_tenant, &TenantStore::dataChanged, this, &ChatPanel::syncName);
     connect(m_scroller->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
         QScrollBar* bar = m_scroller->verticalScrollBar();

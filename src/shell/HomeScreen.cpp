@@ -65,11 +65,11 @@ HomeScreen::HomeScreen(const PageContext& context, TelegramGroup& telegram, QWid
     column->addWidget(kit::rule(this));
 
     auto* chatFrame = new QHBoxLayout;
-    auto* chat = new ChatPanel(false, context.hub, context.store, context.crm, context.tenant, this);
-    chat->setMaximumWidth(900);
+    m_chat = new ChatPanel(false, context.hub, context.store, context.crm, context.tenant, this);
+    m_chat->setMaximumWidth(900);
     // Centred by stretches, not by alignment, so the chat grows to its full 900 points.
     chatFrame->addStretch(1);
-    chatFrame->addWidget(chat, 100);
+    chatFrame->addWidget(m_chat, 100);
     chatFrame->addStretch(1);
     column->addLayout(chatFrame, 1);
 

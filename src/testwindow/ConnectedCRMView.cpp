@@ -4,6 +4,7 @@
 #include "account/DetailLoader.h"
 #include "account/OffMainThread.h"
 #include "core/Uuid.h"
+#include "core/workspace/Navigation.h"
 #include "core/workspace/Store.h"
 #include "kit/Colors.h"
 #include "kit/EdgeSlide.h"
@@ -16,7 +17,6 @@
 #include "kit/SkeletonRows.h"
 #include "kit/TevoCat.h"
 #include "platform/Font.h"
-#include "platform/NotificationBus.h"
 #include "testwindow/RecordsDrawer.h"
 #include "testwindow/RecordsListModel.h"
 #include "testwindow/RecordsRowDelegate.h"
@@ -163,8 +163,6 @@ ConnectedCRMView::ConnectedCRMView(CRM& crm, Store& store, bool bookings, QWidge
         connect(&crm, signal, this, &ConnectedCRMView::showContent);
     connect(&crm, &CRM::snapshotChanged, this, [this] { m_listLater.request(); });
     connect(&store, &Store::filterChanged, this, &ConnectedCRMView::followFilter);
-    connect(&NotificationBus::instance(), &NotificationBus::tevoSearch, this,
-            [this] { m_search->setFocus(Qt::ShortcutFocusReason); });
     m_ages.setInterval(ageTickMs);
     connect(&m_ages, &QTimer::timeout, m_list->viewport(), qOverload<>(&QWidget::update));
     m_ages.start();
@@ -262,7 +260,7 @@ void ConnectedCRMView::followFilter(const QString& filter)
         setSegment(*segment);
 }
 
-void ConnectedCRMView::connectAccount() { m_store.setPage(QStringLiteral("Settings")); }
+void ConnectedCRMView::connectAccount() { m_store.setPage(pageName(Page::settings)); }
 
 void ConnectedCRMView::clearFilters()
 {

@@ -65,6 +65,7 @@ public:
 
     RecordsListModel* model() const { return m_model; }
     QListView* list() const { return m_list; }
+    QLineEdit* searchField() const { return m_search; }
 
 private:
     QWidget* buildFilters();

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QSignalSpy>
 
 using namespace quorvane;
 
@@ -168,15 +169,6 @@ private Q_SLOTS:
         QCOMPARE(world().hub.pendingOpen(), std::nullopt);
     }
 
-    void focusSearchTakesFocus()
-    {
-        LeadsScreen& screen = page(signedIn());
-        QVERIFY(QTest::qWaitForWindowActive(&screen));
-        QVERIFY(!screen.searchField()->hasFocus());
-        world().hub.setFocusSearch(world().hub.focusSearch() + 1);
-        QTRY_VERIFY(screen.searchField()->hasFocus());
-    }
-
     void drawerLoadsHistory()
     {
         LeadsScreen& screen = page(signedIn());
@@ -194,7 +186,7 @@ private Q_SLOTS:
     void drawerActions()
     {
         LeadsScreen& screen = page(signedIn());
-        world().hub.setChatOpen(false);
+        QSignalSpy chat(&screen, &LeadsScreen::chatRequested);
         UnifiedLead lead = featured(screen);
         screen.select(lead);
         LeadDrawer* drawer = screen.drawer();
@@ -202,7 +194,7 @@ private Q_SLOTS:
         QVERIFY(draft->isEnabled());
         QVERIFY(!drawer->findChild<QPushButton*>(QStringLiteral("lead-call"))->isEnabled());
         draft->click();
-        QVERIFY(world().hub.chatOpen());
+        QCOMPARE(chat.size(), 1);
         QTRY_VERIFY(std::any_of(world().hub.chat().begin(), world().hub.chat().end(), [&](const ChatLine& line) {
             return line.role == u"You" && line.text == QStringLiteral("Draft a reminder for ") + lead.name;
         }));

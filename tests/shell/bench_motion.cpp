@@ -49,6 +49,7 @@ class MotionBenchmark : public QObject {
     std::unique_ptr<TevoRoot> m_root;
 
     LiveHub& hub() { return m_root->controller().hub(); }
+    ShellState& shell() { return m_root->controller().shell(); }
 
     static void settle(int ms = 400)
     {
@@ -118,7 +119,7 @@ private Q_SLOTS:
         settle(1500);
         QCOMPARE(m_crm->phase(), CRMPhase::signedIn);
         QCOMPARE(m_crm->snapshot().shopCustomers.size(), 10000);
-        hub().setChatOpen(true);
+        shell().setChatOpen(true);
         settle();
     }
 
@@ -168,9 +169,9 @@ private Q_SLOTS:
         showPage(u"Leads"_s);
         Presence& chat = m_root->sideChat();
         report(u"side chat slides out over Leads"_s,
-               during([&] { hub().setChatOpen(false); }, [&] { return !chat.moving(); }));
+               during([&] { shell().setChatOpen(false); }, [&] { return !chat.moving(); }));
         report(u"side chat slides in over Leads"_s,
-               during([&] { hub().setChatOpen(true); }, [&] { return !chat.moving(); }));
+               during([&] { shell().setChatOpen(true); }, [&] { return !chat.moving(); }));
         QVERIFY(chat.shown());
         QCOMPARE(chat.value(), 1.0);
     }

@@ -436,24 +436,6 @@ private Q_SLOTS:
         QCOMPARE(texts(panel), QStringList{hostile});
         QVERIFY(panel.findChild<QLabel*>(QStringLiteral("chat-caption"))->text().startsWith(u"<i>Sam</i> · "_qs));
     }
-
-    void focusTickerFocusesTheInput()
-    {
-        ShellWorld world;
-        QWidget window;
-        auto* panel = new ChatPanel(true, world.hub, world.store, world.crm(), world.tenant, &window);
-        auto* other = new QPlainTextEdit(&window);
-        other->move(0, 700);
-        window.resize(340, 800);
-        panel->resize(340, 700);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        other->setFocus();
-        auto* input = panel->findChild<QPlainTextEdit*>(QStringLiteral("chat-input"));
-        QVERIFY(!input->hasFocus());
-        world.hub.setFocusChat(world.hub.focusChat() + 1);
-        QTRY_VERIFY(input->hasFocus());
-    }
 };
 
 QUORVANE_TEST_MAIN(TestChatPanel)

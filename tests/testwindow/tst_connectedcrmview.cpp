@@ -8,7 +8,6 @@
 
 #include "account/MockAccount.h"
 #include "core/workspace/Store.h"
-#include "platform/NotificationBus.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -207,16 +206,6 @@ private Q_SLOTS:
         QVERIFY(!shown(QStringLiteral("records-empty")));
         m_store->setFilter(QStringLiteral("Shop customers"));
         QTRY_COMPARE(shown(QStringLiteral("records-empty")), view.shops().isEmpty());
-    }
-
-    void searchShortcutFocusesTheField()
-    {
-        page(signedIn());
-        QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
-        auto* search = child<QLineEdit>(QStringLiteral("records-search"));
-        QVERIFY(!search->hasFocus());
-        Q_EMIT NotificationBus::instance().tevoSearch();
-        QTRY_VERIFY(search->hasFocus());
     }
 
     void leadRowOpensTheDrawerAndEscapeClosesIt()

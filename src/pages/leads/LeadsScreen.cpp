@@ -54,6 +54,7 @@ LeadsScreen::LeadsScreen(const PageContext& context, QWidget* parent)
 {
     setObjectName(QStringLiteral("leads-page"));
     m_drawer = new LeadDrawerLayer(*this, context.crm, context.hub, context.store, context.tenant);
+    connect(m_drawer, &LeadDrawerLayer::chatRequested, this, &LeadsScreen::chatRequested);
     auto* scroll = pageScroller(this);
 
     auto* body = new QWidget(scroll);
@@ -136,7 +137,6 @@ LeadsScreen::LeadsScreen(const PageContext& context, QWidget* parent)
         else
             m_model->setHighlightProgress(1);
     });
-    connect(&context.hub, &LiveHub::focusSearchChanged, this, [this] { m_search->setFocus(Qt::ShortcutFocusReason); });
     redraw();
 }
 

@@ -48,6 +48,10 @@ public:
     QListView* list() const { return m_list; }
     QLineEdit* searchField() const { return m_search; }
 
+Q_SIGNALS:
+    // The lead drawer put a question to the assistant: the window shows its chat.
+    void chatRequested();
+
 protected:
     void showEvent(QShowEvent* event) override;
 

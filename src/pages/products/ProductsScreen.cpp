@@ -180,7 +180,6 @@ ProductsScreen::ProductsScreen(const PageContext& context, QWidget* parent)
         showAdded();
         showTiles();
     });
-    connect(&context.hub, &LiveHub::focusSearchChanged, this, [this] { m_search->setFocus(Qt::ShortcutFocusReason); });
 
     m_addedModel->setServerNames(products::serverNames(context.crm.snapshot().liveCatalog));
     showServer();

@@ -68,6 +68,7 @@ PossibleCustomersScreen::PossibleCustomersScreen(const PageContext& context, QWi
 {
     setObjectName(QStringLiteral("possible-customers-page"));
     m_drawer = new LeadDrawerLayer(*this, context.crm, context.hub, context.store, context.tenant);
+    connect(m_drawer, &LeadDrawerLayer::chatRequested, this, &PossibleCustomersScreen::chatRequested);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(pagePadding, pagePadding, pagePadding, pagePadding);
@@ -120,7 +121,6 @@ PossibleCustomersScreen::PossibleCustomersScreen(const PageContext& context, QWi
         if (isVisible())
             consumeOpen();
     });
-    connect(&context.hub, &LiveHub::focusSearchChanged, this, [this] { m_search->setFocus(Qt::ShortcutFocusReason); });
     redraw();
     showTabs();
 }
