@@ -2,9 +2,10 @@
 
 #include "account/AccountHost.h"
 #include "account/CacheQueue.h"
+#include "account/DetailLoader.h"
 #include "account/OffMainThread.h"
+#include "account/RecordingPlayer.h"
 #include "core/json/JsonCodec.h"
-#include "platform/AudioPlayer.h"
 #include "platform/MockLogin.h"
 
 #include <QRegularExpression>
@@ -25,13 +26,12 @@ QString currentShopMonth()
     return Instant::now().toDateTime().toTimeZone(shopTimeZone()).toString(QStringLiteral("yyyy-MM"));
 }
 
-template <class T>
-T&& required(T&& part, const char* what)
+Keychain* required(Keychain* keychain)
 {
-    // Refused here, in every build: a missing part would otherwise be dereferenced on first use.
-    if (!part)
-        throw std::invalid_argument(std::string("The account client needs ") + what + '.');
-    return std::forward<T>(part);
+    // Refused here, in every build: a missing keychain would otherwise be dereferenced on first use.
+    if (!keychain)
+        throw std::invalid_argument("The account client needs a keychain.");
+    return keychain;
 }
 
 // The isolated run's suite, the standard one when that cannot be opened.
@@ -49,8 +49,7 @@ CRM::CRM(Environment environment, bool memoryOnly, QObject* parent)
     : QObject(parent)
     , m_bookingMonth(currentShopMonth())
     , m_snapshot(std::make_shared<const CRMSnapshot>())
-    , m_makePlayer(required(std::move(environment.audioPlayer), "an audio player"))
-    , m_keychain(*required(environment.keychain, "a keychain"))
+    , m_keychain(*required(environment.keychain))
     , m_launchMode(environment.launchMode)
     , m_memoryOnly(memoryOnly)
     , m_isolated(memoryOnly || m_launchMode.isolatedStorage())
@@ -60,6 +59,8 @@ CRM::CRM(Environment environment, bool memoryOnly, QObject* parent)
           {[this](const QString& path) { return apiURL(path); }, [this] { return m_token; }, [this] { expire(); }},
           environment.requestLimits)
     , m_cacheQueue(std::make_unique<CacheQueue>())
+    , m_recordings(std::make_unique<RecordingPlayer>(*this, std::move(environment.audioPlayer)))
+    , m_details(std::make_unique<DetailLoader>(*this, *m_recordings))
 {
     m_baseURL = m_settings.baseURL();
     m_email = m_settings.email();

@@ -8,6 +8,7 @@
 #include "account/CRMSnapshot.h"
 #include "account/KeychainItems.h"
 #include "account/ReceptionSettings.h"
+#include "account/SessionStamp.h"
 #include "account/ShopRecords.h"
 #include "core/Instant.h"
 #include "platform/Keychain.h"
@@ -34,19 +35,20 @@ namespace quorvane {
 
 class AudioPlayer;
 class CacheQueue;
+class DetailLoader;
+class RecordingPlayer;
 class Vault;
 
-// The one client of the account server and the holder of everything it returned. Lives on the main
+// The one client of the account server and the holder of what its refresh returned. Lives on the main
 // thread; every published field is a property with its own change signal. What a refresh loaded is one
-// snapshot, replaced whole and signalled only when it changed.
+// snapshot, replaced whole and signalled only when it changed. Single records loaded on demand and the
+// recordings' playback are parts of their own (details(), recordings()), which follow its session.
 class CRM final : public QObject {
     Q_OBJECT
 
 public:
     using OptionalText = std::optional<QString>;
     using OptionalInstant = std::optional<Instant>;
-    using OptionalCallDetail = std::optional<CRMCallDetail>;
-    using OptionalCustomer = std::optional<CRMCustomer>;
     using TextMap = CRMRequests::TextMap;
     using Answer = CRMRequests::Answer;
     using Route = CRMRequests::Route;
@@ -64,14 +66,6 @@ private:
     Q_PROPERTY(bool relogging READ relogging NOTIFY reloggingChanged)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
     Q_PROPERTY(OptionalInstant lastRefresh READ lastRefresh NOTIFY lastRefreshChanged)
-    Q_PROPERTY(OptionalText selectedCallID READ selectedCallID NOTIFY selectedCallIDChanged)
-    Q_PROPERTY(OptionalCallDetail callDetail READ callDetail NOTIFY callDetailChanged)
-    Q_PROPERTY(OptionalCustomer selectedCustomer READ selectedCustomer NOTIFY selectedCustomerChanged)
-    Q_PROPERTY(OptionalCustomer customerDetail READ customerDetail NOTIFY customerDetailChanged)
-    Q_PROPERTY(CRMSnapshot::Calls customerCalls READ customerCalls NOTIFY customerCallsChanged)
-    Q_PROPERTY(QString detailIssue READ detailIssue NOTIFY detailIssueChanged)
-    Q_PROPERTY(OptionalText playingRecording READ playingRecording NOTIFY playingRecordingChanged)
-    Q_PROPERTY(QString audioIssue READ audioIssue NOTIFY audioIssueChanged)
 
 public:
     // Where the client keeps what outlives the process. The application passes the system keychain, its
@@ -115,18 +109,16 @@ public:
     bool relogging() const { return m_relogging; }
     bool refreshing() const { return m_refreshing; }
     const OptionalInstant& lastRefresh() const { return m_lastRefresh; }
-    const OptionalText& selectedCallID() const { return m_selectedCallID; }
-    const OptionalCallDetail& callDetail() const { return m_callDetail; }
-    const OptionalCustomer& selectedCustomer() const { return m_selectedCustomer; }
-    const OptionalCustomer& customerDetail() const { return m_customerDetail; }
-    const CRMSnapshot::Calls& customerCalls() const { return m_customerCalls; }
-    const QString& detailIssue() const { return m_detailIssue; }
-    const OptionalText& playingRecording() const { return m_playingRecording; }
-    const QString& audioIssue() const { return m_audioIssue; }
+    // A call, a customer, a shop customer's history or a calendar month, loaded on demand.
+    DetailLoader& details() { return *m_details; }
+    // The call recordings' playback.
+    RecordingPlayer& recordings() { return *m_recordings; }
 
     // A website sign-in holds the session: its requests carry the session cookie. The token itself
     // never leaves the client.
     bool websiteSession() const { return m_token && m_token->startsWith(u"web:"); }
+    // The session held now, for work that must apply nothing once it has changed.
+    SessionStamp stamp() const { return SessionStamp(m_token); }
     bool memoryOnly() const { return m_memoryOnly; }
     const QString& keychainService() const { return m_keychainService; }
     // The keychain the client keeps its items in, so the self-test runs can prove what it holds.
@@ -175,7 +167,7 @@ public:
     // Renews an ended website session with the kept password; true when a new session was obtained.
     QCoro::Task<bool> silentRelogin();
     QCoro::Task<> signOut();
-    // Empties every list and detail loaded from the server.
+    // Empties every list loaded from the server; the parts forget their details (cleared).
     void clear();
 
     // Reloads everything from the server and publishes it in one step; never fails: a source that
@@ -187,23 +179,10 @@ public:
     // The sealed record of the response cache for this server address and login.
     QString cacheRecord() const;
 
-    // Loads one call with its transcript into callDetail; failures land in detailIssue.
-    QCoro::Task<> openCall(QString id);
-    // A recording's bytes; fails unless the server answers with a non-empty audio body.
-    QCoro::Task<QByteArray> fetchRecording(QString id);
-    // Plays the recording, or stops it when it is the one last started.
-    QCoro::Task<> playRecording(QString id);
-
-    // One shop customer's vehicles, visits and invoice lines. Destroying `abortWith`, when given,
-    // aborts the request: a drawer that closes leaves nothing running.
-    QCoro::Task<ShopDetail> shopDetail(QString id, const QObject* abortWith = nullptr);
-    // Merges one calendar month ("yyyy-MM") of a website session into bookings; any other text is
-    // not asked for.
-    QCoro::Task<> loadMonth(QString month);
-    // Reads the customer again with its calls into customerDetail and customerCalls.
-    QCoro::Task<> openCustomer(CRMCustomer customer);
-    // The display name of a call's customer among the loaded customers.
-    QString nameForCustomer(const std::optional<QString>& id) const;
+    // Four digits, "-", two digits: the month texts the website's calendar takes.
+    static bool isMonth(const QString& text);
+    // Merges a calendar month's bookings into the shown ones, by id, the month's copies winning.
+    void mergeBookings(const QList<CRMBooking>& month);
 
 Q_SIGNALS:
     void phaseChanged();
@@ -218,18 +197,10 @@ Q_SIGNALS:
     void reloggingChanged();
     void refreshingChanged();
     void lastRefreshChanged();
-    void selectedCallIDChanged();
-    void callDetailChanged();
-    void selectedCustomerChanged();
-    void customerDetailChanged();
-    void customerCallsChanged();
-    void detailIssueChanged();
-    void playingRecordingChanged();
-    void audioIssueChanged();
+    // clear() emptied the lists: whatever was loaded for the session that ended goes too.
+    void cleared();
 
 private:
-    // Four digits, "-", two digits: the month texts the website's calendar takes.
-    static bool isMonth(const QString& text);
     struct LeadPages {
         QString company;
         qint64 total = 0;
@@ -272,9 +243,6 @@ private:
     // are the shown ones and compare at once; for changes of a few records.
     void changeSnapshot(const std::function<void(CRMSnapshot&)>& change);
 
-    AudioPlayer& player();
-    bool customerStillOpen(const OptionalText& token, const QString& id) const;
-
     template <class T, class Signal>
     void publish(T& field, T value, Signal signal)
     {
@@ -285,8 +253,6 @@ private:
     void setMessage(QString value) { publish(m_message, std::move(value), &CRM::messageChanged); }
     void setRelogging(bool value) { publish(m_relogging, value, &CRM::reloggingChanged); }
     void setRefreshing(bool value) { publish(m_refreshing, value, &CRM::refreshingChanged); }
-    void setDetailIssue(QString value) { publish(m_detailIssue, std::move(value), &CRM::detailIssueChanged); }
-    void setAudioIssue(QString value) { publish(m_audioIssue, std::move(value), &CRM::audioIssueChanged); }
 
     CRMPhase m_phase = CRMPhase::signedOut;
     QString m_baseURL;
@@ -300,17 +266,7 @@ private:
     bool m_relogging = false;
     bool m_refreshing = false;
     OptionalInstant m_lastRefresh;
-    OptionalText m_selectedCallID;
-    OptionalCallDetail m_callDetail;
-    OptionalCustomer m_selectedCustomer;
-    OptionalCustomer m_customerDetail;
-    CRMSnapshot::Calls m_customerCalls;
-    QString m_detailIssue;
-    OptionalText m_playingRecording;
-    QString m_audioIssue;
 
-    std::function<std::unique_ptr<AudioPlayer>()> m_makePlayer;
-    std::unique_ptr<AudioPlayer> m_player;
     OptionalText m_token;
     // Counts the user's sign-ins and sign-outs: a renewal still on its way leaves a later choice standing.
     quint64 m_sessionChoice = 0;
@@ -328,8 +284,11 @@ private:
     QString m_keychainService;
     CRMRequests m_requests;
     Vault* m_cacheVault = nullptr;
-    // Last, so that it is the first to go: its destructor waits for the snapshots still being sealed.
+    // Goes before the fields above: its destructor waits for the snapshots still being sealed.
     std::unique_ptr<CacheQueue> m_cacheQueue;
+    // Last, so that they go first, while the client they follow still stands.
+    std::unique_ptr<RecordingPlayer> m_recordings;
+    std::unique_ptr<DetailLoader> m_details;
 };
 
 } // namespace quorvane

@@ -104,6 +104,12 @@ QList<CRMBooking> CRM::mergedBookings(const QList<CRMBooking>& first, const QLis
     return merged;
 }
 
+void CRM::mergeBookings(const QList<CRMBooking>& month)
+{
+    // Merged with the bookings held now, so a refresh that finished meanwhile is kept.
+    changeSnapshot([&](CRMSnapshot& next) { next.bookings = mergedBookings(next.bookings, month); });
+}
+
 QCoro::Task<> CRM::refresh()
 {
     if (!m_token || m_refreshing)

@@ -2,7 +2,6 @@
 
 #include "account/AccountHost.h"
 #include "core/json/JsonCodec.h"
-#include "platform/AudioPlayer.h"
 #include "platform/MockLogin.h"
 
 #include <QNetworkCookie>
@@ -257,14 +256,7 @@ void CRM::clear()
 {
     publish(m_lastRefresh, {}, &CRM::lastRefreshChanged);
     changeSnapshot([](CRMSnapshot& next) { next = {}; });
-    publish(m_callDetail, {}, &CRM::callDetailChanged);
-    publish(m_selectedCallID, {}, &CRM::selectedCallIDChanged);
-    publish(m_selectedCustomer, {}, &CRM::selectedCustomerChanged);
-    publish(m_customerDetail, {}, &CRM::customerDetailChanged);
-    publish(m_customerCalls, {}, &CRM::customerCallsChanged);
-    if (m_player)
-        m_player->stop();
-    publish(m_playingRecording, {}, &CRM::playingRecordingChanged);
+    Q_EMIT cleared();
 }
 
 QCoro::Task<> CRM::startUp()

@@ -34,6 +34,10 @@ struct CRMSnapshot {
     std::optional<ShopTevoRules> liveRules;
     Issues issues;
 
+    // The display name of a call's customer among the loaded customers: "Unknown caller" without an id,
+    // "Customer" for an id not loaded or a customer without a name.
+    QString nameForCustomer(const std::optional<QString>& id) const;
+
     bool operator==(const CRMSnapshot&) const = default;
 };
 

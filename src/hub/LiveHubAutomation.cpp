@@ -3,6 +3,7 @@
 #include "hub/ProspectEngine.h"
 
 #include "account/CRM.h"
+#include "account/DetailLoader.h"
 #include "core/Graphemes.h"
 #include "core/Uuid.h"
 
@@ -198,7 +199,7 @@ QCoro::Task<> LiveHub::fetchDetails(QPointer<LiveHub> hub, QPointer<CRM> crm, QL
             break;
         hub->m_detailTried.insert(id);
         try {
-            ShopDetail detail = co_await crm->shopDetail(id);
+            ShopDetail detail = co_await crm->details().shopDetail(id);
             if (!hub || hub->m_activation != activation)
                 co_return;
             hub->m_details.insert(id, std::move(detail));

@@ -1,6 +1,7 @@
 #include "hub/TevoActions.h"
 
 #include "account/CRM.h"
+#include "account/DetailLoader.h"
 #include "core/workspace/Store.h"
 #include "hub/Formatters.h"
 
@@ -29,9 +30,10 @@ QString callsReport(Store& store, CRM& crm)
         return QStringLiteral("No calls yet. Call reception is ")
                + (crm.reception().autoAnswer ? QStringLiteral("requested") : QStringLiteral("off")) + u'.';
     const CRMCall& latest = crm.snapshot().calls.first();
-    crm.openCall(latest.id); // runs on; its result lands in the client's selected call
+    crm.details().openCall(latest.id); // runs on; its result lands in the loader's selected call
     return QStringLiteral("You have ") + count(crm.snapshot().calls.size())
-           + QStringLiteral(" calls. Opening the latest, with ") + crm.nameForCustomer(latest.customer_id) + u'.';
+           + QStringLiteral(" calls. Opening the latest, with ") + crm.snapshot().nameForCustomer(latest.customer_id)
+           + u'.';
 }
 
 QString customerLookup(const QString& lower, Store& store, CRM& crm)
@@ -41,7 +43,7 @@ QString customerLookup(const QString& lower, Store& store, CRM& crm)
     for (const CRMCustomer& customer : crm.snapshot().customers) {
         if (!customer.name.value_or(QString()).toLower().contains(sought))
             continue;
-        crm.openCustomer(customer); // runs on; its result lands in the client's customer detail
+        crm.details().openCustomer(customer); // runs on; its result lands in the loader's customer detail
         return QStringLiteral("Opened ") + customer.name.value_or(QStringLiteral("the customer"))
                + (crm.clickToCall() ? QStringLiteral(". Press Call to confirm; your phone rings first.")
                                     : QStringLiteral(". Click-to-call is off, so I won't place calls."));

@@ -1,6 +1,7 @@
 #include "selftest/CallsSmoke.h"
 
 #include "account/CRM.h"
+#include "account/RecordingPlayer.h"
 #include "core/Error.h"
 #include "core/tenant/TenantStore.h"
 #include "core/workspace/Store.h"
@@ -88,7 +89,7 @@ QCoro::Task<> serverCalls(const Run& run)
     co_await run.sheet(QStringLiteral("02-Call-detail-API-MOCK"));
     if (!call.recording_id)
         throw RuleError::invalid(QStringLiteral("Mock recording missing"));
-    const QByteArray recording = co_await run.crm.fetchRecording(*call.recording_id);
+    const QByteArray recording = co_await run.crm.recordings().fetchRecording(*call.recording_id);
     const double seconds = co_await AudioDuration::of(recording);
     result.check(seconds > 0, QStringLiteral("authenticated API media decodes (not played)"));
     model.clearSelection();

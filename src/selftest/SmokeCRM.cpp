@@ -1,6 +1,8 @@
 #include "selftest/Smoke.h"
 
 #include "account/CRM.h"
+#include "account/DetailLoader.h"
+#include "account/RecordingPlayer.h"
 #include "core/Error.h"
 #include "core/workspace/Store.h"
 #include "hub/NegativeKeywords.h"
@@ -88,15 +90,16 @@ QCoro::Task<> script(Run& run, QString base, QString email, QString password)
     if (!call)
         throw RuleError::invalid(QStringLiteral("mock call with recording missing"));
 
-    co_await crm.openCall(call->id);
-    const qsizetype segments = crm.callDetail() && crm.callDetail()->transcript ? crm.callDetail()->transcript->size()
-                                                                                : 0;
+    co_await crm.details().openCall(call->id);
+    const qsizetype segments = crm.details().callDetail() && crm.details().callDetail()->transcript
+                                   ? crm.details().callDetail()->transcript->size()
+                                   : 0;
     result.check(segments > 1, QStringLiteral("call detail with %1 transcript segments").arg(segments));
     const QList<CRMSegment> transcript = co_await crm.get<QList<CRMSegment>>(
         QStringLiteral("/calls/%1/transcript").arg(call->id));
     result.check(transcript.size() > 1, QStringLiteral("GET /calls/{id}/transcript"));
 
-    const QByteArray recording = co_await crm.fetchRecording(*call->recording_id);
+    const QByteArray recording = co_await crm.recordings().fetchRecording(*call->recording_id);
     const double seconds = co_await AudioDuration::of(recording);
     result.check(recording.size() > 1000 && seconds > 0.5,
                  QStringLiteral("recording media fetched with bearer auth (%1 bytes, %2 s, decodable)")
@@ -104,9 +107,9 @@ QCoro::Task<> script(Run& run, QString base, QString email, QString password)
                      .arg(QString::asprintf("%.1f", seconds)));
 
     if (const std::optional<CRMCustomer> shop = firstShopCustomer(crm)) {
-        co_await crm.openCustomer(*shop);
-        result.check(crm.customerDetail() && !crm.customerCalls().isEmpty(),
-                     QStringLiteral("customer detail + filtered calls (%1)").arg(crm.customerCalls().size()));
+        co_await crm.details().openCustomer(*shop);
+        result.check(crm.details().customerDetail() && !crm.details().customerCalls().isEmpty(),
+                     QStringLiteral("customer detail + filtered calls (%1)").arg(crm.details().customerCalls().size()));
     }
 
     const QString reply = TevoActions::handle(QStringLiteral("show my calls"), store, crm).value_or(QString());
@@ -128,11 +131,11 @@ QCoro::Task<> script(Run& run, QString base, QString email, QString password)
 
     co_await run.shot(QStringLiteral("Ads"), QStringLiteral("03-Ads"), 1500);
 
-    co_await crm.openCall(call->id);
+    co_await crm.details().openCall(call->id);
     co_await run.shot(QStringLiteral("Calls"), QStringLiteral("04-Call-reception"), 1300);
 
     if (const std::optional<CRMCustomer> shop = firstShopCustomer(crm))
-        co_await crm.openCustomer(*shop);
+        co_await crm.details().openCustomer(*shop);
     co_await run.shot(QStringLiteral("Customers"), QStringLiteral("05-Customer-sync"), 1300);
     co_await run.shot(QStringLiteral("Settings"), QStringLiteral("06-Settings-account"), 980);
 

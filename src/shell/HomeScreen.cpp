@@ -9,6 +9,7 @@
 #include "kit/CatPortrait.h"
 #include "kit/Colors.h"
 #include "kit/KitStyle.h"
+#include "pages/PageContext.h"
 #include "pages/inline/GlanceRail.h"
 #include "platform/Font.h"
 #include "shell/ChatPanel.h"
@@ -25,12 +26,11 @@ constexpr int statusRedrawMs = 30'000;
 
 } // namespace
 
-HomeScreen::HomeScreen(Store& store, CRM& crm, LiveHub& hub, TenantStore& tenant, TelegramGroup& telegram,
-                       QWidget* parent)
+HomeScreen::HomeScreen(const PageContext& context, TelegramGroup& telegram, QWidget* parent)
     : QWidget(parent)
-    , m_crm(crm)
-    , m_hub(hub)
-    , m_tenant(tenant)
+    , m_crm(context.crm)
+    , m_hub(context.hub)
+    , m_tenant(context.tenant)
     , m_telegram(telegram)
 {
     setObjectName(QStringLiteral("home-screen"));
@@ -45,8 +45,9 @@ HomeScreen::HomeScreen(Store& store, CRM& crm, LiveHub& hub, TenantStore& tenant
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(22, 10, 22, 10);
     row->setSpacing(12);
-    auto* portrait = new CatPortrait(34, hub.thinking(), header);
-    connect(&hub, &LiveHub::thinkingChanged, portrait, [this, portrait] { portrait->setThinking(m_hub.thinking()); });
+    auto* portrait = new CatPortrait(34, context.hub.thinking(), header);
+    connect(&context.hub, &LiveHub::thinkingChanged, portrait,
+            [this, portrait] { portrait->setThinking(m_hub.thinking()); });
     row->addWidget(portrait);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(2);
@@ -64,7 +65,7 @@ HomeScreen::HomeScreen(Store& store, CRM& crm, LiveHub& hub, TenantStore& tenant
     column->addWidget(kit::rule(this));
 
     auto* chatFrame = new QHBoxLayout;
-    m_chat = new ChatPanel(false, hub, store, crm, tenant, this);
+    m_chat = new ChatPanel(false, context.hub, context.store, context.crm, context.tenant, this);
     m_chat->setMaximumWidth(900);
     // Centred by stretches, not by alignment, so the chat grows to its full 900 points.
     chatFrame->addStretch(1);
@@ -85,18 +86,18 @@ HomeScreen::HomeScreen(Store& store, CRM& crm, LiveHub& hub, TenantStore& tenant
     railRule->setFixedWidth(1);
     railRule->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     railRow->addWidget(railRule);
-    railRow->addWidget(new GlanceRail(crm, hub, telegram, store, m_rail), 1);
+    railRow->addWidget(new GlanceRail(context.crm, context.hub, telegram, context.store, m_rail), 1);
     page->addWidget(m_rail);
 
     const auto name = [this] { m_name->setText(m_tenant.data().preferences.name); };
-    connect(&tenant, &TenantStore::dataChanged, this, name);
+    connect(&context.tenant, &TenantStore::dataChanged, this, name);
     name();
     for (auto change : {&CRM::phaseChanged, &CRM::lastRefreshChanged})
-        connect(&crm, change, this, [this] {
+        connect(&context.crm, change, this, [this] {
             updateStatus();
             updateChips();
         });
-    connect(&hub, &LiveHub::lastAutoCheckChanged, this, &HomeScreen::updateStatus);
+    connect(&context.hub, &LiveHub::lastAutoCheckChanged, this, &HomeScreen::updateStatus);
     connect(&telegram, &TelegramGroup::phaseChanged, this, &HomeScreen::updateChips);
     connect(&telegram, &TelegramGroup::linksChanged, this, &HomeScreen::updateChips);
     // Only the relative time ages; the rest redraws when the data changes.

@@ -13,6 +13,7 @@ class QLabel;
 
 namespace quorvane {
 
+struct PageContext;
 class AChip;
 class CRM;
 class CatPortrait;
@@ -27,8 +28,7 @@ class TenantStore;
 class HomeScreen final : public QWidget {
     Q_OBJECT
 public:
-    HomeScreen(Store& store, CRM& crm, LiveHub& hub, TenantStore& tenant, TelegramGroup& telegram,
-               QWidget* parent = nullptr);
+    HomeScreen(const PageContext& context, TelegramGroup& telegram, QWidget* parent = nullptr);
 
     // The status line: the last automation pass wins over the last refresh.
     static QString status(CRMPhase phase, const std::optional<Instant>& lastAutoCheck,

@@ -17,6 +17,7 @@
 #include "kit/RowPainting.h"
 #include "kit/SignInSheet.h"
 #include "kit/SlidingPicture.h"
+#include "pages/PageContext.h"
 #include "pages/activity/ActivityFeed.h"
 #include "pages/calendar/CalendarScreen.h"
 #include "pages/calls/CallsScreen.h"
@@ -361,40 +362,38 @@ QWidget* TevoRoot::buildSidebar()
 
 PageView TevoRoot::makeScreen(Page page)
 {
-    Store& store = m_controller.store();
-    CRM& crm = m_controller.crm();
-    TenantStore& tenant = m_controller.tenant();
-    LiveHub& hub = m_controller.hub();
+    const PageContext context{m_controller.crm(), m_controller.hub(), m_controller.tenant(), m_controller.store()};
     switch (page) {
     case Page::leadSources:
-        return {.view = new SourcesScreen(crm, hub, m_pageArea)};
+        return {.view = new SourcesScreen(context, m_pageArea)};
     case Page::leads: {
-        auto* leads = new LeadsScreen(crm, hub, tenant, store, m_pageArea);
+        auto* leads = new LeadsScreen(context, m_pageArea);
         connect(leads, &LeadsScreen::chatRequested, this, &TevoRoot::openChat);
         return {.view = leads, .search = leads->searchField()};
     }
     case Page::tevo: {
-        auto* home = new HomeScreen(store, crm, hub, tenant, m_controller.telegram(), m_pageArea);
+        auto* home = new HomeScreen(context, m_controller.telegram(), m_pageArea);
         return {.view = home, .chat = home->chat()->input()};
     }
     case Page::possibleCustomers: {
-        auto* prospects = new PossibleCustomersScreen(crm, hub, tenant, store, m_pageArea);
+        auto* prospects = new PossibleCustomersScreen(context, m_pageArea);
         connect(prospects, &PossibleCustomersScreen::chatRequested, this, &TevoRoot::openChat);
         return {.view = prospects, .search = prospects->searchField()};
     }
     case Page::calendar:
-        return {.view = new CalendarScreen(crm, tenant, hub, m_pageArea)};
+        return {.view = new CalendarScreen(context, m_pageArea)};
     case Page::calls:
-        return {.view = new CallsScreen(crm, tenant, store, hub, m_pageArea)};
+        return {.view = new CallsScreen(context, m_pageArea)};
     case Page::stats:
-        return {.view = new StatsScreen(crm, tenant, m_pageArea)};
+        return {.view = new StatsScreen(context, m_pageArea)};
     case Page::productsAndServices: {
-        auto* products = new ProductsScreen(crm, tenant, hub, m_pageArea);
+        auto* products = new ProductsScreen(context, m_pageArea);
         return {.view = products, .search = products->searchField()};
     }
     case Page::settings: {
-        auto* settings = new SettingsScreen(crm, tenant, m_pageArea);
-        settings->telegramSlot()->addWidget(new TelegramCard(m_controller.telegram(), hub, crm, m_urls, settings));
+        auto* settings = new SettingsScreen(context, m_pageArea);
+        settings->telegramSlot()->addWidget(
+            new TelegramCard(m_controller.telegram(), context.hub, context.crm, m_urls, settings));
         return {.view = settings};
     }
     }

@@ -1,6 +1,7 @@
 #include "testwindow/CRMCallsReadService.h"
 
 #include "account/CRM.h"
+#include "account/RecordingPlayer.h"
 #include "core/Uuid.h"
 
 namespace quorvane {
@@ -34,7 +35,7 @@ QCoro::Task<QList<CRMSegment>> CRMCallsReadService::transcript(QString id)
 
 QCoro::Task<QByteArray> CRMCallsReadService::recording(QString id)
 {
-    co_return co_await m_crm->fetchRecording(std::move(id));
+    co_return co_await m_crm->recordings().fetchRecording(std::move(id));
 }
 
 } // namespace quorvane

@@ -1,6 +1,7 @@
 #include "testwindow/ConnectedCRMView.h"
 
 #include "account/CRM.h"
+#include "account/DetailLoader.h"
 #include "account/OffMainThread.h"
 #include "core/Uuid.h"
 #include "core/workspace/Navigation.h"
@@ -412,7 +413,7 @@ QCoro::Task<> ConnectedCRMView::loadHistory(QPointer<ConnectedCRMView> self, QSt
     std::optional<ShopDetail> detail;
     QString issue;
     try {
-        detail = co_await self->m_crm.shopDetail(id, self);
+        detail = co_await self->m_crm.details().shopDetail(id, self);
     } catch (const std::exception& error) {
         issue = sentenceOf(error);
     }

@@ -1,4 +1,6 @@
 #include "account/CRM.h"
+#include "account/DetailLoader.h"
+#include "account/RecordingPlayer.h"
 #include "support/FakeAudioPlayer.h"
 #include "support/TestMain.h"
 
@@ -95,17 +97,17 @@ private Q_SLOTS:
         const auto& call = embedded ? fixture().featuredCall()
                                     : firstCall(fixture(), [](const auto& c) { return c.status == u"voicemail"; });
         CRM& crm = session();
-        await(crm.openCall(call.id));
-        QCOMPARE(crm.selectedCallID(), std::optional<QString>(call.id));
-        QVERIFY(crm.callDetail().has_value());
-        QCOMPARE(crm.callDetail()->id, call.id);
-        QCOMPARE(crm.callDetail()->transcript->size(), fixture().transcript(call).size());
-        QVERIFY(!crm.callDetail()->transcript->isEmpty());
+        await(crm.details().openCall(call.id));
+        QCOMPARE(crm.details().selectedCallID(), std::optional<QString>(call.id));
+        QVERIFY(crm.details().callDetail().has_value());
+        QCOMPARE(crm.details().callDetail()->id, call.id);
+        QCOMPARE(crm.details().callDetail()->transcript->size(), fixture().transcript(call).size());
+        QVERIFY(!crm.details().callDetail()->transcript->isEmpty());
         QStringList expected{QStringLiteral("GET /calls/") + call.id};
         if (!embedded)
             expected.append(QStringLiteral("GET /calls/") + call.id + QStringLiteral("/transcript"));
         QCOMPARE(mock().newLog(), expected);
-        QCOMPARE(crm.detailIssue(), QString());
+        QCOMPARE(crm.details().detailIssue(), QString());
     }
 
     void emptyEmbeddedTranscriptIsReadApart()
@@ -117,23 +119,23 @@ private Q_SLOTS:
                                                           .replace("CALL", call.id.toLatin1())
                                                           .constData()));
         CRM& crm = session();
-        await(crm.openCall(call.id));
+        await(crm.details().openCall(call.id));
         QCOMPARE(mock().newLog().size(), 2);
-        QCOMPARE(crm.callDetail()->transcript->size(), fixture().transcript(call).size());
+        QCOMPARE(crm.details().callDetail()->transcript->size(), fixture().transcript(call).size());
     }
 
     void invalidCallIdentifier()
     {
         CRM& crm = session();
         const auto& call = fixture().featuredCall();
-        await(crm.openCall(call.id));
+        await(crm.details().openCall(call.id));
         mock().startLogHere();
-        await(crm.openCall(QStringLiteral("abc")));
-        QCOMPARE(crm.detailIssue(), invalidIdentifier);
+        await(crm.details().openCall(QStringLiteral("abc")));
+        QCOMPARE(crm.details().detailIssue(), invalidIdentifier);
         QVERIFY(mock().newLog().isEmpty());
         // The call on show stays.
-        QCOMPARE(crm.selectedCallID(), std::optional<QString>(call.id));
-        QVERIFY(crm.callDetail().has_value());
+        QCOMPARE(crm.details().selectedCallID(), std::optional<QString>(call.id));
+        QVERIFY(crm.details().callDetail().has_value());
     }
 
     void callFailures_data()
@@ -160,9 +162,9 @@ private Q_SLOTS:
         const auto& call = firstCall(fixture(), [](const auto& c) { return c.status == u"voicemail"; });
         mock().server.setOverride("GET", QStringLiteral("/api/v1/client/calls/") + call.id + path, answer);
         CRM& crm = session();
-        await(crm.openCall(call.id));
-        QCOMPARE(crm.callDetail(), std::nullopt);
-        QCOMPARE(crm.detailIssue(), issue);
+        await(crm.details().openCall(call.id));
+        QCOMPARE(crm.details().callDetail(), std::nullopt);
+        QCOMPARE(crm.details().detailIssue(), issue);
     }
 
     // Two selections whose answers arrive in the other order: the earlier one is dropped, its
@@ -186,13 +188,13 @@ private Q_SLOTS:
         else
             mock().server.setDelay("GET", firstPath, 300);
         CRM& crm = session();
-        auto opening = crm.openCall(first.id);
-        await(crm.openCall(second.id));
-        QCOMPARE(crm.callDetail()->id, second.id);
+        auto opening = crm.details().openCall(first.id);
+        await(crm.details().openCall(second.id));
+        QCOMPARE(crm.details().callDetail()->id, second.id);
         await(std::move(opening));
-        QCOMPARE(crm.selectedCallID(), std::optional<QString>(second.id));
-        QCOMPARE(crm.callDetail()->id, second.id);
-        QCOMPARE(crm.detailIssue(), QString());
+        QCOMPARE(crm.details().selectedCallID(), std::optional<QString>(second.id));
+        QCOMPARE(crm.details().callDetail()->id, second.id);
+        QCOMPARE(crm.details().detailIssue(), QString());
     }
 
     void fetchRecording_data()
@@ -221,10 +223,10 @@ private Q_SLOTS:
                 "GET", QStringLiteral("/api/v1/client/recordings/") + id + QStringLiteral("/media"), answer);
         CRM& crm = session();
         if (issue.isEmpty()) {
-            const QByteArray bytes = await(crm.fetchRecording(id));
+            const QByteArray bytes = await(crm.recordings().fetchRecording(id));
             QCOMPARE(bytes, answer.status != 0 ? answer.body : fixture().recording(id));
         } else {
-            QCOMPARE(sentence([&] { await(crm.fetchRecording(id)); }), issue);
+            QCOMPARE(sentence([&] { await(crm.recordings().fetchRecording(id)); }), issue);
         }
         QCOMPARE(mock().server.requests().constFirst().headers.value("accept"), QByteArray("audio/mpeg"));
     }
@@ -232,9 +234,10 @@ private Q_SLOTS:
     void invalidRecordingIdentifier()
     {
         CRM& crm = session();
-        QCOMPARE(sentence([&] { await(crm.fetchRecording(QStringLiteral("../calls"))); }), invalidIdentifier);
-        await(crm.playRecording(QStringLiteral("../calls")));
-        QCOMPARE(crm.audioIssue(), invalidIdentifier);
+        QCOMPARE(sentence([&] { await(crm.recordings().fetchRecording(QStringLiteral("../calls"))); }),
+                 invalidIdentifier);
+        await(crm.recordings().playRecording(QStringLiteral("../calls")));
+        QCOMPARE(crm.recordings().audioIssue(), invalidIdentifier);
         QVERIFY(mock().newLog().isEmpty());
     }
 
@@ -243,25 +246,25 @@ private Q_SLOTS:
     {
         CRM& crm = session();
         const QString id = *fixture().featuredCall().recordingId;
-        await(crm.playRecording(id));
-        QCOMPARE(crm.playingRecording(), std::optional<QString>(id));
+        await(crm.recordings().playRecording(id));
+        QCOMPARE(crm.recordings().playingRecording(), std::optional<QString>(id));
         QVERIFY(m_player && m_player->playing);
         QCOMPARE(m_player->played, QList<QByteArray>{fixture().recording(id)});
 
-        await(crm.playRecording(id));
-        QCOMPARE(crm.playingRecording(), std::nullopt);
+        await(crm.recordings().playRecording(id));
+        QCOMPARE(crm.recordings().playingRecording(), std::nullopt);
         QVERIFY(!m_player->playing);
 
-        await(crm.playRecording(id));
-        QCOMPARE(crm.playingRecording(), std::optional<QString>(id));
+        await(crm.recordings().playRecording(id));
+        QCOMPARE(crm.recordings().playingRecording(), std::optional<QString>(id));
         QCOMPARE(m_player->played.size(), 2);
         QCOMPARE(mock().newLog().size(), 2);
 
         // Played to its end, it is no longer playing, and the next press plays it again.
         m_player->finish();
-        QCOMPARE(crm.playingRecording(), std::nullopt);
-        await(crm.playRecording(id));
-        QCOMPARE(crm.playingRecording(), std::optional<QString>(id));
+        QCOMPARE(crm.recordings().playingRecording(), std::nullopt);
+        await(crm.recordings().playRecording(id));
+        QCOMPARE(crm.recordings().playingRecording(), std::optional<QString>(id));
         QCOMPARE(m_player->played.size(), 3);
     }
 
@@ -269,10 +272,10 @@ private Q_SLOTS:
     {
         CRM& crm = session();
         const QString id = *fixture().featuredCall().recordingId;
-        await(crm.playRecording(id));
-        await(crm.playRecording(unknownId));
-        QCOMPARE(crm.audioIssue(), QStringLiteral("Quorvane returned 404: Recording not found."));
-        QCOMPARE(crm.playingRecording(), std::optional<QString>(id));
+        await(crm.recordings().playRecording(id));
+        await(crm.recordings().playRecording(unknownId));
+        QCOMPARE(crm.recordings().audioIssue(), QStringLiteral("Quorvane returned 404: Recording not found."));
+        QCOMPARE(crm.recordings().playingRecording(), std::optional<QString>(id));
         QVERIFY(m_player->playing);
         QCOMPARE(m_player->stops, 0);
     }
@@ -290,21 +293,21 @@ private Q_SLOTS:
         QFETCH(bool, atOnce);
         CRM& crm = session();
         const QString id = *fixture().featuredCall().recordingId;
-        await(crm.playRecording(id));
+        await(crm.recordings().playRecording(id));
         m_player->failure = QStringLiteral("Could not determine type of stream.");
         m_player->failsAtOnce = atOnce;
         const QString other = *firstCall(fixture(), [&](const auto& c) {
                                    return c.recordingId && *c.recordingId != id;
                                }).recordingId;
-        await(crm.playRecording(other));
-        QTRY_COMPARE(crm.audioIssue(), QStringLiteral("Could not determine type of stream."));
-        QCOMPARE(crm.playingRecording(), std::nullopt);
+        await(crm.recordings().playRecording(other));
+        QTRY_COMPARE(crm.recordings().audioIssue(), QStringLiteral("Could not determine type of stream."));
+        QCOMPARE(crm.recordings().playingRecording(), std::nullopt);
 
         m_player->failure.clear();
-        await(crm.playRecording(other));
-        QCOMPARE(crm.playingRecording(), std::optional<QString>(other));
+        await(crm.recordings().playRecording(other));
+        QCOMPARE(crm.recordings().playingRecording(), std::optional<QString>(other));
         QCOMPARE(m_player->played.size(), 3);
-        QCOMPARE(crm.audioIssue(), QString());
+        QCOMPARE(crm.recordings().audioIssue(), QString());
     }
 
     void recordingAfterSignOutIsNotPlayed()
@@ -313,30 +316,51 @@ private Q_SLOTS:
         const QString id = *fixture().featuredCall().recordingId;
         mock().server.setDelay("GET", QStringLiteral("/api/v1/client/recordings/") + id + QStringLiteral("/media"),
                                300);
-        auto playing = crm.playRecording(id);
+        auto playing = crm.recordings().playRecording(id);
         await(crm.signOut());
         await(std::move(playing));
-        QCOMPARE(crm.playingRecording(), std::nullopt);
+        QCOMPARE(crm.recordings().playingRecording(), std::nullopt);
         QVERIFY(!m_player || m_player->played.isEmpty());
     }
 
     void signOutStopsPlayback()
     {
         CRM& crm = session();
-        await(crm.playRecording(*fixture().featuredCall().recordingId));
-        await(crm.openCall(QStringLiteral("abc")));
+        await(crm.recordings().playRecording(*fixture().featuredCall().recordingId));
+        await(crm.details().openCall(QStringLiteral("abc")));
         await(crm.signOut());
         QCOMPARE(m_player->stops, 1);
-        QCOMPARE(crm.playingRecording(), std::nullopt);
+        QCOMPARE(crm.recordings().playingRecording(), std::nullopt);
         // What the clearing leaves alone.
-        QCOMPARE(crm.detailIssue(), invalidIdentifier);
+        QCOMPARE(crm.details().detailIssue(), invalidIdentifier);
+    }
+
+    // Signing out forgets the call and the customer opened, with everything that arrived for them.
+    void signOutForgetsWhatWasOpen()
+    {
+        CRM& crm = session();
+        const auto& call = fixture().featuredCall();
+        await(crm.details().openCall(call.id));
+        CRMCustomer customer;
+        customer.id = fixture().featuredCustomer().id;
+        customer.customer_source = QStringLiteral("shop");
+        await(crm.details().openCustomer(customer));
+        const DetailLoader& details = crm.details();
+        QVERIFY(details.selectedCallID() && details.callDetail());
+        QVERIFY(details.selectedCustomer() && details.customerDetail() && !details.customerCalls().isEmpty());
+        await(crm.signOut());
+        QCOMPARE(details.selectedCallID(), std::nullopt);
+        QCOMPARE(details.callDetail(), std::nullopt);
+        QCOMPARE(details.selectedCustomer(), std::nullopt);
+        QCOMPARE(details.customerDetail(), std::nullopt);
+        QVERIFY(details.customerCalls().isEmpty());
     }
 
     void shopDetail()
     {
         CRM& crm = session(true);
         const auto& customer = fixture().featuredCustomer();
-        const ShopDetail detail = await(crm.shopDetail(customer.id.toUpper()));
+        const ShopDetail detail = await(crm.details().shopDetail(customer.id.toUpper()));
         QCOMPARE(detail.customer.id, customer.id);
         QCOMPARE(detail.visits.size(), fixture().visits(customer).size());
         QVERIFY(!detail.visits.isEmpty() && !detail.visits.first().lines.isEmpty());
@@ -344,13 +368,13 @@ private Q_SLOTS:
         QCOMPARE(request.path, QStringLiteral("/api/crm/customers"));
         QCOMPARE(request.query, QStringLiteral("portal=client&id=") + customer.id.toUpper());
 
-        QCOMPARE(sentence([&] { await(crm.shopDetail(QStringLiteral("not-a-uuid"))); }), invalidIdentifier);
+        QCOMPARE(sentence([&] { await(crm.details().shopDetail(QStringLiteral("not-a-uuid"))); }), invalidIdentifier);
         QCOMPARE(mock().server.requests().size(), 1);
 
         mock().server.setOverride("GET", QStringLiteral("/api/crm/customers"),
                                   MockAccount::canned(200, "application/json", R"({"customer":{}})"));
         try {
-            await(crm.shopDetail(customer.id));
+            await(crm.details().shopDetail(customer.id));
             QFAIL("an undecodable detail was accepted");
         } catch (const json::DecodeError& error) {
             QCOMPARE(CRM::friendly(error), QStringLiteral("unexpected response format"));
@@ -363,7 +387,7 @@ private Q_SLOTS:
         CRM& crm = session(true);
         mock().server.setDelay("GET", QStringLiteral("/api/crm/customers"), 60'000);
         auto handle = std::make_unique<QObject>();
-        auto detail = crm.shopDetail(fixture().featuredCustomer().id, handle.get());
+        auto detail = crm.details().shopDetail(fixture().featuredCustomer().id, handle.get());
         QTimer::singleShot(50, [&] { handle.reset(); });
         try {
             await(std::move(detail));
@@ -393,7 +417,7 @@ private Q_SLOTS:
         QFETCH(bool, sent);
         CRM& crm = session(website);
         const auto bookings = crm.snapshot().bookings;
-        await(crm.loadMonth(month));
+        await(crm.details().loadMonth(month));
         QCOMPARE(mock().newLog(), sent ? QStringList{QStringLiteral("GET website /calendar")} : QStringList());
         if (sent)
             QCOMPARE(mock().server.requests().constFirst().query, QStringLiteral("month=") + month);
@@ -414,7 +438,7 @@ private Q_SLOTS:
                 .replace("HELD", replaced.toLatin1());
         mock().server.setOverride("GET", QStringLiteral("/api/client/calendar"),
                                   MockAccount::canned(200, "application/json", body.constData()));
-        await(crm.loadMonth(QStringLiteral("1999-01")));
+        await(crm.details().loadMonth(QStringLiteral("1999-01")));
         const auto merged = crm.snapshot().bookings;
         QCOMPARE(merged.size(), held.size() + 2);
         QCOMPARE(merged.at(0).id, QStringLiteral("nostart"));
@@ -429,7 +453,7 @@ private Q_SLOTS:
         // An empty month keeps the same bookings.
         mock().server.setOverride("GET", QStringLiteral("/api/client/calendar"),
                                   MockAccount::canned(200, "application/json", R"({"appointments":[]})"));
-        await(crm.loadMonth(QStringLiteral("1999-02")));
+        await(crm.details().loadMonth(QStringLiteral("1999-02")));
         QCOMPARE(crm.snapshot().bookings, merged);
     }
 
@@ -446,7 +470,7 @@ private Q_SLOTS:
             "GET", QStringLiteral("/api/v1/client/bookings"),
             MockAccount::canned(200, "application/json",
                                 R"({"data":[{"id":"fresh","starts_at":"2026-12-01T09:00:00Z"}]})"));
-        auto loading = crm.loadMonth(QStringLiteral("1999-01"));
+        auto loading = crm.details().loadMonth(QStringLiteral("1999-01"));
         await(crm.refresh());
         const auto refreshed = crm.snapshot().bookings;
         QVERIFY(
@@ -466,7 +490,7 @@ private Q_SLOTS:
             "GET", QStringLiteral("/api/client/calendar"),
             MockAccount::canned(200, "application/json",
                                 R"({"appointments":[{"id":"late","starts_at":"2026-03-02T09:00:00Z"}]})", 300));
-        auto loading = crm.loadMonth(QStringLiteral("2026-03"));
+        auto loading = crm.details().loadMonth(QStringLiteral("2026-03"));
         await(crm.signOut());
         await(std::move(loading));
         QVERIFY(crm.snapshot().bookings.isEmpty());
@@ -490,7 +514,7 @@ private Q_SLOTS:
         CRMCustomer customer;
         customer.id = fixture().featuredCustomer().id;
         customer.customer_source = source;
-        await(crm.openCustomer(customer));
+        await(crm.details().openCustomer(customer));
         QCOMPARE(mock().server.requests().constFirst().query, asked);
     }
 
@@ -501,22 +525,22 @@ private Q_SLOTS:
         CRMCustomer customer;
         customer.id = shop.id;
         customer.customer_source = QStringLiteral("shop");
-        await(crm.openCustomer(customer));
-        QCOMPARE(crm.selectedCustomer(), std::optional<CRMCustomer>(customer));
-        QCOMPARE(crm.customerDetail()->name, std::optional<QString>(shop.name));
-        QVERIFY(!crm.customerCalls().isEmpty());
-        QCOMPARE(idsOf(crm.customerCalls()), callsOf(fixture(), shop.id));
-        QCOMPARE(crm.detailIssue(), QString());
+        await(crm.details().openCustomer(customer));
+        QCOMPARE(crm.details().selectedCustomer(), std::optional<CRMCustomer>(customer));
+        QCOMPARE(crm.details().customerDetail()->name, std::optional<QString>(shop.name));
+        QVERIFY(!crm.details().customerCalls().isEmpty());
+        QCOMPARE(idsOf(crm.details().customerCalls()), callsOf(fixture(), shop.id));
+        QCOMPARE(crm.details().detailIssue(), QString());
         QCOMPARE(mock().newLog(),
                  (QStringList{QStringLiteral("GET /customers/") + shop.id, QStringLiteral("GET /calls")}));
 
         // An invalid identifier changes only the issue.
         CRMCustomer invalid;
         invalid.id = QStringLiteral("42");
-        await(crm.openCustomer(invalid));
-        QCOMPARE(crm.detailIssue(), invalidIdentifier);
-        QCOMPARE(crm.selectedCustomer(), std::optional<CRMCustomer>(customer));
-        QVERIFY(crm.customerDetail().has_value());
+        await(crm.details().openCustomer(invalid));
+        QCOMPARE(crm.details().detailIssue(), invalidIdentifier);
+        QCOMPARE(crm.details().selectedCustomer(), std::optional<CRMCustomer>(customer));
+        QVERIFY(crm.details().customerDetail().has_value());
     }
 
     void openCustomerFailures_data()
@@ -538,10 +562,10 @@ private Q_SLOTS:
         CRMCustomer customer;
         customer.id = shop.id;
         customer.customer_source = QStringLiteral("shop");
-        await(crm.openCustomer(customer));
-        QCOMPARE(crm.detailIssue(), QStringLiteral("Quorvane returned 500: busy"));
-        QCOMPARE(crm.customerDetail().has_value(), callsFail);
-        QVERIFY(crm.customerCalls().isEmpty());
+        await(crm.details().openCustomer(customer));
+        QCOMPARE(crm.details().detailIssue(), QStringLiteral("Quorvane returned 500: busy"));
+        QCOMPARE(crm.details().customerDetail().has_value(), callsFail);
+        QVERIFY(crm.details().customerCalls().isEmpty());
         QCOMPARE(mock().newLog().size(), callsFail ? 2 : 1);
     }
 
@@ -551,8 +575,8 @@ private Q_SLOTS:
         QVERIFY(mock().settle());
         CRMCustomer customer;
         customer.id = fixture().featuredCustomer().id;
-        await(crm.openCustomer(customer));
-        QCOMPARE(crm.detailIssue(), QStringLiteral("Please sign in."));
+        await(crm.details().openCustomer(customer));
+        QCOMPARE(crm.details().detailIssue(), QStringLiteral("Please sign in."));
         QVERIFY(crm.requestLog().isEmpty());
     }
 
@@ -569,13 +593,13 @@ private Q_SLOTS:
         CRMCustomer b;
         b.id = second.id;
         b.customer_source = QStringLiteral("shop");
-        auto opening = crm.openCustomer(a);
-        await(crm.openCustomer(b));
+        auto opening = crm.details().openCustomer(a);
+        await(crm.details().openCustomer(b));
         await(std::move(opening));
-        QCOMPARE(crm.selectedCustomer()->id, second.id);
-        QCOMPARE(crm.customerDetail()->id, second.id);
-        QCOMPARE(idsOf(crm.customerCalls()), callsOf(fixture(), second.id));
-        for (const CRMCall& call : crm.customerCalls())
+        QCOMPARE(crm.details().selectedCustomer()->id, second.id);
+        QCOMPARE(crm.details().customerDetail()->id, second.id);
+        QCOMPARE(idsOf(crm.details().customerCalls()), callsOf(fixture(), second.id));
+        for (const CRMCall& call : crm.details().customerCalls())
             QCOMPARE(call.customer_id, std::optional<QString>(second.id));
     }
 
@@ -586,11 +610,11 @@ private Q_SLOTS:
         CRM& crm = session();
         CRMCustomer customer;
         customer.id = shop.id;
-        auto opening = crm.openCustomer(customer);
+        auto opening = crm.details().openCustomer(customer);
         await(crm.signOut());
         await(std::move(opening));
-        QCOMPARE(crm.customerDetail(), std::nullopt);
-        QCOMPARE(crm.detailIssue(), QString());
+        QCOMPARE(crm.details().customerDetail(), std::nullopt);
+        QCOMPARE(crm.details().detailIssue(), QString());
     }
 
     void nameForCustomer()
@@ -602,13 +626,13 @@ private Q_SLOTS:
                                 R"({"id":"a","name":"second"},{"id":"c","name":"Cy"}]})"));
         CRM& crm = session(true);
         QCOMPARE(crm.snapshot().customers.size(), 4);
-        QCOMPARE(crm.nameForCustomer(std::nullopt), QStringLiteral("Unknown caller"));
-        QCOMPARE(crm.nameForCustomer(QStringLiteral("unknown")), QStringLiteral("Customer"));
+        QCOMPARE(crm.snapshot().nameForCustomer(std::nullopt), QStringLiteral("Unknown caller"));
+        QCOMPARE(crm.snapshot().nameForCustomer(QStringLiteral("unknown")), QStringLiteral("Customer"));
         // The first entry decides, even with an empty name.
-        QCOMPARE(crm.nameForCustomer(QStringLiteral("a")), QString());
-        QCOMPARE(crm.nameForCustomer(QStringLiteral("b")), QStringLiteral("Customer"));
-        QCOMPARE(crm.nameForCustomer(QStringLiteral("c")), QStringLiteral("Cy"));
-        QCOMPARE(crm.nameForCustomer(QStringLiteral("C")), QStringLiteral("Customer"));
+        QCOMPARE(crm.snapshot().nameForCustomer(QStringLiteral("a")), QString());
+        QCOMPARE(crm.snapshot().nameForCustomer(QStringLiteral("b")), QStringLiteral("Customer"));
+        QCOMPARE(crm.snapshot().nameForCustomer(QStringLiteral("c")), QStringLiteral("Cy"));
+        QCOMPARE(crm.snapshot().nameForCustomer(QStringLiteral("C")), QStringLiteral("Customer"));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "account/CRM.h"
+#include "account/RecordingPlayer.h"
 #include "core/Uuid.h"
 #include "platform/MockLogin.h"
 #include "support/HostileServer.h"
@@ -289,7 +290,7 @@ private Q_SLOTS:
         const QString id = Uuid::create().text();
         server.setBody(QStringLiteral("/api/v1/client/recordings/%1/media").arg(id), QByteArray(4000, 'm'));
         CRM& crm = client(server.baseUrl(), QStringLiteral("bearer-token"));
-        QVERIFY(!offlineMessage([&] { await(crm.fetchRecording(id)); }).isEmpty());
+        QVERIFY(!offlineMessage([&] { await(crm.recordings().fetchRecording(id)); }).isEmpty());
     }
 
     void recordingsHaveTheirOwnLimit_data()
@@ -316,9 +317,9 @@ private Q_SLOTS:
                                 mock::MockServer::Canned{200, "audio/mpeg", recording, {}, 0});
         CRM& crm = mock.restored(mock.nativeToken());
         if (failure.isEmpty())
-            QVERIFY(await(crm.fetchRecording(id)) == recording);
+            QVERIFY(await(crm.recordings().fetchRecording(id)) == recording);
         else
-            QCOMPARE(offlineMessage([&] { await(crm.fetchRecording(id)); }), failure);
+            QCOMPARE(offlineMessage([&] { await(crm.recordings().fetchRecording(id)); }), failure);
     }
 };
 

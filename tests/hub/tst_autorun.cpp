@@ -1,5 +1,6 @@
 #include "HubWorld.h"
 #include "account/CRM.h"
+#include "account/DetailLoader.h"
 #include "account/MockAccount.h"
 #include "core/Digest.h"
 #include "hub/ClientData.h"
@@ -377,7 +378,7 @@ private Q_SLOTS:
         QCOMPARE(pass.hub().chat().first(), chat.first());
         QCOMPARE(pass.hub().chat().size(), chat.size());
         // The client's call drawer is not touched.
-        QVERIFY(!pass.crm->callDetail() && !pass.crm->selectedCallID());
+        QVERIFY(!pass.crm->details().callDetail() && !pass.crm->details().selectedCallID());
     }
 
     void peekingANonUuidSendsNothing()

@@ -1,3 +1,4 @@
+#include "account/DetailLoader.h"
 #include "account/MockAccount.h"
 #include "core/workspace/Store.h"
 #include "hub/TevoActions.h"
@@ -162,13 +163,13 @@ private Q_SLOTS:
     {
         CRM& crm = client(true);
         TevoActions::handle(QStringLiteral("show my calls"), *m_store, crm);
-        QCOMPARE(crm.selectedCallID(), std::optional<QString>(latestCallId));
+        QCOMPARE(crm.details().selectedCallID(), std::optional<QString>(latestCallId));
 
         crm.setClickToCall(true);
         QCOMPARE(
             TevoActions::handle(QStringLiteral("call shah"), *m_store, crm),
             std::optional<QString>(QStringLiteral("Opened Ravi Shah. Press Call to confirm; your phone rings first.")));
-        QCOMPARE(crm.selectedCustomer()->name, std::optional<QString>(QStringLiteral("Ravi Shah")));
+        QCOMPARE(crm.details().selectedCustomer()->name, std::optional<QString>(QStringLiteral("Ravi Shah")));
         QVERIFY(m_mock->settle());
     }
 

@@ -1,4 +1,5 @@
 #include "account/CRM.h"
+#include "pages/PageContext.h"
 #include "pages/calls/CallsListModel.h"
 #include "pages/calls/CallsScreen.h"
 #include "support/Fastest.h"
@@ -40,7 +41,7 @@ class CallsListBenchmark : public QObject {
 
     std::unique_ptr<CallsScreen> page()
     {
-        auto screen = std::make_unique<CallsScreen>(m_mock->crm(), *m_tenant, *m_store, *m_hub);
+        auto screen = std::make_unique<CallsScreen>(PageContext{m_mock->crm(), *m_hub, *m_tenant, *m_store});
         screen->resize(1280, 860);
         screen->show();
         // Laid out (the layout requests are posted events) and painted once.

@@ -1,3 +1,5 @@
+#include "core/workspace/Store.h"
+#include "pages/PageContext.h"
 #include "pages/catalogue/ApprovedListModel.h"
 #include "pages/catalogue/ProductsView.h"
 #include "pages/products/ProductsRules.h"
@@ -36,6 +38,7 @@ class CatalogueListsBenchmark : public QObject {
     test::FakeSoundPlayer m_sound;
     MemoryKeychain m_keychain;
     std::unique_ptr<LiveHub> m_hub;
+    std::unique_ptr<Store> m_local;
     QList<CatalogGroup> m_groups;
 
     static void settle(QWidget& widget)
@@ -83,6 +86,7 @@ private Q_SLOTS:
         m_crm = m_world.client();
         m_settings = Settings::atPath(m_store->folder.path(u"hub.ini"_s));
         m_hub = std::make_unique<LiveHub>(*m_settings, m_sound, m_keychain);
+        m_local = std::make_unique<Store>(QStringList{});
     }
 
     void approvedPanelOpens()
@@ -131,7 +135,7 @@ private Q_SLOTS:
     void productsPageOpens()
     {
         const qint64 ms = fastest([&] {
-            ProductsScreen page(*m_crm, m_store->tenant, *m_hub);
+            ProductsScreen page({*m_crm, *m_hub, m_store->tenant, *m_local});
             page.resize(1280, 860);
             settle(page);
         });
@@ -140,7 +144,7 @@ private Q_SLOTS:
 
     void addedListScrolls()
     {
-        ProductsScreen page(*m_crm, m_store->tenant, *m_hub);
+        ProductsScreen page({*m_crm, *m_hub, m_store->tenant, *m_local});
         page.resize(1280, 860);
         settle(page);
         QScrollBar* bar = page.findChild<QScrollArea*>()->verticalScrollBar();

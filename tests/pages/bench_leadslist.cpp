@@ -1,3 +1,4 @@
+#include "pages/PageContext.h"
 #include "pages/leads/LeadsListModel.h"
 #include "pages/leads/LeadsScreen.h"
 #include "support/Fastest.h"
@@ -37,7 +38,7 @@ class LeadsListBenchmark : public QObject {
 
     std::unique_ptr<LeadsScreen> page()
     {
-        auto screen = std::make_unique<LeadsScreen>(m_mock->crm(), *m_hub, *m_tenant, *m_store);
+        auto screen = std::make_unique<LeadsScreen>(PageContext{m_mock->crm(), *m_hub, *m_tenant, *m_store});
         screen->resize(1280, 860);
         screen->show();
         // Laid out (the layout requests are posted events) and painted once.

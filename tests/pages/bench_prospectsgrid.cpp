@@ -1,5 +1,6 @@
 #include "../shell/ShellWorld.h"
 
+#include "pages/PageContext.h"
 #include "pages/prospects/PossibleCustomersScreen.h"
 #include "pages/prospects/ProspectGrid.h"
 #include "pages/prospects/ProspectListModel.h"
@@ -79,8 +80,8 @@ class ProspectsGridBenchmark : public QObject {
 
     std::unique_ptr<PossibleCustomersScreen> page()
     {
-        auto screen = std::make_unique<PossibleCustomersScreen>(m_world->crm(), m_world->hub, m_world->tenant,
-                                                                m_world->store);
+        auto screen = std::make_unique<PossibleCustomersScreen>(
+            PageContext{m_world->crm(), m_world->hub, m_world->tenant, m_world->store});
         screen->resize(1280, 860);
         screen->show();
         // Laid out (the layout requests are posted events) and painted once.

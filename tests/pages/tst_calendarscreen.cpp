@@ -1,7 +1,9 @@
 #include "../account/MockAccount.h"
 
 #include "core/tenant/TenantStore.h"
+#include "core/workspace/Store.h"
 #include "hub/LiveHub.h"
+#include "pages/PageContext.h"
 #include "pages/calendar/AgendaList.h"
 #include "pages/calendar/BookingDrawer.h"
 #include "pages/calendar/CalendarAgenda.h"
@@ -45,6 +47,7 @@ class TestCalendarScreen : public QObject {
         MemoryKeychain keychain;
         LiveHub hub{*settings, sound, keychain};
         TenantStore tenant;
+        Store store{QStringList{}};
         CRM& crm = mock.restored(mock.websiteToken());
         QWidget window;
         QLineEdit* field = nullptr;
@@ -56,7 +59,7 @@ class TestCalendarScreen : public QObject {
             auto* column = new QVBoxLayout(&window);
             field = new QLineEdit(&window);
             column->addWidget(field);
-            screen = new CalendarScreen(crm, tenant, hub, &window);
+            screen = new CalendarScreen({crm, hub, tenant, store}, &window);
             column->addWidget(screen);
             window.resize(1280, 900);
             window.show();

@@ -1,5 +1,8 @@
 #include "account/CRM.h"
+#include "account/DetailLoader.h"
+#include "account/RecordingPlayer.h"
 #include "kit/SegmentedPicker.h"
+#include "pages/PageContext.h"
 #include "pages/calls/CallDrawer.h"
 #include "pages/calls/CallsListModel.h"
 #include "pages/calls/CallsRules.h"
@@ -51,7 +54,7 @@ class CallsScreenTest : public QObject {
 
     CallsScreen& page(CRM& crm)
     {
-        m_screen = std::make_unique<CallsScreen>(crm, world().tenant, world().store, world().hub);
+        m_screen = std::make_unique<CallsScreen>(PageContext{crm, world().hub, world().tenant, world().store});
         m_screen->resize(1180, 820);
         m_screen->show();
         return *m_screen;
@@ -105,8 +108,8 @@ private Q_SLOTS:
         QVERIFY(screen.drawer());
         QCOMPARE(screen.drawer()->call().id, screen.model()->call(0).id);
         QVERIFY(screen.model()->isSelected(0));
-        QTRY_COMPARE(crm.selectedCallID(), std::optional<QString>(screen.model()->call(0).id));
-        QTRY_VERIFY(crm.callDetail().has_value());
+        QTRY_COMPARE(crm.details().selectedCallID(), std::optional<QString>(screen.model()->call(0).id));
+        QTRY_VERIFY(crm.details().callDetail().has_value());
         const CallDrawer* drawer = screen.drawer();
         world().mock.startLogHere();
         // The same row again keeps the drawer and asks for nothing.
@@ -138,7 +141,7 @@ private Q_SLOTS:
         QTest::mouseClick(playButton(), Qt::LeftButton);
         screen.closeDrawer();
         QVERIFY(!screen.drawer());
-        QTRY_VERIFY(crm.playingRecording().has_value());
+        QTRY_VERIFY(crm.recordings().playingRecording().has_value());
         QCOMPARE(world().player->stops, 0);
         // Reopened, the drawer shows the recording that plays.
         openFeatured(screen);

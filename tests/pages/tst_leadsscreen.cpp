@@ -1,5 +1,6 @@
 #include "kit/Colors.h"
 #include "kit/PageFade.h"
+#include "pages/PageContext.h"
 #include "pages/leads/LeadDrawer.h"
 #include "pages/leads/LeadsListModel.h"
 #include "pages/leads/LeadsScreen.h"
@@ -33,7 +34,7 @@ class LeadsScreenTest : public QObject {
 
     LeadsScreen& page(CRM& crm)
     {
-        m_screen = std::make_unique<LeadsScreen>(crm, world().hub, world().tenant, world().store);
+        m_screen = std::make_unique<LeadsScreen>(PageContext{crm, world().hub, world().tenant, world().store});
         m_screen->resize(1180, 820);
         m_screen->show();
         return *m_screen;

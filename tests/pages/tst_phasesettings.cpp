@@ -1,12 +1,15 @@
+#include "core/workspace/Store.h"
 #include "kit/AccountCard.h"
 #include "kit/SegmentedPicker.h"
 #include "kit/SignInSheet.h"
+#include "pages/PageContext.h"
 #include "pages/settings/PhaseSettingsView.h"
 #include "pages/settings/PreferenceRules.h"
 #include "pages/settings/PreferencesAutosave.h"
 #include "pages/settings/SettingsScreen.h"
 #include "support/TestMain.h"
 
+#include "../hub/HubWorld.h"
 #include "CatalogueFixture.h"
 #include "account/ClientWorld.h"
 
@@ -154,7 +157,9 @@ private Q_SLOTS:
     void signedOutSettingsHaveNoServerCard()
     {
         test::CatalogueFixture store;
-        SettingsScreen page(*m_crm, store.tenant);
+        test::HubWorld hub;
+        Store local{QStringList{}};
+        SettingsScreen page({*m_crm, hub.hub, store.tenant, local});
         page.show();
         QVERIFY(page.preferences()->isVisible());
         QVERIFY(!page.findChild<QWidget*>(u"settings-server-card"_s));

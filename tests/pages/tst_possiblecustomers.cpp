@@ -2,6 +2,7 @@
 
 #include "hub/ClientData.h"
 #include "kit/Colors.h"
+#include "pages/PageContext.h"
 #include "pages/leads/LeadDrawer.h"
 #include "pages/prospects/PossibleCustomersScreen.h"
 #include "pages/prospects/ProspectCard.h"
@@ -72,7 +73,8 @@ class PossibleCustomersTest : public QObject {
 
     PossibleCustomersScreen& page()
     {
-        m_screen = std::make_unique<PossibleCustomersScreen>(world().crm(), world().hub, world().tenant, world().store);
+        m_screen = std::make_unique<PossibleCustomersScreen>(
+            PageContext{world().crm(), world().hub, world().tenant, world().store});
         m_screen->resize(1100, 820);
         m_screen->show();
         return *m_screen;
@@ -462,7 +464,7 @@ private Q_SLOTS:
         test::await(world().hub.recomputeProspects(ClientData::of(world().crm())));
         QWidget area;
         area.resize(760, 820);
-        auto* screen = new PossibleCustomersScreen(world().crm(), world().hub, world().tenant, world().store, &area);
+        auto* screen = new PossibleCustomersScreen({world().crm(), world().hub, world().tenant, world().store}, &area);
         screen->setGeometry(area.rect());
         area.show();
         QCoreApplication::sendPostedEvents();

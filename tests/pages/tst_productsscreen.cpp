@@ -1,3 +1,5 @@
+#include "core/workspace/Store.h"
+#include "pages/PageContext.h"
 #include "pages/catalogue/AddedRowDelegate.h"
 #include "pages/catalogue/ApprovedListModel.h"
 #include "pages/products/ProductsRules.h"
@@ -163,7 +165,8 @@ private Q_SLOTS:
         test::FakeSoundPlayer sound;
         MemoryKeychain keychain;
         LiveHub hub(*settings, sound, keychain);
-        ProductsScreen page(crm, store.tenant, hub);
+        Store local{QStringList{}};
+        ProductsScreen page({crm, hub, store.tenant, local});
         page.resize(1100, 800);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
@@ -199,7 +202,8 @@ private Q_SLOTS:
         test::FakeSoundPlayer sound;
         MemoryKeychain keychain;
         LiveHub hub(*settings, sound, keychain);
-        ProductsScreen page(*crm, store.tenant, hub);
+        Store local{QStringList{}};
+        ProductsScreen page({*crm, hub, store.tenant, local});
         page.resize(1100, 800);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));

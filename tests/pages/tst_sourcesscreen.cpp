@@ -1,3 +1,4 @@
+#include "pages/PageContext.h"
 #include "pages/sources/SourcesScreen.h"
 #include "support/TestMain.h"
 
@@ -53,7 +54,8 @@ private Q_SLOTS:
     {
         m_world = std::make_unique<test::CallsFixture>();
         world().hub.activate(QStringLiteral("client:https://app.quorvane.com/api/v1/client/|owner@shop.test"), nullptr);
-        m_screen = std::make_unique<SourcesScreen>(world().mock.client(), world().hub);
+        m_screen = std::make_unique<SourcesScreen>(
+            PageContext{world().mock.client(), world().hub, world().tenant, world().store});
         m_screen->resize(1180, 900);
         m_screen->show();
     }

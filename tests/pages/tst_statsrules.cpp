@@ -1,7 +1,9 @@
+#include "pages/PageContext.h"
 #include "pages/stats/StatsRules.h"
 #include "pages/stats/StatsScreen.h"
 #include "support/TestMain.h"
 
+#include "../hub/HubWorld.h"
 #include "account/ClientWorld.h"
 #include "core/Rfc3339.h"
 #include "core/tenant/TenantStore.h"
@@ -335,7 +337,8 @@ private Q_SLOTS:
         TenantStore tenant;
         tenant.activate(u"local:stats"_s, store.vault());
         QVERIFY(tenant.update([](TenantWorkspace& data) { data.preferences.statsDays = 90; }));
-        StatsScreen screen(*crm, tenant);
+        test::HubWorld hub;
+        StatsScreen screen({*crm, hub.hub, tenant, store});
         QCOMPARE(screen.days(), 30);
         screen.show();
         QCOMPARE(screen.days(), 90);

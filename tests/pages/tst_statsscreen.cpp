@@ -1,4 +1,5 @@
 #include "kit/RollingFigure.h"
+#include "pages/PageContext.h"
 #include "pages/stats/StatsScreen.h"
 #include "pages/stats/TimeBarChart.h"
 #include "support/TestMain.h"
@@ -34,7 +35,7 @@ private Q_SLOTS:
     {
         test::CallsFixture world;
         CRM& crm = world.mock.restored(world.mock.websiteToken());
-        StatsScreen screen(crm, world.tenant);
+        StatsScreen screen({crm, world.hub, world.tenant, world.store});
         screen.resize(1280, 900);
         screen.show();
         QTRY_VERIFY(screen.findChild<QWidget*>(u"stats-signed-in"_s));
@@ -80,7 +81,7 @@ private Q_SLOTS:
         CRM& crm = world.signedIn();
         QVERIFY(crm.snapshot().calls.isEmpty() && crm.snapshot().customers.isEmpty()
                 && crm.snapshot().bookings.isEmpty());
-        StatsScreen screen(crm, world.tenant);
+        StatsScreen screen({crm, world.hub, world.tenant, world.store});
         screen.show();
         QTRY_VERIFY(screen.findChild<QWidget*>(u"stats-signed-in"_s));
         const QStringList all = texts(screen);

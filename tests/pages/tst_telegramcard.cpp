@@ -1,6 +1,7 @@
 #include "../shell/ShellWorld.h"
 
 #include "hub/TelegramGroup.h"
+#include "pages/PageContext.h"
 #include "pages/settings/SettingsScreen.h"
 #include "pages/telegram/TelegramCard.h"
 #include "platform/UrlOpener.h"
@@ -151,7 +152,7 @@ private Q_SLOTS:
     void settingsPageHoldsTheCard()
     {
         signIn();
-        SettingsScreen settings(m_world->crm(), m_world->tenant);
+        SettingsScreen settings({m_world->crm(), m_world->hub, m_world->tenant, m_world->store});
         settings.telegramSlot()->addWidget(new TelegramCard(*m_telegram, hub(), m_world->crm(), m_opener, &settings));
         settings.resize(1100, 900);
         settings.show();

@@ -3,6 +3,7 @@
 #include "hub/Formatters.h"
 #include "hub/TelegramGroup.h"
 #include "kit/AChip.h"
+#include "pages/PageContext.h"
 #include "shell/HomeScreen.h"
 #include "support/TestMain.h"
 
@@ -58,7 +59,7 @@ private Q_SLOTS:
     {
         test::ShellWorld world;
         TelegramGroup telegram;
-        HomeScreen home(world.store, world.crm(), world.hub, world.tenant, telegram);
+        HomeScreen home({world.crm(), world.hub, world.tenant, world.store}, telegram);
         home.resize(1200, 700);
         home.show();
         const auto chip = [&] { return home.findChild<AChip*>(QStringLiteral("home-autopilot")); };

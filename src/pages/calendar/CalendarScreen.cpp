@@ -1,6 +1,7 @@
 #include "pages/calendar/CalendarScreen.h"
 
 #include "account/CRM.h"
+#include "account/DetailLoader.h"
 #include "core/tenant/TenantStore.h"
 #include "hub/LiveHub.h"
 #include "kit/ACard.h"
@@ -8,6 +9,7 @@
 #include "kit/FoldingRow.h"
 #include "kit/PageFade.h"
 #include "kit/ScreenHeader.h"
+#include "pages/PageContext.h"
 #include "pages/calendar/BookingDrawer.h"
 #include "pages/calendar/CalendarAgenda.h"
 #include "pages/calendar/CalendarGridPanel.h"
@@ -29,11 +31,11 @@ namespace quorvane {
 
 namespace {
 
-// Holds only the client: an answer arriving after the page is gone reaches the client's list alone.
-QCoro::Task<> loadMonth(QPointer<CRM> crm, QString key)
+// Holds only the loader: an answer arriving after the page is gone reaches the client's list alone.
+QCoro::Task<> loadMonth(QPointer<DetailLoader> details, QString key)
 {
-    if (crm)
-        co_await crm->loadMonth(std::move(key));
+    if (details)
+        co_await details->loadMonth(std::move(key));
 }
 
 QToolButton* navigationButton(const QString& objectName, QWidget* parent)
@@ -47,11 +49,11 @@ QToolButton* navigationButton(const QString& objectName, QWidget* parent)
 
 } // namespace
 
-CalendarScreen::CalendarScreen(CRM& crm, TenantStore& tenant, LiveHub& hub, QWidget* parent)
+CalendarScreen::CalendarScreen(const PageContext& context, QWidget* parent)
     : QWidget(parent)
-    , m_crm(crm)
-    , m_tenant(tenant)
-    , m_hub(hub)
+    , m_crm(context.crm)
+    , m_tenant(context.tenant)
+    , m_hub(context.hub)
 {
     setObjectName(QStringLiteral("calendar-screen"));
     m_state.anchor = Instant::now();
@@ -102,17 +104,17 @@ CalendarScreen::CalendarScreen(CRM& crm, TenantStore& tenant, LiveHub& hub, QWid
     auto* next = new QShortcut(QKeySequence(Qt::Key_Right), this);
     connect(next, &QShortcut::activated, this, [this] { step(1); });
 
-    connect(&crm, &CRM::phaseChanged, this, [this] {
+    connect(&context.crm, &CRM::phaseChanged, this, [this] {
         if (m_crm.phase() != CRMPhase::signedIn)
             m_state.selected.reset();
         redraw();
     });
     // A refresh brings new bookings and a new refresh time together: one redraw for both.
-    connect(&crm, &CRM::snapshotChanged, this, [this] { m_redrawLater.request(); });
-    connect(&crm, &CRM::lastRefreshChanged, this, [this] { m_redrawLater.request(); });
-    connect(&tenant, &TenantStore::dataChanged, this, &CalendarScreen::redraw);
-    connect(&tenant, &TenantStore::identityChanged, this, &CalendarScreen::closeDrawer);
-    connect(&hub, &LiveHub::pendingOpenChanged, this, [this] {
+    connect(&context.crm, &CRM::snapshotChanged, this, [this] { m_redrawLater.request(); });
+    connect(&context.crm, &CRM::lastRefreshChanged, this, [this] { m_redrawLater.request(); });
+    connect(&context.tenant, &TenantStore::dataChanged, this, &CalendarScreen::redraw);
+    connect(&context.tenant, &TenantStore::identityChanged, this, &CalendarScreen::closeDrawer);
+    connect(&context.hub, &LiveHub::pendingOpenChanged, this, [this] {
         if (m_shown && isVisible())
             consumeOpen();
     });
@@ -257,7 +259,7 @@ void CalendarScreen::requestMonth(const QString& key)
     if (!m_shown || key == m_requestedMonth)
         return;
     m_requestedMonth = key;
-    loadMonth(&m_crm, key);
+    loadMonth(&m_crm.details(), key);
 }
 
 void CalendarScreen::redraw()

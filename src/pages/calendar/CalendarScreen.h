@@ -11,6 +11,7 @@ class QStackedWidget;
 
 namespace quorvane {
 
+struct PageContext;
 class BookingDrawer;
 class CalendarAgenda;
 class CalendarGridPanel;
@@ -25,7 +26,7 @@ class TenantStore;
 class CalendarScreen final : public QWidget {
     Q_OBJECT
 public:
-    CalendarScreen(CRM& crm, TenantStore& tenant, LiveHub& hub, QWidget* parent = nullptr);
+    CalendarScreen(const PageContext& context, QWidget* parent = nullptr);
 
     const CalendarState& state() const { return m_state; }
     // The derivations of this moment's inputs.

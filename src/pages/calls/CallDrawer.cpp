@@ -1,6 +1,8 @@
 #include "pages/calls/CallDrawer.h"
 
 #include "account/CRM.h"
+#include "account/DetailLoader.h"
+#include "account/RecordingPlayer.h"
 #include "core/Capitalized.h"
 #include "hub/ClientData.h"
 #include "hub/LiveHub.h"
@@ -30,18 +32,18 @@ namespace {
 // The widest bubble: the drawer's content width, its scroll bar and 30 points kept free beside it.
 constexpr int bubbleWidth = ADrawer::drawerWidth - 2 * 18 - 14 - 30;
 
-// Both hold only the client: an answer arriving after the drawer closed lands in the client alone, and
-// a recording started here plays on after the drawer is gone.
-QCoro::Task<> openCall(QPointer<CRM> crm, QString id)
+// Both hold only the client's part: an answer arriving after the drawer closed lands in the loader alone,
+// and a recording started here plays on after the drawer is gone.
+QCoro::Task<> openCall(QPointer<DetailLoader> details, QString id)
 {
-    if (crm)
-        co_await crm->openCall(std::move(id));
+    if (details)
+        co_await details->openCall(std::move(id));
 }
 
-QCoro::Task<> playRecording(QPointer<CRM> crm, QString id)
+QCoro::Task<> playRecording(QPointer<RecordingPlayer> recordings, QString id)
 {
-    if (crm)
-        co_await crm->playRecording(std::move(id));
+    if (recordings)
+        co_await recordings->playRecording(std::move(id));
 }
 
 QWidget* bubble(const CRMSegment& segment, QWidget* parent)
@@ -126,15 +128,15 @@ CallDrawer::CallDrawer(CRMCall call, std::function<void()> close, CRM& crm, QWid
         m_play->setIconSize(QSize(16, 16));
         kit::makeProminent(m_play);
         connect(m_play, &QPushButton::clicked, this,
-                [this] { playRecording(QPointer<CRM>(&m_crm), m_call.recording_id.value_or(QString())); });
+                [this] { playRecording(&m_crm.recordings(), m_call.recording_id.value_or(QString())); });
         block->addWidget(m_play, 0, Qt::AlignLeft);
         m_audioIssue = kit::label(QString(), appFont(11.5), kit::color(Tint::Orange), content);
         m_audioIssue->setObjectName(QStringLiteral("call-audio-issue"));
         m_audioIssue->setWordWrap(true);
         block->addWidget(m_audioIssue);
         m_content->addLayout(block);
-        connect(&crm, &CRM::playingRecordingChanged, this, &CallDrawer::showPlayback);
-        connect(&crm, &CRM::audioIssueChanged, this, &CallDrawer::showPlayback);
+        connect(&crm.recordings(), &RecordingPlayer::playingRecordingChanged, this, &CallDrawer::showPlayback);
+        connect(&crm.recordings(), &RecordingPlayer::audioIssueChanged, this, &CallDrawer::showPlayback);
         showPlayback();
     }
 
@@ -144,26 +146,27 @@ CallDrawer::CallDrawer(CRMCall call, std::function<void()> close, CRM& crm, QWid
 
     holder->addWidget(new ADrawer(LiveHub::callerName(m_call, ClientData::of(crm)), std::move(close), content, this));
 
-    connect(&crm, &CRM::selectedCallIDChanged, this, &CallDrawer::showTranscript);
-    connect(&crm, &CRM::callDetailChanged, this, &CallDrawer::showTranscript);
-    connect(&crm, &CRM::detailIssueChanged, this, &CallDrawer::showTranscript);
-    openCall(QPointer<CRM>(&crm), m_call.id);
+    connect(&crm.details(), &DetailLoader::selectedCallIDChanged, this, &CallDrawer::showTranscript);
+    connect(&crm.details(), &DetailLoader::callDetailChanged, this, &CallDrawer::showTranscript);
+    connect(&crm.details(), &DetailLoader::detailIssueChanged, this, &CallDrawer::showTranscript);
+    openCall(&crm.details(), m_call.id);
 }
 
 void CallDrawer::showPlayback()
 {
-    const bool playing = m_crm.playingRecording() && m_call.recording_id == *m_crm.playingRecording();
+    const bool playing = m_crm.recordings().playingRecording()
+                         && m_call.recording_id == *m_crm.recordings().playingRecording();
     m_play->setText(playing ? QStringLiteral("Stop recording") : QStringLiteral("Play recording"));
     m_play->setIcon(IconRegistry::standard().icon(
         playing ? QStringLiteral("stop.circle.fill") : QStringLiteral("play.circle.fill"), 16, Qt::white));
-    m_audioIssue->setText(m_crm.audioIssue());
-    m_audioIssue->setVisible(!m_crm.audioIssue().isEmpty());
+    m_audioIssue->setText(m_crm.recordings().audioIssue());
+    m_audioIssue->setVisible(!m_crm.recordings().audioIssue().isEmpty());
 }
 
 void CallDrawer::showTranscript()
 {
-    const calls::Transcript state = calls::transcript(m_call, m_crm.selectedCallID(), m_crm.callDetail(),
-                                                      m_crm.detailIssue());
+    const calls::Transcript state = calls::transcript(m_call, m_crm.details().selectedCallID(),
+                                                      m_crm.details().callDetail(), m_crm.details().detailIssue());
     auto* section = new QWidget;
     section->setObjectName(QStringLiteral("call-transcript"));
     auto* column = new QVBoxLayout(section);

@@ -86,7 +86,7 @@ struct Transcript {
     QList<CRMSegment> lines; // `segments`
     QString text;            // the note or the failure sentence
 };
-// `selectedCallID`, `detail` and `detailIssue` are the client's drawer state. A call whose id is no
+// `selectedCallID`, `detail` and `detailIssue` are the detail loader's drawer state. A call whose id is no
 // UUID is never loaded by the client, so its failure is told at once instead of a placeholder that
 // would never end.
 Transcript transcript(const CRMCall& call, const std::optional<QString>& selectedCallID,

@@ -1,5 +1,7 @@
 #include "pages/calls/CallsScreen.h"
+
 #include "kit/Drawing.h"
+#include "pages/PageContext.h"
 
 #include "account/CRM.h"
 #include "core/tenant/TenantStore.h"
@@ -29,12 +31,12 @@
 
 namespace quorvane {
 
-CallsScreen::CallsScreen(CRM& crm, TenantStore& tenant, Store& store, LiveHub& hub, QWidget* parent)
+CallsScreen::CallsScreen(const PageContext& context, QWidget* parent)
     : QWidget(parent)
-    , m_crm(crm)
-    , m_tenant(tenant)
-    , m_store(store)
-    , m_hub(hub)
+    , m_crm(context.crm)
+    , m_tenant(context.tenant)
+    , m_store(context.store)
+    , m_hub(context.hub)
 {
     setObjectName(QStringLiteral("calls-page"));
     m_scroll = pageScroller(this);
@@ -91,21 +93,21 @@ CallsScreen::CallsScreen(CRM& crm, TenantStore& tenant, Store& store, LiveHub& h
     column->addStretch(1);
     m_scroll->setWidget(body);
 
-    connect(&crm, &CRM::phaseChanged, this, [this] {
+    connect(&context.crm, &CRM::phaseChanged, this, [this] {
         if (m_crm.phase() != CRMPhase::signedIn)
             closeDrawer();
         redraw();
     });
     // The calls come with their callers named, from the hub's last derivation.
-    connect(&hub, &LiveHub::derivedChanged, this, [this] {
+    connect(&context.hub, &LiveHub::derivedChanged, this, [this] {
         m_model->setCalls(m_hub.derived().crm.calls, m_hub.derived().callers);
         redraw();
     });
-    connect(&tenant, &TenantStore::dataChanged, this, &CallsScreen::showStrip);
-    connect(&tenant, &TenantStore::identityChanged, this, &CallsScreen::closeDrawer);
-    connect(&hub, &LiveHub::pendingOpenChanged, this, &CallsScreen::consumeOpen);
+    connect(&context.tenant, &TenantStore::dataChanged, this, &CallsScreen::showStrip);
+    connect(&context.tenant, &TenantStore::identityChanged, this, &CallsScreen::closeDrawer);
+    connect(&context.hub, &LiveHub::pendingOpenChanged, this, &CallsScreen::consumeOpen);
 
-    m_model->setCalls(hub.derived().crm.calls, hub.derived().callers);
+    m_model->setCalls(context.hub.derived().crm.calls, context.hub.derived().callers);
     showStrip();
     redraw();
 }

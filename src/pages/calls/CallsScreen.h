@@ -13,6 +13,7 @@ class QScrollArea;
 
 namespace quorvane {
 
+struct PageContext;
 class CRM;
 class CallDrawer;
 class CallRowDelegate;
@@ -28,7 +29,7 @@ class TenantStore;
 class CallsScreen final : public QWidget {
     Q_OBJECT
 public:
-    CallsScreen(CRM& crm, TenantStore& tenant, Store& store, LiveHub& hub, QWidget* parent = nullptr);
+    CallsScreen(const PageContext& context, QWidget* parent = nullptr);
 
     CallDirection tab() const { return m_tab; }
     void setTab(CallDirection tab);

@@ -1,6 +1,7 @@
 #include "pages/leads/LeadDrawer.h"
 
 #include "account/CRM.h"
+#include "account/DetailLoader.h"
 #include "core/tenant/TenantStore.h"
 #include "core/workspace/Store.h"
 #include "hub/LiveHub.h"
@@ -177,18 +178,18 @@ void LeadDrawer::showEvent(QShowEvent* event)
     m_loading = true;
     m_request = new QObject(this);
     showHistory();
-    loadHistory(this, &m_crm, m_lead.shop->id, m_request);
+    loadHistory(this, &m_crm.details(), m_lead.shop->id, m_request);
 }
 
-QCoro::Task<> LeadDrawer::loadHistory(QPointer<LeadDrawer> self, QPointer<CRM> crm, QString id,
+QCoro::Task<> LeadDrawer::loadHistory(QPointer<LeadDrawer> self, QPointer<DetailLoader> details, QString id,
                                       QPointer<QObject> request)
 {
-    if (!crm)
+    if (!details)
         co_return;
     std::optional<ShopDetail> detail;
     QString issue;
     try {
-        detail = co_await crm->shopDetail(std::move(id), request);
+        detail = co_await details->shopDetail(std::move(id), request);
     } catch (const std::exception& error) {
         issue = leads::historyIssue(error);
     }

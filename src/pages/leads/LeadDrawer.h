@@ -19,6 +19,7 @@ namespace quorvane {
 
 class ASkeleton;
 class CRM;
+class DetailLoader;
 class LiveHub;
 class Store;
 class TenantStore;
@@ -48,7 +49,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    static QCoro::Task<> loadHistory(QPointer<LeadDrawer> self, QPointer<CRM> crm, QString id,
+    static QCoro::Task<> loadHistory(QPointer<LeadDrawer> self, QPointer<DetailLoader> details, QString id,
                                      QPointer<QObject> request);
     void showStanding();
     void showHistory();

@@ -1,6 +1,8 @@
 #include "pages/leads/LeadsScreen.h"
+
 #include "kit/Drawing.h"
 #include "kit/FlowLayout.h"
+#include "pages/PageContext.h"
 
 #include "account/CRM.h"
 #include "core/tenant/TenantStore.h"
@@ -43,15 +45,15 @@ QString chipName(const QString& filter)
 
 } // namespace
 
-LeadsScreen::LeadsScreen(CRM& crm, LiveHub& hub, TenantStore& tenant, Store& store, QWidget* parent)
+LeadsScreen::LeadsScreen(const PageContext& context, QWidget* parent)
     : QWidget(parent)
-    , m_crm(crm)
-    , m_hub(hub)
-    , m_tenant(tenant)
-    , m_store(store)
+    , m_crm(context.crm)
+    , m_hub(context.hub)
+    , m_tenant(context.tenant)
+    , m_store(context.store)
 {
     setObjectName(QStringLiteral("leads-page"));
-    m_drawer = new LeadDrawerLayer(*this, crm, hub, store, tenant);
+    m_drawer = new LeadDrawerLayer(*this, context.crm, context.hub, context.store, context.tenant);
     connect(m_drawer, &LeadDrawerLayer::chatRequested, this, &LeadsScreen::chatRequested);
     auto* scroll = pageScroller(this);
 
@@ -111,11 +113,11 @@ LeadsScreen::LeadsScreen(CRM& crm, LiveHub& hub, TenantStore& tenant, Store& sto
     scroll->setWidget(body);
 
     // The list is the hub's, derived once per refresh; the phase decides what stands in for it.
-    connect(&hub, &LiveHub::derivedChanged, this, &LeadsScreen::redraw);
-    connect(&crm, &CRM::phaseChanged, this, &LeadsScreen::redraw);
-    connect(&hub, &LiveHub::leadFilterChanged, this, &LeadsScreen::redraw);
-    connect(&tenant, &TenantStore::dataChanged, this, &LeadsScreen::redraw);
-    connect(&hub, &LiveHub::pendingOpenChanged, this, [this] {
+    connect(&context.hub, &LiveHub::derivedChanged, this, &LeadsScreen::redraw);
+    connect(&context.crm, &CRM::phaseChanged, this, &LeadsScreen::redraw);
+    connect(&context.hub, &LiveHub::leadFilterChanged, this, &LeadsScreen::redraw);
+    connect(&context.tenant, &TenantStore::dataChanged, this, &LeadsScreen::redraw);
+    connect(&context.hub, &LiveHub::pendingOpenChanged, this, [this] {
         if (isVisible())
             consumeOpen();
     });

@@ -14,6 +14,7 @@ class QVariantAnimation;
 
 namespace quorvane {
 
+struct PageContext;
 class AEmpty;
 class ASkeleton;
 class CRM;
@@ -31,7 +32,7 @@ class TenantStore;
 class LeadsScreen final : public QWidget {
     Q_OBJECT
 public:
-    LeadsScreen(CRM& crm, LiveHub& hub, TenantStore& tenant, Store& store, QWidget* parent = nullptr);
+    LeadsScreen(const PageContext& context, QWidget* parent = nullptr);
 
     // The whole unified list as the hub derived it last.
     const QList<UnifiedLead>& all() const;

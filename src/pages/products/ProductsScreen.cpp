@@ -12,6 +12,7 @@
 #include "kit/KitStyle.h"
 #include "kit/ScreenHeader.h"
 #include "kit/SegmentedPicker.h"
+#include "pages/PageContext.h"
 #include "pages/catalogue/AddedRowDelegate.h"
 #include "pages/catalogue/ApprovedListModel.h"
 #include "pages/catalogue/CatalogueSheetParts.h"
@@ -36,11 +37,11 @@
 
 namespace quorvane {
 
-ProductsScreen::ProductsScreen(CRM& crm, TenantStore& tenant, LiveHub& hub, QWidget* parent)
+ProductsScreen::ProductsScreen(const PageContext& context, QWidget* parent)
     : QWidget(parent)
-    , m_crm(crm)
-    , m_tenant(tenant)
-    , m_hub(hub)
+    , m_crm(context.crm)
+    , m_tenant(context.tenant)
+    , m_hub(context.hub)
 {
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -161,26 +162,26 @@ ProductsScreen::ProductsScreen(CRM& crm, TenantStore& tenant, LiveHub& hub, QWid
     column->addStretch(1);
     scroll->setWidget(body);
 
-    connect(&crm, &CRM::snapshotChanged, this, [this] {
+    connect(&context.crm, &CRM::snapshotChanged, this, [this] {
         showServer();
         showTiles();
         m_addedModel->setServerNames(products::serverNames(m_crm.snapshot().liveCatalog));
     });
-    connect(&crm, &CRM::phaseChanged, this, &ProductsScreen::showStatus);
-    connect(&crm, &CRM::lastRefreshChanged, this, &ProductsScreen::showStatus);
+    connect(&context.crm, &CRM::phaseChanged, this, &ProductsScreen::showStatus);
+    connect(&context.crm, &CRM::lastRefreshChanged, this, &ProductsScreen::showStatus);
     const auto showIssue = [this] {
         const auto found = m_crm.snapshot().issues.constFind(QStringLiteral("Products"));
         m_issue->setVisible(found != m_crm.snapshot().issues.cend());
         m_issue->setText(m_issue->isVisibleTo(this) ? QStringLiteral("CRM catalog: ") + *found : QString());
     };
-    connect(&crm, &CRM::snapshotChanged, this, showIssue);
+    connect(&context.crm, &CRM::snapshotChanged, this, showIssue);
     showIssue();
-    connect(&tenant, &TenantStore::dataChanged, this, [this] {
+    connect(&context.tenant, &TenantStore::dataChanged, this, [this] {
         showAdded();
         showTiles();
     });
 
-    m_addedModel->setServerNames(products::serverNames(crm.snapshot().liveCatalog));
+    m_addedModel->setServerNames(products::serverNames(context.crm.snapshot().liveCatalog));
     showServer();
     showTiles();
     showAdded();

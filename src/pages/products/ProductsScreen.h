@@ -11,6 +11,7 @@ class QVBoxLayout;
 
 namespace quorvane {
 
+struct PageContext;
 class AddedRowDelegate;
 class ApprovedListModel;
 class CRM;
@@ -25,7 +26,7 @@ class TenantStore;
 class ProductsScreen final : public QWidget {
     Q_OBJECT
 public:
-    ProductsScreen(CRM& crm, TenantStore& tenant, LiveHub& hub, QWidget* parent = nullptr);
+    ProductsScreen(const PageContext& context, QWidget* parent = nullptr);
 
     void quickAdd();
     void removeAt(int row);

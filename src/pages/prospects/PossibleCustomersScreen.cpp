@@ -14,6 +14,7 @@
 #include "kit/KitStyle.h"
 #include "kit/ScreenHeader.h"
 #include "kit/SegmentedPicker.h"
+#include "pages/PageContext.h"
 #include "pages/leads/LeadDrawerLayer.h"
 #include "pages/leads/LeadsRules.h"
 #include "pages/prospects/ProspectCard.h"
@@ -60,14 +61,13 @@ QPushButton* controlButton(const QString& name, QWidget* parent)
 
 } // namespace
 
-PossibleCustomersScreen::PossibleCustomersScreen(CRM& crm, LiveHub& hub, TenantStore& tenant, Store& store,
-                                                 QWidget* parent)
+PossibleCustomersScreen::PossibleCustomersScreen(const PageContext& context, QWidget* parent)
     : QWidget(parent)
-    , m_crm(crm)
-    , m_hub(hub)
+    , m_crm(context.crm)
+    , m_hub(context.hub)
 {
     setObjectName(QStringLiteral("possible-customers-page"));
-    m_drawer = new LeadDrawerLayer(*this, crm, hub, store, tenant);
+    m_drawer = new LeadDrawerLayer(*this, context.crm, context.hub, context.store, context.tenant);
     connect(m_drawer, &LeadDrawerLayer::chatRequested, this, &PossibleCustomersScreen::chatRequested);
 
     auto* column = new QVBoxLayout(this);
@@ -113,11 +113,11 @@ PossibleCustomersScreen::PossibleCustomersScreen(CRM& crm, LiveHub& hub, TenantS
     column->addWidget(m_customers, 1);
     m_column = column;
 
-    connect(&crm, &CRM::phaseChanged, this, &PossibleCustomersScreen::redraw);
-    connect(&hub, &LiveHub::derivedChanged, this, &PossibleCustomersScreen::redraw);
-    connect(&hub, &LiveHub::prospectsChanged, this, &PossibleCustomersScreen::redraw);
-    connect(&hub, &LiveHub::queueChanged, this, &PossibleCustomersScreen::showTabs);
-    connect(&hub, &LiveHub::pendingOpenChanged, this, [this] {
+    connect(&context.crm, &CRM::phaseChanged, this, &PossibleCustomersScreen::redraw);
+    connect(&context.hub, &LiveHub::derivedChanged, this, &PossibleCustomersScreen::redraw);
+    connect(&context.hub, &LiveHub::prospectsChanged, this, &PossibleCustomersScreen::redraw);
+    connect(&context.hub, &LiveHub::queueChanged, this, &PossibleCustomersScreen::showTabs);
+    connect(&context.hub, &LiveHub::pendingOpenChanged, this, [this] {
         if (isVisible())
             consumeOpen();
     });

@@ -17,6 +17,7 @@ class QPushButton;
 
 namespace quorvane {
 
+struct PageContext;
 class CRM;
 class LeadDrawer;
 class LeadDrawerLayer;
@@ -36,7 +37,7 @@ class TenantStore;
 class PossibleCustomersScreen final : public QWidget {
     Q_OBJECT
 public:
-    PossibleCustomersScreen(CRM& crm, LiveHub& hub, TenantStore& tenant, Store& store, QWidget* parent = nullptr);
+    PossibleCustomersScreen(const PageContext& context, QWidget* parent = nullptr);
 
     // The prospects shown: the hub's, under "Ready only" and the search.
     QList<Prospect> list() const;

@@ -6,6 +6,7 @@
 #include "kit/Colors.h"
 #include "kit/KitStyle.h"
 #include "kit/ScreenHeader.h"
+#include "pages/PageContext.h"
 #include "pages/settings/PhaseSettingsView.h"
 #include "pages/settings/PreferenceRules.h"
 #include "platform/Font.h"
@@ -16,9 +17,9 @@
 
 namespace quorvane {
 
-SettingsScreen::SettingsScreen(CRM& crm, TenantStore& tenant, QWidget* parent)
+SettingsScreen::SettingsScreen(const PageContext& context, QWidget* parent)
     : QWidget(parent)
-    , m_crm(crm)
+    , m_crm(context.crm)
 {
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -36,14 +37,14 @@ SettingsScreen::SettingsScreen(CRM& crm, TenantStore& tenant, QWidget* parent)
                                        QStringLiteral("Changes save automatically on this computer."), nullptr, body));
     m_telegramSlot = new QVBoxLayout;
     column->addLayout(m_telegramSlot);
-    m_preferences = new PhaseSettingsView(tenant, crm, body);
+    m_preferences = new PhaseSettingsView(context.tenant, context.crm, body);
     column->addWidget(m_preferences);
     m_serverSlot = new QVBoxLayout;
     column->addLayout(m_serverSlot);
     column->addStretch(1);
     scroll->setWidget(body);
 
-    connect(&crm, &CRM::snapshotChanged, this, &SettingsScreen::showServerCard);
+    connect(&context.crm, &CRM::snapshotChanged, this, &SettingsScreen::showServerCard);
     showServerCard();
 }
 

@@ -6,6 +6,7 @@ class QVBoxLayout;
 
 namespace quorvane {
 
+struct PageContext;
 class CRM;
 class PhaseSettingsView;
 class TenantStore;
@@ -15,7 +16,7 @@ class TenantStore;
 class SettingsScreen final : public QWidget {
     Q_OBJECT
 public:
-    SettingsScreen(CRM& crm, TenantStore& tenant, QWidget* parent = nullptr);
+    SettingsScreen(const PageContext& context, QWidget* parent = nullptr);
 
     // Where the Telegram group card goes, above the preferences.
     QVBoxLayout* telegramSlot() const { return m_telegramSlot; }

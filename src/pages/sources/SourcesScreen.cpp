@@ -1,5 +1,7 @@
 #include "pages/sources/SourcesScreen.h"
+
 #include "kit/Drawing.h"
+#include "pages/PageContext.h"
 
 #include "account/CRM.h"
 #include "hub/LiveHub.h"
@@ -84,10 +86,10 @@ QWidget* cardPair(QWidget* first, QWidget* second, QWidget* parent)
 
 } // namespace
 
-SourcesScreen::SourcesScreen(CRM& crm, LiveHub& hub, QWidget* parent)
+SourcesScreen::SourcesScreen(const PageContext& context, QWidget* parent)
     : QWidget(parent)
-    , m_crm(crm)
-    , m_hub(hub)
+    , m_crm(context.crm)
+    , m_hub(context.hub)
 {
     setObjectName(QStringLiteral("sources-page"));
     auto* scroll = pageScroller(this);
@@ -112,8 +114,8 @@ SourcesScreen::SourcesScreen(CRM& crm, LiveHub& hub, QWidget* parent)
 
     // A refresh replaces several of these at once: the summary is made again once for all of them.
     for (auto signal : {&CRM::phaseChanged, &CRM::snapshotChanged})
-        connect(&crm, signal, this, [this] { m_summaryLater.request(); });
-    connect(&hub, &LiveHub::sourcesChanged, this, &SourcesScreen::showSources);
+        connect(&context.crm, signal, this, [this] { m_summaryLater.request(); });
+    connect(&context.hub, &LiveHub::sourcesChanged, this, &SourcesScreen::showSources);
     showSummary();
     showSources();
     setTab(existingTab);

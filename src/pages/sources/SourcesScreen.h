@@ -15,6 +15,7 @@ class QVBoxLayout;
 
 namespace quorvane {
 
+struct PageContext;
 class CRM;
 class LiveHub;
 class SegmentedPicker;
@@ -25,7 +26,7 @@ class SegmentedPicker;
 class SourcesScreen final : public QWidget {
     Q_OBJECT
 public:
-    SourcesScreen(CRM& crm, LiveHub& hub, QWidget* parent = nullptr);
+    SourcesScreen(const PageContext& context, QWidget* parent = nullptr);
 
     QString tab() const;
     void setTab(const QString& tab);

@@ -1,5 +1,7 @@
 #include "pages/stats/StatsScreen.h"
+
 #include "kit/Drawing.h"
+#include "pages/PageContext.h"
 #include "pages/stats/ChartParts.h"
 #include "pages/stats/TimeBarChart.h"
 
@@ -181,10 +183,10 @@ QWidget* usageChart(const QList<stats::Usage>& items, QWidget* parent)
 
 } // namespace
 
-StatsScreen::StatsScreen(CRM& crm, TenantStore& tenant, QWidget* parent)
+StatsScreen::StatsScreen(const PageContext& context, QWidget* parent)
     : QWidget(parent)
-    , m_crm(crm)
-    , m_tenant(tenant)
+    , m_crm(context.crm)
+    , m_tenant(context.tenant)
 {
     setObjectName(QStringLiteral("stats-page"));
     auto* scroll = pageScroller(this);
@@ -205,7 +207,7 @@ StatsScreen::StatsScreen(CRM& crm, TenantStore& tenant, QWidget* parent)
     scroll->setWidget(page);
 
     for (const auto signal : {&CRM::phaseChanged, &CRM::snapshotChanged})
-        connect(&crm, signal, this, [this] { m_redrawLater.request(); });
+        connect(&context.crm, signal, this, [this] { m_redrawLater.request(); });
     showDays();
     redraw();
 }

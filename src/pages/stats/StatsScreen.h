@@ -12,6 +12,7 @@ class QVBoxLayout;
 
 namespace quorvane {
 
+struct PageContext;
 class AKpi;
 class CRM;
 class SegmentedPicker;
@@ -26,7 +27,7 @@ public:
     // The periods of the picker, in days.
     static constexpr std::array<int, 4> periods{7, 30, 90, 365};
 
-    StatsScreen(CRM& crm, TenantStore& tenant, QWidget* parent = nullptr);
+    StatsScreen(const PageContext& context, QWidget* parent = nullptr);
 
     int days() const { return m_days; }
     // For this showing only; the preference stays as it is.
