@@ -10,6 +10,7 @@
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QNetworkRequest>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace quorvane {
@@ -219,6 +220,8 @@ QNetworkRequest CRMRequests::jsonRequest(const QUrl& url) const
 QCoro::Task<CRMRequests::Answer> CRMRequests::transfer(QNetworkRequest request, QByteArray method, QByteArray body,
                                                        qint64 sizeLimit, const QObject* abortWith)
 {
+    ++m_underWay;
+    const auto ended = qScopeGuard([this] { --m_underWay; });
     // Why this side ended the transfer; set once, and it is then the failure whatever Qt reports.
     QString refused;
     QNetworkReply* current = nullptr;

@@ -5,12 +5,41 @@
 #include "platform/Settings.h"
 #include "support/FakeAudioPlayer.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
 
 #include <functional>
 #include <memory>
 
 namespace quorvane::test {
+
+// Runs the event loop until none of the client's requests is under way and what their answers resumed
+// has run: a task awaiting a request of a destroyed client is never resumed, and its frames are lost.
+inline void settle(const CRM& crm)
+{
+    // A resumed task may decode off the main thread and then send its next request; two quiet turns in
+    // a row, with the workers done between them, mean nothing follows.
+    for (int quiet = 0; quiet < 2;) {
+        if (!QTest::qWaitFor([&] { return crm.transfersUnderWay() == 0; }, 30000))
+            return;
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        quiet = crm.transfersUnderWay() == 0 ? quiet + 1 : 0;
+    }
+}
+
+// Deletes a client once it has settled.
+struct SettledDelete {
+    void operator()(CRM* crm) const
+    {
+        settle(*crm);
+        delete crm;
+    }
+};
+using Client = std::unique_ptr<CRM, SettledDelete>;
 
 // What a client needs from the outside, kept in memory and temporary files: the keychain, the user's
 // settings file and the self-test settings file. Clients made here share them, as restarts would.
@@ -31,7 +60,7 @@ public:
         return Settings::atPath(m_folder.filePath(QStringLiteral("selftest.ini")));
     }
 
-    std::unique_ptr<CRM> client(QStringList arguments = {}, bool memoryOnly = false)
+    Client client(QStringList arguments = {}, bool memoryOnly = false)
     {
         CRM::Environment environment;
         environment.keychain = &keychain;
@@ -46,7 +75,7 @@ public:
         environment.launchMode = LaunchMode(arguments);
         environment.audioPlayer = audioPlayer ? audioPlayer : [] { return std::make_unique<FakeAudioPlayer>(); };
         environment.requestLimits = requestLimits;
-        return std::make_unique<CRM>(std::move(environment), memoryOnly);
+        return Client(new CRM(std::move(environment), memoryOnly));
     }
 
 private:

@@ -47,6 +47,8 @@ public:
     // login's e-mail unless told otherwise.
     CRM& client(const QString& prefix = {}, bool withEmail = true, QStringList arguments = {}, bool memoryOnly = false)
     {
+        // The client before ends first, as a process does before the next starts.
+        m_crm.reset();
         auto settings = world.standardSettings();
         settings->setValue(QStringLiteral("crm.baseURL"), base(prefix));
         if (withEmail)
@@ -152,7 +154,7 @@ public:
     }
 
 private:
-    std::unique_ptr<CRM> m_crm;
+    Client m_crm;
     qsizetype m_logStart = 0;
 };
 
