@@ -80,10 +80,13 @@ private Q_SLOTS:
 
         auto* approve = control<QPushButton>(sheet, u"approve-import"_s);
         QCOMPARE(approve->text(), u"Approve 2 items"_s);
-        const QList<QLabel*> labels = sheet->findChildren<QLabel*>();
-        QVERIFY(std::any_of(labels.begin(), labels.end(), [](const QLabel* l) {
-            return l->text() == u"Already in catalogue · will be skipped"_s && l->isVisible();
-        }));
+        // Rows added to a shown sheet show on a later turn of the event loop.
+        QTRY_VERIFY([&] {
+            const QList<QLabel*> labels = sheet->findChildren<QLabel*>();
+            return std::any_of(labels.begin(), labels.end(), [](const QLabel* l) {
+                return l->text() == u"Already in catalogue · will be skipped"_s && l->isVisible();
+            });
+        }());
         approve->click();
         QTRY_VERIFY(!sheet);
         QCOMPARE(store.tenant.data().catalogue.size(), 2);
