@@ -85,10 +85,14 @@ class CRMCacheTest : public QObject {
 
     MockAccount& mock() { return *m_mock; }
 
-    void holdSourcesBack(int delayMs)
+    // Long enough for a sign-in to land well before the held answers, in the sanitized build on a busy
+    // machine too.
+    static constexpr int holdBack = 1000;
+
+    void holdSourcesBack()
     {
         for (const QString& source : sources)
-            mock().server.setDelay("GET", prefix + source, delayMs);
+            mock().server.setDelay("GET", prefix + source, holdBack);
     }
 
 private Q_SLOTS:
@@ -127,7 +131,7 @@ private Q_SLOTS:
         QVERIFY(!saved.customers.isEmpty() && !saved.shop.isEmpty() && !saved.catalog.isEmpty());
         QVERIFY(m_vault->loadData(first.cacheRecord()).has_value());
 
-        holdSourcesBack(300);
+        holdSourcesBack();
         // The same login typed differently is the same record.
         mock().world.standardSettings()->setValue(QStringLiteral("crm.email"),
                                                   QStringLiteral("\t") + MockLogin::email().toUpper());
@@ -150,7 +154,7 @@ private Q_SLOTS:
         CRM& other = mock().client();
         other.setBaseURL(QStringLiteral("http://localhost:%1").arg(mock().server.port()) + prefix);
         QVERIFY(mock().settle());
-        holdSourcesBack(300);
+        holdSourcesBack();
         auto signingIn = other.signIn(MockLogin::password());
         QTRY_COMPARE(other.phase(), CRM::Phase::signedIn);
         QVERIFY(other.customers().isEmpty());
@@ -167,7 +171,7 @@ private Q_SLOTS:
         const QString copyFile = QDir(m_vault->root()).filePath(first.cacheRecord() + QStringLiteral(".sealed"));
         QVERIFY(sourceFile != copyFile);
         QVERIFY(QFile::copy(sourceFile, copyFile));
-        holdSourcesBack(300);
+        holdSourcesBack();
         auto signingIn = first.signIn(MockLogin::password());
         QTRY_COMPARE(first.phase(), CRM::Phase::signedIn);
         QVERIFY(first.customers().isEmpty());
@@ -181,7 +185,7 @@ private Q_SLOTS:
         CRM& crm = mock().signedIn(prefix);
         QVERIFY(!crm.customers().isEmpty());
         QVERIFY(QDir(m_vault->root()).entryList({QStringLiteral("crm-cache-*")}).isEmpty());
-        holdSourcesBack(300);
+        holdSourcesBack();
         auto signingIn = crm.signIn(MockLogin::password());
         QTRY_COMPARE(crm.phase(), CRM::Phase::signedIn);
         QVERIFY(!crm.issues().contains(QStringLiteral("cache")));
@@ -194,7 +198,7 @@ private Q_SLOTS:
     {
         CRM& crm = mock().signedIn(prefix);
         const Snapshot saved = shown(crm);
-        mock().server.setDelay("GET", prefix + QStringLiteral("/api/crm/catalog"), 300);
+        mock().server.setDelay("GET", prefix + QStringLiteral("/api/crm/catalog"), holdBack);
         auto older = crm.refresh();
         await(crm.signIn(MockLogin::password()));
         QCOMPARE(crm.phase(), CRM::Phase::signedIn);
@@ -239,7 +243,7 @@ private Q_SLOTS:
         await(crm.signOut());
         QVERIFY(crm.liveCatalog().isEmpty());
 
-        holdSourcesBack(300);
+        holdSourcesBack();
         auto signingIn = crm.signIn(MockLogin::password());
         // The restore waits behind the save still held.
         QTest::qWait(100);
