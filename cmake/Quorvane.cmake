@@ -28,3 +28,19 @@ function(quorvane_test name)
     LABELS "${ARG_LABELS}"
     ENVIRONMENT "${environment}")
 endfunction()
+
+# quorvane_module(<name> SOURCES … LIBS …): one of the program's own shared libraries, loaded the first
+# time it is used (platform/Module.h) instead of at start. Modules are built beside the application,
+# whose run path ($ORIGIN) finds them there; a test that links one has its folder in its own run path.
+# What a module takes from our static libraries stays inside it: it exports only its own classes and
+# entry, so nothing that links a module binds to its copies.
+set(QUORVANE_MODULE_DIR "${PROJECT_BINARY_DIR}/src/app")
+function(quorvane_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} SHARED ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(${name} PRIVATE ${QUORVANE_WARNINGS})
+  target_link_options(${name} PRIVATE LINKER:--no-undefined LINKER:--exclude-libs,ALL)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${QUORVANE_MODULE_DIR}")
+endfunction()

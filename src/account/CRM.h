@@ -54,6 +54,7 @@ public:
     using Catalog = QList<ShopCatalogItem>;
     using TextMap = CRMRequests::TextMap;
     using Answer = CRMRequests::Answer;
+    using Route = CRMRequests::Route;
 
 private:
     Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
@@ -176,18 +177,19 @@ public:
     // The request layer's two interfaces (CRMRequests): the client interface with the session's
     // credential when authorized, the website interface with its Origin and session cookie.
     QCoro::Task<Answer> send(QString method, QString path, std::optional<TextMap> json = std::nullopt,
-                             TextMap headers = {}, bool authorized = true)
+                             TextMap headers = {}, bool authorized = true, Route route = {})
     {
-        return m_requests.send(std::move(method), std::move(path), std::move(json), std::move(headers), authorized);
+        return m_requests.send(std::move(method), std::move(path), std::move(json), std::move(headers), authorized,
+                               std::move(route));
     }
     QCoro::Task<Answer> websiteRequest(QString method, QString path, std::optional<TextMap> json = std::nullopt,
-                                       const QObject* abortWith = nullptr)
+                                       Route route = {})
     {
-        return m_requests.websiteRequest(std::move(method), std::move(path), std::move(json), abortWith);
+        return m_requests.websiteRequest(std::move(method), std::move(path), std::move(json), std::move(route));
     }
     // A GET of the client interface decoded from its "data" envelope.
     template <class T>
-    QCoro::Task<T> get(QString path);
+    QCoro::Task<T> get(QString path, Route route = {});
 
     // The short text a refresh shows for a failed source.
     static QString friendly(const std::exception& error);
@@ -201,7 +203,9 @@ public:
     void clear();
 
     // Reloads everything from the server and publishes it in one step; never fails: a source that
-    // fails leaves its text in issues while the others still load. A no-op while one runs.
+    // fails leaves its text in issues while the others still load. A no-op while one runs; a silent
+    // re-login meanwhile makes the running one load once more with the renewed session. Every source
+    // has its own connection, and the whole refresh its own time limit.
     QCoro::Task<> refresh();
 
     // The sealed record of the response cache for this server address and login.
@@ -273,12 +277,17 @@ private:
     QCoro::Task<> signInWebsite(QString password);
     void expire();
     QCoro::Task<> reloginAfterExpiry();
+    // The renewed session's first refresh; after the pass still running, when one runs.
+    void refreshRenewed();
 
-    // Both give the sealing of the snapshot they applied, when they applied one.
+    // One pass of a refresh. Both give the sealing of the snapshot they applied, when they applied one.
+    QCoro::Task<QFuture<void>> refreshClient();
     QCoro::Task<QFuture<void>> refreshWebsite();
-    QCoro::Task<LeadPages> loadAllLeads(OptionalText token);
+    // Ends an applied pass: its issues and time, and the snapshot saved.
+    QFuture<void> applied(Issues issues);
+    QCoro::Task<LeadPages> loadAllLeads(OptionalText token, QDeadlineTimer ends);
     template <class T>
-    QCoro::Task<T> websiteRecord(QString path);
+    QCoro::Task<T> websiteRecord(QString path, Route route);
     // Bookings by id, later copies replacing earlier ones, in ascending order of their start text.
     static QList<CRMBooking> mergedBookings(const QList<CRMBooking>& first, const QList<CRMBooking>& second);
 
@@ -347,6 +356,11 @@ private:
     OptionalText m_token;
     // Counts the user's sign-ins and sign-outs: a renewal still on its way leaves a later choice standing.
     quint64 m_sessionChoice = 0;
+    // A silent re-login renewed the session while a refresh pass ran: the refresh runs once more.
+    bool m_refreshAgain = false;
+    // The session a silent re-login gave, while no refresh with it has been applied yet: refused too,
+    // it ends instead of renewing again, so a server that keeps refusing cannot keep it looping.
+    bool m_renewalUnconfirmed = false;
     KeychainItems m_keychain;
     LaunchMode m_launchMode;
     bool m_memoryOnly;
@@ -361,9 +375,10 @@ private:
 };
 
 template <class T>
-QCoro::Task<T> CRM::get(QString path)
+QCoro::Task<T> CRM::get(QString path, Route route)
 {
-    const Answer answer = co_await send(QStringLiteral("GET"), std::move(path));
+    const Answer answer = co_await send(QStringLiteral("GET"), std::move(path), std::nullopt, {}, true,
+                                        std::move(route));
     std::optional<T> data;
     try {
         auto decoding = decodeAway<CRMEnvelope<T>>(answer.body);

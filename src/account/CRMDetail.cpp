@@ -97,7 +97,7 @@ QCoro::Task<ShopDetail> CRM::shopDetail(QString id, const QObject* abortWith)
     const QString path = CRMRequests::path(
         {QStringLiteral("crm"), QStringLiteral("customers")},
         QUrlQuery{{QStringLiteral("portal"), QStringLiteral("client")}, {QStringLiteral("id"), id}});
-    const Answer answer = co_await websiteRequest(QStringLiteral("GET"), path, std::nullopt, abortWith);
+    const Answer answer = co_await websiteRequest(QStringLiteral("GET"), path, std::nullopt, {abortWith, {}, {}});
     auto decoding = decodeAway<ShopDetail>(answer.body);
     co_return co_await std::move(decoding);
 }

@@ -64,12 +64,16 @@ LeadPage leadPage(const QByteArray& body)
     return page;
 }
 
+// A refresh source's route: a lane of its own, named after its endpoint, ending with the refresh.
+CRM::Route source(const QString& endpoint, QDeadlineTimer ends) { return {nullptr, endpoint, ends}; }
+
 } // namespace
 
 template <class T>
-QCoro::Task<T> CRM::websiteRecord(QString path)
+QCoro::Task<T> CRM::websiteRecord(QString path, Route route)
 {
-    const Answer answer = co_await websiteRequest(QStringLiteral("GET"), std::move(path));
+    const Answer answer = co_await websiteRequest(QStringLiteral("GET"), std::move(path), std::nullopt,
+                                                  std::move(route));
     auto decoding = decodeAway<T>(answer.body);
     co_return co_await std::move(decoding);
 }
@@ -104,42 +108,67 @@ QCoro::Task<> CRM::refresh()
     if (!m_token || m_refreshing)
         co_return;
     setRefreshing(true);
-    if (m_token->startsWith(u"web:")) {
-        QFuture<void> sealing = co_await refreshWebsite();
-        setRefreshing(false);
-        // The refresh ends once its snapshot is sealed; the window is free meanwhile.
-        co_await sealing;
-        co_return;
-    }
-
-    const OptionalText started = m_token;
-    QFuture<void> sealing = QtFuture::makeReadyFuture();
-    Issues issues;
-    const auto customers = co_await capture(get<QList<CRMCustomer>>(QStringLiteral("/customers")));
-    const auto calls = co_await capture(get<QList<CRMCall>>(QStringLiteral("/calls")));
-    const auto bookings = co_await capture(get<QList<CRMBooking>>(QStringLiteral("/bookings")));
-    if (m_token == started) {
-        if (customers.value)
-            publish(m_customers, *customers.value, &CRM::customersChanged);
-        else
-            issues.insert(QStringLiteral("customers"), failureText(customers.error, &sentenceOf));
-        if (calls.value)
-            publish(m_calls, *calls.value, &CRM::callsChanged);
-        else
-            issues.insert(QStringLiteral("calls"), failureText(calls.error, &sentenceOf));
-        if (bookings.value)
-            publish(m_bookings, *bookings.value, &CRM::bookingsChanged);
-        else
-            issues.insert(QStringLiteral("bookings"), failureText(bookings.error, &sentenceOf));
-        publish(m_issues, std::move(issues), &CRM::issuesChanged);
-        publish(m_lastRefresh, OptionalInstant(Instant::now()), &CRM::lastRefreshChanged);
-        sealing = saveCache();
-    }
+    QFuture<void> sealing;
+    do {
+        m_refreshAgain = false;
+        auto pass = websiteSession() ? refreshWebsite() : refreshClient();
+        sealing = co_await std::move(pass);
+    } while (m_refreshAgain && m_token);
     setRefreshing(false);
+    // The refresh ends once its snapshot is sealed; the window is free meanwhile.
     co_await sealing;
 }
 
-QCoro::Task<CRM::LeadPages> CRM::loadAllLeads(OptionalText token)
+void CRM::refreshRenewed()
+{
+    if (m_refreshing)
+        m_refreshAgain = true;
+    else
+        refresh();
+}
+
+QFuture<void> CRM::applied(Issues issues)
+{
+    publish(m_issues, std::move(issues), &CRM::issuesChanged);
+    publish(m_lastRefresh, OptionalInstant(Instant::now()), &CRM::lastRefreshChanged);
+    // The server took this session: a later refusal may be renewed again.
+    m_renewalUnconfirmed = false;
+    return saveCache();
+}
+
+QCoro::Task<QFuture<void>> CRM::refreshClient()
+{
+    const OptionalText started = m_token;
+    const QDeadlineTimer ends(m_requests.limits().refresh);
+    // Side by side, each on a lane of its own: a source that stalls or floods fails alone.
+    auto customersTask = capture(
+        get<QList<CRMCustomer>>(QStringLiteral("/customers"), source(QStringLiteral("/customers"), ends)));
+    auto callsTask = capture(get<QList<CRMCall>>(QStringLiteral("/calls"), source(QStringLiteral("/calls"), ends)));
+    auto bookingsTask = capture(
+        get<QList<CRMBooking>>(QStringLiteral("/bookings"), source(QStringLiteral("/bookings"), ends)));
+    const auto customers = co_await std::move(customersTask);
+    const auto calls = co_await std::move(callsTask);
+    const auto bookings = co_await std::move(bookingsTask);
+    if (m_token != started)
+        co_return QtFuture::makeReadyFuture();
+
+    Issues issues;
+    if (customers.value)
+        publish(m_customers, *customers.value, &CRM::customersChanged);
+    else
+        issues.insert(QStringLiteral("customers"), failureText(customers.error, &sentenceOf));
+    if (calls.value)
+        publish(m_calls, *calls.value, &CRM::callsChanged);
+    else
+        issues.insert(QStringLiteral("calls"), failureText(calls.error, &sentenceOf));
+    if (bookings.value)
+        publish(m_bookings, *bookings.value, &CRM::bookingsChanged);
+    else
+        issues.insert(QStringLiteral("bookings"), failureText(bookings.error, &sentenceOf));
+    co_return applied(std::move(issues));
+}
+
+QCoro::Task<CRM::LeadPages> CRM::loadAllLeads(OptionalText token, QDeadlineTimer ends)
 {
     LeadPages gathered;
     for (int page = 1;; ++page) {
@@ -147,7 +176,8 @@ QCoro::Task<CRM::LeadPages> CRM::loadAllLeads(OptionalText token)
             co_return gathered;
         const QString path = CRMRequests::path({QStringLiteral("workspace")},
                                                QUrlQuery{{QStringLiteral("page"), QString::number(page)}});
-        const Answer answer = co_await websiteRequest(QStringLiteral("GET"), path);
+        const Answer answer = co_await websiteRequest(QStringLiteral("GET"), path, std::nullopt,
+                                                      source(QStringLiteral("/workspace"), ends));
         // The task is made outside the co_await expression (see runAway()).
         auto decoding = runAway([body = answer.body] { return leadPage(body); });
         LeadPage leads = co_await std::move(decoding);
@@ -166,17 +196,23 @@ QCoro::Task<QFuture<void>> CRM::refreshWebsite()
         co_return QtFuture::makeReadyFuture();
     const OptionalText started = m_token;
     const QString month = m_bookingMonth;
+    const QDeadlineTimer ends(m_requests.limits().refresh);
 
-    // All seven start at once; none cancels another, and nothing is applied before all are in.
-    auto leadsTask = capture(loadAllLeads(started));
+    // All seven start at once, each on a lane of its own; none cancels another, and nothing is
+    // applied before all are in.
+    auto leadsTask = capture(loadAllLeads(started, ends));
     auto calendarTask = capture(websiteRecord<WebsiteCalendar>(
-        CRMRequests::path({QStringLiteral("calendar")}, QUrlQuery{{QStringLiteral("month"), month}})));
-    auto bookingsTask = capture(get<QList<CRMBooking>>(QStringLiteral("/bookings")));
-    auto callsTask = capture(get<QList<CRMCall>>(QStringLiteral("/calls")));
-    auto shopTask = capture(
-        websiteRecord<QList<ShopCustomer>>(QStringLiteral("/crm/customers?portal=client&window=all")));
-    auto catalogTask = capture(websiteRecord<QList<ShopCatalogItem>>(QStringLiteral("/crm/catalog?portal=client")));
-    auto settingsTask = capture(websiteRecord<ShopTevoSettings>(QStringLiteral("/crm/tevo/settings?portal=client")));
+        CRMRequests::path({QStringLiteral("calendar")}, QUrlQuery{{QStringLiteral("month"), month}}),
+        source(QStringLiteral("/calendar"), ends)));
+    auto bookingsTask = capture(
+        get<QList<CRMBooking>>(QStringLiteral("/bookings"), source(QStringLiteral("/bookings"), ends)));
+    auto callsTask = capture(get<QList<CRMCall>>(QStringLiteral("/calls"), source(QStringLiteral("/calls"), ends)));
+    auto shopTask = capture(websiteRecord<QList<ShopCustomer>>(
+        QStringLiteral("/crm/customers?portal=client&window=all"), source(QStringLiteral("/crm/customers"), ends)));
+    auto catalogTask = capture(websiteRecord<QList<ShopCatalogItem>>(QStringLiteral("/crm/catalog?portal=client"),
+                                                                     source(QStringLiteral("/crm/catalog"), ends)));
+    auto settingsTask = capture(websiteRecord<ShopTevoSettings>(QStringLiteral("/crm/tevo/settings?portal=client"),
+                                                                source(QStringLiteral("/crm/tevo/settings"), ends)));
     const auto leads = co_await std::move(leadsTask);
     const auto calendar = co_await std::move(calendarTask);
     const auto bookings = co_await std::move(bookingsTask);
@@ -231,9 +267,7 @@ QCoro::Task<QFuture<void>> CRM::refreshWebsite()
     } else {
         issues.insert(QStringLiteral("Tevo settings"), failureText(settings.error, &CRM::friendly));
     }
-    publish(m_issues, std::move(issues), &CRM::issuesChanged);
-    publish(m_lastRefresh, OptionalInstant(Instant::now()), &CRM::lastRefreshChanged);
-    co_return saveCache();
+    co_return applied(std::move(issues));
 }
 
 } // namespace quorvane

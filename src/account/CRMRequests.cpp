@@ -154,9 +154,16 @@ QString sizeText(qint64 limit)
         .arg(QLocale::c().formattedDataSize(limit, 0, QLocale::DataSizeTraditionalFormat));
 }
 
+QString seconds(std::chrono::milliseconds span) { return QString::number(double(span.count()) / 1000.0); }
+
 QString deadlineText(std::chrono::milliseconds deadline)
 {
-    return QStringLiteral("The answer took longer than %1 seconds.").arg(double(deadline.count()) / 1000.0);
+    return QStringLiteral("The answer took longer than %1 seconds.").arg(seconds(deadline));
+}
+
+QString refreshText(std::chrono::milliseconds refresh)
+{
+    return QStringLiteral("The refresh took longer than %1 seconds.").arg(seconds(refresh));
 }
 
 QString shortText(qint64 received, qint64 declared)
@@ -177,18 +184,35 @@ void addSessionCookie(QNetworkRequest& request, const QString& token)
 
 bool isWebsiteToken(const std::optional<QString>& token) { return token && token->startsWith(u"web:"); }
 
+// A network stack that keeps no cookies and follows no redirect by itself.
+std::unique_ptr<QNetworkAccessManager> makeNetwork()
+{
+    auto network = std::make_unique<QNetworkAccessManager>();
+    network->setCookieJar(new NoCookies(network.get()));
+    network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    return network;
+}
+
 } // namespace
 
 CRMRequests::CRMRequests(Session session, Limits limits)
     : m_session(std::move(session))
     , m_limits(limits)
-    , m_network(std::make_unique<QNetworkAccessManager>())
+    , m_network(makeNetwork())
 {
-    m_network->setCookieJar(new NoCookies(m_network.get()));
-    m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
 CRMRequests::~CRMRequests() = default;
+
+QNetworkAccessManager& CRMRequests::network(const QString& lane)
+{
+    if (lane.isEmpty())
+        return *m_network;
+    std::unique_ptr<QNetworkAccessManager>& stack = m_lanes[lane];
+    if (!stack)
+        stack = makeNetwork();
+    return *stack;
+}
 
 QString CRMRequests::path(const QStringList& segments, const QUrlQuery& query)
 {
@@ -218,10 +242,16 @@ QNetworkRequest CRMRequests::jsonRequest(const QUrl& url) const
 }
 
 QCoro::Task<CRMRequests::Answer> CRMRequests::transfer(QNetworkRequest request, QByteArray method, QByteArray body,
-                                                       qint64 sizeLimit, const QObject* abortWith)
+                                                       qint64 sizeLimit, Route route)
 {
     ++m_underWay;
     const auto ended = qScopeGuard([this] { --m_underWay; });
+    QNetworkAccessManager& network = this->network(route.lane);
+    // A connection of the lane's own: HTTP/2 would carry every request of the stack on one.
+    if (!route.lane.isEmpty()) {
+        request.setRawHeader("Connection", "close");
+        request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    }
     // Why this side ended the transfer; set once, and it is then the failure whatever Qt reports.
     QString refused;
     QNetworkReply* current = nullptr;
@@ -233,17 +263,24 @@ QCoro::Task<CRMRequests::Answer> CRMRequests::transfer(QNetworkRequest request, 
         refused = std::move(why);
         QMetaObject::invokeMethod(current, &QNetworkReply::abort, Qt::QueuedConnection);
     };
+    // The request's own deadline, or the refresh's when that comes first.
+    std::chrono::milliseconds allowed = m_limits.deadline;
+    QString late = deadlineText(m_limits.deadline);
+    if (route.refreshEnds && route.refreshEnds->remainingTimeAsDuration() < allowed) {
+        allowed = std::chrono::duration_cast<std::chrono::milliseconds>(route.refreshEnds->remainingTimeAsDuration());
+        late = refreshText(m_limits.refresh);
+    }
     QTimer deadline;
     deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &deadline, [&] { refuse(deadlineText(m_limits.deadline)); });
-    deadline.start(m_limits.deadline);
+    QObject::connect(&deadline, &QTimer::timeout, &deadline, [&] { refuse(late); });
+    deadline.start(allowed);
     // The asker went away: nobody is left to read the answer.
-    if (abortWith)
-        QObject::connect(abortWith, &QObject::destroyed, &deadline, [&] { refuse(QStringLiteral("cancelled")); });
+    if (route.abortWith)
+        QObject::connect(route.abortWith, &QObject::destroyed, &deadline, [&] { refuse(QStringLiteral("cancelled")); });
 
     request.setTransferTimeout(int(m_limits.silence.count()));
     for (int hop = 0;; ++hop) {
-        const std::unique_ptr<QNetworkReply, ReplyDeleter> reply(m_network->sendCustomRequest(request, method, body));
+        const std::unique_ptr<QNetworkReply, ReplyDeleter> reply(network.sendCustomRequest(request, method, body));
         current = reply.get();
         // Refused as soon as the declared length or the bytes received pass the limit, so an endless
         // body never fills the memory.
@@ -292,7 +329,7 @@ QCoro::Task<CRMRequests::Answer> CRMRequests::transfer(QNetworkRequest request, 
 }
 
 QCoro::Task<CRMRequests::Answer> CRMRequests::send(QString method, QString path, std::optional<TextMap> json,
-                                                   TextMap headers, bool authorized)
+                                                   TextMap headers, bool authorized, Route route)
 {
     // Nothing that would place or change a call ever leaves the application.
     if (method != u"GET" && path.startsWith(u"/calls"))
@@ -322,7 +359,7 @@ QCoro::Task<CRMRequests::Answer> CRMRequests::send(QString method, QString path,
     m_log.append(method + u' ' + withoutQuery(path));
     Answer answer;
     try {
-        answer = co_await transfer(std::move(request), method.toUtf8(), std::move(body), sizeLimit);
+        answer = co_await transfer(std::move(request), method.toUtf8(), std::move(body), sizeLimit, std::move(route));
     } catch (const TransferError& error) {
         throw CRMError::offline(error.description());
     }
@@ -344,7 +381,7 @@ QCoro::Task<CRMRequests::Answer> CRMRequests::send(QString method, QString path,
 }
 
 QCoro::Task<CRMRequests::Answer> CRMRequests::websiteRequest(QString method, QString path, std::optional<TextMap> json,
-                                                             const QObject* abortWith)
+                                                             Route route)
 {
     QUrl url = m_session.address(path);
     QString rewritten = url.path(QUrl::FullyDecoded);
@@ -371,7 +408,7 @@ QCoro::Task<CRMRequests::Answer> CRMRequests::websiteRequest(QString method, QSt
 
     m_log.append(method + QStringLiteral(" website ") + withoutQuery(path));
     const Answer answer = co_await transfer(std::move(request), method.toUtf8(), std::move(body), m_limits.jsonBytes,
-                                            abortWith);
+                                            std::move(route));
     if (answer.status == 0)
         throw CRMError::offline(QStringLiteral("No response"));
     if (answer.status == 401) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QMap>
 #include <QNetworkReply>
@@ -13,6 +14,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -20,6 +22,19 @@ class QNetworkAccessManager;
 class QNetworkRequest;
 
 namespace quorvane {
+
+// How one request travels, beyond the limits every request has.
+struct RequestRoute {
+    // Destroying it aborts the transfer, which then throws TransferError: nobody is left to read
+    // the answer.
+    const QObject* abortWith = nullptr;
+    // Not empty: the request goes out through a network stack of this lane's own, on a connection
+    // of its own that closes with the answer, so that a server that floods or stalls one lane holds
+    // no request of another and leaves nothing behind for the next.
+    QString lane;
+    // The end of the refresh the request is part of; the transfer ends then at the latest.
+    std::optional<QDeadlineTimer> refreshEnds;
+};
 
 // How the account client reaches the server: the two interfaces' requests, the redirect rule, the
 // mapping of answers to CRMError and the log of what was sent. It keeps no session of its own; it asks
@@ -53,12 +68,18 @@ public:
         std::chrono::milliseconds silence{60'000};
         // The whole request, redirects included, ends by then however steadily bytes arrive.
         std::chrono::milliseconds deadline{120'000};
+        // A whole refresh, every source and page of it, ends by then.
+        std::chrono::milliseconds refresh{120'000};
         qint64 jsonBytes = 64 * 1024 * 1024;
         qint64 recordingBytes = 100 * 1024 * 1024;
     };
 
+    using Route = RequestRoute;
+
     CRMRequests(Session session, Limits limits);
     ~CRMRequests();
+
+    const Limits& limits() const { return m_limits; }
 
     // A path that carries an identifier or a month, as send() and websiteRequest() take it: the segments
     // ("calls", id, "transcript") joined plain, as the address encodes them, and the query
@@ -68,11 +89,10 @@ public:
     // Client interface: Accept JSON, the session's credential when authorized, the status mapped to a
     // CRMError. No request that would place or change a call is ever sent.
     QCoro::Task<Answer> send(QString method, QString path, std::optional<TextMap> json = std::nullopt,
-                             TextMap headers = {}, bool authorized = true);
-    // Website interface: Origin header and the session cookie of a website sign-in. Destroying
-    // `abortWith`, when given, aborts the transfer, which then throws TransferError.
+                             TextMap headers = {}, bool authorized = true, Route route = {});
+    // Website interface: Origin header and the session cookie of a website sign-in.
     QCoro::Task<Answer> websiteRequest(QString method, QString path, std::optional<TextMap> json = std::nullopt,
-                                       const QObject* abortWith = nullptr);
+                                       Route route = {});
 
     // One entry per request sent: the method and the path without its query.
     const QStringList& log() const { return m_log; }
@@ -86,11 +106,14 @@ private:
     // transfer that broke off, went silent, passed the deadline or passed `sizeLimit` bytes throws
     // TransferError, also when its status line had already arrived.
     QCoro::Task<Answer> transfer(QNetworkRequest request, QByteArray method, QByteArray body, qint64 sizeLimit,
-                                 const QObject* abortWith = nullptr);
+                                 Route route);
+    // The shared stack, or the lane's own, made on its first request.
+    QNetworkAccessManager& network(const QString& lane);
 
     Session m_session;
     Limits m_limits;
     std::unique_ptr<QNetworkAccessManager> m_network;
+    std::map<QString, std::unique_ptr<QNetworkAccessManager>> m_lanes;
     QStringList m_log;
     int m_underWay = 0;
 };

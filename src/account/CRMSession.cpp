@@ -45,6 +45,7 @@ std::optional<QString> CRM::sessionCookie(const Answer& answer) const
 QCoro::Task<> CRM::signIn(QString password)
 {
     ++m_sessionChoice;
+    m_renewalUnconfirmed = false;
     clear();
     m_token.reset();
     setMessage({});
@@ -189,9 +190,10 @@ QCoro::Task<bool> CRM::silentRelogin()
             co_return false;
         }
     }
+    m_renewalUnconfirmed = true;
     setPhase(Phase::signedIn);
     setMessage({});
-    refresh();
+    refreshRenewed();
     setRelogging(false);
     co_return true;
 }
@@ -201,7 +203,10 @@ void CRM::expire()
     m_token.reset();
     if (!m_memoryOnly)
         m_keychain.remove(m_keychainService, account());
-    if (m_keepSignedIn && !m_memoryOnly && !m_relogging) {
+    // A refusal of the session a renewal just gave is the second in a row: it ends the session
+    // instead of renewing it again.
+    const bool renewalRefused = std::exchange(m_renewalUnconfirmed, false);
+    if (m_keepSignedIn && !m_memoryOnly && !m_relogging && !renewalRefused) {
         // The data stays on show while a kept password renews the session.
         reloginAfterExpiry();
         return;

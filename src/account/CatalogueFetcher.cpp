@@ -4,6 +4,7 @@
 #include "core/Error.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFuture>
 #include <QHostInfo>
 #include <QNetworkReply>
@@ -26,6 +27,8 @@ using namespace Qt::StringLiterals;
 constexpr qint64 maxBytes = 2'000'000;
 constexpr int idleTimeoutMs = 20'000;
 constexpr int wholeTimeoutMs = 30'000;
+// A redirect past this many hops is refused like any other.
+constexpr int maxRedirects = 20;
 
 QString invalidAddress() { return u"Use a public HTTPS website without a username or password in its address."_s; }
 
@@ -58,11 +61,40 @@ QCoro::Task<QList<QHostAddress>> lookUp(QString host)
     co_return info.addresses();
 }
 
-// The resolver is taken by value so that a hop still being judged keeps it alive.
-QCoro::Task<bool> resolvesPublic(CatalogueFetcher::Resolver resolve, QUrl url)
+// The host's addresses when every one is public; none when any is not, or none resolved.
+QCoro::Task<QList<QHostAddress>> vetted(CatalogueFetcher::Resolver resolve, QUrl url)
 {
-    const QList<QHostAddress> addresses = co_await resolve(hostOf(url));
-    co_return !addresses.isEmpty() && std::all_of(addresses.begin(), addresses.end(), &CatalogueFetcher::isPublic);
+    QList<QHostAddress> addresses = co_await resolve(hostOf(url));
+    if (!std::all_of(addresses.begin(), addresses.end(), &CatalogueFetcher::isPublic))
+        addresses.clear();
+    co_return addresses;
+}
+
+// One hop's request, made to an address already vetted, so that nothing resolves the name again
+// between the check and the connection. The server still sees the name: in Host, and in TLS, where
+// Qt sends the verify name as the server name and checks the certificate against it.
+QNetworkRequest pinnedRequest(const QUrl& url, const QHostAddress& address)
+{
+    QUrl target = url;
+    target.setHost(address.toString());
+    QNetworkRequest request(target);
+    QByteArray host = QUrl::toAce(url.host());
+    if (url.port() != -1)
+        host += ':' + QByteArray::number(url.port());
+    request.setRawHeader("Host", host);
+    request.setPeerVerifyName(url.host());
+    // HTTP/2 would name the address in :authority and send no Host.
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setRawHeader("Accept", "text/html,application/xhtml+xml");
+    // Qt follows nothing: every hop is judged here and made a request of its own.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setTransferTimeout(idleTimeoutMs);
+    return request;
 }
 
 // A response head worth reading the body of: HTTP 2xx, HTML, not declared too long.
@@ -78,46 +110,28 @@ bool acceptable(const QNetworkReply& reply)
     return !length.isValid() || length.toLongLong() <= maxBytes;
 }
 
-// A redirect head: the hop itself is judged when the reply announces it, just after this head (whose
-// redirection target is not set yet).
-bool redirecting(const QNetworkReply& reply)
+// Where a redirect head points, relative to the address the page was asked for.
+std::optional<QUrl> redirectTarget(const QNetworkReply& reply, const QUrl& from)
 {
     const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    return status >= 300 && status <= 399 && reply.hasRawHeader("Location");
+    if (status < 300 || status > 399 || !reply.hasRawHeader("Location"))
+        return std::nullopt;
+    return from.resolved(QUrl::fromEncoded(reply.rawHeader("Location")));
 }
 
-// What one fetch has gathered; shared with the hops still being judged.
-struct Reading {
-    QByteArray body;
-    std::exception_ptr failure;
-    bool headAccepted = false;
-    bool timedOut = false;
-};
-
-void fail(Reading& reading, QNetworkReply& reply, std::exception_ptr failure)
+// The errors of a connection that never reached the server, so that another of the host's addresses
+// may still.
+bool unreachable(QNetworkReply::NetworkError error)
 {
-    if (!reading.failure)
-        reading.failure = std::move(failure);
-    reply.abort();
-}
-
-QCoro::Task<> judgeRedirect(CatalogueFetcher::Resolver resolve, std::shared_ptr<Reading> reading,
-                            QPointer<QNetworkReply> reply, QUrl to)
-{
-    bool allowed = false;
-    std::exception_ptr failure;
-    try {
-        allowed = CatalogueFetcher::valid(to) && co_await resolvesPublic(std::move(resolve), to);
-    } catch (...) {
-        failure = std::current_exception();
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+        return true;
+    default:
+        return false;
     }
-    if (!reply || reply->isFinished())
-        co_return;
-    if (allowed) {
-        Q_EMIT reply->redirectAllowed();
-        co_return;
-    }
-    fail(*reading, *reply, failure ? failure : std::make_exception_ptr(RuleError::invalid(notImportable())));
 }
 
 // The manager goes once control is back in the event loop: the fetch resumes inside a signal of its reply.
@@ -125,30 +139,83 @@ struct LaterDeleter {
     void operator()(QObject* object) const { object->deleteLater(); }
 };
 
-const QList<std::pair<QHostAddress, int>>& refusedSubnets()
+// The IANA special-purpose address registries (IPv4 and IPv6), each range with whether the registry
+// calls it globally reachable ("N/A" counts as not). The most specific range holding an address
+// decides, and an address in none is public, so a reachable range is listed only where it lies
+// inside one that is not. IPv6 outside global unicast (2000::/3) is reserved by the IPv6 address
+// space registry, and is refused whole: loopback, unspecified, IPv4-compatible, IPv4-translated,
+// discard-only, unique-local, link-local, site-local, multicast and local-use translation. The
+// IPv4-mapped, NAT64 (64:ff9b::/96) and 6to4 (2002::/16) forms are judged by their IPv4 address.
+struct SpecialRange {
+    const char* prefix;
+    bool global;
+};
+constexpr SpecialRange specialRanges[] = {
+    {"0.0.0.0/8", false},       // this network
+    {"10.0.0.0/8", false},      // private use
+    {"100.64.0.0/10", false},   // shared address space
+    {"127.0.0.0/8", false},     // loopback
+    {"169.254.0.0/16", false},  // link local
+    {"172.16.0.0/12", false},   // private use
+    {"192.0.0.0/24", false},    // IETF protocol assignments
+    {"192.0.0.9/32", true},     // port control protocol anycast
+    {"192.0.0.10/32", true},    // traversal using relays around NAT anycast
+    {"192.0.2.0/24", false},    // documentation (TEST-NET-1)
+    {"192.88.99.0/24", false},  // deprecated 6to4 relay anycast
+    {"192.168.0.0/16", false},  // private use
+    {"198.18.0.0/15", false},   // benchmarking
+    {"198.51.100.0/24", false}, // documentation (TEST-NET-2)
+    {"203.0.113.0/24", false},  // documentation (TEST-NET-3)
+    {"224.0.0.0/4", false},     // multicast (a registry of its own)
+    {"240.0.0.0/4", false},     // reserved, limited broadcast
+    {"::/0", false},            // reserved, see above
+    {"2000::/3", true},         // global unicast
+    {"2001::/23", false},       // IETF protocol assignments, Teredo among them
+    {"2001:1::1/128", true},    // port control protocol anycast
+    {"2001:1::2/128", true},    // traversal using relays around NAT anycast
+    {"2001:1::3/128", true},    // DNS-SD service registration protocol anycast
+    {"2001:3::/32", true},      // AMT
+    {"2001:4:112::/48", true},  // AS112-v6
+    {"2001:20::/28", true},     // ORCHIDv2
+    {"2001:30::/28", true},     // drone remote ID protocol entity tags
+    {"2001:db8::/32", false},   // documentation
+    {"3fff::/20", false},       // documentation
+};
+
+struct ParsedRange {
+    std::pair<QHostAddress, int> subnet;
+    bool global;
+};
+
+const QList<ParsedRange>& parsedRanges()
 {
-    static const QList<std::pair<QHostAddress, int>> subnets = [] {
-        QList<std::pair<QHostAddress, int>> list;
-        for (const char* subnet : {
-                 "0.0.0.0/8",      // this network, unspecified
-                 "10.0.0.0/8",     // private
-                 "100.64.0.0/10",  // shared carrier-grade NAT
-                 "127.0.0.0/8",    // loopback
-                 "169.254.0.0/16", // link-local
-                 "172.16.0.0/12",  // private
-                 "192.168.0.0/16", // private
-                 "224.0.0.0/4",    // multicast
-                 "240.0.0.0/4",    // reserved, broadcast
-                 "::/128",         // unspecified
-                 "::1/128",        // loopback
-                 "fc00::/7",       // unique local
-                 "fe80::/10",      // link-local
-                 "ff00::/8",       // multicast
-             })
-            list.append(QHostAddress::parseSubnet(QString::fromLatin1(subnet)));
+    static const QList<ParsedRange> ranges = [] {
+        QList<ParsedRange> list;
+        for (const SpecialRange& range : specialRanges)
+            list.append({QHostAddress::parseSubnet(QString::fromLatin1(range.prefix)), range.global});
         return list;
     }();
-    return subnets;
+    return ranges;
+}
+
+// The IPv4 address that an IPv4-mapped, NAT64 or 6to4 address reaches; the address itself otherwise.
+QHostAddress reachedIPv4(const QHostAddress& address)
+{
+    if (address.protocol() != QAbstractSocket::IPv6Protocol)
+        return address;
+    const Q_IPV6ADDR bytes = address.toIPv6Address();
+    const auto ipv4At = [&bytes](int at) {
+        return QHostAddress(quint32(bytes[at]) << 24 | quint32(bytes[at + 1]) << 16 | quint32(bytes[at + 2]) << 8
+                            | quint32(bytes[at + 3]));
+    };
+    static const auto mapped = QHostAddress::parseSubnet(QStringLiteral("::ffff:0:0/96"));
+    static const auto nat64 = QHostAddress::parseSubnet(QStringLiteral("64:ff9b::/96"));
+    static const auto sixToFour = QHostAddress::parseSubnet(QStringLiteral("2002::/16"));
+    if (address.isInSubnet(mapped) || address.isInSubnet(nat64))
+        return ipv4At(12);
+    if (address.isInSubnet(sixToFour))
+        return ipv4At(2);
+    return address;
 }
 
 } // namespace
@@ -185,18 +252,18 @@ bool CatalogueFetcher::valid(const QUrl& url)
 
 bool CatalogueFetcher::isPublic(const QHostAddress& address)
 {
-    QHostAddress plain = address;
-    if (plain.protocol() == QAbstractSocket::IPv6Protocol) {
-        bool mapped = false;
-        const quint32 ipv4 = plain.toIPv4Address(&mapped);
-        if (mapped)
-            plain = QHostAddress(ipv4);
-    }
-    if (plain.protocol() != QAbstractSocket::IPv4Protocol && plain.protocol() != QAbstractSocket::IPv6Protocol)
+    const QHostAddress reached = reachedIPv4(address);
+    if (reached.protocol() != QAbstractSocket::IPv4Protocol && reached.protocol() != QAbstractSocket::IPv6Protocol)
         return false;
-    const auto& subnets = refusedSubnets();
-    return std::none_of(subnets.begin(), subnets.end(),
-                        [&](const std::pair<QHostAddress, int>& subnet) { return plain.isInSubnet(subnet); });
+    int longest = -1;
+    bool global = true;
+    for (const ParsedRange& range : parsedRanges()) {
+        if (range.subnet.second > longest && reached.isInSubnet(range.subnet)) {
+            longest = range.subnet.second;
+            global = range.global;
+        }
+    }
+    return global;
 }
 
 void CatalogueFetcher::cancel()
@@ -206,90 +273,136 @@ void CatalogueFetcher::cancel()
         m_reply->abort();
 }
 
+struct CatalogueFetcher::Hop {
+    QByteArray body;
+    std::optional<QUrl> redirect;
+    // The connection failed before the server answered; the error's description.
+    std::optional<QString> unreachable;
+};
+
 QCoro::Task<QString> CatalogueFetcher::fetch(QUrl url)
 {
     if (!valid(url))
         throw RuleError::invalid(invalidAddress());
-    const bool admitted = co_await resolvesPublic(m_transport.resolve, url);
+    QList<QHostAddress> addresses = co_await vetted(m_transport.resolve, url);
     if (m_cancelled)
         throw Cancelled();
-    if (!admitted)
+    if (addresses.isEmpty())
         throw RuleError::invalid(invalidAddress());
 
     const std::unique_ptr<QNetworkAccessManager, LaterDeleter> manager(m_transport.manager().release());
-    QNetworkRequest request(url);
-    request.setRawHeader("Accept", "text/html,application/xhtml+xml");
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setTransferTimeout(idleTimeoutMs);
+    const QDeadlineTimer whole(wholeTimeoutMs);
+    for (int hop = 0;; ++hop) {
+        Hop read = co_await readAny(*manager, url, addresses, whole);
+        if (!read.redirect) {
+            QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+            QString text = decoder.decode(read.body);
+            if (decoder.hasError())
+                throw RuleError::invalid(u"This page is not UTF-8. Add its items manually."_s);
+            co_return text;
+        }
+        // The next hop passes the rule of the first, and goes to an address of its own host's, vetted.
+        if (hop == maxRedirects || !valid(*read.redirect))
+            throw RuleError::invalid(notImportable());
+        addresses = co_await vetted(m_transport.resolve, *read.redirect);
+        if (m_cancelled)
+            throw Cancelled();
+        if (addresses.isEmpty())
+            throw RuleError::invalid(notImportable());
+        url = *read.redirect;
+    }
+}
 
-    QNetworkReply* reply = manager->get(request);
-    m_reply = reply;
-    auto reading = std::make_shared<Reading>();
+QCoro::Task<CatalogueFetcher::Hop> CatalogueFetcher::readAny(QNetworkAccessManager& manager, QUrl url,
+                                                             QList<QHostAddress> addresses, QDeadlineTimer whole)
+{
+    Hop read;
+    for (const QHostAddress& address : std::as_const(addresses)) {
+        read = co_await readHop(manager, pinnedRequest(url, address), url, whole);
+        if (!read.unreachable)
+            co_return read;
+    }
+    throw TransferError(*read.unreachable);
+}
 
-    // True once the head is accepted; a refused head ends the read before any of the body is taken.
-    const auto headReady = [reading, reply] {
-        if (reading->headAccepted || reading->failure)
-            return reading->headAccepted;
-        if (acceptable(*reply))
-            reading->headAccepted = true;
-        else if (!redirecting(*reply))
-            fail(*reading, *reply, std::make_exception_ptr(RuleError::invalid(notImportable())));
-        return reading->headAccepted;
+QCoro::Task<CatalogueFetcher::Hop> CatalogueFetcher::readHop(QNetworkAccessManager& manager, QNetworkRequest request,
+                                                             QUrl url, QDeadlineTimer whole)
+{
+    const std::unique_ptr<QNetworkReply, LaterDeleter> reply(manager.get(request));
+    m_reply = reply.get();
+    // The handlers below live as long as this hop.
+    const QObject scope;
+    Hop read;
+    std::exception_ptr failure;
+    bool headAccepted = false;
+    bool timedOut = false;
+    // Queued: aborting inside one of the reply's own signals would resume this hop while Qt is still
+    // in that signal.
+    const auto stop = [&reply] { QMetaObject::invokeMethod(reply.get(), &QNetworkReply::abort, Qt::QueuedConnection); };
+    const auto fail = [&](std::exception_ptr why) {
+        if (!failure)
+            failure = std::move(why);
+        stop();
     };
-    const auto take = [reading, reply, headReady] {
-        if (!headReady())
+    // True once the head is accepted; a refused head ends the read before any of the body is taken,
+    // and so does a redirect, whose body nobody reads.
+    const auto headReady = [&] {
+        if (headAccepted || failure || read.redirect)
+            return headAccepted;
+        if (acceptable(*reply))
+            headAccepted = true;
+        else if ((read.redirect = redirectTarget(*reply, url)))
+            stop();
+        else
+            fail(std::make_exception_ptr(RuleError::invalid(notImportable())));
+        return headAccepted;
+    };
+    const auto take = [&] {
+        if (failure || !headReady())
             return;
         const QByteArray chunk = reply->readAll();
-        if (reading->body.size() + chunk.size() > maxBytes)
-            fail(*reading, *reply,
-                 std::make_exception_ptr(RuleError::invalid(u"Page exceeds the 2 MB import limit."_s)));
+        if (read.body.size() + chunk.size() > maxBytes)
+            fail(std::make_exception_ptr(RuleError::invalid(u"Page exceeds the 2 MB import limit."_s)));
         else
-            reading->body.append(chunk);
+            read.body.append(chunk);
     };
-    connect(reply, &QNetworkReply::metaDataChanged, reply, headReady);
-    connect(reply, &QNetworkReply::readyRead, reply, take);
-    connect(reply, &QNetworkReply::redirected, reply, [resolve = m_transport.resolve, reading, reply](const QUrl& to) {
-        judgeRedirect(resolve, reading, reply, to);
+    connect(reply.get(), &QNetworkReply::metaDataChanged, &scope, headReady);
+    connect(reply.get(), &QNetworkReply::readyRead, &scope, take);
+    QTimer timer;
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, &scope, [&] {
+        timedOut = true;
+        stop();
     });
-    QTimer whole;
-    whole.setSingleShot(true);
-    connect(&whole, &QTimer::timeout, reply, [reading, reply] {
-        reading->timedOut = true;
-        reply->abort();
-    });
-    whole.start(wholeTimeoutMs);
+    timer.start(std::max<qint64>(0, whole.remainingTime()));
 
-    co_await reply;
-    whole.stop();
+    co_await reply.get();
+    timer.stop();
     m_reply = nullptr;
     if (m_cancelled)
         throw Cancelled();
-    if (reading->failure)
-        std::rethrow_exception(reading->failure);
-    if (reading->timedOut)
+    if (failure)
+        std::rethrow_exception(failure);
+    if (read.redirect)
+        co_return read;
+    if (timedOut)
         throw TransferError(u"The request timed out."_s);
-    const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-    if (reply->error() != QNetworkReply::NoError && !answered)
+    if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()
+        && reply->error() != QNetworkReply::NoError) {
+        if (unreachable(reply->error())) {
+            read.unreachable = reply->errorString();
+            co_return read;
+        }
         throw TransferError(reply->errorString());
-    if (!reading->headAccepted && !acceptable(*reply))
-        throw RuleError::invalid(notImportable());
-    reading->headAccepted = true;
+    }
     take();
-    if (reading->failure)
-        std::rethrow_exception(reading->failure);
+    if (failure)
+        std::rethrow_exception(failure);
+    if (read.redirect)
+        co_return read;
     if (reply->error() != QNetworkReply::NoError)
         throw TransferError(reply->errorString());
-
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = decoder.decode(reading->body);
-    if (decoder.hasError())
-        throw RuleError::invalid(u"This page is not UTF-8. Add its items manually."_s);
-    co_return text;
+    co_return read;
 }
 
 } // namespace quorvane

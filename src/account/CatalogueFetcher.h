@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QList>
 #include <QNetworkAccessManager>
+#include <QNetworkRequest>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -21,8 +23,9 @@ namespace quorvane {
 // Reads one public web page of the business for the price import. Only https on a public, dotted
 // host name (no local names, no IP literals, no credentials, no port but 443); every redirect hop must
 // pass the same rule, and every host, first and redirected, must resolve to public addresses only, so a
-// typed address cannot reach this computer or its network. No cookies, no cache, HTML only, at most
-// 2,000,000 bytes, strict UTF-8. One manager per fetch, gone on every way out.
+// typed address cannot reach this computer or its network. Each hop connects to the addresses vetted
+// for it, never to what a second lookup of the name might give. No cookies, no cache, HTML only, at
+// most 2,000,000 bytes, strict UTF-8. One manager per fetch, gone on every way out.
 class CatalogueFetcher final : public QObject {
     Q_OBJECT
 
@@ -54,11 +57,20 @@ public:
 
     // The public-address rule for typed addresses and every redirect hop.
     static bool valid(const QUrl& url);
-    // False for loopback, private, shared, link-local, unique-local, multicast, unspecified, broadcast
-    // and reserved addresses; an IPv4-mapped IPv6 address counts as its IPv4 address.
+    // False for every range of the IANA special-purpose address registries that is not globally
+    // reachable (loopback, private, shared, link-local, documentation, benchmarking, translation,
+    // Teredo, …), for multicast and for IPv6 outside global unicast; an IPv4-mapped, NAT64 or 6to4
+    // address counts as the IPv4 address it carries.
     static bool isPublic(const QHostAddress& address);
 
 private:
+    // What one hop gave: the page's bytes or where it redirects to.
+    struct Hop;
+    // The hop from the first of the addresses that can be reached.
+    QCoro::Task<Hop> readAny(QNetworkAccessManager& manager, QUrl url, QList<QHostAddress> addresses,
+                             QDeadlineTimer whole);
+    QCoro::Task<Hop> readHop(QNetworkAccessManager& manager, QNetworkRequest request, QUrl url, QDeadlineTimer whole);
+
     Transport m_transport;
     QPointer<QNetworkReply> m_reply;
     bool m_cancelled = false;

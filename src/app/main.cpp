@@ -25,8 +25,8 @@ std::unique_ptr<AudioPlayer> systemPlayer() { return std::make_unique<MediaAudio
 
 int main(int argc, char** argv)
 {
-    // Web views and charts share one GL context; this must be set before the application exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Without Qt::AA_ShareOpenGLContexts, which would load the OpenGL driver at every start: the web
+    // module makes the shared context when the first web page needs it.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvane Tevo"));
     QApplication::setOrganizationName(QStringLiteral("Quorvane"));

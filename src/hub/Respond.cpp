@@ -33,6 +33,8 @@ constexpr Words refreshWords{u"refresh", u"sync now", u"update now", u"reload"};
 constexpr Words draftWords{u"draft", u"remind", u"text ", u"message", u"sms", u"send "};
 constexpr Words callWords{u"missed", u"call", u"phone", u"rang"};
 constexpr Words bookingWords{u"today", u"booking", u"appointment", u"calendar", u"schedule", u"tomorrow", u"week"};
+// The period words of the bookings list; alone they do not make a question about leads a bookings one.
+constexpr Words periodWords{u"today", u"tomorrow", u"week"};
 constexpr Words dueWords{u"oil", u"due", u"overdue", u"service due", u"existing customer", u"follow"};
 constexpr Words priceWords{u"price", u"how much", u"cost", u"charge"};
 constexpr Words catalogueWords{u"product", u"service", u"catalog", u"catalogue", u"menu"};
@@ -52,6 +54,18 @@ const QString cancelled = QStringLiteral("Cancelled");
 bool has(const QString& t, Words words)
 {
     return std::any_of(words.begin(), words.end(), [&](QStringView word) { return t.contains(word); });
+}
+
+// "New leads this week" asks about leads: a question that names leads and hits the bookings list only
+// through a period word goes on to the later lists.
+bool asksBookings(const QString& t)
+{
+    if (!has(t, bookingWords))
+        return false;
+    const bool periodOnly = std::none_of(bookingWords.begin(), bookingWords.end(), [&](QStringView word) {
+        return t.contains(word) && std::find(periodWords.begin(), periodWords.end(), word) == periodWords.end();
+    });
+    return !(periodOnly && t.contains(u"lead"));
 }
 
 bool isCancelled(const CRMBooking& booking) { return booking.status == cancelled; }
@@ -420,7 +434,7 @@ LiveHub::Answer LiveHub::respond(const QString& text, const ClientData& crm, con
         return reminderDraft(crm);
     if (has(t, callWords))
         return calls(crm, today);
-    if (has(t, bookingWords))
+    if (asksBookings(t))
         return bookings(t, crm, now, today);
     if (has(t, dueWords))
         return customersDue(crm, prefs, *this);

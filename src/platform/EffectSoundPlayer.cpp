@@ -1,9 +1,6 @@
 #include "platform/EffectSoundPlayer.h"
 
-#include <QSoundEffect>
-#include <QUrl>
-
-#include <algorithm>
+#include "platform/Module.h"
 
 namespace quorvane {
 
@@ -19,18 +16,16 @@ void EffectSoundPlayer::play(const QString& name)
     const QString path = m_resources.sound(name);
     if (path.isEmpty())
         return;
-    std::unique_ptr<QSoundEffect>& effect = m_effects[path];
-    if (!effect) {
-        effect = std::make_unique<QSoundEffect>();
-        effect->setSource(QUrl::fromLocalFile(path));
+    if (!m_sounds) {
+        try {
+            m_sounds = MediaModule::get().sounds();
+        } catch (const ModuleError&) {
+            return;
+        }
     }
-    // A sound still loading starts once it is loaded.
-    effect->play();
+    m_sounds->play(path);
 }
 
-bool EffectSoundPlayer::isPlaying() const
-{
-    return std::any_of(m_effects.begin(), m_effects.end(), [](const auto& entry) { return entry.second->isPlaying(); });
-}
+bool EffectSoundPlayer::isPlaying() const { return m_sounds && m_sounds->isPlaying(); }
 
 } // namespace quorvane

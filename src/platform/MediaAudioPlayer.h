@@ -1,32 +1,26 @@
 #pragma once
 
 #include "platform/AudioPlayer.h"
+#include "platform/MediaModule.h"
 
 #include <memory>
 
-class QAudioOutput;
-class QMediaPlayer;
-
 namespace quorvane {
 
-// The system's player: Qt Multimedia over a buffer of the bytes. Only the application makes one, so
-// nothing else links Qt Multimedia.
+// The system's player: Qt Multimedia over a buffer of the bytes, in the media module, which loads
+// with the first recording played. Only the application makes one, so nothing else plays.
 class MediaAudioPlayer final : public AudioPlayer {
     Q_OBJECT
 public:
     MediaAudioPlayer();
     ~MediaAudioPlayer() override;
 
+    // A media module that cannot be loaded fails the play with the loader's text.
     void play(const QByteArray& bytes) override;
     void stop() override;
 
 private:
-    // Silences the player and lets it go. It goes later, not now: this may run inside one of its own
-    // signals (a receiver of failed() that plays the next recording), and the backend reads it on return.
-    void release();
-
-    std::unique_ptr<QAudioOutput> m_output;
-    QMediaPlayer* m_player = nullptr;
+    std::unique_ptr<MediaModule::Playback> m_playback;
 };
 
 } // namespace quorvane

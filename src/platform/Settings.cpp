@@ -1,6 +1,39 @@
 #include "platform/Settings.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace quorvane {
+
+namespace {
+
+// The suite holds the e-mail and the server address: its file is the owner's alone, mode 600 in its
+// organisation's folder of mode 700, as the data folders are. QSettings rewrites the file through a
+// new one that takes the old file's mode, so the mode set here before the first write holds. A
+// failure leaves the suite as QSettings makes it.
+std::unique_ptr<QSettings> keptPrivate(std::unique_ptr<QSettings> store)
+{
+    const QString file = store->fileName();
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!QDir().mkpath(folder))
+        return store;
+    ::chmod(QFile::encodeName(folder).constData(), S_IRWXU);
+    // Created before QSettings first writes it, so that it never exists with the umask's mode.
+    const int descriptor = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_CLOEXEC,
+                                  S_IRUSR | S_IWUSR);
+    if (descriptor >= 0) {
+        ::fchmod(descriptor, S_IRUSR | S_IWUSR);
+        ::close(descriptor);
+    }
+    return store;
+}
+
+} // namespace
 
 Settings::Settings(std::unique_ptr<QSettings> store)
     : m_store(std::move(store))
@@ -10,18 +43,18 @@ Settings::Settings(std::unique_ptr<QSettings> store)
 std::unique_ptr<Settings> Settings::standard()
 {
     return std::unique_ptr<Settings>(
-        new Settings(std::make_unique<QSettings>(QStringLiteral("Quorvane"), QStringLiteral("Tevo"))));
+        new Settings(keptPrivate(std::make_unique<QSettings>(QStringLiteral("Quorvane"), QStringLiteral("Tevo")))));
 }
 
 std::unique_ptr<Settings> Settings::selfTest()
 {
-    auto store = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvane"),
-                                             QStringLiteral("com.quorvane.desktop.smoke"));
+    auto store = keptPrivate(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                                         QStringLiteral("Quorvane"),
+                                                         QStringLiteral("com.quorvane.desktop.smoke")));
     store->clear();
     store->sync();
     return std::unique_ptr<Settings>(new Settings(std::move(store)));
 }
-
 std::unique_ptr<Settings> Settings::atPath(const QString& file)
 {
     return std::unique_ptr<Settings>(new Settings(std::make_unique<QSettings>(file, QSettings::IniFormat)));

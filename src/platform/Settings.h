@@ -13,7 +13,7 @@ namespace quorvane {
 class Settings final : public QObject {
     Q_OBJECT
 public:
-    // QSettings("Quorvane", "Tevo").
+    // QSettings("Quorvane", "Tevo"). Both suites are files of mode 600 in a folder of mode 700.
     static std::unique_ptr<Settings> standard();
     // The self-test suite "com.quorvane.desktop.smoke", emptied on every opening.
     static std::unique_ptr<Settings> selfTest();

@@ -9,7 +9,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTextEdit>
-#include <QWebEngineView>
 
 namespace quorvane {
 
@@ -40,19 +39,19 @@ MainMenu::MainMenu(Store* store, QWidget* window)
         const char* title;
         Qt::Key key;
         const char* slot;
-        QWebEnginePage::WebAction webAction;
+        WebModule::Edit webCommand;
     } edits[] = {
-        {"Undo", Qt::Key_Z, "undo", QWebEnginePage::Undo},
-        {"Cut", Qt::Key_X, "cut", QWebEnginePage::Cut},
-        {"Copy", Qt::Key_C, "copy", QWebEnginePage::Copy},
-        {"Paste", Qt::Key_V, "paste", QWebEnginePage::Paste},
-        {"Select All", Qt::Key_A, "selectAll", QWebEnginePage::SelectAll},
+        {"Undo", Qt::Key_Z, "undo", WebModule::Edit::undo},
+        {"Cut", Qt::Key_X, "cut", WebModule::Edit::cut},
+        {"Copy", Qt::Key_C, "copy", WebModule::Edit::copy},
+        {"Paste", Qt::Key_V, "paste", WebModule::Edit::paste},
+        {"Select All", Qt::Key_A, "selectAll", WebModule::Edit::selectAll},
     };
     for (const auto& item : edits) {
         const char* slot = item.slot;
-        const int webAction = item.webAction;
+        const WebModule::Edit webCommand = item.webCommand;
         editMenu->addAction(QString::fromLatin1(item.title), QKeySequence(Qt::CTRL | item.key), this,
-                            [this, slot, webAction] { edit(slot, webAction); });
+                            [this, slot, webCommand] { edit(slot, webCommand); });
     }
 
     QMenu* windowMenu = addMenu(QStringLiteral("Window"));
@@ -101,14 +100,15 @@ void MainMenu::navigate(const QString& page)
         m_store->setPage(page);
 }
 
-void MainMenu::edit(const char* slot, int webAction)
+void MainMenu::edit(const char* slot, WebModule::Edit webCommand)
 {
     QWidget* focus = QApplication::focusWidget();
     if (!focus)
         return;
+    // A web view exists only once the web module is loaded.
     for (QWidget* widget = focus; widget; widget = widget->parentWidget())
-        if (auto* web = qobject_cast<QWebEngineView*>(widget)) {
-            web->triggerPageAction(QWebEnginePage::WebAction(webAction));
+        if (widget->inherits("QWebEngineView")) {
+            WebModule::get().edit(widget, webCommand);
             return;
         }
     if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus))

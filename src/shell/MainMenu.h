@@ -1,5 +1,7 @@
 #pragma once
 
+#include "account/web/WebModule.h"
+
 #include <QMenuBar>
 #include <QPointer>
 
@@ -19,7 +21,7 @@ public:
 
 private:
     void navigate(const QString& page);
-    void edit(const char* slot, int webAction);
+    void edit(const char* slot, WebModule::Edit webCommand);
     void about();
 
     QPointer<Store> m_store;

@@ -243,13 +243,30 @@ qsizetype CallsModel::unknownSourceCount() const
                          [](const CRMCall& call) { return !CallDirection::classify(call.source); });
 }
 
+void CallsModel::setCustomers(Customers value)
+{
+    m_firstWithID.clear();
+    m_nextWithID = QList<qsizetype>(value.size(), -1);
+    for (qsizetype at = value.size() - 1; at >= 0; --at) {
+        auto first = m_firstWithID.find(value[at].id);
+        if (first == m_firstWithID.end()) {
+            m_firstWithID.insert(value[at].id, at);
+        } else {
+            m_nextWithID[at] = *first;
+            *first = at;
+        }
+    }
+    publish(m_customers, std::move(value), &CallsModel::customersChanged);
+}
+
 std::optional<CRMCustomer> CallsModel::person(const CRMCall& call) const
 {
     if (!call.customer_id)
         return std::nullopt;
-    for (const CRMCustomer& customer : m_customers) {
-        if (customer.id == *call.customer_id
-            && (!call.customer_source || customer.customer_source == call.customer_source))
+    // The customers with the call's id, in list order.
+    for (qsizetype at = m_firstWithID.value(*call.customer_id, -1); at >= 0; at = m_nextWithID[at]) {
+        const CRMCustomer& customer = m_customers[at];
+        if (!call.customer_source || customer.customer_source == call.customer_source)
             return customer;
     }
     return std::nullopt;

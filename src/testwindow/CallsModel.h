@@ -7,6 +7,7 @@
 #include "testwindow/CallsAvailability.h"
 #include "testwindow/CallsReadService.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -147,7 +148,7 @@ private:
     void setState(CallsAvailability value) { publish(m_state, std::move(value), &CallsModel::stateChanged); }
     void setIsSample(bool value) { publish(m_isSample, value, &CallsModel::isSampleChanged); }
     void setRecords(Calls value) { publish(m_records, std::move(value), &CallsModel::recordsChanged); }
-    void setCustomers(Customers value) { publish(m_customers, std::move(value), &CallsModel::customersChanged); }
+    void setCustomers(Customers value);
     void setSelected(OptionalCall value) { publish(m_selected, std::move(value), &CallsModel::selectedChanged); }
     void setDetail(OptionalDetail value) { publish(m_detail, std::move(value), &CallsModel::detailChanged); }
     void setDetailBusy(bool value) { publish(m_detailBusy, value, &CallsModel::detailBusyChanged); }
@@ -166,6 +167,10 @@ private:
     bool m_isSample = false;
     Calls m_records;
     Customers m_customers;
+    // Where each customer id first stands in `m_customers`, and for each position the next one with the
+    // same id: a call's person is found without a scan of the list.
+    QHash<QString, qsizetype> m_firstWithID;
+    QList<qsizetype> m_nextWithID;
     OptionalCall m_selected;
     OptionalDetail m_detail;
     bool m_detailBusy = false;

@@ -1,6 +1,7 @@
 #include "testwindow/ConnectedCRMView.h"
 
 #include "account/CRM.h"
+#include "account/OffMainThread.h"
 #include "core/Uuid.h"
 #include "core/workspace/Store.h"
 #include "kit/ADrawer.h"
@@ -14,18 +15,17 @@
 #include "platform/Font.h"
 #include "platform/NotificationBus.h"
 #include "platform/ReduceMotion.h"
+#include "testwindow/FadeIn.h"
 #include "testwindow/RecordsDrawer.h"
 #include "testwindow/RecordsListModel.h"
 #include "testwindow/RecordsRowDelegate.h"
 #include "testwindow/RecordsRules.h"
 
 #include <QComboBox>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -101,7 +101,7 @@ ConnectedCRMView::ConnectedCRMView(CRM& crm, Store& store, bool bookings, QWidge
     connect(m_search, &QLineEdit::textChanged, &m_debounce, qOverload<>(&QTimer::start));
     connect(&m_debounce, &QTimer::timeout, this, [this] {
         m_debounced = m_search->text();
-        redraw();
+        m_listLater.request();
     });
     column->addWidget(m_search);
     column->addWidget(buildFilters());
@@ -155,9 +155,10 @@ ConnectedCRMView::ConnectedCRMView(CRM& crm, Store& store, bool bookings, QWidge
     new EscapeCloser(m_drawerPanel, [this] { closeDrawer(); });
     row->addWidget(m_drawerPanel);
 
-    for (auto signal : {&CRM::phaseChanged, &CRM::refreshingChanged, &CRM::customersChanged, &CRM::shopCustomersChanged,
-                        &CRM::leadTotalChanged})
-        connect(&crm, signal, this, &ConnectedCRMView::redraw);
+    for (auto signal : {&CRM::phaseChanged, &CRM::refreshingChanged})
+        connect(&crm, signal, this, &ConnectedCRMView::showContent);
+    for (auto signal : {&CRM::customersChanged, &CRM::shopCustomersChanged, &CRM::leadTotalChanged})
+        connect(&crm, signal, this, [this] { m_listLater.request(); });
     connect(&store, &Store::filterChanged, this, &ConnectedCRMView::followFilter);
     connect(&NotificationBus::instance(), &NotificationBus::tevoSearch, this,
             [this] { m_search->setFocus(Qt::ShortcutFocusReason); });
@@ -165,7 +166,13 @@ ConnectedCRMView::ConnectedCRMView(CRM& crm, Store& store, bool bookings, QWidge
     connect(&m_ages, &QTimer::timeout, m_list->viewport(), qOverload<>(&QWidget::update));
     m_ages.start();
 
-    redraw();
+    showChoices();
+    // The first frame shows the lists as they stand: with no filter chosen yet they are the client's
+    // own, so nothing is filtered here.
+    m_content = records::content(m_crm.phase(), m_crm.refreshing(), nothingLoaded());
+    showContentBlocks();
+    if (m_content == records::Content::lists)
+        showListing(records::listing(choices()));
 }
 
 QWidget* ConnectedCRMView::buildFilters()
@@ -186,11 +193,11 @@ QWidget* ConnectedCRMView::buildFilters()
     row->addWidget(m_dueMenus);
     connect(m_dueBox, &QComboBox::currentIndexChanged, this, [this](int index) {
         m_due = m_dueBox->itemData(index).toString();
-        redraw();
+        m_listLater.request();
     });
     connect(m_windowBox, &QComboBox::currentIndexChanged, this, [this](int index) {
         m_window = m_windowBox->itemData(index).toString();
-        redraw();
+        m_listLater.request();
     });
 
     m_stageBox = new QComboBox;
@@ -200,7 +207,7 @@ QWidget* ConnectedCRMView::buildFilters()
     row->addWidget(m_stageMenu);
     connect(m_stageBox, &QComboBox::currentIndexChanged, this, [this](int index) {
         m_stage = m_stageBox->itemText(index);
-        redraw();
+        m_listLater.request();
     });
     row->addStretch(1);
     return strip;
@@ -241,7 +248,8 @@ QList<ShopCustomer> ConnectedCRMView::shops() const
 void ConnectedCRMView::setSegment(const QString& segment)
 {
     m_segment = segment;
-    redraw();
+    showChoices();
+    m_listLater.request();
 }
 
 void ConnectedCRMView::followFilter(const QString& filter)
@@ -257,57 +265,95 @@ void ConnectedCRMView::clearFilters()
     m_search->clear();
     m_stage = QStringLiteral("All");
     m_window = QStringLiteral("all");
-    redraw();
+    showChoices();
+    m_listLater.request();
 }
 
-void ConnectedCRMView::redraw()
+void ConnectedCRMView::showChoices()
 {
-    const bool leads = m_segment != records::shopsSegment;
-    const bool shopsShown = m_segment != records::leadsSegment;
     m_segments->setCurrent(
         int(std::find(records::segments.begin(), records::segments.end(), m_segment) - records::segments.begin()));
-    m_dueMenus->setVisible(shopsShown);
-    m_stageMenu->setVisible(leads);
+    m_dueMenus->setVisible(m_segment != records::leadsSegment);
+    m_stageMenu->setVisible(m_segment != records::shopsSegment);
     // The menus only show the choices held here; setting them is not the owner choosing.
     const QSignalBlocker dueBlocker(m_dueBox);
     const QSignalBlocker windowBlocker(m_windowBox);
     const QSignalBlocker stageBlocker(m_stageBox);
     m_dueBox->setCurrentIndex(m_dueBox->findData(m_due));
     m_windowBox->setCurrentIndex(m_windowBox->findData(m_window));
-    const QStringList stages = records::stageOptions(m_crm.customers());
+    m_stageBox->setCurrentIndex(m_stageBox->findText(m_stage));
+}
+
+bool ConnectedCRMView::nothingLoaded() const { return m_crm.customers().isEmpty() && m_crm.shopCustomers().isEmpty(); }
+
+void ConnectedCRMView::showContent()
+{
+    const records::Content content = records::content(m_crm.phase(), m_crm.refreshing(), nothingLoaded());
+    if (content == m_content)
+        return;
+    m_content = content;
+    showContentBlocks();
+    if (content == records::Content::lists)
+        m_listLater.request();
+}
+
+void ConnectedCRMView::showContentBlocks()
+{
+    m_connect->setVisible(m_content == records::Content::connect);
+    m_loading->setVisible(m_content == records::Content::loading);
+    const bool lists = m_content == records::Content::lists;
+    m_list->setVisible(lists);
+    if (lists)
+        return;
+    // Nothing listed: a listing still being made is not shown either.
+    ++m_generation;
+    m_model->setParts(std::nullopt, std::nullopt);
+    m_empty->hide();
+}
+
+records::Choices ConnectedCRMView::choices() const
+{
+    return {.leads = m_crm.customers(),
+            .shops = m_crm.shopCustomers(),
+            .leadTotal = m_crm.leadTotal(),
+            .segment = m_segment,
+            .stage = m_stage,
+            .search = m_debounced,
+            .due = m_due,
+            .window = m_window,
+            .now = Instant::now()};
+}
+
+void ConnectedCRMView::relist()
+{
+    if (m_content == records::Content::lists)
+        derive(this, ++m_generation, choices());
+}
+
+QCoro::Task<> ConnectedCRMView::derive(QPointer<ConnectedCRMView> self, quint64 generation, records::Choices choices)
+{
+    auto deriving = runAway([choices = std::move(choices)] { return records::listing(choices); });
+    records::Listing listing = co_await std::move(deriving);
+    // A later change asked for a listing of its own, or the lists went away.
+    if (self && self->m_generation == generation)
+        self->showListing(std::move(listing));
+}
+
+void ConnectedCRMView::showListing(records::Listing listing)
+{
     QStringList shownStages;
     for (int at = 0; at < m_stageBox->count(); ++at)
         shownStages.append(m_stageBox->itemText(at));
-    if (shownStages != stages) {
+    if (shownStages != listing.stages) {
+        const QSignalBlocker stageBlocker(m_stageBox);
         m_stageBox->clear();
-        m_stageBox->addItems(stages);
+        m_stageBox->addItems(listing.stages);
+        m_stageBox->setCurrentIndex(int(listing.stages.indexOf(m_stage)));
     }
-    m_stageBox->setCurrentIndex(int(stages.indexOf(m_stage)));
-
-    const records::Content content = records::content(m_crm.phase(), m_crm.refreshing(),
-                                                      m_crm.customers().isEmpty() && m_crm.shopCustomers().isEmpty());
-    m_connect->setVisible(content == records::Content::connect);
-    m_loading->setVisible(content == records::Content::loading);
-    const bool lists = content == records::Content::lists;
-    m_list->setVisible(lists);
-    if (!lists) {
-        m_model->setParts(std::nullopt, std::nullopt);
-        m_empty->hide();
-        return;
-    }
-    QList<CRMCustomer> leadRows = leads ? rows() : QList<CRMCustomer>();
-    QList<ShopCustomer> shopRows = shopsShown ? shops() : QList<ShopCustomer>();
-    const bool empty = records::nothingShown(m_segment, leadRows.size(), shopRows.size());
-    std::optional<RecordsListModel::Part<CRMCustomer>> leadPart;
-    if (leads)
-        leadPart = {records::leadsHeading(leadRows.size(), m_crm.leadTotal()), std::move(leadRows)};
-    std::optional<RecordsListModel::Part<ShopCustomer>> shopPart;
-    if (shopsShown)
-        shopPart = {records::shopsHeading(shopRows.size()), std::move(shopRows)};
-    m_model->setParts(std::move(leadPart), std::move(shopPart));
+    m_model->setParts(std::move(listing.leads), std::move(listing.shops));
     // With nothing to list, the list is as tall as its headings and the empty block follows them.
-    m_list->setMaximumHeight(empty ? m_model->headings() * m_delegate->headingHeight() : QWIDGETSIZE_MAX);
-    m_empty->setVisible(empty);
+    m_list->setMaximumHeight(listing.empty ? m_model->headings() * m_delegate->headingHeight() : QWIDGETSIZE_MAX);
+    m_empty->setVisible(listing.empty);
 }
 
 void ConnectedCRMView::showDrawer()
@@ -326,15 +372,7 @@ void ConnectedCRMView::showDrawer()
     // Enters from the trailing edge as it fades in.
     layout()->activate();
     slideIn(m_drawerPanel, width());
-    auto* fade = new QGraphicsOpacityEffect(m_drawerPanel);
-    m_drawerPanel->setGraphicsEffect(fade);
-    auto* appear = new QPropertyAnimation(fade, "opacity", fade);
-    appear->setDuration(200);
-    appear->setStartValue(0.0);
-    appear->setEndValue(1.0);
-    connect(appear, &QPropertyAnimation::finished, m_drawerPanel,
-            [panel = m_drawerPanel] { panel->setGraphicsEffect(nullptr); });
-    appear->start();
+    fadeIn(m_drawerPanel);
 }
 
 void ConnectedCRMView::select(const CRMCustomer& lead)

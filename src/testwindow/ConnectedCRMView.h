@@ -2,6 +2,8 @@
 
 #include "account/CRMRecords.h"
 #include "account/ShopRecords.h"
+#include "kit/RedrawOnce.h"
+#include "testwindow/RecordsRules.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -71,7 +73,17 @@ private:
     void followFilter(const QString& filter);
     void connectAccount();
     void clearFilters();
-    void redraw();
+    // The segment and the menus as chosen now.
+    void showChoices();
+    bool nothingLoaded() const;
+    // The sign-in prompt, the placeholder rows or the lists, as the client's state asks.
+    void showContent();
+    void showContentBlocks();
+    records::Choices choices() const;
+    // Lists the client's records for the choices held now, away from the main thread.
+    void relist();
+    static QCoro::Task<> derive(QPointer<ConnectedCRMView> self, quint64 generation, records::Choices choices);
+    void showListing(records::Listing listing);
     void showDrawer();
     static QCoro::Task<> loadHistory(QPointer<ConnectedCRMView> self, QString id);
 
@@ -89,6 +101,11 @@ private:
     QString m_detailIssue;
     QTimer m_debounce;
     QTimer m_ages;
+    records::Content m_content = records::Content::connect;
+    // Renewed by every listing asked for: only the newest is shown.
+    quint64 m_generation = 0;
+    // However many changes come in one turn of the event loop, they are listed once.
+    RedrawOnce m_listLater{this, [this] { relist(); }};
 
     SegmentedPicker* m_segments = nullptr;
     QLineEdit* m_search = nullptr;

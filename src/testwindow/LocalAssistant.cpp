@@ -36,10 +36,13 @@ AssistantReply dueCustomers(const QString& q, const QList<ShopCustomer>& custome
         return reply;
     }
     const QString kind = q.contains(u"service") ? QStringLiteral("service") : QStringLiteral("oil");
+    const QString window = QStringLiteral("overdue");
+    // The shop's today, read once for every customer.
+    const QDate today = shopDay(now);
     qsizetype overdue = 0;
     QStringList names;
     for (const ShopCustomer& customer : customers) {
-        if (!customer.isDue(kind, QStringLiteral("overdue"), now))
+        if (!customer.isDue(kind, window, today))
             continue;
         if (++overdue <= namedOverdue)
             names.append(customer.name);

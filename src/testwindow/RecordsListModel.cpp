@@ -1,13 +1,22 @@
 #include "testwindow/RecordsListModel.h"
 
+#include "account/OffMainThread.h"
+
+#include <utility>
+
 namespace quorvane {
 
 void RecordsListModel::setParts(std::optional<Part<CRMCustomer>> leads, std::optional<Part<ShopCustomer>> shops)
 {
     beginResetModel();
-    m_leads = std::move(leads);
-    m_shops = std::move(shops);
+    std::swap(m_leads, leads);
+    std::swap(m_shops, shops);
     endResetModel();
+    // A part may hold the last reference to a copy of thousands of records.
+    if (leads)
+        releaseAway(std::move(leads->rows));
+    if (shops)
+        releaseAway(std::move(shops->rows));
 }
 
 void RecordsListModel::setOpen(std::optional<QString> lead, std::optional<QString> shop)

@@ -2,6 +2,7 @@
 
 #include "account/CRMRecords.h"
 #include "account/ShopRecords.h"
+#include "testwindow/RecordsRules.h"
 
 #include <QAbstractListModel>
 
@@ -17,15 +18,13 @@ class RecordsListModel final : public QAbstractListModel {
 public:
     enum class Kind { heading, lead, shop };
 
-    // One part of the list: its heading and its rows; nothing when the segment hides the part.
     template <class Row>
-    struct Part {
-        QString heading;
-        QList<Row> rows;
-    };
+    using Part = records::Part<Row>;
 
     using QAbstractListModel::QAbstractListModel;
 
+    // The parts the list shows; nothing for a part the segment hides. The rows it held before are freed
+    // away from the main thread.
     void setParts(std::optional<Part<CRMCustomer>> leads, std::optional<Part<ShopCustomer>> shops);
     // The ids of the lead and the shop customer open in the drawer, which rows highlight.
     void setOpen(std::optional<QString> lead, std::optional<QString> shop);

@@ -47,6 +47,8 @@ std::optional<QString> segmentFor(const QString& filter)
 
 QList<CRMCustomer> leadRows(const QList<CRMCustomer>& leads, const QString& stage, const QString& search)
 {
+    if (stage == u"All" && search.isEmpty())
+        return leads;
     QList<CRMCustomer> rows;
     for (const CRMCustomer& lead : leads) {
         if (stage != u"All" && lead.stage != stage)
@@ -60,6 +62,8 @@ QList<CRMCustomer> leadRows(const QList<CRMCustomer>& leads, const QString& stag
 QList<ShopCustomer> shopRows(const QList<ShopCustomer>& shops, const QString& basis, const QString& window,
                              const QString& search, Instant now)
 {
+    if (window == u"all" && search.isEmpty())
+        return shops;
     const QDate today = shopDay(now);
     QList<ShopCustomer> rows;
     for (const ShopCustomer& shop : shops) {
@@ -100,6 +104,26 @@ bool nothingShown(const QString& segment, qsizetype leads, qsizetype shops)
     if (segment == shopsSegment)
         return shops == 0;
     return (leads != 0 ? leads : shops) == 0;
+}
+
+Listing listing(const Choices& choices)
+{
+    Listing made;
+    made.stages = stageOptions(choices.leads);
+    qsizetype leads = 0;
+    qsizetype shops = 0;
+    if (choices.segment != shopsSegment) {
+        QList<CRMCustomer> rows = leadRows(choices.leads, choices.stage, choices.search);
+        leads = rows.size();
+        made.leads = Part<CRMCustomer>{leadsHeading(leads, choices.leadTotal), std::move(rows)};
+    }
+    if (choices.segment != leadsSegment) {
+        QList<ShopCustomer> rows = shopRows(choices.shops, choices.due, choices.window, choices.search, choices.now);
+        shops = rows.size();
+        made.shops = Part<ShopCustomer>{shopsHeading(shops), std::move(rows)};
+    }
+    made.empty = nothingShown(choices.segment, leads, shops);
+    return made;
 }
 
 Content content(CRM::Phase phase, bool refreshing, bool nothingLoaded)

@@ -39,7 +39,8 @@ inline const std::array<Choice, 3> windowChoices{Choice{QStringLiteral("All date
                                                  Choice{QStringLiteral("Next 30 days"), QStringLiteral("next30")}};
 
 // Website leads of that exact stage ("All": any), holding `search` (untrimmed; empty matches all) in
-// their name, phone, e-mail and service, ignoring case; in the client's order.
+// their name, phone, e-mail and service, ignoring case; in the client's order. When every lead passes,
+// the list itself, shared rather than copied.
 QList<CRMCustomer> leadRows(const QList<CRMCustomer>& leads, const QString& stage, const QString& search);
 // Shop customers due by `basis` in `window` at `now`, holding `search` in their name, phone and e-mail.
 QList<ShopCustomer> shopRows(const QList<ShopCustomer>& shops, const QString& basis, const QString& window,
@@ -52,6 +53,36 @@ QString leadsHeading(qsizetype shown, qint64 total);
 QString shopsHeading(qsizetype shown);
 // Whether the segment shows nothing: "All" counts the leads, or the shop customers when no lead is left.
 bool nothingShown(const QString& segment, qsizetype leads, qsizetype shops);
+
+// One part of the list: its heading and its rows.
+template <class Row>
+struct Part {
+    QString heading;
+    QList<Row> rows;
+};
+
+// What the page lists for its choices: each part the segment shows, the stage menu's options and
+// whether nothing is left. One pure value, made away from the main thread and shown in one step.
+struct Listing {
+    std::optional<Part<CRMCustomer>> leads;
+    std::optional<Part<ShopCustomer>> shops;
+    QStringList stages;
+    bool empty = false;
+};
+
+// The page's choices and the client's lists a listing is made of.
+struct Choices {
+    QList<CRMCustomer> leads;
+    QList<ShopCustomer> shops;
+    qint64 leadTotal = 0;
+    QString segment;
+    QString stage;
+    QString search;
+    QString due;
+    QString window;
+    Instant now;
+};
+Listing listing(const Choices& choices);
 
 // What fills the list area: the sign-in prompt, placeholder rows while the first load runs, or the lists.
 enum class Content { connect, loading, lists };

@@ -1,6 +1,7 @@
 #include "testwindow/SmoothAssistant.h"
 
 #include "account/CRM.h"
+#include "account/OffMainThread.h"
 #include "core/Digest.h"
 #include "core/Vault.h"
 #include "core/workspace/Store.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace quorvane {
 
@@ -141,48 +143,72 @@ void SmoothAssistant::save()
     }
 }
 
-void SmoothAssistant::refreshed(const CRM& crm) { refreshed(ClientData::of(crm)); }
+QCoro::Task<> SmoothAssistant::refreshed(const CRM& crm) { return refreshed(ClientData::of(crm)); }
 
-void SmoothAssistant::refreshed(const ClientData& crm)
+QCoro::Task<> SmoothAssistant::refreshed(ClientData crm)
 {
-    const Instant now = Instant::now();
-    Activity made;
-    const auto add = [&](const QString& id, const QString& text, Instant date, const QString& page) {
-        if (m_seen.contains(id))
-            return;
-        m_seen.insert(id);
-        made.append({.id = id, .text = text, .date = date, .page = page});
+    QPointer<SmoothAssistant> self(this);
+    const quint64 generation = m_generation;
+    const quint64 ticket = ++m_feedTicket;
+    // The lists are shared with the client, so the worker reads them without copying them.
+    auto feeding = runAway([feed = Feed{m_activity, m_seen}, crm = std::move(crm), now = Instant::now()]() mutable {
+        return fed(std::move(feed), crm, now);
+    });
+    Feed feed = co_await std::move(feeding);
+    if (!self || self->m_generation != generation || self->m_feedTicket != ticket)
+        co_return;
+    // The set it replaces may hold the last reference to thousands of ids: they are freed away too.
+    releaseAway(std::exchange(self->m_seen, std::move(feed.seen)));
+    self->setActivity(feed.activity);
+}
+
+SmoothAssistant::Feed SmoothAssistant::fed(Feed feed, const ClientData& crm, Instant now)
+{
+    // Marks the id seen and tells whether it is new; a record seen before costs no text and no date.
+    const auto fresh = [&feed](const QString& id) {
+        const qsizetype before = feed.seen.size();
+        feed.seen.insert(id);
+        return feed.seen.size() != before;
     };
+    Activity made;
     const QString customer = QStringLiteral("Customer");
+    const QString leads = QStringLiteral("Leads");
     for (const CRMCustomer& lead : crm.customers) {
-        add(QStringLiteral("lead:") + lead.id, QStringLiteral("New lead · ") + lead.name.value_or(customer),
-            serverTime(lead.created_at).value_or(now), QStringLiteral("Leads"));
+        const QString id = QStringLiteral("lead:") + lead.id;
+        if (fresh(id))
+            made.append({id, QStringLiteral("New lead · ") + lead.name.value_or(customer),
+                         serverTime(lead.created_at).value_or(now), leads});
     }
     for (const CRMBooking& booking : crm.bookings) {
-        add(QStringLiteral("booking:") + booking.id,
-            QStringLiteral("Booking ") + booking.status.value_or(QStringLiteral("received")) + QStringLiteral(" · ")
-                + booking.name.value_or(customer),
-            now, QStringLiteral("Calendar"));
+        const QString id = QStringLiteral("booking:") + booking.id;
+        if (fresh(id))
+            made.append({id,
+                         QStringLiteral("Booking ") + booking.status.value_or(QStringLiteral("received"))
+                             + QStringLiteral(" · ") + booking.name.value_or(customer),
+                         now, QStringLiteral("Calendar")});
     }
     for (const ShopCustomer& shop : crm.shopCustomers) {
-        if (shop.overdue.value_or(false))
-            add(QStringLiteral("due:") + shop.id, QStringLiteral("Service due · ") + shop.name, now,
-                QStringLiteral("Leads"));
+        const QString id = QStringLiteral("due:") + shop.id;
+        if (shop.overdue.value_or(false) && fresh(id))
+            made.append({id, QStringLiteral("Service due · ") + shop.name, now, leads});
     }
     if (crm.lastRefresh) {
-        add(QStringLiteral("sync:") + secondText(*crm.lastRefresh),
-            QStringLiteral("Data refreshed · ") + QString::number(crm.customers.size()) + QStringLiteral(" leads, ")
-                + QString::number(crm.shopCustomers.size()) + QStringLiteral(" shop customers"),
-            *crm.lastRefresh, QStringLiteral("Leads"));
+        const QString id = QStringLiteral("sync:") + secondText(*crm.lastRefresh);
+        if (fresh(id))
+            made.append({id,
+                         QStringLiteral("Data refreshed · ") + QString::number(crm.customers.size())
+                             + QStringLiteral(" leads, ") + QString::number(crm.shopCustomers.size())
+                             + QStringLiteral(" shop customers"),
+                         *crm.lastRefresh, leads});
     }
     if (made.isEmpty())
-        return;
-    Activity activity = m_activity + made;
-    std::stable_sort(activity.begin(), activity.end(),
+        return feed;
+    feed.activity += made;
+    std::stable_sort(feed.activity.begin(), feed.activity.end(),
                      [](const ActivityEvent& a, const ActivityEvent& b) { return a.date > b.date; });
-    if (activity.size() > activityLimit)
-        activity.resize(activityLimit);
-    setActivity(activity);
+    if (feed.activity.size() > activityLimit)
+        feed.activity.resize(activityLimit);
+    return feed;
 }
 
 } // namespace quorvane

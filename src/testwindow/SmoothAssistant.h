@@ -109,8 +109,19 @@ public:
     // chat lives in memory only.
     void save();
     // Adds an event for each new lead, booking and overdue shop customer and for the refresh itself.
-    void refreshed(const CRM& crm);
-    void refreshed(const ClientData& crm);
+    // The events are made away from the main thread and shown in one step when ready; a newer refresh,
+    // or another identity, drops what an older one still makes. Ends once they are shown or dropped.
+    QCoro::Task<> refreshed(const CRM& crm);
+    QCoro::Task<> refreshed(ClientData crm);
+
+    // The feed a refresh leaves: `feed` with an event for each record of `crm` whose id it has not seen,
+    // newest first and cut to activityLimit, and every id made so far. A record without a time of its
+    // own is dated `now`.
+    struct Feed {
+        Activity activity;
+        QSet<QString> seen;
+    };
+    static Feed fed(Feed feed, const ClientData& crm, Instant now);
 
 Q_SIGNALS:
     void messagesChanged();
@@ -140,8 +151,10 @@ private:
     QString m_identity;
     Vault* m_vault = nullptr;
     QString m_record;
-    // Renewed by every activation: a reveal started under an older one appends nothing.
+    // Renewed by every activation: a reveal or feed started under an older one shows nothing.
     quint64 m_generation = 0;
+    // Renewed by every refresh: only the newest one's events are shown.
+    quint64 m_feedTicket = 0;
     Sleeper m_sleep; // none: a timer
 };
 

@@ -39,19 +39,6 @@ std::optional<Instant> SmoothCalendar::start(const CRMBooking& booking)
     return booking.starts_at ? parseRfc3339(*booking.starts_at) : std::nullopt;
 }
 
-QList<CRMBooking> SmoothCalendar::events(const QList<CRMBooking>& bookings, Instant day)
-{
-    const PageCalendar shop = calendar();
-    const QDate date = shop.day(day);
-    QList<CRMBooking> starting;
-    for (const CRMBooking& booking : bookings) {
-        const auto starts = start(booking);
-        if (starts && shop.day(*starts) == date)
-            starting.append(booking);
-    }
-    return starting;
-}
-
 qreal SmoothCalendar::cardOffset(Instant start)
 {
     const qreal hours = calendar().minuteOfDay(start) / 60.0 - firstHour;
@@ -67,6 +54,20 @@ bool SmoothCalendar::sameDay(Instant a, Instant b)
 {
     const PageCalendar shop = calendar();
     return shop.day(a) == shop.day(b);
+}
+
+BookingDays::BookingDays(const QList<CRMBooking>& bookings)
+{
+    const PageCalendar shop = SmoothCalendar::calendar();
+    for (const CRMBooking& booking : bookings) {
+        if (const auto starts = SmoothCalendar::start(booking))
+            m_days[shop.day(*starts)].append({booking, *starts});
+    }
+}
+
+QList<BookingDays::Placed> BookingDays::on(Instant day) const
+{
+    return m_days.value(SmoothCalendar::calendar().day(day));
 }
 
 } // namespace quorvane

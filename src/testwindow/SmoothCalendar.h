@@ -4,6 +4,8 @@
 #include "core/Instant.h"
 #include "core/PageCalendar.h"
 
+#include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -30,8 +32,6 @@ public:
     static Instant move(Instant anchor, const QString& mode, int n);
     // The anchor's month as the client loads it, "yyyy-MM".
     static QString monthKey(Instant anchor);
-    // The bookings starting on `day`, in list order; one without a readable start is on no day.
-    static QList<CRMBooking> events(const QList<CRMBooking>& bookings, Instant day);
     static std::optional<Instant> start(const CRMBooking& booking);
     // A card's distance from the top of its week column: its start's place among the rows, clamped to
     // the first and the last row. The end time plays no part.
@@ -39,6 +39,26 @@ public:
     // Confirmed bookings get the green card, in any letter case.
     static bool confirmed(const CRMBooking& booking);
     static bool sameDay(Instant a, Instant b);
+};
+
+// The bookings of one list by the shop day they start on, each start read once: the grids find a
+// day's bookings without reading every start again, and the index is made away from the main thread.
+class BookingDays {
+public:
+    struct Placed {
+        CRMBooking booking;
+        Instant start;
+        bool operator==(const Placed&) const = default;
+    };
+
+    BookingDays() = default;
+    explicit BookingDays(const QList<CRMBooking>& bookings);
+
+    // The bookings starting on `day`, in list order; one without a readable start is on no day.
+    QList<Placed> on(Instant day) const;
+
+private:
+    QHash<QDate, QList<Placed>> m_days;
 };
 
 } // namespace quorvane

@@ -1,6 +1,7 @@
 #include "testwindow/SmoothCalendarView.h"
 
 #include "account/CRM.h"
+#include "account/OffMainThread.h"
 #include "core/workspace/Store.h"
 #include "kit/Colors.h"
 #include "kit/Drawing.h"
@@ -11,10 +12,11 @@
 #include "kit/SkeletonRows.h"
 #include "platform/Font.h"
 #include "platform/IconRegistry.h"
+#include "testwindow/BookingCardFace.h"
 #include "testwindow/SmoothCalendar.h"
+#include "testwindow/SmoothMonthGrid.h"
 
 #include <QDialog>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -24,25 +26,13 @@
 
 #include <QCoroTask>
 
+#include <algorithm>
+
 namespace quorvane {
 
 namespace {
 
-constexpr int cardTextSize = 12;
-constexpr int cardLines = 2;
-constexpr int monthCellHeight = 120;
-const QColor green = QColor::fromRgbF(0.2f, 0.78f, 0.35f);
-
 QColor secondary() { return kit::color(Tint::Secondary); }
-
-QString rgba(const QColor& colour, qreal opacity)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(colour.red())
-        .arg(colour.green())
-        .arg(colour.blue())
-        .arg(int(opacity * 255));
-}
 
 // Holds only the client: a refresh outlives the page that asked for it.
 QCoro::Task<> refreshFor(QPointer<CRM> crm)
@@ -54,17 +44,6 @@ QCoro::Task<> refreshFor(QPointer<CRM> crm)
 QDate shopDate(Instant day) { return SmoothCalendar::calendar().day(day); }
 
 bool isToday(Instant day) { return SmoothCalendar::sameDay(day, Instant::now()); }
-
-// A wrapping card text of at most `cardLines` lines.
-QLabel* cardText(const QString& text, bool bold, QWidget* parent)
-{
-    QLabel* label = kit::label(text, appFont(cardTextSize, bold ? QFont::Bold : QFont::Normal), kit::ink, parent);
-    label->setWordWrap(true);
-    // Held to its first lines: a longer text is cut below them, not around its middle.
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setMaximumHeight(cardLines * label->fontMetrics().lineSpacing());
-    return label;
-}
 
 // One day of the week grid: the hour rows, ruled at their tops and along the leading edge, with the
 // day's cards over them at their start's place, as wide as the column.
@@ -112,6 +91,7 @@ SmoothCalendarView::SmoothCalendarView(CRM& crm, Store& store, QWidget* parent)
     , m_crm(crm)
     , m_store(store)
     , m_anchor(Instant::now())
+    , m_days(crm.bookings())
 {
     setObjectName(QStringLiteral("smooth-calendar"));
     // The window scrolls its page as a whole.
@@ -173,9 +153,42 @@ SmoothCalendarView::SmoothCalendarView(CRM& crm, Store& store, QWidget* parent)
     pageColumn->addWidget(new Panel(QString(), content, page));
     pageColumn->addStretch(1);
 
-    for (const auto signal : {&CRM::phaseChanged, &CRM::refreshingChanged, &CRM::bookingsChanged})
-        connect(&crm, signal, this, [this] { m_redrawLater.request(); });
+    connect(&crm, &CRM::bookingsChanged, this, &SmoothCalendarView::indexBookings);
+    for (const auto signal : {&CRM::phaseChanged, &CRM::refreshingChanged})
+        connect(&crm, signal, this, &SmoothCalendarView::showState);
     redraw();
+}
+
+void SmoothCalendarView::indexBookings() { index(this, ++m_generation, m_crm.bookings()); }
+
+QCoro::Task<> SmoothCalendarView::index(QPointer<SmoothCalendarView> self, quint64 generation,
+                                        QList<CRMBooking> bookings)
+{
+    auto indexing = runAway([bookings = std::move(bookings)] { return BookingDays(bookings); });
+    BookingDays days = co_await std::move(indexing);
+    // Only the index of the newest list is shown, and only when the days shown change with it.
+    if (!self || self->m_generation != generation)
+        co_return;
+    const bool same = self->showsAlready(days);
+    self->m_days = std::move(days);
+    if (!same)
+        self->redraw();
+}
+
+bool SmoothCalendarView::showsAlready(const BookingDays& days) const
+{
+    const QList<Instant> shown = SmoothCalendar::days(m_anchor, m_mode);
+    return std::all_of(shown.begin(), shown.end(), [&](Instant day) { return days.on(day) == m_days.on(day); });
+}
+
+bool SmoothCalendarView::waiting() const { return m_crm.refreshing() && m_crm.bookings().isEmpty(); }
+
+void SmoothCalendarView::showState()
+{
+    m_signedOut->setVisible(m_crm.phase() != CRM::Phase::signedIn);
+    // The grid stands through a refresh; only its coming or going behind placeholder rows redraws it.
+    if (waiting() != m_waiting)
+        redraw();
 }
 
 void SmoothCalendarView::move(int n)
@@ -215,7 +228,8 @@ void SmoothCalendarView::redraw()
     clearLayout(m_body);
     QWidget* parent = m_title->parentWidget();
     QWidget* body = nullptr;
-    if (m_crm.refreshing() && m_crm.bookings().isEmpty())
+    m_waiting = waiting();
+    if (m_waiting)
         body = new SkeletonRows(parent);
     else if (week)
         body = weekGrid(SmoothCalendar::days(m_anchor, m_mode), parent);
@@ -266,8 +280,8 @@ QWidget* SmoothCalendarView::weekGrid(const QList<Instant>& days, QWidget* paren
         }
         dayColumn->addWidget(heading);
         auto* body = new DayColumn(dayWidget);
-        for (const CRMBooking& booking : SmoothCalendar::events(m_crm.bookings(), day))
-            body->place(eventButton(booking, body), SmoothCalendar::cardOffset(*SmoothCalendar::start(booking)));
+        for (const BookingDays::Placed& placed : m_days.on(day))
+            body->place(eventButton(placed.booking, body), SmoothCalendar::cardOffset(placed.start));
         dayColumn->addWidget(body);
         row->addWidget(dayWidget, 1, Qt::AlignTop);
     }
@@ -276,34 +290,16 @@ QWidget* SmoothCalendarView::weekGrid(const QList<Instant>& days, QWidget* paren
 
 QWidget* SmoothCalendarView::monthGrid(const QList<Instant>& days, QWidget* parent)
 {
-    auto* grid = new QWidget(parent);
-    grid->setObjectName(QStringLiteral("calendar-month"));
-    auto* cells = new QGridLayout(grid);
-    cells->setContentsMargins(0, 0, 0, 0);
-    cells->setSpacing(1);
-    for (int column = 0; column < 7; ++column) {
-        cells->setColumnStretch(column, 1);
-        cells->setColumnMinimumWidth(column, 10);
-    }
     const QLocale locale;
-    // The 1st always opens the first row: the grid has no weekday headings and no blanks before it.
-    for (qsizetype at = 0; at < days.size(); ++at) {
-        const Instant day = days.at(at);
-        auto* cell = new QFrame(grid);
-        cell->setObjectName(QStringLiteral("calendar-cell"));
-        cell->setMinimumHeight(monthCellHeight);
-        cell->setStyleSheet(QStringLiteral("QFrame#calendar-cell { background: %1; border: 1px solid %2; }")
-                                .arg(kit::surface.name(), kit::hairline.name()));
-        auto* column = new QVBoxLayout(cell);
-        column->setContentsMargins(8, 8, 8, 8);
-        column->setSpacing(6);
-        column->addWidget(kit::label(locale.toString(shopDate(day).day()), appFont(13, QFont::Bold),
-                                     isToday(day) ? kit::blue : kit::ink, cell));
-        for (const CRMBooking& booking : SmoothCalendar::events(m_crm.bookings(), day))
-            column->addWidget(eventButton(booking, cell));
-        column->addStretch(1);
-        cells->addWidget(cell, int(at / 7), int(at % 7));
+    QList<SmoothMonthGrid::Day> cells;
+    for (const Instant day : days) {
+        SmoothMonthGrid::Day cell{locale.toString(shopDate(day).day()), isToday(day), {}};
+        for (const BookingDays::Placed& placed : m_days.on(day))
+            cell.bookings.append(placed.booking);
+        cells.append(std::move(cell));
     }
+    auto* grid = new SmoothMonthGrid(std::move(cells), m_metrics, parent);
+    connect(grid, &SmoothMonthGrid::chosen, this, &SmoothCalendarView::select);
     return grid;
 }
 
@@ -311,20 +307,9 @@ QWidget* SmoothCalendarView::eventButton(const CRMBooking& booking, QWidget* par
 {
     auto* content = new QVBoxLayout;
     content->setContentsMargins(0, 0, 0, 0);
+    content->addWidget(new BookingCardFace(booking, m_metrics));
     auto* button = new PlainButton(content, parent);
     button->setObjectName(QStringLiteral("booking-") + booking.id);
-    auto* card = new QFrame(button);
-    card->setObjectName(QStringLiteral("booking-card"));
-    const QColor fill = SmoothCalendar::confirmed(booking) ? green : kit::blue;
-    card->setStyleSheet(
-        QStringLiteral("QFrame#booking-card { background: %1; border-radius: 6px; }").arg(rgba(fill, 0.2)));
-    auto* texts = new QVBoxLayout(card);
-    texts->setContentsMargins(6, 6, 6, 6);
-    texts->setSpacing(3);
-    texts->addWidget(cardText(booking.name.value_or(QStringLiteral("Customer")), true, card));
-    texts->addWidget(cardText(booking.service.value_or(QStringLiteral("Appointment")), false, card));
-    texts->addWidget(cardText(booking.status.value_or(QStringLiteral("Requested")), false, card));
-    content->addWidget(card);
     connect(button, &QAbstractButton::clicked, this, [this, booking] { select(booking); });
     return button;
 }

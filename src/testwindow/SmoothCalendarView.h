@@ -2,11 +2,14 @@
 
 #include "account/CRMRecords.h"
 #include "core/Instant.h"
-#include "kit/RedrawOnce.h"
+#include "testwindow/BookingCardFace.h"
+#include "testwindow/SmoothCalendar.h"
 
 #include <QDialog>
 #include <QPointer>
 #include <QWidget>
+
+#include <QCoroTask>
 
 #include <optional>
 
@@ -45,6 +48,12 @@ public:
 
 private:
     void loadMonth();
+    void indexBookings();
+    static QCoro::Task<> index(QPointer<SmoothCalendarView> self, quint64 generation, QList<CRMBooking> bookings);
+    // Whether `days` puts the same bookings on the days shown as the index shown does.
+    bool showsAlready(const BookingDays& days) const;
+    bool waiting() const;
+    void showState();
     void redraw();
     QWidget* weekGrid(const QList<Instant>& days, QWidget* parent);
     QWidget* monthGrid(const QList<Instant>& days, QWidget* parent);
@@ -55,7 +64,13 @@ private:
     Instant m_anchor;
     QString m_mode = QStringLiteral("Week");
     std::optional<CRMBooking> m_selected;
-    RedrawOnce m_redrawLater{this, [this] { redraw(); }};
+    // The client's bookings by day, made again away from the main thread whenever they change.
+    BookingDays m_days;
+    quint64 m_generation = 0;
+    // Placeholder rows stand for the grid: a refresh runs with no bookings held.
+    bool m_waiting = false;
+    // Shared by every card of the page, so each distinct text is measured once.
+    BookingCardFace::Metrics m_metrics;
 
     QLabel* m_title = nullptr;
     SegmentedPicker* m_picker = nullptr;

@@ -18,6 +18,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quorvane {
 
 namespace {
@@ -116,9 +118,17 @@ SmoothChatView::SmoothChatView(SmoothAssistant& assistant, CRM& crm, Store& stor
     m_list->addWidget(m_pending);
     m_list->addStretch(1); // the end of the list; the view keeps it in sight
     m_scroll->setWidget(body);
-    // The range grows when a bubble or a revealed word is added: the end comes into view.
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this,
-            [this](int, int maximum) { m_scroll->verticalScrollBar()->setValue(maximum); });
+    // The range grows when a bubble or a revealed word is added at the end, or older bubbles above:
+    // the list stays where it was seen from its end.
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        bar->setValue(maximum - m_fromEnd);
+        followScroll();
+    });
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
+        m_fromEnd = bar->maximum() - value;
+        followScroll();
+    });
     column->addWidget(m_scroll, 1);
 
     if (!compact) {
@@ -182,22 +192,49 @@ void SmoothChatView::showMessages()
 {
     const auto& messages = m_assistant.messages();
     // Messages are only ever appended, until an identity change replaces the whole chat.
-    if (messages.size() < m_shown) {
+    if (m_shown > messages.size() || (m_shown > 0 && messages.at(m_shown - 1).id != m_lastShown)) {
         for (QWidget* old :
              m_list->parentWidget()->findChildren<QWidget*>(QStringLiteral("chat-bubble"), Qt::FindDirectChildrenOnly))
             if (old != m_greeting)
                 delete old;
-        m_shown = 0;
+        m_first = m_shown = 0;
     }
-    for (; m_shown < messages.size(); ++m_shown) {
-        const SmoothMessage& message = messages[m_shown];
-        QWidget* item = bubble(message.role, message.text, message.role == u"You" ? youTint : tevoTint,
-                               m_list->parentWidget());
-        // Before the pending line and the end.
-        m_list->insertWidget(m_list->count() - 2, item);
-        item->show();
-    }
+    if (m_shown == 0)
+        m_first = m_shown = std::max<qsizetype>(0, messages.size() - batchBubbles);
+    // Before the pending line and the end.
+    for (; m_shown < messages.size(); ++m_shown)
+        addBubble(messages.at(m_shown), m_list->count() - 2);
+    if (m_shown > 0)
+        m_lastShown = messages.at(m_shown - 1).id;
     m_greeting->setVisible(messages.isEmpty());
+    showEnd();
+}
+
+void SmoothChatView::followScroll()
+{
+    const QScrollBar* bar = m_scroll->verticalScrollBar();
+    if (m_first == 0 || bar->value() > bar->minimum())
+        return;
+    const auto& messages = m_assistant.messages();
+    const qsizetype from = std::max<qsizetype>(0, m_first - batchBubbles);
+    // Each above the ones already there, just below the hidden greeting.
+    for (; m_first > from; --m_first)
+        addBubble(messages.at(m_first - 1), 1);
+}
+
+void SmoothChatView::showEnd()
+{
+    m_fromEnd = 0;
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    bar->setValue(bar->maximum());
+}
+
+void SmoothChatView::addBubble(const SmoothMessage& message, int at)
+{
+    QWidget* item = bubble(message.role, message.text, message.role == u"You" ? youTint : tevoTint,
+                           m_list->parentWidget());
+    m_list->insertWidget(at, item);
+    item->show();
 }
 
 void SmoothChatView::showThinking()
@@ -209,6 +246,7 @@ void SmoothChatView::showThinking()
     const QString& reveal = m_assistant.reveal();
     m_pending->setText(reveal.isEmpty() ? QStringLiteral("Tevo is thinking • • •") : reveal);
     m_pending->setVisible(thinking);
+    showEnd();
     showSendState();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Uuid.h"
 #include "kit/RoundedBox.h"
 
 #include <QStringList>
@@ -14,6 +15,7 @@ namespace quorvane {
 
 class CRM;
 class SmoothAssistant;
+struct SmoothMessage;
 class Store;
 class TevoCat;
 
@@ -27,11 +29,19 @@ public:
 
     SmoothChatView(SmoothAssistant& assistant, CRM& crm, Store& store, bool compact, QWidget* parent = nullptr);
 
+    // The list is built lazily: the newest messages get their bubbles with the view, and this many older
+    // ones come above them whenever the list is scrolled to its top. A long chat opens at once at its end.
+    static constexpr qsizetype batchBubbles = 12;
+
     // Asks the assistant and empties the field, also when the assistant drops the question.
     void send(const QString& text);
 
 private:
     void showMessages();
+    // Keeps the list as far from its end as the reader left it, and brings older bubbles at its top.
+    void followScroll();
+    void showEnd();
+    void addBubble(const SmoothMessage& message, int at);
     void showThinking();
     void showSendState();
 
@@ -46,7 +56,12 @@ private:
     QLabel* m_pending;
     QLineEdit* m_input;
     QPushButton* m_send;
-    qsizetype m_shown = 0; // messages with a bubble
+    // The messages from m_first up to m_shown have a bubble; m_lastShown is the id of the last of them.
+    qsizetype m_first = 0;
+    qsizetype m_shown = 0;
+    Uuid m_lastShown;
+    // How far above its end the list stands; 0 keeps the end in sight as the list grows.
+    int m_fromEnd = 0;
 };
 
 } // namespace quorvane

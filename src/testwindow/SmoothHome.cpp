@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quorvane {
 
 namespace {
@@ -87,33 +89,59 @@ SmoothHome::SmoothHome(SmoothAssistant& assistant, CRM& crm, Store& store, QWidg
 
 void SmoothHome::showActivity()
 {
-    while (QLayoutItem* item = m_events->takeAt(0)) {
-        delete item->widget();
-        delete item;
+    const auto& activity = m_assistant.activity();
+    const QList<ActivityEvent> shown = activity.first(std::min<qsizetype>(shownEvents, activity.size()));
+    // From the placeholder to events or back, everything goes.
+    if (shown.isEmpty() || m_listed.isEmpty()) {
+        while (QLayoutItem* item = m_events->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        m_listed.clear();
+        if (shown.isEmpty())
+            return showPlaceholder();
+    }
+    // The feed keeps the order of its events, so those still shown stand in order; the rest go.
+    QList<Listed> kept;
+    for (const Listed& listed : std::as_const(m_listed)) {
+        if (std::ranges::any_of(shown, [&](const ActivityEvent& event) { return event.id == listed.id; })) {
+            kept.append(listed);
+        } else {
+            delete listed.row;
+            delete listed.rule;
+        }
     }
     QWidget* content = m_events->parentWidget();
-    const auto& activity = m_assistant.activity();
-    if (activity.isEmpty()) {
-        QLabel* ready = kit::label(QStringLiteral("SAMPLE · Tevo is ready"), appFont(14, QFont::Bold), kit::blue,
-                                   content);
-        ready->setObjectName(QStringLiteral("activity-ready"));
-        m_events->addWidget(ready);
-        QLabel* hint = kit::label(QStringLiteral("Connect your account to receive lead, booking and refresh events."),
-                                  appFont(14), kit::color(Tint::Secondary), content);
-        hint->setWordWrap(true);
-        m_events->addWidget(hint);
-        auto* connectButton = new QPushButton(QStringLiteral("Connect account"), content);
-        connectButton->setObjectName(QStringLiteral("activity-connect"));
-        connect(connectButton, &QPushButton::clicked, this, [this] { m_store.setPage(QStringLiteral("Settings")); });
-        m_events->addWidget(connectButton, 0, Qt::AlignLeft);
-        return;
-    }
-    for (const ActivityEvent& event : activity.first(std::min<qsizetype>(shownEvents, activity.size()))) {
+    m_listed.clear();
+    for (qsizetype at = 0; at < shown.size(); ++at) {
+        const ActivityEvent& event = shown.at(at);
+        if (!kept.isEmpty() && kept.first().id == event.id) {
+            m_listed.append(kept.takeFirst());
+            continue;
+        }
         auto* eventRow = new EventRow(event, content);
         connect(eventRow, &QAbstractButton::clicked, this, [this, page = event.page] { m_store.setPage(page); });
-        m_events->addWidget(eventRow);
-        m_events->addWidget(kit::rule(content));
+        QWidget* rule = kit::rule(content);
+        m_events->insertWidget(int(2 * at), eventRow);
+        m_events->insertWidget(int(2 * at + 1), rule);
+        m_listed.append({event.id, eventRow, rule});
     }
+}
+
+void SmoothHome::showPlaceholder()
+{
+    QWidget* content = m_events->parentWidget();
+    QLabel* ready = kit::label(QStringLiteral("SAMPLE · Tevo is ready"), appFont(14, QFont::Bold), kit::blue, content);
+    ready->setObjectName(QStringLiteral("activity-ready"));
+    m_events->addWidget(ready);
+    QLabel* hint = kit::label(QStringLiteral("Connect your account to receive lead, booking and refresh events."),
+                              appFont(14), kit::color(Tint::Secondary), content);
+    hint->setWordWrap(true);
+    m_events->addWidget(hint);
+    auto* connectButton = new QPushButton(QStringLiteral("Connect account"), content);
+    connectButton->setObjectName(QStringLiteral("activity-connect"));
+    connect(connectButton, &QPushButton::clicked, this, [this] { m_store.setPage(QStringLiteral("Settings")); });
+    m_events->addWidget(connectButton, 0, Qt::AlignLeft);
 }
 
 void SmoothHome::showTimes()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 
@@ -21,12 +23,23 @@ public:
     SmoothHome(SmoothAssistant& assistant, CRM& crm, Store& store, QWidget* parent = nullptr);
 
 private:
+    // One event listed: its row and the divider under it.
+    struct Listed {
+        QString id;
+        QWidget* row;
+        QWidget* rule;
+    };
+
     void showActivity();
+    void showPlaceholder();
     void showTimes();
 
     SmoothAssistant& m_assistant;
     Store& m_store;
     QVBoxLayout* m_events;
+    // The events listed now, newest first; an event keeps its row while it stays listed, so a refresh
+    // that brings one new event lays out one new row.
+    QList<Listed> m_listed;
     QTimer m_clock; // keeps the relative times current
 };
 

@@ -45,9 +45,18 @@ QList<SmoothStats::StatusBar> SmoothStats::statusBars(const QList<CRMBooking>& b
 
 int SmoothStats::oilOverdue(const QList<ShopCustomer>& customers, Instant now)
 {
-    return int(std::count_if(customers.begin(), customers.end(), [&](const ShopCustomer& customer) {
-        return customer.isDue(QStringLiteral("oil"), QStringLiteral("overdue"), now);
-    }));
+    // The shop's today, read once for every customer.
+    const QDate today = shopDay(now);
+    const QString oil = QStringLiteral("oil");
+    const QString overdue = QStringLiteral("overdue");
+    return int(std::count_if(customers.begin(), customers.end(),
+                             [&](const ShopCustomer& customer) { return customer.isDue(oil, overdue, today); }));
+}
+
+SmoothStats::Figures SmoothStats::figures(const QList<CRMCustomer>& customers, const QList<CRMBooking>& bookings,
+                                          const QList<ShopCustomer>& shops, Instant now, const PageCalendar& calendar)
+{
+    return {leadWeeks(customers, now, calendar), statusBars(bookings), oilOverdue(shops, now)};
 }
 
 } // namespace quorvane

@@ -11,7 +11,7 @@
 
 namespace quorvane {
 
-// The figures of the test window's Stats page, derived afresh from the client's lists at each drawing.
+// The figures of the test window's Stats page, derived afresh from the client's lists whenever they change.
 class SmoothStats {
 public:
     struct WeekBar {
@@ -35,6 +35,16 @@ public:
     static QList<StatusBar> statusBars(const QList<CRMBooking>& bookings);
     // The shop customers whose oil change is overdue on the shop's calendar.
     static int oilOverdue(const QList<ShopCustomer>& customers, Instant now);
+
+    // Every figure of the page, from one set of the client's lists; made away from the main thread.
+    struct Figures {
+        QList<WeekBar> weeks;      // none without leads
+        QList<StatusBar> statuses; // none without bookings
+        int oilOverdue = 0;
+        bool operator==(const Figures&) const = default;
+    };
+    static Figures figures(const QList<CRMCustomer>& customers, const QList<CRMBooking>& bookings,
+                           const QList<ShopCustomer>& shops, Instant now, const PageCalendar& calendar);
 };
 
 } // namespace quorvane

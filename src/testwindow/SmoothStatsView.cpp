@@ -1,9 +1,9 @@
 #include "testwindow/SmoothStatsView.h"
 
 #include "account/CRM.h"
+#include "account/OffMainThread.h"
 #include "core/workspace/Store.h"
 #include "kit/Colors.h"
-#include "kit/Drawing.h"
 #include "kit/KitStyle.h"
 #include "kit/Panel.h"
 #include "pages/stats/ChartParts.h"
@@ -24,6 +24,8 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace quorvane {
 
@@ -48,12 +50,39 @@ QChartView* barChart(QAbstractBarSeries* series, const QStringList& categories, 
     return charts::view(chart, SmoothStatsView::chartHeight, parent);
 }
 
+// Gives the bars of a chart new counts, its sets and categories kept: bar i is in set i when each bar
+// has a set of its own, else in the one set. The count axis follows the largest.
+void retally(QChartView* view, const QList<int>& counts, bool setPerBar)
+{
+    QChart* chart = view->chart();
+    auto* series = static_cast<QAbstractBarSeries*>(chart->series().constFirst());
+    const QList<QBarSet*> sets = series->barSets();
+    for (qsizetype at = 0; at < counts.size(); ++at) {
+        QBarSet* set = setPerBar ? sets.at(at) : sets.constFirst();
+        if (set->at(at) != counts.at(at))
+            set->replace(at, counts.at(at));
+    }
+    auto* axis = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0));
+    std::unique_ptr<QValueAxis> wanted(charts::countAxis(*std::max_element(counts.begin(), counts.end()), QString()));
+    if (axis && axis->max() == wanted->max() && axis->tickCount() == wanted->tickCount())
+        return;
+    if (axis) {
+        chart->removeAxis(axis);
+        delete axis;
+    }
+    chart->addAxis(wanted.get(), Qt::AlignLeft);
+    series->attachAxis(wanted.release());
+}
+
 } // namespace
 
 SmoothStatsView::SmoothStatsView(CRM& crm, Store& store, QWidget* parent)
     : QWidget(parent)
     , m_crm(crm)
     , m_store(store)
+    // The first frame shows the figures of the lists as they stand.
+    , m_figures(SmoothStats::figures(crm.customers(), crm.bookings(), crm.shopCustomers(), Instant::now(),
+                                     SmoothStats::userCalendar()))
 {
     setObjectName(QStringLiteral("smooth-stats"));
     // The window scrolls its page as a whole.
@@ -61,10 +90,14 @@ SmoothStatsView::SmoothStatsView(CRM& crm, Store& store, QWidget* parent)
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(26, 26, 26, 26);
     column->setSpacing(20);
-    m_body = new QVBoxLayout;
-    m_body->setContentsMargins(0, 0, 0, 0);
-    m_body->setSpacing(20);
-    column->addLayout(m_body);
+    m_leads = leadsPanel(page);
+    column->addWidget(m_leads);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(20);
+    m_bookings = bookingsPanel(page);
+    row->addWidget(m_bookings, 1, Qt::AlignTop);
+    row->addWidget(duePanel(page), 1, Qt::AlignTop);
+    column->addLayout(row);
     QLabel* caption = kit::label(
         QStringLiteral("Charts use loaded account records. Empty data is not represented as business performance."),
         appFont(12), secondary(), page);
@@ -73,20 +106,72 @@ SmoothStatsView::SmoothStatsView(CRM& crm, Store& store, QWidget* parent)
     column->addStretch(1);
 
     for (const auto signal : {&CRM::customersChanged, &CRM::bookingsChanged, &CRM::shopCustomersChanged})
-        connect(&crm, signal, this, [this] { m_redrawLater.request(); });
-    redraw();
+        connect(&crm, signal, this, [this] { m_deriveLater.request(); });
 }
 
-void SmoothStatsView::redraw()
+void SmoothStatsView::derive()
 {
-    clearLayout(m_body);
-    QWidget* page = m_body->parentWidget();
-    m_body->addWidget(leadsPanel(page));
-    auto* row = new QHBoxLayout;
-    row->setSpacing(20);
-    row->addWidget(bookingsPanel(page), 1, Qt::AlignTop);
-    row->addWidget(duePanel(page), 1, Qt::AlignTop);
-    m_body->addLayout(row);
+    derive(this, ++m_generation, m_crm.customers(), m_crm.bookings(), m_crm.shopCustomers());
+}
+
+QCoro::Task<> SmoothStatsView::derive(QPointer<SmoothStatsView> self, quint64 generation, QList<CRMCustomer> customers,
+                                      QList<CRMBooking> bookings, QList<ShopCustomer> shops)
+{
+    // The lists are shared with the client, so the worker reads them without copying them.
+    auto deriving = runAway([customers = std::move(customers), bookings = std::move(bookings), shops = std::move(shops),
+                             now = Instant::now(), calendar = SmoothStats::userCalendar()] {
+        return SmoothStats::figures(customers, bookings, shops, now, calendar);
+    });
+    SmoothStats::Figures figures = co_await std::move(deriving);
+    if (self && self->m_generation == generation)
+        self->showFigures(std::move(figures));
+}
+
+void SmoothStatsView::showFigures(SmoothStats::Figures figures)
+{
+    // A refresh mostly brings the figures the page shows already: then nothing is drawn again. New
+    // counts over the same weeks or statuses go into the chart shown; other bars make a new chart.
+    const SmoothStats::Figures shown = std::exchange(m_figures, std::move(figures));
+    QWidget* page = this;
+    if (m_figures.weeks != shown.weeks) {
+        QChartView* chart = m_leads->findChild<QChartView*>(QStringLiteral("stats-leads-chart"));
+        const auto sameWeek = [](const SmoothStats::WeekBar& a, const SmoothStats::WeekBar& b) {
+            return a.week == b.week;
+        };
+        if (chart && std::ranges::equal(m_figures.weeks, shown.weeks, sameWeek)) {
+            QList<int> counts;
+            for (const SmoothStats::WeekBar& week : std::as_const(m_figures.weeks))
+                counts.append(week.leads);
+            retally(chart, counts, false);
+        } else {
+            replace(m_leads, leadsPanel(page));
+        }
+    }
+    if (m_figures.statuses != shown.statuses) {
+        QChartView* chart = m_bookings->findChild<QChartView*>(QStringLiteral("stats-bookings-chart"));
+        const auto sameStatus = [](const SmoothStats::StatusBar& a, const SmoothStats::StatusBar& b) {
+            return a.status == b.status;
+        };
+        if (chart && std::ranges::equal(m_figures.statuses, shown.statuses, sameStatus)) {
+            QList<int> counts;
+            for (const SmoothStats::StatusBar& status : std::as_const(m_figures.statuses))
+                counts.append(status.bookings);
+            retally(chart, counts, true);
+        } else {
+            replace(m_bookings, bookingsPanel(page));
+        }
+    }
+    m_overdue->setText(QString::number(m_figures.oilOverdue));
+}
+
+void SmoothStatsView::replace(QPointer<QWidget>& shown, QWidget* panel)
+{
+    // Later: the old panel may hold the button whose click led here.
+    delete layout()->replaceWidget(shown, panel, Qt::FindChildrenRecursively);
+    shown->hide();
+    shown->setParent(nullptr);
+    shown->deleteLater();
+    shown = panel;
 }
 
 QWidget* SmoothStatsView::emptyList(const QString& text, const QString& button, const QString& page, QWidget* parent)
@@ -106,12 +191,11 @@ QWidget* SmoothStatsView::emptyList(const QString& text, const QString& button, 
 QWidget* SmoothStatsView::leadsPanel(QWidget* parent)
 {
     QWidget* content = nullptr;
-    if (m_crm.customers().isEmpty()) {
+    if (m_figures.weeks.isEmpty()) {
         content = emptyList(QStringLiteral("No loaded leads to chart."), QStringLiteral("Open Leads"),
                             QStringLiteral("Leads"), parent);
     } else {
-        const QList<SmoothStats::WeekBar> weeks = SmoothStats::leadWeeks(m_crm.customers(), Instant::now(),
-                                                                         SmoothStats::userCalendar());
+        const QList<SmoothStats::WeekBar>& weeks = m_figures.weeks;
         auto* leads = new QBarSet(QStringLiteral("Leads"));
         leads->setColor(kit::blue);
         leads->setBorderColor(Qt::transparent);
@@ -136,11 +220,11 @@ QWidget* SmoothStatsView::leadsPanel(QWidget* parent)
 QWidget* SmoothStatsView::bookingsPanel(QWidget* parent)
 {
     QWidget* content = nullptr;
-    if (m_crm.bookings().isEmpty()) {
+    if (m_figures.statuses.isEmpty()) {
         content = emptyList(QStringLiteral("No loaded bookings."), QStringLiteral("Open Calendar"),
                             QStringLiteral("Calendar"), parent);
     } else {
-        const QList<SmoothStats::StatusBar> bars = SmoothStats::statusBars(m_crm.bookings());
+        const QList<SmoothStats::StatusBar>& bars = m_figures.statuses;
         // One set per status, empty at the other statuses, so each bar has its own colour.
         auto* series = new QStackedBarSeries;
         QStringList categories;
@@ -168,10 +252,9 @@ QWidget* SmoothStatsView::duePanel(QWidget* parent)
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    QLabel* count = kit::label(QString::number(SmoothStats::oilOverdue(m_crm.shopCustomers(), Instant::now())),
-                               appFont(42, QFont::Bold), kit::ink, content);
-    count->setObjectName(QStringLiteral("stats-oil-overdue"));
-    column->addWidget(count);
+    m_overdue = kit::label(QString::number(m_figures.oilOverdue), appFont(42, QFont::Bold), kit::ink, content);
+    m_overdue->setObjectName(QStringLiteral("stats-oil-overdue"));
+    column->addWidget(m_overdue);
     QLabel* note = kit::label(QStringLiteral("Overdue for oil · loaded shop records only (maximum 200)"), appFont(13),
                               secondary(), content);
     note->setWordWrap(true);

@@ -1,9 +1,14 @@
 #pragma once
 
 #include "kit/RedrawOnce.h"
+#include "testwindow/SmoothStats.h"
 
+#include <QPointer>
 #include <QWidget>
 
+#include <QCoroTask>
+
+class QLabel;
 class QVBoxLayout;
 
 namespace quorvane {
@@ -13,7 +18,8 @@ class Store;
 
 // The test window's Stats page: leads per week, bookings by status and the shop customers overdue for
 // an oil change, from the lists the client holds, each with a button to the page that works on them.
-// It stores nothing and never asks the server; every figure is derived again when a list changes.
+// It never asks the server. Its figures are derived again, away from the main thread, when a list
+// changes, and only a panel whose figures changed is drawn again.
 class SmoothStatsView final : public QWidget {
     Q_OBJECT
 public:
@@ -22,17 +28,27 @@ public:
     SmoothStatsView(CRM& crm, Store& store, QWidget* parent = nullptr);
 
 private:
-    void redraw();
+    void derive();
+    static QCoro::Task<> derive(QPointer<SmoothStatsView> self, quint64 generation, QList<CRMCustomer> customers,
+                                QList<CRMBooking> bookings, QList<ShopCustomer> shops);
+    void showFigures(SmoothStats::Figures figures);
     QWidget* leadsPanel(QWidget* parent);
     QWidget* bookingsPanel(QWidget* parent);
     QWidget* duePanel(QWidget* parent);
     // The empty-list text with its button to `page`.
     QWidget* emptyList(const QString& text, const QString& button, const QString& page, QWidget* parent);
+    // Puts `panel` where `shown` stands and lets the old one go.
+    void replace(QPointer<QWidget>& shown, QWidget* panel);
 
     CRM& m_crm;
     Store& m_store;
-    RedrawOnce m_redrawLater{this, [this] { redraw(); }};
-    QVBoxLayout* m_body = nullptr;
+    SmoothStats::Figures m_figures;
+    // Renewed by every derivation asked for: only the newest figures are shown.
+    quint64 m_generation = 0;
+    RedrawOnce m_deriveLater{this, [this] { derive(); }};
+    QPointer<QWidget> m_leads;
+    QPointer<QWidget> m_bookings;
+    QLabel* m_overdue = nullptr;
 };
 
 } // namespace quorvane

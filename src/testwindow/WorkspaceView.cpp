@@ -11,8 +11,8 @@
 #include "kit/SkeletonRows.h"
 #include "platform/Font.h"
 #include "platform/IconRegistry.h"
-#include "platform/ReduceMotion.h"
 #include "testwindow/ConnectionBar.h"
+#include "testwindow/FadeIn.h"
 #include "testwindow/SmoothAssistant.h"
 #include "testwindow/SmoothChatView.h"
 #include "testwindow/WorkspacePages.h"
@@ -20,13 +20,11 @@
 #include "testwindow/WorkspaceSidebar.h"
 
 #include <QDialog>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
@@ -35,8 +33,6 @@
 namespace quorvane {
 
 namespace {
-
-constexpr int fadeDuration = 200; // ms
 
 // A solid column: the rule between the sidebar and the page column.
 class Rule final : public QWidget {
@@ -70,22 +66,6 @@ QWidget* banner(const QString& name, qreal opacity, qreal radius, int padding, c
     dismiss->setObjectName(name + QStringLiteral("-dismiss"));
     row->addWidget(dismiss);
     return box;
-}
-
-// Fades `widget` in, unless motion is reduced; the effect goes when the fade ends.
-void fadeIn(QWidget* widget)
-{
-    if (ReduceMotion::instance().enabled())
-        return;
-    auto* opacity = new QGraphicsOpacityEffect(widget);
-    widget->setGraphicsEffect(opacity);
-    auto* fade = new QPropertyAnimation(opacity, "opacity", widget);
-    fade->setDuration(fadeDuration);
-    fade->setStartValue(0.0);
-    fade->setEndValue(1.0);
-    fade->setEasingCurve(QEasingCurve::InOutQuad);
-    QObject::connect(fade, &QAbstractAnimation::finished, widget, [widget] { widget->setGraphicsEffect(nullptr); });
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 QMessageBox* alert(const QString& title, const QString& text, QWidget* parent)

@@ -3,6 +3,9 @@
 #include "core/Error.h"
 #include "support/ScriptedNetwork.h"
 #include "support/TestMain.h"
+#include "support/TlsPageServer.h"
+
+#include <QSslConfiguration>
 
 #include <functional>
 
@@ -63,6 +66,38 @@ QList<QByteArray> streamed(qint64 size)
     return chunks;
 }
 
+// The test's network: the public addresses given are routed to the loopback server (as a NAT would)
+// and its certificate is trusted there; every other address, and every name, is left to the real
+// network.
+class RoutedManager final : public QNetworkAccessManager {
+public:
+    RoutedManager(QList<QHostAddress> routed, const test::TlsPageServer& server)
+        : m_routed(std::move(routed))
+        , m_server(server)
+    {
+    }
+
+protected:
+    QNetworkReply* createRequest(Operation operation, const QNetworkRequest& original, QIODevice* data) override
+    {
+        QNetworkRequest request(original);
+        if (m_routed.contains(QHostAddress(request.url().host()))) {
+            QUrl url = request.url();
+            url.setHost(u"127.0.0.1"_s);
+            url.setPort(m_server.port());
+            request.setUrl(url);
+            QSslConfiguration tls = request.sslConfiguration();
+            tls.addCaCertificate(m_server.certificate());
+            request.setSslConfiguration(tls);
+        }
+        return QNetworkAccessManager::createRequest(operation, request, data);
+    }
+
+private:
+    QList<QHostAddress> m_routed;
+    const test::TlsPageServer& m_server;
+};
+
 } // namespace
 
 class CatalogueFetcherTest : public QObject {
@@ -99,6 +134,7 @@ private Q_SLOTS:
         QCOMPARE(CatalogueFetcher::valid(QUrl(url)), valid);
     }
 
+    // One address in each range of the IANA special-purpose registries and at the edges around them.
     void isPublic_data()
     {
         QTest::addColumn<QString>("address");
@@ -106,32 +142,60 @@ private Q_SLOTS:
         const auto row = [](const QString& address, bool open) {
             QTest::newRow(qPrintable(address)) << address << open;
         };
-        row(u"93.184.216.34"_s, true);
-        row(u"8.8.8.8"_s, true);
-        row(u"172.32.0.1"_s, true);
-        row(u"100.128.0.1"_s, true);
-        row(u"2606:4700::1111"_s, true);
+        // Public, also right beside refused ranges.
+        for (const QString& address : {u"93.184.216.34"_s,   u"8.8.8.8"_s,         u"172.32.0.1"_s,
+                                       u"100.128.0.1"_s,     u"192.0.1.1"_s,       u"198.17.255.255"_s,
+                                       u"198.20.0.0"_s,      u"223.255.255.255"_s, u"192.31.196.1"_s,
+                                       u"192.175.48.1"_s,    u"192.0.0.9"_s,       u"192.0.0.10"_s,
+                                       u"2606:4700::1111"_s, u"2001:200::1"_s,     u"2001:4860:4860::8888"_s,
+                                       u"2001:1::1"_s,       u"2001:3::1"_s,       u"2001:4:112::1"_s,
+                                       u"2001:20::1"_s,      u"2001:30::1"_s,      u"2620:4f:8000::1"_s,
+                                       u"3fff:1000::1"_s,    u"2001:db9::1"_s})
+            row(address, true);
+        // IPv4 ranges that are not globally reachable.
+        for (const QString& address :
+             {u"0.0.0.0"_s,     u"0.1.2.3"_s,         u"10.1.2.3"_s,        u"100.64.0.1"_s,     u"100.127.255.255"_s,
+              u"127.0.0.1"_s,   u"127.255.0.1"_s,     u"169.254.169.254"_s, u"172.16.0.1"_s,     u"172.31.255.255"_s,
+              u"192.0.0.1"_s,   u"192.0.0.8"_s,       u"192.0.0.170"_s,     u"192.0.2.1"_s,      u"192.88.99.1"_s,
+              u"192.168.1.1"_s, u"198.18.0.1"_s,      u"198.19.255.255"_s,  u"198.51.100.1"_s,   u"203.0.113.1"_s,
+              u"224.0.0.1"_s,   u"239.255.255.250"_s, u"240.0.0.1"_s,       u"255.255.255.255"_s})
+            row(address, false);
+        // IPv6 ranges that are not globally reachable, and everything outside global unicast.
+        for (const QString& address : {u"::"_s,
+                                       u"::1"_s,
+                                       u"::7f00:1"_s,
+                                       u"::808:808"_s,
+                                       u"::ffff:0:7f00:1"_s,
+                                       u"::ffff:0:808:808"_s,
+                                       u"64:ff9b:1::808:808"_s,
+                                       u"100::1"_s,
+                                       u"100:0:0:1::1"_s,
+                                       u"2001::1"_s,
+                                       u"2001:0:4136:e378:8000:63bf:3fff:fdd2"_s,
+                                       u"2001:2::1"_s,
+                                       u"2001:10::1"_s,
+                                       u"2001:1ff::1"_s,
+                                       u"2001:db8::1"_s,
+                                       u"3fff::1"_s,
+                                       u"4000::1"_s,
+                                       u"5f00::1"_s,
+                                       u"fc00::1"_s,
+                                       u"fd12:3456::1"_s,
+                                       u"fe80::1"_s,
+                                       u"fec0::1"_s,
+                                       u"ff02::1"_s})
+            row(address, false);
+        // Forms that carry an IPv4 address count as that address.
         row(u"::ffff:8.8.8.8"_s, true);
-        row(u"127.0.0.1"_s, false);
-        row(u"127.255.0.1"_s, false);
-        row(u"10.1.2.3"_s, false);
-        row(u"172.16.0.1"_s, false);
-        row(u"172.31.255.255"_s, false);
-        row(u"192.168.1.1"_s, false);
-        row(u"169.254.169.254"_s, false);
-        row(u"100.64.0.1"_s, false);
-        row(u"0.0.0.0"_s, false);
-        row(u"224.0.0.1"_s, false);
-        row(u"240.0.0.1"_s, false);
-        row(u"255.255.255.255"_s, false);
-        row(u"::"_s, false);
-        row(u"::1"_s, false);
-        row(u"fe80::1"_s, false);
-        row(u"fc00::1"_s, false);
-        row(u"fd12:3456::1"_s, false);
-        row(u"ff02::1"_s, false);
         row(u"::ffff:127.0.0.1"_s, false);
         row(u"::ffff:10.0.0.1"_s, false);
+        row(u"64:ff9b::808:808"_s, true);
+        row(u"64:ff9b::7f00:1"_s, false);
+        row(u"64:ff9b::a9fe:a9fe"_s, false);
+        row(u"2002:808:808::1"_s, true);
+        row(u"2002:7f00:1::1"_s, false);
+        row(u"2002:c0a8:101::1"_s, false);
+        row(u"2002:c000:201::1"_s, false);
     }
     void isPublic()
     {
@@ -208,7 +272,7 @@ private Q_SLOTS:
                 s.page(start, redirect(other));
                 s.page(other, html(page));
             },
-            u"text:"_s + QString::fromUtf8(page), 1);
+            u"text:"_s + QString::fromUtf8(page), 2);
         row(
             "redirect to http", start, [](Script& s) { s.page(start, redirect(u"http://www.example.org/prices"_s)); },
             notImportable, 1);
@@ -247,7 +311,15 @@ private Q_SLOTS:
             "invalid address", u"http://shop.example.com/"_s,
             [=](Script& s) { s.page(u"http://shop.example.com/"_s, html(page)); }, invalidAddress, 0);
         row(
-            "transport failure", start, [](Script& s) { s.pages.clear(); }, u"Host shop.example.com not found"_s, 1);
+            "transport failure", start, [](Script& s) { s.pages.clear(); }, u"Connection refused"_s, 1);
+        row(
+            "first address unreachable", start,
+            [=](Script& s) {
+                s.host(u"shop.example.com"_s, {u"2606:2800:220:1::7"_s, u"93.184.216.34"_s});
+                s.down.append(QHostAddress(u"2606:2800:220:1::7"_s));
+                s.page(start, html(page));
+            },
+            u"text:"_s + QString::fromUtf8(page), 2);
     }
     void fetch()
     {
@@ -270,30 +342,94 @@ private Q_SLOTS:
             QCOMPARE(script.bytesRead, 0); // the head alone decides
     }
 
-    void requestShape()
+    // Each hop is a request of its own to the address its host's one lookup vetted, with the name in
+    // Host and as the TLS peer name: a name server that answers a public address first and a private
+    // one next is never asked the second time.
+    void everyHopPinnedToItsVettedAddress()
     {
         Script script;
         script.host(u"shop.example.com"_s, {u"93.184.216.34"_s});
-        script.host(u"www.example.org"_s, {u"93.184.216.35"_s});
+        script.rebind(u"shop.example.com"_s, {u"10.0.0.7"_s});
+        script.host(u"www.example.org"_s, {u"2606:2800:220:1::1"_s});
+        script.rebind(u"www.example.org"_s, {u"127.0.0.1"_s});
         script.page(start, redirect(other));
         script.page(other, html("<p>x</p>"));
         CatalogueFetcher fetcher(script.transport());
         QString out;
         test::await(outcome(fetcher, QUrl(start), out));
         QCOMPARE(out, u"text:<p>x</p>"_s);
-        // Both hops' hosts were vetted.
         QCOMPARE(script.lookups, (QStringList{u"shop.example.com"_s, u"www.example.org"_s}));
-        const QNetworkRequest request = script.requests.value(0);
-        QCOMPARE(request.rawHeaderList(), QList<QByteArray>{"Accept"});
-        QCOMPARE(request.rawHeader("Accept"), QByteArray("text/html,application/xhtml+xml"));
-        QCOMPARE(request.attribute(QNetworkRequest::RedirectPolicyAttribute).toInt(),
-                 int(QNetworkRequest::UserVerifiedRedirectPolicy));
-        QCOMPARE(request.attribute(QNetworkRequest::CookieLoadControlAttribute).toInt(), int(QNetworkRequest::Manual));
-        QCOMPARE(request.attribute(QNetworkRequest::CookieSaveControlAttribute).toInt(), int(QNetworkRequest::Manual));
-        QCOMPARE(request.attribute(QNetworkRequest::AuthenticationReuseAttribute).toInt(),
-                 int(QNetworkRequest::Manual));
-        QCOMPARE(request.attribute(QNetworkRequest::CacheSaveControlAttribute).toBool(), false);
-        QCOMPARE(request.transferTimeout(), 20000);
+        QCOMPARE(script.addresses,
+                 (QList<QHostAddress>{QHostAddress(u"93.184.216.34"_s), QHostAddress(u"2606:2800:220:1::1"_s)}));
+        const QStringList hops = {start, other};
+        QCOMPARE(script.requests.size(), hops.size());
+        for (qsizetype hop = 0; hop < hops.size(); ++hop) {
+            const QNetworkRequest request = script.requests.value(hop);
+            const QUrl asked(hops[hop]);
+            QCOMPARE(request.url(), asked);
+            QCOMPARE(request.rawHeaderList(), (QList<QByteArray>{"Host", "Accept"}));
+            QCOMPARE(request.rawHeader("Host"), asked.host().toLatin1());
+            QCOMPARE(request.peerVerifyName(), asked.host());
+            QCOMPARE(request.attribute(QNetworkRequest::Http2AllowedAttribute).toBool(), false);
+            QCOMPARE(request.rawHeader("Accept"), QByteArray("text/html,application/xhtml+xml"));
+            QCOMPARE(request.attribute(QNetworkRequest::RedirectPolicyAttribute).toInt(),
+                     int(QNetworkRequest::ManualRedirectPolicy));
+            QCOMPARE(request.attribute(QNetworkRequest::CookieLoadControlAttribute).toInt(),
+                     int(QNetworkRequest::Manual));
+            QCOMPARE(request.attribute(QNetworkRequest::CookieSaveControlAttribute).toInt(),
+                     int(QNetworkRequest::Manual));
+            QCOMPARE(request.attribute(QNetworkRequest::AuthenticationReuseAttribute).toInt(),
+                     int(QNetworkRequest::Manual));
+            QCOMPARE(request.attribute(QNetworkRequest::CacheSaveControlAttribute).toBool(), false);
+            QCOMPARE(request.transferTimeout(), 20000);
+        }
+    }
+
+    // Over real TLS: the fetch reaches the vetted address while the server sees the name in Host and
+    // the certificate is checked against the name, on the first hop and on the redirected one.
+    void pinnedOverTls()
+    {
+        test::TlsPageServer server({u"shop.example.com"_s, u"www.example.org"_s});
+        server.setPage(u"shop.example.com"_s, u"/services"_s, {301, other.toUtf8(), {}});
+        server.setPage(u"www.example.org"_s, u"/prices"_s, {200, {}, "<h2>Oil change</h2><p>$85</p>"});
+        Script script;
+        script.host(u"shop.example.com"_s, {u"93.184.216.34"_s});
+        script.rebind(u"shop.example.com"_s, {u"10.0.0.7"_s});
+        script.host(u"www.example.org"_s, {u"93.184.216.35"_s});
+        script.rebind(u"www.example.org"_s, {u"127.0.0.1"_s});
+        CatalogueFetcher::Transport transport = script.transport();
+        transport.manager = [&server] {
+            return std::make_unique<RoutedManager>(
+                QList<QHostAddress>{QHostAddress(u"93.184.216.34"_s), QHostAddress(u"93.184.216.35"_s)}, server);
+        };
+        CatalogueFetcher fetcher(transport);
+        QString out;
+        test::await(outcome(fetcher, QUrl(start), out));
+        QCOMPARE(out, u"text:<h2>Oil change</h2><p>$85</p>"_s);
+        QCOMPARE(script.lookups, (QStringList{u"shop.example.com"_s, u"www.example.org"_s}));
+        QCOMPARE(server.requests().size(), 2);
+        QCOMPARE(server.requests().at(0).host, QByteArray("shop.example.com"));
+        QCOMPARE(server.requests().at(0).path, u"/services"_s);
+        QCOMPARE(server.requests().at(1).host, QByteArray("www.example.org"));
+        QCOMPARE(server.requests().at(1).path, u"/prices"_s);
+    }
+
+    // A certificate that does not name the host is refused, although the address was the vetted one.
+    void certificateCheckedAgainstTheName()
+    {
+        test::TlsPageServer server({u"other.example.net"_s});
+        server.setPage(u"shop.example.com"_s, u"/services"_s, {200, {}, "<p>x</p>"});
+        Script script;
+        script.host(u"shop.example.com"_s, {u"93.184.216.34"_s});
+        CatalogueFetcher::Transport transport = script.transport();
+        transport.manager = [&server] {
+            return std::make_unique<RoutedManager>(QList<QHostAddress>{QHostAddress(u"93.184.216.34"_s)}, server);
+        };
+        CatalogueFetcher fetcher(transport);
+        QString out;
+        test::await(outcome(fetcher, QUrl(start), out));
+        QVERIFY2(!out.startsWith(u"text:"), qPrintable(out));
+        QVERIFY(server.requests().isEmpty());
     }
 
     void cancelMidBody()

@@ -20,12 +20,28 @@ using namespace std::chrono_literals;
 
 const QString customersPath = QStringLiteral("/api/v1/client/customers");
 const QString workspacePath = QStringLiteral("/api/client/workspace");
+const QString shopPath = QStringLiteral("/api/crm/customers");
+const QString websiteToken = QStringLiteral("web:") + QString(64, u'a');
 // Whole, each would decode: one customer, one website lead.
 const QByteArray oneCustomer = R"({"data":[{"id":"c1"}]})";
 const QByteArray oneLead = R"({"company":{"name":"Hostile"},"total":1,"leads":[{"id":"l1"}]})";
 
 const QString tooLarge = QStringLiteral("The answer is larger than 1 MB.");
 const QString tooSlow = QStringLiteral("The answer took longer than 1.5 seconds.");
+
+// Whole answers of every source of both sessions, one record each where they hold records.
+void setWholeBodies(HostileServer& server)
+{
+    server.setBody(customersPath, oneCustomer);
+    server.setBody(workspacePath, oneLead);
+    server.setBody(QStringLiteral("/api/v1/client/calls"), R"({"data":[{"id":"call-1"}]})");
+    server.setBody(QStringLiteral("/api/v1/client/bookings"),
+                   R"({"data":[{"id":"booking-1","starts_at":"2026-01-05T09:00:00-05:00"}]})");
+    server.setBody(QStringLiteral("/api/client/calendar"), R"({"appointments":[]})");
+    server.setBody(shopPath, R"([{"id":"shop-1","name":"Shop"}])");
+    server.setBody(QStringLiteral("/api/crm/catalog"), "[]");
+    server.setBody(QStringLiteral("/api/crm/tevo/settings"), "{}");
+}
 
 CRMRequests::Limits shortLimits()
 {
@@ -156,7 +172,7 @@ private Q_SLOTS:
         HostileServer server(fault);
         server.setBody(customersPath, oneCustomer);
         server.setBody(workspacePath, oneLead);
-        const QString token = website ? QStringLiteral("web:") + QString(64, u'a') : QStringLiteral("bearer-token");
+        const QString token = website ? websiteToken : QStringLiteral("bearer-token");
         CRM& crm = client(server.baseUrl(), token);
 
         QVERIFY(crm.customers().isEmpty());
@@ -204,6 +220,66 @@ private Q_SLOTS:
         QVERIFY(!crm.customers().isEmpty());
         QVERIFY(!crm.calls().isEmpty());
         QVERIFY(!crm.liveCatalog().isEmpty());
+    }
+
+    void brokenSourceFailsAlone_data()
+    {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<bool>("website");
+        for (const bool website : {false, true}) {
+            const char* session = website ? "website session, " : "client session, ";
+            QTest::addRow("%s64 MiB header", session) << Fault::HugeHeader << website;
+            QTest::addRow("%ssilent", session) << Fault::Silent << website;
+            QTest::addRow("%sslow drip past the deadline", session) << Fault::SlowDrip << website;
+        }
+    }
+
+    // A server that floods or stalls one source fails that source alone: each goes out beside the
+    // others, on a connection and a network stack of its own.
+    void brokenSourceFailsAlone()
+    {
+        QFETCH(Fault, fault);
+        QFETCH(bool, website);
+        HostileServer server(Fault::None);
+        setWholeBodies(server);
+        const QString broken = website ? shopPath : customersPath;
+        server.setFault(broken, fault);
+        CRM& crm = client(server.baseUrl(), website ? websiteToken : QStringLiteral("bearer-token"));
+
+        QCOMPARE(crm.issues().keys(),
+                 QStringList{website ? QStringLiteral("Shop customers") : QStringLiteral("customers")});
+        QCOMPARE(crm.calls().size(), 1);
+        QCOMPARE(crm.bookings().size(), 1);
+        QCOMPARE(crm.customers().size(), website ? 1 : 0);
+        QVERIFY(crm.shopCustomers().isEmpty());
+    }
+
+    void wholeRefreshIsBounded_data()
+    {
+        QTest::addColumn<bool>("website");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("issue");
+        const QString late = QStringLiteral("The refresh took longer than 1.2 seconds.");
+        QTest::newRow("client session") << false << QStringLiteral("customers")
+                                        << QStringLiteral("Cannot reach Quorvane: ") + late;
+        QTest::newRow("website session") << true << QStringLiteral("Shop customers") << late;
+    }
+
+    // However long each request may take, the refresh as a whole ends at its own bound.
+    void wholeRefreshIsBounded()
+    {
+        QFETCH(bool, website);
+        QFETCH(QString, key);
+        QFETCH(QString, issue);
+        m_world->requestLimits.silence = 20s;
+        m_world->requestLimits.deadline = 30s;
+        m_world->requestLimits.refresh = 1200ms;
+        HostileServer server(Fault::None);
+        setWholeBodies(server);
+        server.setFault(website ? shopPath : customersPath, Fault::Silent);
+        CRM& crm = client(server.baseUrl(), website ? websiteToken : QStringLiteral("bearer-token"));
+        QCOMPARE(crm.issues(), (CRM::Issues{{key, issue}}));
+        QCOMPARE(crm.calls().size(), 1);
     }
 
     // A recording cut short is not handed to the player as if whole.

@@ -136,6 +136,13 @@ private Q_SLOTS:
                                << "not allowed for this login";
         QTest::newRow("shop customers") << shopPath << jsonAnswer(R"([{"id":"s1"}])") << "Shop customers"
                                         << "unexpected response format";
+        // A member given twice is refused by both interfaces alike.
+        QTest::newRow("leads given twice")
+            << workspacePath << jsonAnswer(R"({"company":{"name":"x"},"total":1,"leads":[{"id":"l1"}],"leads":[]})")
+            << "Leads"
+            << "unexpected response format";
+        QTest::newRow("calls given twice") << callsPath << jsonAnswer(R"({"data":[{"id":"c1"}],"data":[]})") << "Calls"
+                                           << "server error 200 · Unexpected response format";
         QTest::newRow("products") << catalogPath << MockAccount::canned(404, "text/html", "") << "Products"
                                   << "not available on the server yet";
         QTest::newRow("tevo settings") << settingsPath << MockAccount::canned(502, "text/html", "<h1>")

@@ -201,6 +201,8 @@ private Q_SLOTS:
                                          << "Quorvane returned 200: Unexpected response format";
         QTest::newRow("200 not json") << canned(200, "text/html", "<html>")
                                       << "Quorvane returned 200: Unexpected response format";
+        QTest::newRow("200 data given twice") << canned(200, "application/json", R"({"data":[{"id":"c1"}],"data":[]})")
+                                              << "Quorvane returned 200: Unexpected response format";
     }
 
     void clientStatusMapping()

@@ -287,11 +287,10 @@ private Q_SLOTS:
         CRM& crm = mock().signedIn(QStringLiteral("/website-login"));
         const auto before = mock().storedToken();
         const auto customers = crm.customers();
-        mock().server.setOverride("GET", QStringLiteral("/website-login/api/v1/client/calls"),
-                                  test::MockAccount::canned(401, "", ""));
-        await(crm.refresh());
         // One refusal only: the renewed session's own refresh finds the calls again.
-        mock().server.clearOverrides();
+        mock().server.setOverride("GET", QStringLiteral("/website-login/api/v1/client/calls"),
+                                  test::MockAccount::canned(401, "", ""), 1);
+        await(crm.refresh());
         QVERIFY(mock().settle());
         QCOMPARE(crm.phase(), CRM::Phase::signedIn);
         QCOMPARE(crm.message(), QString());
@@ -300,6 +299,66 @@ private Q_SLOTS:
         QVERIFY(after != before);
         QCOMPARE(crm.customers(), customers);
         QCOMPARE(mock().newLog().count(QStringLiteral("POST website /login")), 1);
+    }
+
+    void refusalDuringTheFirstRefresh_data()
+    {
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("website leads") << QStringLiteral("/website-login/api/client/workspace");
+        QTest::newRow("calls") << QStringLiteral("/website-login/api/v1/client/calls");
+    }
+
+    // A refusal during the sign-in's own refresh drops that refresh; the renewed session's refresh
+    // runs once it is over, so the lists are loaded rather than left empty without an issue.
+    void refusalDuringTheFirstRefresh()
+    {
+        QFETCH(QString, refused);
+        CRM& crm = mock().client(QStringLiteral("/website-login"));
+        mock().server.setOverride("GET", refused, test::MockAccount::canned(401, "", ""), 1);
+        await(crm.signIn(MockLogin::password()));
+        QVERIFY(mock().settle());
+        QCOMPARE(crm.phase(), CRM::Phase::signedIn);
+        QCOMPARE(crm.issues(), CRM::Issues());
+        QVERIFY(!crm.customers().isEmpty());
+        QVERIFY(!crm.calls().isEmpty());
+        QVERIFY(!crm.shopCustomers().isEmpty());
+        QVERIFY(crm.lastRefresh().has_value());
+        QCOMPARE(crm.requestLog().count(QStringLiteral("POST website /login")), 2);
+        QVERIFY(isWebsiteToken(mock().storedToken()));
+    }
+
+    // A server that refuses the renewed session as well ends it with the sentence after one renewal,
+    // rather than renewing on every refresh.
+    void refusedAgainEndsTheSession()
+    {
+        CRM& crm = mock().signedIn(QStringLiteral("/website-login"));
+        mock().server.setOverride("GET", QStringLiteral("/website-login/api/client/workspace"),
+                                  test::MockAccount::canned(401, "", ""));
+        await(crm.refresh());
+        QVERIFY(mock().settle());
+        QCOMPARE(crm.phase(), CRM::Phase::signedOut);
+        QCOMPARE(crm.message(), sessionEnded);
+        QVERIFY(crm.customers().isEmpty());
+        QCOMPARE(mock().newLog().count(QStringLiteral("POST website /login")), 1);
+        QCOMPARE(mock().newLog().count(QStringLiteral("GET website /workspace")), 2);
+        QCOMPARE(mock().storedToken(), std::nullopt);
+        QVERIFY(mock().keptPassword().has_value());
+
+        // A renewal that was then accepted may be renewed again later.
+        mock().server.clearOverrides();
+        await(crm.signIn(MockLogin::password()));
+        mock().startLogHere();
+        mock().server.setOverride("GET", QStringLiteral("/website-login/api/client/workspace"),
+                                  test::MockAccount::canned(401, "", ""), 1);
+        await(crm.refresh());
+        QVERIFY(mock().settle());
+        mock().server.setOverride("GET", QStringLiteral("/website-login/api/client/workspace"),
+                                  test::MockAccount::canned(401, "", ""), 1);
+        await(crm.refresh());
+        QVERIFY(mock().settle());
+        QCOMPARE(crm.phase(), CRM::Phase::signedIn);
+        QVERIFY(!crm.customers().isEmpty());
+        QCOMPARE(mock().newLog().count(QStringLiteral("POST website /login")), 2);
     }
 
     void expiryWithoutRenewal_data()

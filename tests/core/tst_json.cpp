@@ -133,6 +133,10 @@ private Q_SLOTS:
         QTest::newRow("unknown key ignored") << with("\"tags\"", "\"extra\":{\"x\":[1]},\"tags\"") << true << QString();
         QTest::newRow("null optional") << with("\"tags\"", "\"followUp\":null,\"tags\"") << true << QString();
         QTest::newRow("whole double for integer") << with("8500", "8500.0") << true << QString();
+        QTest::newRow("repeated key") << with("\"tags\"", "\"cents\":8500,\"tags\"") << false
+                                      << QStringLiteral("cents");
+        QTest::newRow("repeated optional key")
+            << with("\"tags\"", "\"followUp\":null,\"followUp\":null,\"tags\"") << false << QStringLiteral("followUp");
         QTest::newRow("missing required") << with("\"name\":\"Oil change\",", "") << false << QStringLiteral("name");
         QTest::newRow("null required") << with("\"Oil change\"", "null") << false << QStringLiteral("name");
         QTest::newRow("mistyped required") << with("true", "\"true\"") << false << QStringLiteral("approved");
@@ -160,8 +164,9 @@ private Q_SLOTS:
         }
     }
 
-    // Members in any order, unknown or repeated, read as find() reads each key; of several faults the
-    // one of the field listed first in the table is reported, wherever it stands in the text.
+    // Members in any order or unknown, read as find() reads each key; a member read twice fails the
+    // record; of several faults the one of the field listed first in the table is reported, wherever
+    // it stands in the text.
     void tableReader_data()
     {
         QTest::addColumn<QByteArray>("text");
@@ -179,11 +184,12 @@ private Q_SLOTS:
         QTest::newRow("unknown members between")
             << QByteArray(R"({"x":1,"name":"a","y":{"name":"z","count":9},"count":2,"zz":[{"note":"q"}]})") << QString()
             << "a" << qint64(2) << QString();
-        QTest::newRow("first of repeated members")
-            << QByteArray(R"({"name":"a","count":1,"name":"b","count":"bad","note":null,"note":"late"})") << QString()
-            << "a" << qint64(1) << QString();
-        QTest::newRow("null first of repeated required")
+        QTest::newRow("repeated member") << QByteArray(R"({"name":"a","count":1,"count":1})") << "count" << QString()
+                                         << qint64(-1) << QString();
+        QTest::newRow("repeated member, the first null")
             << QByteArray(R"({"name":null,"name":"b"})") << "name" << QString() << qint64(-1) << QString();
+        QTest::newRow("repeated unknown member")
+            << QByteArray(R"({"name":"a","x":1,"x":2,"count":2})") << QString() << "a" << qint64(2) << QString();
         QTest::newRow("missing field listed first")
             << QByteArray(R"({"count":"x","note":5})") << "name" << QString() << qint64(-1) << QString();
         QTest::newRow("fault listed earlier written later")
@@ -334,6 +340,23 @@ private Q_SLOTS:
         QCOMPARE(kept, QStringLiteral("customer 1000") + QString(500, u'z'));
     }
 
+    // A text larger than the room a thread's parser keeps: what was read from it stays whole after that
+    // room is let go, and the thread reads the texts after it as before.
+    void roomForALargeTextIsLetGo()
+    {
+        QByteArray list = "[";
+        for (int i = 0; i < 80000; ++i)
+            list += "\"customer " + QByteArray::number(i) + "\",";
+        list += "\"last\"]";
+        QVERIFY(list.size() > 1 << 20);
+        const auto first = json::decode<QList<QString>>(list);
+        QCOMPARE(json::decode<QList<qint64>>("[1,2]"), (QList<qint64>{1, 2}));
+        const auto second = json::decode<QList<QString>>(list);
+        QCOMPARE(first.size(), 80001);
+        QCOMPARE(first.at(79999), QStringLiteral("customer 79999"));
+        QCOMPARE(second, first);
+    }
+
     void integersStayExact()
     {
         const QByteArray text = "[9007199254740993,-9223372036854775808,9223372036854775807]";
@@ -443,6 +466,12 @@ private Q_SLOTS:
         const QByteArray text = json::encode(map, {.sortedKeys = true});
         QCOMPARE(text, QByteArray(R"({"lead:a":"1","lead:b":"2"})"));
         QCOMPARE((json::decode<QMap<QString, QString>>(text)), map);
+        try {
+            json::decode<QMap<QString, QString>>(R"({"lead:a":"1","lead:a":"2"})");
+            QFAIL("a repeated key was read");
+        } catch (const DecodeError& error) {
+            QCOMPARE(QString::fromStdString(error.path()), u"lead:a"_s);
+        }
     }
 };
 

@@ -359,6 +359,10 @@ private Q_SLOTS:
         // Leads.
         row("show leads → leads", u"show leads"_s, in, u"shop"_s, leads, u"New leads"_s);
         row("'news' → leads", u"any news?"_s, in, u"shop"_s, leads, u"New leads"_s);
+        row("leads this week → leads, not bookings", u"New leads this week"_s, in, u"shop"_s, leads, u"New leads"_s);
+        row("leads today → leads, not bookings", u"any leads today?"_s, in, u"shop"_s, leads, u"New leads"_s);
+        row("leads with bookings this week → bookings", u"leads with bookings this week"_s, in, u"bookings"_s,
+            answer(u"4 bookings this week."_s, calendar, u"Checked bookings"_s, u"bookings-week"_s));
         row("no leads yet", u"new enquiries"_s, in, u"empty"_s,
             answer(u"0 website leads in total, 0 in the last 7 days. Highest score: none yet."_s, u"Leads"_s,
                    u"Reviewed leads"_s),

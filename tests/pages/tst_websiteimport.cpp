@@ -4,6 +4,9 @@
 
 #include "CatalogueFixture.h"
 
+#include <QSemaphore>
+#include <QThreadPool>
+
 using namespace quorvane;
 using namespace Qt::StringLiterals;
 using test::ScriptedPage;
@@ -46,13 +49,48 @@ struct World {
         sheet.shown();
     }
 
-    // Scans `address` and waits until the read has let go of its network.
-    void read(const QString& address)
+    // Scans `address` and waits until the read has let go of its network; the extraction may still run.
+    void fetch(const QString& address)
     {
         sheet.setAddress(address);
         sheet.scan();
         QTRY_COMPARE(script.managersAlive, 0);
     }
+    // Scans `address` and waits until the read has ended.
+    void read(const QString& address)
+    {
+        fetch(address);
+        QTRY_VERIFY(!sheet.busy());
+    }
+};
+
+// Keeps the worker threads busy until opened, so that an extraction waits where a test can act on it.
+class HeldWorkers {
+public:
+    HeldWorkers()
+        : m_pool(*QThreadPool::globalInstance())
+        , m_threads(m_pool.maxThreadCount())
+    {
+        m_pool.setMaxThreadCount(1);
+        m_pool.start([this] { m_gate.acquire(); });
+    }
+    ~HeldWorkers()
+    {
+        open();
+        m_pool.waitForDone();
+        m_pool.setMaxThreadCount(m_threads);
+    }
+    void open()
+    {
+        if (!std::exchange(m_opened, true))
+            m_gate.release();
+    }
+
+private:
+    QThreadPool& m_pool;
+    int m_threads;
+    QSemaphore m_gate;
+    bool m_opened = false;
 };
 
 } // namespace
@@ -172,6 +210,64 @@ private Q_SLOTS:
         QVERIFY(world.sheet.showsNothingFound());
         QVERIFY(world.sheet.canPickCurrency());
         QVERIFY(world.sheet.issue().isEmpty());
+    }
+
+    void readingLastsThroughTheExtraction()
+    {
+        World world;
+        world.script.page(start, html(pricedPage));
+        HeldWorkers held;
+        world.fetch(start); // the page has arrived; its extraction waits for a worker
+        QTest::qWait(20);
+        QVERIFY(world.sheet.busy());
+        QCOMPARE(world.sheet.scanTitle(), u"Reading…"_s);
+        QVERIFY(!world.sheet.canScan() && !world.sheet.canPickCurrency() && !world.sheet.canApprove());
+        QVERIFY(world.sheet.candidates().isEmpty() && !world.sheet.scanned() && !world.sheet.showsNothingFound());
+        held.open();
+        QTRY_VERIFY(!world.sheet.busy());
+        QCOMPARE(namesOf(world.sheet.candidates()), (QStringList{u"Oil Change!"_s, u"Brake pads"_s}));
+        QVERIFY(world.sheet.scanned());
+    }
+
+    // What ends a read whose page is being extracted: its prices never reach the sheet.
+    void extractionDropped_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<bool>("busy");
+        QTest::newRow("cancelled") << u"cancel"_s << QStringList() << false;
+        QTest::newRow("superseded by a newer read") << u"scan again"_s << QStringList{u"Wipers"_s} << false;
+        // The sheet stays in its reading state until it is closed.
+        QTest::newRow("another account") << u"switch account"_s << QStringList() << true;
+    }
+    void extractionDropped()
+    {
+        QFETCH(QString, then);
+        QFETCH(QStringList, shown);
+        QFETCH(bool, busy);
+        QStringList everShown;
+        World world;
+        const QString other = u"https://shop.example.com/wipers"_s;
+        world.script.page(start, html(pricedPage));
+        world.script.page(other, html("<h2>Wipers</h2><p>$25</p>"));
+        connect(&world.sheet, &WebsiteImportController::changed, &world.sheet,
+                [&] { everShown += namesOf(world.sheet.candidates()); });
+        {
+            HeldWorkers held;
+            world.fetch(start);
+            if (then == u"cancel"_s)
+                world.sheet.cancel();
+            else if (then == u"scan again"_s)
+                world.fetch(other);
+            else
+                world.store.tenant.activate(u"bob@example.com"_s, &world.store.vault);
+        } // every extraction has run
+        QTRY_COMPARE(world.sheet.busy(), busy);
+        QTest::qWait(20);
+        QCOMPARE(namesOf(world.sheet.candidates()), shown);
+        QVERIFY(!everShown.contains(u"Oil Change!"_s));
+        QVERIFY(world.sheet.issue().isEmpty());
+        QCOMPARE(world.sheet.busy(), busy);
     }
 
     void newScanClearsTheReview()

@@ -1,8 +1,16 @@
 #include "platform/Settings.h"
 #include "support/TestMain.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <functional>
+#include <sys/stat.h>
+
+using Open = std::function<std::unique_ptr<quorvane::Settings>()>;
+Q_DECLARE_METATYPE(Open)
 
 using namespace quorvane;
 
@@ -36,6 +44,46 @@ private Q_SLOTS:
         auto reopened = Settings::selfTest();
         QVERIFY(reopened->keys().isEmpty());
         QVERIFY(reopened->fileName() != standard->fileName());
+    }
+
+    void suitesAreTheOwnersAlone_data()
+    {
+        QTest::addColumn<Open>("open");
+        QTest::addColumn<bool>("existing");
+        for (const bool existing : {false, true}) {
+            const char* made = existing ? "over a readable file" : "new";
+            QTest::addRow("standard, %s", made) << Open(&Settings::standard) << existing;
+            QTest::addRow("self-test, %s", made) << Open(&Settings::selfTest) << existing;
+        }
+    }
+
+    // The suites hold the e-mail and the server address: mode 600 in a folder of mode 700, also where
+    // an earlier version left them readable to everyone.
+    void suitesAreTheOwnersAlone()
+    {
+        QFETCH(Open, open);
+        QFETCH(bool, existing);
+        const QString file = open()->fileName();
+        const QString folder = QFileInfo(file).absolutePath();
+        QFile::remove(file);
+        if (existing) {
+            QFile readable(file);
+            QVERIFY(readable.open(QIODevice::WriteOnly));
+            readable.close();
+            QVERIFY(::chmod(QFile::encodeName(file).constData(), 0644) == 0);
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+        }
+        {
+            auto settings = open();
+            settings->setValue(QStringLiteral("crm.email"), QStringLiteral("owner@shop.test"));
+            settings->sync();
+        }
+        const auto mode = [](const QString& path) {
+            struct stat status {};
+            return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 0777) : -1;
+        };
+        QCOMPARE(mode(file), 0600);
+        QCOMPARE(mode(folder), 0700);
     }
 };
 

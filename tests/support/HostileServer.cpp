@@ -3,6 +3,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <sys/socket.h>
 
@@ -12,24 +13,29 @@ namespace {
 
 // What the body falls short of its declared length.
 constexpr int missing = 5000;
-constexpr qsizetype block = 64 * 1024;
+constexpr qsizetype blockSize = 64 * 1024;
+constexpr qint64 hugeHeader = 64 * 1024 * 1024;
 constexpr qint64 streamed = 4 * 1024 * 1024;
 
-// Writes blocks of spaces whenever the socket has sent the last one: `total` bytes, or for ever
-// when it is negative, each block as a chunk when `chunked`. A finite stream ends by closing.
-void pump(QTcpSocket* socket, bool chunked, qint64 total)
+// Writes blocks of `filler` whenever the socket has sent the last one: `total` bytes, then `done`
+// (by default the connection closes), or for ever when `total` is negative; each block as a chunk
+// when `chunked`.
+void pump(QTcpSocket* socket, bool chunked, qint64 total, char filler = ' ', std::function<void()> done = {})
 {
+    if (!done)
+        done = [socket] { socket->disconnectFromHost(); };
     auto written = std::make_shared<qint64>(0);
-    const auto next = [socket, chunked, total, written] {
-        if (socket->bytesToWrite() > 0)
+    const auto next = [socket, chunked, total, filler, done, written] {
+        if (socket->bytesToWrite() > 0 || *written < 0)
             return;
         if (total >= 0 && *written >= total) {
-            socket->disconnectFromHost();
+            *written = -1;
+            done();
             return;
         }
-        const QByteArray spaces(block, ' ');
-        socket->write(chunked ? QByteArray::number(block, 16) + "\r\n" + spaces + "\r\n" : spaces);
-        *written += block;
+        const QByteArray block(blockSize, filler);
+        socket->write(chunked ? QByteArray::number(blockSize, 16) + "\r\n" + block + "\r\n" : block);
+        *written += blockSize;
     };
     QObject::connect(socket, &QTcpSocket::bytesWritten, socket, next);
     next();
@@ -77,7 +83,12 @@ void HostileServer::serve(QTcpSocket* socket, const QString& path)
 {
     const QByteArray body = m_bodies.value(path, "{}");
     const QByteArray overstated = "Content-Length: " + QByteArray::number(body.size() + missing) + "\r\n";
-    switch (m_fault) {
+    const QByteArray exact = "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n";
+    switch (m_faults.value(path, m_fault)) {
+    case Fault::None:
+        socket->write(head(exact) + body);
+        socket->disconnectFromHost();
+        break;
     case Fault::ShortBody:
         socket->write(head(overstated) + body);
         socket->disconnectFromHost();
@@ -113,6 +124,19 @@ void HostileServer::serve(QTcpSocket* socket, const QString& path)
         drip->start(50);
         break;
     }
+    case Fault::HugeHeader: {
+        const QByteArray whole = head(exact);
+        // The status line, then the padding field, then the rest of the head and the body.
+        const qsizetype statusLine = whole.indexOf("\r\n") + 2;
+        socket->write(whole.left(statusLine) + "X-Padding: ");
+        pump(socket, false, hugeHeader, 'a', [socket, rest = "\r\n" + whole.mid(statusLine) + body] {
+            socket->write(rest);
+            socket->disconnectFromHost();
+        });
+        break;
+    }
+    case Fault::Silent:
+        break;
     }
 }
 

@@ -13,7 +13,7 @@
 
 namespace quorvane::test {
 
-// One scripted answer of the network, per address.
+// One scripted answer of the network, per address as the page was asked for (the Host header's name).
 struct ScriptedPage {
     int status = 200;
     QByteArray type = "text/html; charset=utf-8"; // empty: no Content-Type
@@ -23,23 +23,33 @@ struct ScriptedPage {
     bool hold = false;                            // stalls after the first chunk until aborted
 };
 
-// The pages, the host table and what the fetcher asked for.
+// The pages, the host table and what the fetcher asked for. The network resolves no names: a host's
+// pages are served only to requests made to an address of its first lookup, with its name in Host.
 struct Script {
     QHash<QUrl, ScriptedPage> pages;
     QHash<QString, QList<QHostAddress>> hosts;
+    // What a host resolves to from its second lookup on, as a rebinding name server answers.
+    QHash<QString, QList<QHostAddress>> rebound;
+    // Addresses that refuse every connection.
+    QList<QHostAddress> down;
+    // Each request as the page it asked for: the URL names the host of its Host header.
     QList<QNetworkRequest> requests;
+    // The address each request went to; a null address for a request that named a host instead.
+    QList<QHostAddress> addresses;
     QStringList lookups;
     qint64 bytesRead = 0;
     int chunksSent = 0;
     int managersAlive = 0;
 
     void page(const QString& url, ScriptedPage page) { pages.insert(QUrl(url), std::move(page)); }
-    void host(const QString& name, const QStringList& addresses)
+    void host(const QString& name, const QStringList& addresses) { hosts.insert(name, parsed(addresses)); }
+    void rebind(const QString& name, const QStringList& addresses) { rebound.insert(name, parsed(addresses)); }
+    static QList<QHostAddress> parsed(const QStringList& addresses)
     {
         QList<QHostAddress> list;
         for (const QString& address : addresses)
             list.append(QHostAddress(address));
-        hosts.insert(name, list);
+        return list;
     }
 
     CatalogueFetcher::Transport transport();
@@ -54,8 +64,7 @@ public:
         setRequest(request);
         setOperation(QNetworkAccessManager::GetOperation);
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-        connect(this, &QNetworkReply::redirectAllowed, this, [this] { later([this] { answer(m_redirect); }); });
-        later([this, url = request.url()] { answer(url); });
+        later([this] { answer(); });
     }
 
     void abort() override
@@ -96,26 +105,26 @@ private:
         Q_EMIT finished();
     }
 
-    void answer(const QUrl& url)
+    void answer()
     {
+        const QUrl url = request().url();
         setUrl(url);
-        const auto found = m_script.pages.constFind(url);
-        if (found == m_script.pages.constEnd())
+        const QHostAddress address(url.host());
+        if (address.isNull())
             return end(HostNotFoundError, QStringLiteral("Host %1 not found").arg(url.host()));
+        QUrl asked = url;
+        asked.setHost(QString::fromLatin1(request().rawHeader("Host")).section(u':', 0, 0));
+        const auto found = m_script.pages.constFind(asked);
+        if (found == m_script.pages.constEnd() || !m_script.hosts.value(asked.host()).contains(address)
+            || m_script.down.contains(address))
+            return end(ConnectionRefusedError, QStringLiteral("Connection refused"));
         const ScriptedPage& page = *found;
         setAttribute(QNetworkRequest::HttpStatusCodeAttribute, page.status);
         setHeader(QNetworkRequest::ContentTypeHeader,
                   page.type.isEmpty() ? QVariant() : QVariant(QString::fromLatin1(page.type)));
         setHeader(QNetworkRequest::ContentLengthHeader, page.declared ? QVariant(*page.declared) : QVariant());
-        setRawHeader("Location", QByteArray());
-        if (page.location.isValid()) {
-            m_redirect = page.location;
+        if (page.location.isValid())
             setRawHeader("Location", page.location.toEncoded());
-            Q_EMIT metaDataChanged();
-            if (!isFinished())
-                Q_EMIT redirected(page.location);
-            return;
-        }
         Q_EMIT metaDataChanged();
         if (!isFinished())
             later([this, page] { send(page, 0); });
@@ -138,7 +147,6 @@ private:
 
     Script& m_script;
     QByteArray m_buffer;
-    QUrl m_redirect;
 };
 
 class ScriptedManager final : public QNetworkAccessManager {
@@ -153,7 +161,13 @@ public:
 protected:
     QNetworkReply* createRequest(Operation, const QNetworkRequest& request, QIODevice*) override
     {
-        m_script.requests.append(request);
+        QUrl asked = request.url();
+        m_script.addresses.append(QHostAddress(asked.host()));
+        if (request.hasRawHeader("Host"))
+            asked.setHost(QString::fromLatin1(request.rawHeader("Host")).section(u':', 0, 0));
+        QNetworkRequest recorded(request);
+        recorded.setUrl(asked);
+        m_script.requests.append(recorded);
         return new ScriptedReply(m_script, request, this);
     }
 
@@ -167,6 +181,8 @@ inline CatalogueFetcher::Transport Script::transport()
         [this] { return std::make_unique<ScriptedManager>(*this); },
         [this](QString host) -> QCoro::Task<QList<QHostAddress>> {
             lookups.append(host);
+            if (lookups.count(host) > 1 && rebound.contains(host))
+                co_return rebound.value(host);
             const auto found = hosts.constFind(host);
             if (found == hosts.constEnd())
                 throw TransferError(QStringLiteral("Host %1 not found").arg(host));

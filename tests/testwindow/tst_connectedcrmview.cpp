@@ -128,7 +128,7 @@ private Q_SLOTS:
 
         m_store->setFilter(QStringLiteral("Shop customers"));
         QCOMPARE(view.segment(), QStringLiteral("Shop customers"));
-        QCOMPARE(model->rowCount(), int(shops + 1));
+        QTRY_COMPARE(model->rowCount(), int(shops + 1));
         QCOMPARE(model->heading(0), QStringLiteral("Shop customers · %1 shown · server maximum 200").arg(shops));
         QVERIFY(shown(QStringLiteral("records-window")));
         QVERIFY(!shown(QStringLiteral("records-stage")));
@@ -136,7 +136,7 @@ private Q_SLOTS:
         m_store->setFilter(QStringLiteral("Due now"));
         QCOMPARE(view.segment(), QStringLiteral("Shop customers"));
         m_store->setFilter(QStringLiteral("Website leads"));
-        QCOMPARE(model->rowCount(), int(leads + 1));
+        QTRY_COMPARE(model->rowCount(), int(leads + 1));
         QVERIFY(!shown(QStringLiteral("records-due")) && !shown(QStringLiteral("records-window")));
         QVERIFY(shown(QStringLiteral("records-stage")));
         // The stage menu lists the loaded leads' stages after "All".
@@ -203,7 +203,7 @@ private Q_SLOTS:
         QVERIFY(!view.rows().isEmpty());
         QVERIFY(!shown(QStringLiteral("records-empty")));
         m_store->setFilter(QStringLiteral("Shop customers"));
-        QCOMPARE(shown(QStringLiteral("records-empty")), view.shops().isEmpty());
+        QTRY_COMPARE(shown(QStringLiteral("records-empty")), view.shops().isEmpty());
     }
 
     void searchShortcutFocusesTheField()
@@ -244,6 +244,7 @@ private Q_SLOTS:
         CRM& crm = signedIn();
         ConnectedCRMView& view = page(crm);
         m_store->setFilter(QStringLiteral("Shop customers"));
+        QTRY_COMPARE(view.model()->kind(1), RecordsListModel::Kind::shop);
         const QRect first = view.list()->visualRect(view.model()->index(1));
         QTest::mouseClick(view.list()->viewport(), Qt::LeftButton, {}, first.center());
         QCOMPARE(view.shop()->id, crm.shopCustomers().first().id);

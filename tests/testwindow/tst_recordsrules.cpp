@@ -155,6 +155,53 @@ private Q_SLOTS:
         QCOMPARE(records::nothingShown(segment, leads, shops), empty);
     }
 
+    // The whole listing of one set of choices: the parts its segment shows, their headings, whether
+    // nothing is left, and the client's own lists when nothing filters them.
+    void listing_data()
+    {
+        QTest::addColumn<QString>("segment");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("headings");
+        QTest::addColumn<bool>("empty");
+        QTest::newRow("all, unfiltered") << u"All"_s << u""_s
+                                         << QStringList{u"Website leads · 3 shown / 7 total"_s,
+                                                        u"Shop customers · 2 shown · server maximum 200"_s}
+                                         << false;
+        QTest::newRow("leads, none found")
+            << u"Website leads"_s << u"zz"_s << QStringList{u"Website leads · 0 shown / 7 total"_s} << true;
+        QTest::newRow("shop customers") << u"Shop customers"_s << u"b"_s
+                                        << QStringList{u"Shop customers · 1 shown · server maximum 200"_s} << false;
+    }
+    void listing()
+    {
+        QFETCH(QString, segment);
+        QFETCH(QString, search);
+        QFETCH(QStringList, headings);
+        QFETCH(bool, empty);
+        const records::Choices choices{.leads = ::leads(),
+                                       .shops = {shop(u"a"_s, std::nullopt), shop(u"b"_s, std::nullopt)},
+                                       .leadTotal = 7,
+                                       .segment = segment,
+                                       .stage = u"All"_s,
+                                       .search = search,
+                                       .due = u"oil"_s,
+                                       .window = u"all"_s,
+                                       .now = lateEvening()};
+        const records::Listing made = records::listing(choices);
+        QStringList shown;
+        if (made.leads)
+            shown.append(made.leads->heading);
+        if (made.shops)
+            shown.append(made.shops->heading);
+        QCOMPARE(shown, headings);
+        QCOMPARE(made.empty, empty);
+        QCOMPARE(made.stages, records::stageOptions(choices.leads));
+        if (search.isEmpty()) {
+            QCOMPARE(made.leads->rows.constData(), choices.leads.constData());
+            QCOMPARE(made.shops->rows.constData(), choices.shops.constData());
+        }
+    }
+
     void content_data()
     {
         QTest::addColumn<CRM::Phase>("phase");

@@ -254,7 +254,7 @@ private Q_SLOTS:
         world.chat(1);
         ClientData crm;
         crm.customers = {lead(QStringLiteral("L1"), std::nullopt)};
-        world.assistant.refreshed(crm);
+        test::await(world.assistant.refreshed(crm));
         const SmoothAssistant::Messages messages = world.assistant.messages();
         const SmoothAssistant::Activity activity = world.assistant.activity();
         QSignalSpy changed(&world.assistant, &SmoothAssistant::messagesChanged);
@@ -269,7 +269,7 @@ private Q_SLOTS:
         QCOMPARE(world.assistant.messages(), messages);
         QVERIFY(world.assistant.activity().isEmpty());
         QVERIFY(world.assistant.seen().isEmpty());
-        world.assistant.refreshed(crm);
+        test::await(world.assistant.refreshed(crm));
         QCOMPARE(ids(world.assistant.activity()), QStringList{QStringLiteral("lead:L1")});
     }
 
@@ -342,7 +342,7 @@ private Q_SLOTS:
         crm.shopCustomers = {overdue, unflagged, current};
         crm.lastRefresh = Instant::now().advanced(-5);
 
-        world.assistant.refreshed(crm);
+        test::await(world.assistant.refreshed(crm));
         // Equal dates keep the order they were made in.
         const QStringList order{QStringLiteral("lead:L2"),    QStringLiteral("lead:L4"),
                                 QStringLiteral("booking:B1"), QStringLiteral("booking:B2"),
@@ -364,7 +364,7 @@ private Q_SLOTS:
         // The same data again, or a booking whose status moved on, adds nothing.
         QSignalSpy changed(&world.assistant, &SmoothAssistant::activityChanged);
         crm.bookings[1].status = QStringLiteral("cancelled");
-        world.assistant.refreshed(crm);
+        test::await(world.assistant.refreshed(crm));
         QCOMPARE(changed.count(), 0);
 
         // A lead without a time, made later, stands at the top; one made at the same moment as older
@@ -372,11 +372,40 @@ private Q_SLOTS:
         world.clock.advance(std::chrono::seconds(30));
         crm.customers.append(lead(QStringLiteral("L5"), std::nullopt));
         crm.customers.append(lead(QStringLiteral("L6"), now.toString(Qt::ISODate)));
-        world.assistant.refreshed(crm);
+        test::await(world.assistant.refreshed(crm));
         QCOMPARE(ids(world.assistant.activity()).mid(0, 7),
                  (QStringList{QStringLiteral("lead:L5"), QStringLiteral("lead:L2"), QStringLiteral("lead:L4"),
                               QStringLiteral("booking:B1"), QStringLiteral("booking:B2"), QStringLiteral("due:S1"),
                               QStringLiteral("lead:L6")}));
+    }
+
+    // Events are made away from the main thread; what a newer refresh or another identity overtook is
+    // never shown.
+    void overtakenFeedsShowNothing_data()
+    {
+        QTest::addColumn<bool>("identityChanges");
+        QTest::newRow("a newer refresh lands meanwhile") << false;
+        QTest::newRow("the identity changes meanwhile") << true;
+    }
+    void overtakenFeedsShowNothing()
+    {
+        QFETCH(bool, identityChanges);
+        World world;
+        // So many leads that the older feed is still being made when the newer one is shown.
+        ClientData older;
+        for (int i = 0; i < 50000; ++i)
+            older.customers.append(lead(QStringLiteral("L1-%1").arg(i), std::nullopt));
+        ClientData newer;
+        newer.customers = {lead(QStringLiteral("L2"), std::nullopt)};
+        auto first = world.assistant.refreshed(older);
+        if (identityChanges)
+            world.assistant.activate(clientIdentity, &world.vault);
+        else
+            test::await(world.assistant.refreshed(newer));
+        test::await(std::move(first));
+        QCOMPARE(ids(world.assistant.activity()),
+                 identityChanges ? QStringList() : QStringList{QStringLiteral("lead:L2")});
+        QVERIFY(!world.assistant.seen().contains(QStringLiteral("lead:L1-0")));
     }
 
     void feedKeepsTheNewest60()
@@ -386,7 +415,7 @@ private Q_SLOTS:
         ClientData crm;
         for (int i = 0; i < 70; ++i)
             crm.customers.append(lead(QStringLiteral("L%1").arg(i), minutesBefore(now, i + 1)));
-        world.assistant.refreshed(crm);
+        test::await(world.assistant.refreshed(crm));
         QStringList newest;
         for (int i = 0; i < 60; ++i)
             newest << QStringLiteral("lead:L%1").arg(i);
@@ -395,7 +424,7 @@ private Q_SLOTS:
 
         // An event cut from the list never returns.
         crm.customers.append(lead(QStringLiteral("L70"), minutesBefore(now, 0)));
-        world.assistant.refreshed(crm);
+        test::await(world.assistant.refreshed(crm));
         newest.prepend(QStringLiteral("lead:L70"));
         newest.removeLast();
         QCOMPARE(ids(world.assistant.activity()), newest);

@@ -148,11 +148,12 @@ private Q_SLOTS:
         QFETCH(bool, on16December);
         const QList<CRMBooking> bookings{startingAt(u"b"_s, starts)};
         const Instant day = SmoothCalendar::days(at(u"2026-12-16T17:00:00Z"_s), u"Week"_s).at(2);
-        QCOMPARE(SmoothCalendar::events(bookings, day).size(), on16December ? 1 : 0);
+        const BookingDays index(bookings);
+        QCOMPARE(index.on(day).size(), on16December ? 1 : 0);
         // A booking is on one day only.
         int days = 0;
         for (const Instant shown : SmoothCalendar::days(at(u"2026-12-16T17:00:00Z"_s), u"Month"_s))
-            days += int(SmoothCalendar::events(bookings, shown).size());
+            days += int(index.on(shown).size());
         QCOMPARE(days, starts && parseRfc3339(*starts) ? 1 : 0);
     }
 
@@ -162,8 +163,8 @@ private Q_SLOTS:
                                          startingAt(u"other day"_s, u"2026-12-15T15:00:00Z"_s),
                                          startingAt(u"early"_s, u"2026-12-16T14:00:00Z"_s)};
         QStringList ids;
-        for (const CRMBooking& booking : SmoothCalendar::events(bookings, at(u"2026-12-16T05:00:00Z"_s)))
-            ids.append(booking.id);
+        for (const BookingDays::Placed& placed : BookingDays(bookings).on(at(u"2026-12-16T05:00:00Z"_s)))
+            ids.append(placed.booking.id);
         QCOMPARE(ids, (QStringList{u"late"_s, u"early"_s}));
     }
 

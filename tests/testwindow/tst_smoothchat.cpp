@@ -10,8 +10,13 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -33,6 +38,29 @@ struct ChatWorld : WorkspaceWorld {
                 texts.append(label->text());
         return texts;
     }
+    // The texts of the bubbles as they stand from top to bottom.
+    static QStringList bubblesInOrder(QWidget& view)
+    {
+        QList<QLabel*> labels;
+        for (auto* label : view.findChildren<QLabel*>(u"chat-text"_qs))
+            if (label->isVisibleTo(&view) && label->parentWidget()->objectName() == u"chat-bubble")
+                labels.append(label);
+        std::ranges::sort(labels, {}, [&](QLabel* label) { return label->mapTo(&view, QPoint()).y(); });
+        QStringList texts;
+        for (QLabel* label : labels)
+            texts.append(label->text());
+        return texts;
+    }
+    // Asks `count` numbered questions, each answered at once; gives the texts of the chat.
+    QStringList chat(int count)
+    {
+        for (int index = 0; index < count; ++index)
+            assistant.ask(u"stats "_qs + QString::number(index), crm(), nullptr, true);
+        QStringList texts;
+        for (const SmoothMessage& message : assistant.messages())
+            texts.append(message.text);
+        return texts;
+    }
     void addEvents(int leads, int bookings)
     {
         ClientData data;
@@ -49,7 +77,7 @@ struct ChatWorld : WorkspaceWorld {
             booking.name = u"Dana"_qs;
             data.bookings.append(booking);
         }
-        assistant.refreshed(data);
+        test::await(assistant.refreshed(data));
     }
 };
 
@@ -120,6 +148,34 @@ private Q_SLOTS:
         QCOMPARE(ChatWorld::bubbles(view).size(), 2);
     }
 
+    // A long chat opens at its newest messages; scrolling to the top brings the older ones above them,
+    // in order. The chat of another identity replaces it whole, whichever is longer.
+    void longChatOpensAtItsEnd()
+    {
+        ChatWorld world;
+        const QString first = world.assistant.identity();
+        const QStringList texts = world.chat(30);
+        const QString second = u"local:"_qs + Uuid::create().text();
+        world.assistant.activate(second, world.store.vault());
+        const QStringList longer = world.chat(40);
+        world.assistant.activate(first, world.store.vault());
+
+        SmoothChatView view(world.assistant, world.crm(), world.store, false);
+        view.show();
+        const qsizetype batch = SmoothChatView::batchBubbles;
+        QTRY_COMPARE(ChatWorld::bubblesInOrder(view), texts.last(batch));
+        QScrollBar* bar = view.findChild<QScrollArea*>(u"chat-messages"_qs)->verticalScrollBar();
+        QCOMPARE(bar->value(), bar->maximum());
+        for (qsizetype shown = batch; shown < texts.size(); shown += batch) {
+            // Seen from its end the list stands where it stood: the older bubbles are above the view.
+            QTRY_VERIFY(bar->value() > bar->minimum());
+            bar->setValue(bar->minimum());
+            QTRY_COMPARE(ChatWorld::bubblesInOrder(view), texts.last(std::min(texts.size(), shown + batch)));
+        }
+        world.assistant.activate(second, world.store.vault());
+        QTRY_COMPARE(ChatWorld::bubblesInOrder(view), longer.last(batch));
+    }
+
     void compactFormHasCloseAndNoChips()
     {
         ChatWorld world;
@@ -163,6 +219,18 @@ private Q_SLOTS:
         QCOMPARE(world.store.page(), u"Calendar"_qs);
         rows[1]->click();
         QCOMPARE(world.store.page(), u"Leads"_qs);
+
+        // A newer booking comes on top; the rows of the events still listed are kept as they were.
+        world.addEvents(19, 2);
+        QList<QAbstractButton*> listed;
+        QLayout* events = rows[0]->parentWidget()->layout();
+        for (int at = 0; at < events->count(); ++at)
+            if (auto* row = qobject_cast<QAbstractButton*>(events->itemAt(at)->widget()))
+                listed.append(row);
+        QCOMPARE(listed.size(), SmoothHome::shownEvents);
+        QCOMPARE(listed[0]->accessibleName(), u"Booking received · Dana"_qs);
+        QVERIFY(!rows.contains(listed[0]));
+        QCOMPARE(listed.mid(1), rows.mid(0, SmoothHome::shownEvents - 1));
     }
 };
 

@@ -8,7 +8,11 @@
 #include "testwindow/SmoothStats.h"
 #include "testwindow/SmoothStatsView.h"
 
+#include <QAbstractBarSeries>
 #include <QAbstractButton>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
 #include <QDialog>
 #include <QLabel>
 
@@ -137,6 +141,8 @@ private Q_SLOTS:
         QCOMPARE(page.findChild<QWidget*>(u"calendar-week"_s) != nullptr, !empty);
         QTRY_VERIFY(!crm.refreshing());
         QTRY_VERIFY(page.findChild<QWidget*>(u"calendar-week"_s));
+        // The refresh brought no bookings: the grid follows.
+        QTRY_VERIFY(cards(page).isEmpty());
     }
 
     void signedOutCalendarOffersTheAccount()
@@ -198,6 +204,49 @@ private Q_SLOTS:
                 [&](const QString& name) { writes.append(u"page "_s + name); });
         click(page, u"stats-review-customers"_s);
         QCOMPARE(writes, (QStringList{u"filter Shop customers"_s, u"page Leads"_s}));
+    }
+
+    // A refresh's figures are made away from the main thread; only the panels whose figures changed
+    // are drawn again.
+    void statsFollowOnlyWhatChanged()
+    {
+        World world;
+        CRM& crm = world.website();
+        SmoothStatsView page(crm, world.store);
+        show(page);
+        const QWidget* leads = page.findChild<QWidget*>(u"stats-leads-chart"_s);
+        QVERIFY(leads && page.findChild<QWidget*>(u"stats-bookings-chart"_s));
+        world.mock.server.setOverride("GET", u"/api/client/calendar"_s,
+                                      MockAccount::canned(200, "application/json", R"({"appointments":[]})"));
+        const auto answer = [&](const QByteArray& bookings) {
+            world.mock.server.setOverride(
+                "GET", u"/api/v1/client/bookings"_s,
+                MockAccount::canned(200, "application/json", "{\"data\":[" + bookings + "]}"));
+            test::await(crm.refresh());
+        };
+        const QByteArray first = R"({"id":"b1","status":"confirmed","starts_at":"2026-12-01T15:00:00Z"})";
+        const QByteArray second = R"({"id":"b2","status":"confirmed","starts_at":"2026-12-02T15:00:00Z"})";
+        const QByteArray third = R"({"id":"b3","status":"pending","starts_at":"2026-12-03T15:00:00Z"})";
+        const auto bars = [&] {
+            QList<qreal> counts;
+            auto* chart = page.findChild<QChartView*>(u"stats-bookings-chart"_s);
+            const auto* series = static_cast<QAbstractBarSeries*>(chart->chart()->series().constFirst());
+            for (const QBarSet* set : series->barSets())
+                counts.append(set->sum());
+            return counts;
+        };
+        answer(first + ',' + second + ',' + third);
+        QTRY_COMPARE(bars(), (QList<qreal>{2, 1}));
+        // The same statuses with other counts: the chart shown takes them.
+        const QWidget* bookings = page.findChild<QWidget*>(u"stats-bookings-chart"_s);
+        answer(first + ',' + third);
+        QTRY_COMPARE(bars(), (QList<qreal>{1, 1}));
+        QCOMPARE(page.findChild<QWidget*>(u"stats-bookings-chart"_s), bookings);
+        answer({});
+        QVERIFY(crm.bookings().isEmpty());
+        QTRY_VERIFY(texts(page).contains(u"No loaded bookings."_s));
+        QVERIFY(!page.findChild<QWidget*>(u"stats-bookings-chart"_s));
+        QCOMPARE(page.findChild<QWidget*>(u"stats-leads-chart"_s), leads);
     }
 
     void emptyListsOpenTheirPages()

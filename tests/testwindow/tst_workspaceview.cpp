@@ -80,9 +80,8 @@ private Q_SLOTS:
         QVERIFY(!world.crm().clickToCall());
         QCOMPARE(world.view.findChild<QLabel*>(u"page-subtitle"_qs)->text(), u"Your private Quorvane workspace"_qs);
         // The sign-in's refresh reached the new identity's feed.
-        const auto activity = world.assistant().activity();
-        QVERIFY(std::any_of(activity.begin(), activity.end(),
-                            [](const ActivityEvent& event) { return event.id.startsWith(u"sync:"); }));
+        QTRY_VERIFY(std::ranges::any_of(world.assistant().activity(),
+                                        [](const ActivityEvent& event) { return event.id.startsWith(u"sync:"); }));
 
         world.crm().setEmail(u"second@example.com"_qs);
         QVERIFY(world.tenant.identity().endsWith(u"|second@example.com"));

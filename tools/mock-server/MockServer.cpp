@@ -256,9 +256,9 @@ QString MockServer::key(const QByteArray& method, const QString& path)
     return QString::fromLatin1(method) + QLatin1Char(' ') + path;
 }
 
-void MockServer::setOverride(const QByteArray& method, const QString& path, const Canned& canned)
+void MockServer::setOverride(const QByteArray& method, const QString& path, const Canned& canned, int times)
 {
-    m_overrides.insert(key(method, path), canned);
+    m_overrides.insert(key(method, path), Override{canned, times > 0 ? times : -1});
 }
 
 void MockServer::clearOverrides() { m_overrides.clear(); }
@@ -281,9 +281,13 @@ MockServer::Canned MockServer::answer(Request request)
     const QString plain = key(request.method, request.path);
     const QString withQuery = request.query.isEmpty() ? plain : plain + QLatin1Char('?') + request.query;
     for (const QString& candidate : {withQuery, plain}) {
-        const auto it = m_overrides.constFind(candidate);
-        if (it != m_overrides.cend())
-            return *it;
+        const auto it = m_overrides.find(candidate);
+        if (it == m_overrides.end())
+            continue;
+        const Canned canned = it->canned;
+        if (it->left > 0 && --it->left == 0)
+            m_overrides.erase(it);
+        return canned;
     }
     Canned answer = m_routes->answer(request, m_port);
     answer.delayMs = m_delays.value(withQuery, m_delays.value(plain, 0));

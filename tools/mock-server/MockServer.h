@@ -82,9 +82,10 @@ public:
     QList<Request> requests() const { return m_requests; }
     void clearRequests() { m_requests.clear(); }
 
-    // Answers (method, path) with `canned` instead of the fixture. The path is matched as the client
-    // sends it, scenario prefix included; a path holding "?" is matched together with its query.
-    void setOverride(const QByteArray& method, const QString& path, const Canned& canned);
+    // Answers (method, path) with `canned` instead of the fixture: the next `times` requests, or every
+    // one when `times` is 0. The path is matched as the client sends it, scenario prefix included; a
+    // path holding "?" is matched together with its query.
+    void setOverride(const QByteArray& method, const QString& path, const Canned& canned, int times = 0);
     void clearOverrides();
     // Holds the fixture's answer to (method, path) back for `delayMs`, so tests can make answers
     // arrive in another order than their requests.
@@ -105,7 +106,11 @@ private:
     std::unique_ptr<Http> m_http;
     quint16 m_port = 0;
     QList<Request> m_requests;
-    QHash<QString, Canned> m_overrides;
+    struct Override {
+        Canned canned;
+        int left; // answers still to give; negative: for ever
+    };
+    QHash<QString, Override> m_overrides;
     QHash<QString, int> m_delays;
 };
 

@@ -62,7 +62,12 @@ int main(int argc, char** argv)
     }
     QTextStream out(stdout);
     out << "listening on " << server.baseUrl().toString() << '\n';
-    out << "sign in as " << quorvane::MockLogin::email() << " with the mock login's password" << '\n';
+    // The website login is the only path that also loads shop customers, the catalogue and Telegram.
+    const QString whole = server.scenarioUrl(QStringLiteral("/website-login")).toString();
+    out << "to see the whole product, set under [General] in ~/.config/Quorvane/Tevo.conf:" << '\n';
+    out << "  crm.baseURL=" << whole << '\n';
+    out << "then sign in as " << quorvane::MockLogin::email() << " with the password "
+        << quorvane::MockLogin::password() << '\n';
     out << "scenario prefixes: /not-deployed /website-login /calls-ready /calls-not-deployed" << '\n';
     out.flush();
     return app.exec();

@@ -3,23 +3,16 @@
 #include "account/web/ExportRead.h"
 #include "account/web/ExportScript.h"
 #include "account/web/ProviderNavigation.h"
-#include "account/web/ProviderPage.h"
+#include "account/web/WebModule.h"
 #include "core/workspace/Store.h"
+#include "platform/Module.h"
 
 #include <QPointer>
-#include <QWebEngineProfile>
-#include <QWebEngineScript>
 
 namespace quorvane {
 
-struct Browser::WebView {
-    // The profile is declared first so that it goes last: a profile must outlive its page.
-    std::unique_ptr<QWebEngineProfile> profile;
-    std::unique_ptr<ProviderPage> page;
-};
-
 Browser::Browser(QObject* parent)
-    : Browser(GuardedPage::defaultLoadTimeout, parent)
+    : Browser(WebPage::defaultLoadTimeout, parent)
 {
 }
 
@@ -34,7 +27,7 @@ Browser::~Browser()
     // Closing a page answers its pending reads with nothing while the page is half destroyed; those
     // answers are no outcome and must not touch the page.
     m_closing = true;
-    m_views.clear();
+    m_pages.clear();
 }
 
 void Browser::setCurrent(const std::optional<Connection>& connection)
@@ -60,20 +53,33 @@ void Browser::setNote(const QString& note)
     Q_EMIT noteChanged();
 }
 
-ProviderPage* Browser::view(const Connection& connection)
+void Browser::needsAttention(const QString& description)
+{
+    setNote(QStringLiteral("Live access needs attention: ") + description
+            + QStringLiteral(". Saved workspace data remains available."));
+}
+
+WebPage* Browser::page(const Connection& connection)
 {
     const QString key = connection.id.text();
-    auto& entry = m_views[key];
+    std::unique_ptr<WebPage>& entry = m_pages[key];
     if (!entry) {
-        entry = std::make_unique<WebView>();
-        entry->profile = GuardedPage::persistentProfile(key);
-        entry->page = std::make_unique<ProviderPage>(entry->profile.get(), m_loadTimeout);
-        connect(entry->page.get(), &GuardedPage::loadFailed, this, [this](const QString& description) {
-            setNote(QStringLiteral("Live access needs attention: ") + description
-                    + QStringLiteral(". Saved workspace data remains available."));
-        });
+        try {
+            entry = WebModule::get().providerPage(key, m_loadTimeout,
+                                                  [this](const QString& description) { needsAttention(description); });
+        } catch (const ModuleError& error) {
+            m_pages.erase(key);
+            needsAttention(QString::fromLocal8Bit(error.what()));
+            return nullptr;
+        }
     }
-    return entry->page.get();
+    return entry.get();
+}
+
+ProviderPage* Browser::view(const Connection& connection)
+{
+    WebPage* shown = page(connection);
+    return shown ? shown->page() : nullptr;
 }
 
 void Browser::reconnect()
@@ -83,26 +89,28 @@ void Browser::reconnect()
     const QUrl address = ProviderNavigation::parse(m_current->url);
     if (!address.isValid() || address.isEmpty())
         return;
-    view(*m_current)->open(address);
+    if (WebPage* shown = page(*m_current))
+        shown->open(address);
 }
 
 void Browser::readExport(Store& store)
 {
     if (!m_current)
         return;
-    ProviderPage* page = view(*m_current);
-    const ExportRead read(*m_current, page->url());
+    WebPage* shown = page(*m_current);
+    if (!shown)
+        return;
+    const ExportRead read(*m_current, shown->url());
     if (!read.startsOnProvider()) {
         setNote(ExportRead::returnToProvider);
         return;
     }
     // The page lives as long as the browser; the store may not.
-    page->runJavaScript(
-        ExportScript::source(), QWebEngineScript::ApplicationWorld,
-        [self = QPointer<Browser>(this), target = QPointer<Store>(&store), page, read](const QVariant& answer) {
-            if (self && !self->m_closing && target)
-                self->setNote(read.finish(*target, page->url(), answer));
-        });
+    shown->run(ExportScript::source(),
+               [self = QPointer<Browser>(this), target = QPointer<Store>(&store), shown, read](const QVariant& answer) {
+                   if (self && !self->m_closing && target)
+                       self->setNote(read.finish(*target, shown->url(), answer));
+               });
 }
 
 } // namespace quorvane

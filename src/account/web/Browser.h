@@ -10,17 +10,17 @@
 #include <memory>
 #include <optional>
 
-class QWebEngineProfile;
-
 namespace quorvane {
 
 class ProviderPage;
 class Store;
+class WebPage;
 
 // The embedded provider browser: one page per connection, each with a persistent website data store
 // of its own, so one provider's sign-in survives restarts and is never shared with another
 // connection. It reads a page's records export into the local workspace; nothing is sent anywhere.
-// Creating the browser starts no web engine: that happens when the first page is asked for.
+// Creating the browser loads no web engine: its module loads, and the engine starts, when the first
+// page is asked for.
 class Browser final : public QObject {
     Q_OBJECT
     Q_PROPERTY(std::optional<quorvane::Connection> current READ current WRITE setCurrent NOTIFY currentChanged)
@@ -39,7 +39,8 @@ public:
     bool isVisible() const { return m_visible; }
     void setVisible(bool visible);
 
-    // The connection's page: the one made for its id before, or a new one.
+    // The connection's page: the one made for its id before, or a new one. Nothing when the web module
+    // cannot be loaded; the note then says why.
     ProviderPage* view(const Connection& connection);
 
     // Loads the current connection's address in its page; nothing when there is no current connection
@@ -55,8 +56,9 @@ Q_SIGNALS:
     void visibleChanged();
 
 private:
-    struct WebView;
+    WebPage* page(const Connection& connection);
     void setNote(const QString& note);
+    void needsAttention(const QString& description);
 
     std::optional<Connection> m_current;
     QString m_note;
@@ -64,7 +66,7 @@ private:
     std::chrono::milliseconds m_loadTimeout;
     bool m_closing = false;
     // By connection id; entries are never removed.
-    std::map<QString, std::unique_ptr<WebView>> m_views;
+    std::map<QString, std::unique_ptr<WebPage>> m_pages;
 };
 
 } // namespace quorvane

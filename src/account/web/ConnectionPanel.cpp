@@ -1,8 +1,7 @@
 #include "account/web/ConnectionPanel.h"
 
 #include "account/web/Browser.h"
-#include "account/web/BrowserView.h"
-#include "account/web/ProviderPage.h"
+#include "account/web/WebModule.h"
 #include "core/workspace/Store.h"
 
 #include <QHBoxLayout>
@@ -91,7 +90,11 @@ void ConnectionPanel::showCurrent()
     m_view = nullptr;
     if (!current)
         return;
-    m_view = new BrowserView(m_browser.view(*current), this);
+    // No page when the web module cannot be loaded; the note says why.
+    ProviderPage* page = m_browser.view(*current);
+    if (!page)
+        return;
+    m_view = WebModule::get().view(page, this);
     m_view->setObjectName(QStringLiteral("connection-web"));
     m_pageArea->addWidget(m_view);
 }

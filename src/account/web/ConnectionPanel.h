@@ -8,7 +8,6 @@ class QVBoxLayout;
 namespace quorvane {
 
 class Browser;
-class BrowserView;
 class Store;
 
 // The provider browser's panel: the connection's title and buttons, the status note, the
@@ -25,7 +24,7 @@ private:
     QVBoxLayout* m_pageArea = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_note = nullptr;
-    BrowserView* m_view = nullptr;
+    QWidget* m_view = nullptr; // the web module's view of the current connection's page
 };
 
 } // namespace quorvane

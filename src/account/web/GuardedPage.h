@@ -1,5 +1,7 @@
 #pragma once
 
+#include "account/web/WebModule.h"
+
 #include <QTimer>
 #include <QWebEnginePage>
 
@@ -17,9 +19,8 @@ namespace quorvane {
 class GuardedPage : public QWebEnginePage {
     Q_OBJECT
 public:
-    static constexpr std::chrono::milliseconds defaultLoadTimeout = std::chrono::seconds(60);
-
-    explicit GuardedPage(QWebEngineProfile* profile, std::chrono::milliseconds loadTimeout = defaultLoadTimeout,
+    explicit GuardedPage(QWebEngineProfile* profile,
+                         std::chrono::milliseconds loadTimeout = WebPage::defaultLoadTimeout,
                          QObject* parent = nullptr);
 
     // A persistent profile (cookies, storage and sign-ins kept on disk under `storageName`) whose

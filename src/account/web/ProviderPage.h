@@ -9,7 +9,8 @@ namespace quorvane {
 class ProviderPage final : public GuardedPage {
     Q_OBJECT
 public:
-    explicit ProviderPage(QWebEngineProfile* profile, std::chrono::milliseconds loadTimeout = defaultLoadTimeout,
+    explicit ProviderPage(QWebEngineProfile* profile,
+                          std::chrono::milliseconds loadTimeout = WebPage::defaultLoadTimeout,
                           QObject* parent = nullptr);
 
 protected:

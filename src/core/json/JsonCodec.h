@@ -13,7 +13,7 @@
 #include <limits>
 
 // Value forms shared by every record: dates as seconds since 2001-01-01 (fraction kept), UUIDs as
-// upper-case text (read in any case), lists as arrays, text-keyed maps as objects.
+// upper-case text (read in any case), lists as arrays, text-keyed maps as objects (each key once).
 namespace quorvane::json {
 
 template <class T>
@@ -108,8 +108,11 @@ struct Codec<QMap<QString, T>> {
     {
         QMap<QString, T> map;
         for (const auto& [key, member] : value.object()) {
+            const QString name = QString::fromUtf8(key.data(), qsizetype(key.size()));
+            if (map.contains(name))
+                throw DecodeError::repeated(key);
             try {
-                map.insert(QString::fromUtf8(key.data(), qsizetype(key.size())), Codec<T>::read(member));
+                map.insert(name, Codec<T>::read(member));
             } catch (DecodeError& error) {
                 error.enterKey(key);
                 throw;

@@ -216,6 +216,9 @@ private:
 } // namespace
 
 // The parser, and the strings read from its current document.
+// The largest text, in bytes, a thread's parser keeps room for between two documents.
+constexpr size_t keptParserCapacity = 1 << 20;
+
 struct Parsed {
     simdjson::dom::parser dom;
     mutable TextBlocks texts;
@@ -298,6 +301,13 @@ DecodeError::DecodeError(Reason reason, std::string detail)
     , m_detail(std::move(detail))
 {
     describe();
+}
+
+DecodeError DecodeError::repeated(std::string_view key)
+{
+    DecodeError error(Reason::Mismatch, "a member given once");
+    error.enterKey(key);
+    return error;
 }
 
 void DecodeError::enterKey(std::string_view key)
@@ -449,11 +459,15 @@ size_t Object::size() const { return at(m_document, m_index).scope_count(); }
 
 std::optional<Value> Object::find(std::string_view key) const
 {
+    std::optional<Value> found;
     for (size_t member = m_index + 1; member < m_end; member = after(m_document, member + 1)) {
-        if (keyIs(m_document, member, key))
-            return valueUnlessNull(Value(m_document, member + 1));
+        if (!keyIs(m_document, member, key))
+            continue;
+        if (found)
+            throw DecodeError::repeated(key);
+        found.emplace(Value(m_document, member + 1));
     }
-    return std::nullopt;
+    return valueUnlessNull(found);
 }
 
 void Object::locate(const Key* keys, size_t count, std::optional<Value>* values) const
@@ -488,12 +502,11 @@ void Object::locate(const Key* keys, size_t count, std::optional<Value>* values)
                     && (wordAt(size - 4) != name.tail
                         || (size > 12 && !sameBytes(text + 8, name.name.data() + 4, size - 12)))))
                 continue;
-            // Of several members with one name, the first counts, as find() reads it.
-            if (!(seen & (quint64(1) << key))) {
-                seen |= quint64(1) << key;
-                if (type != tape_type::NULL_VALUE)
-                    values[key].emplace(Value(m_document, value));
-            }
+            if (seen & (quint64(1) << key)) [[unlikely]]
+                throw DecodeError::repeated(name.name);
+            seen |= quint64(1) << key;
+            if (type != tape_type::NULL_VALUE)
+                values[key].emplace(Value(m_document, value));
             expected = key + 1;
             break;
         }
@@ -574,10 +587,15 @@ void Document::release()
         return;
     // The records read keep their strings; the table lets go of them with the text it points into.
     m_parsed->texts.release();
-    if (m_parsed->own)
+    if (m_parsed->own) {
         delete m_parsed;
-    else
+    } else {
         m_parsed->lent = false;
+        // A thread's parser keeps room for the largest text it has read; on the pool's threads that
+        // room, kept by each of them, would hold several copies of the largest answer for good.
+        if (m_parsed->dom.capacity() > keptParserCapacity)
+            m_parsed->dom = simdjson::dom::parser();
+    }
     m_parsed = nullptr;
 }
 

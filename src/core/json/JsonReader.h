@@ -20,6 +20,10 @@ public:
     enum class Reason { Syntax, Missing, Mismatch };
     DecodeError(Reason reason, std::string detail = {});
 
+    // A member that a record reads, found more than once in one object: which copy counts would
+    // depend on the reader, so none does.
+    static DecodeError repeated(std::string_view key);
+
     Reason reason() const { return m_reason; }
     const std::string& path() const { return m_path; }
     // Called while the error leaves each enclosing object or array.
@@ -122,14 +126,15 @@ private:
 
 class Object {
 public:
-    // The value under `key`; nothing when the key is missing or null. Of several members with that
-    // name, the first.
+    // The value under `key`; nothing when the key is missing or null. A key given twice throws
+    // DecodeError::repeated().
     std::optional<Value> find(std::string_view key) const;
     bool has(std::string_view key) const { return find(key).has_value(); }
     // Every one of `keys` at once, in one pass over the members: `values[i]` becomes what find(keys[i])
     // gives. A member is compared first with the key after the last one matched, so members written
     // in the order of `keys` cost one comparison each, and an absent key costs nothing; a member of
-    // no listed name is compared with each key and skipped unread. At most 64 keys.
+    // no listed name is compared with each key and skipped unread, also when its name repeats. A
+    // listed key given twice throws DecodeError::repeated(). At most 64 keys.
     void locate(const Key* keys, size_t count, std::optional<Value>* values) const;
 
     // A required key: missing, null or mistyped fails the whole record.

@@ -6,7 +6,7 @@
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QTextLayout>
+#include <QTextBoundaryFinder>
 
 #include <cmath>
 
@@ -32,6 +32,42 @@ QStringList paragraphs(const QString& text)
     }
     out.append(text.mid(start));
     return out;
+}
+
+// The words of a paragraph, each with the white space after it: as typed between break opportunities,
+// one space where white space breaks (and so collapses).
+QStringList words(const QString& paragraph, PdfTextFlow::Breaks breaks)
+{
+    QStringList out;
+    if (breaks == PdfTextFlow::Breaks::AtBreakOpportunities) {
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Line, paragraph);
+        qsizetype start = 0;
+        for (qsizetype end = finder.toNextBoundary(); end > 0; end = finder.toNextBoundary()) {
+            out.append(paragraph.mid(start, end - start));
+            start = end;
+        }
+        return out;
+    }
+    QString word;
+    for (const QChar c : paragraph) {
+        if (!c.isSpace()) {
+            word.append(c);
+        } else if (!word.isEmpty()) {
+            out.append(word + QLatin1Char(' '));
+            word.clear();
+        }
+    }
+    if (!word.isEmpty())
+        out.append(word + QLatin1Char(' '));
+    return out;
+}
+
+QString withoutTrailingSpace(const QString& line)
+{
+    qsizetype end = line.size();
+    while (end > 0 && line.at(end - 1).isSpace())
+        --end;
+    return line.first(end);
 }
 
 } // namespace
@@ -63,43 +99,37 @@ QFont PdfTextFlow::font(int size, bool bold)
     return font;
 }
 
-QStringList PdfTextFlow::wrap(const QString& text, const QFontMetricsF& metrics, qreal width)
+QStringList PdfTextFlow::wrap(const QString& text, const QFontMetricsF& metrics, qreal width, Breaks breaks)
 {
+    const auto fits = [&](const QString& line) {
+        return metrics.horizontalAdvance(withoutTrailingSpace(line)) <= width;
+    };
+    const auto isBlank = [](const QString& line) { return withoutTrailingSpace(line).isEmpty(); };
     QStringList lines;
     for (const QString& paragraph : paragraphs(text)) {
         QString line;
-        QString word;
-        const auto place = [&](const QString& next) {
-            const QString candidate = line.isEmpty() ? next : line + QLatin1Char(' ') + next;
-            if (metrics.horizontalAdvance(candidate) <= width) {
-                line = candidate;
-                return;
+        for (const QString& word : words(paragraph, breaks)) {
+            if (fits(line + word)) {
+                line += word;
+                continue;
             }
-            if (!line.isEmpty()) {
-                lines.append(line);
+            if (!isBlank(line)) {
+                lines.append(withoutTrailingSpace(line));
                 line.clear();
             }
-            for (const QStringView character : graphemes::clusters(next)) {
-                if (!line.isEmpty() && metrics.horizontalAdvance(line + character.toString()) > width) {
-                    lines.append(line);
+            // The word starts the next line; one wider than the whole width is split where the next
+            // character would not fit.
+            for (const QStringView character : graphemes::clusters(word)) {
+                const QString candidate = line + character.toString();
+                if (!isBlank(line) && !fits(candidate)) {
+                    lines.append(withoutTrailingSpace(line));
                     line = character.toString();
                 } else {
-                    line.append(character);
+                    line = candidate;
                 }
             }
-        };
-        for (const QChar c : paragraph) {
-            if (c.isSpace()) {
-                if (!word.isEmpty())
-                    place(word);
-                word.clear();
-            } else {
-                word.append(c);
-            }
         }
-        if (!word.isEmpty())
-            place(word);
-        lines.append(line);
+        lines.append(withoutTrailingSpace(line));
     }
     return lines;
 }
@@ -109,7 +139,7 @@ void PdfTextFlow::text(const QString& text, int size, bool bold, const QColor& c
     const QFont lineFont = font(size, bold);
     const QFontMetricsF metrics(lineFont, &m_writer);
     const qreal height = gap + std::ceil(metrics.ascent() + metrics.descent() + metrics.leading());
-    for (const QString& line : wrap(text, metrics, columnWidth))
+    for (const QString& line : wrap(text, metrics, columnWidth, Breaks::AtWhiteSpace))
         emitLine(line, lineFont, colour, height);
 }
 
@@ -141,33 +171,16 @@ void PdfTextFlow::beginPage()
 
 void PdfTextFlow::drawBox(const QRectF& box, const QString& text, int size, bool bold, const QColor& colour)
 {
-    constexpr int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
     const QFont boxFont = font(size, bold);
+    const QFontMetricsF metrics(boxFont, &m_writer);
     m_painter.setFont(boxFont);
     m_painter.setPen(colour);
-
-    // Clipped glyphs would still be in the text layer, so only the lines that fit whole are drawn: the
-    // longest run of whole lines whose wrapped height stays inside the box.
-    QString laidOut = text;
-    laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(laidOut, boxFont, &m_writer);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    QList<qsizetype> lineEnds;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(box.width());
-        lineEnds.append(line.textStart() + line.textLength());
-    }
-    layout.endLayout();
-    const QRectF unbounded(box.topLeft(), QSizeF(box.width(), bodyBottom));
-    for (auto end = lineEnds.crbegin(); end != lineEnds.crend(); ++end) {
-        const QString lines = text.first(*end);
-        if (m_painter.boundingRect(unbounded, flags, lines).height() <= box.height()) {
-            m_painter.drawText(box, flags, lines);
+    qreal y = box.top();
+    for (const QString& line : wrap(text, metrics, box.width(), Breaks::AtBreakOpportunities)) {
+        if (y + metrics.height() > box.bottom())
             return;
-        }
+        m_painter.drawText(QRectF(box.left(), y, box.width(), box.bottom() - y), Qt::AlignLeft | Qt::AlignTop, line);
+        y += metrics.lineSpacing();
     }
 }
 

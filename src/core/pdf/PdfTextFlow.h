@@ -44,7 +44,8 @@ public:
     void advance(qreal points) { m_y += points; }
     qreal y() const { return m_y; }
 
-    // Furniture drawing: `text` wrapped by the platform inside `box`; lines below its height are left out.
+    // Furniture drawing: `text` wrapped inside `box` where Unicode allows a break; only the lines that
+    // fit whole in its height are drawn, so the text layer holds nothing that the box would clip.
     void drawBox(const QRectF& box, const QString& text, int size, bool bold, const QColor& colour);
     void fill(const QRectF& box, const QColor& colour);
     void drawImage(const QRectF& box, const QImage& image);
@@ -54,9 +55,14 @@ public:
 
     // The font of the flow: the application font at `size` points.
     static QFont font(int size, bool bold);
+    // Where a paragraph's lines may break: body lines break at white space only and keep one space
+    // between words; boxes break where Unicode's line-breaking rules allow (after spaces, hyphens,
+    // slashes) and keep the text's own spacing.
+    enum class Breaks { AtWhiteSpace, AtBreakOpportunities };
     // Our word wrap: paragraphs at every line break (an empty paragraph is one empty line), words at
-    // white space; a word wider than `width` is split between characters.
-    static QStringList wrap(const QString& text, const QFontMetricsF& metrics, qreal width);
+    // `breaks`; a word wider than `width` is split between user-perceived characters. White space
+    // after a word hangs past the line's end and is left off the line.
+    static QStringList wrap(const QString& text, const QFontMetricsF& metrics, qreal width, Breaks breaks);
 
 private:
     void beginPage();

@@ -1,5 +1,6 @@
 #include "pages/catalogue/WebsiteImportController.h"
 
+#include "account/OffMainThread.h"
 #include "core/tenant/TenantStore.h"
 #include "core/tenant/WebsiteCatalogue.h"
 
@@ -80,33 +81,49 @@ void WebsiteImportController::scan()
     m_candidates.clear();
     m_selected.clear();
     m_scanned = false;
+    m_cancelled = false;
     std::unique_ptr<CatalogueFetcher> fetcher = m_makeFetcher();
     m_fetcher = fetcher.get();
     Q_EMIT changed();
-    read(this, std::move(fetcher), url, m_tenant.identity());
+    read(this, std::move(fetcher), url, m_tenant.identity(), ++m_generation);
+}
+
+bool WebsiteImportController::owns(quint64 generation, const QString& identity) const
+{
+    // A read begun for one account never fills the sheet of another, nor ends its progress; a newer
+    // read owns the sheet's state.
+    return generation == m_generation && m_tenant.identity() == identity;
 }
 
 QCoro::Task<> WebsiteImportController::read(QPointer<WebsiteImportController> self,
-                                            std::unique_ptr<CatalogueFetcher> fetcher, QUrl url, QString identity)
+                                            std::unique_ptr<CatalogueFetcher> fetcher, QUrl url, QString identity,
+                                            quint64 generation)
 {
     std::optional<QString> page;
-    bool cancelled = false;
     try {
         page = co_await fetcher->fetch(url);
-    } catch (const CatalogueFetcher::Cancelled&) {
-        cancelled = true;
     } catch (...) {
-        // Every other failure has the sheet's one sentence; the fetcher's own stays unsaid.
+        // A cancelled read says nothing; every other failure has the sheet's one sentence, the
+        // fetcher's own stays unsaid.
     }
-    if (!self)
+    if (!self || !self->owns(generation, identity))
         co_return;
-    // A read begun for one account never fills the sheet of another, nor ends its progress.
-    if (self->m_tenant.identity() != identity)
-        co_return;
-    if (!cancelled) {
-        if (page) {
-            self->m_candidates = WebsiteCatalogue::extract(*page, url.toString(QUrl::FullyEncoded), self->m_currency);
-            for (const CatalogueEntry& entry : self->m_candidates)
+    std::optional<QList<CatalogueEntry>> found;
+    if (page && !self->m_cancelled) {
+        // A hostile page keeps the extraction busy for a second or more: it runs on a worker, and the
+        // sheet stays in its reading state meanwhile.
+        QCoro::Task<QList<CatalogueEntry>> extraction = runAway(
+            [html = std::move(*page), source = url.toString(QUrl::FullyEncoded), currency = self->m_currency] {
+                return WebsiteCatalogue::extract(html, source, currency);
+            });
+        found = co_await extraction;
+        if (!self || !self->owns(generation, identity))
+            co_return;
+    }
+    if (!self->m_cancelled) {
+        if (found) {
+            self->m_candidates = std::move(*found);
+            for (const CatalogueEntry& entry : std::as_const(self->m_candidates))
                 self->m_selected.insert(entry.id());
             self->m_scanned = true;
         } else {
@@ -132,6 +149,7 @@ bool WebsiteImportController::approve()
 
 void WebsiteImportController::cancel()
 {
+    m_cancelled = true;
     if (m_fetcher)
         m_fetcher->cancel();
 }

@@ -17,8 +17,9 @@ namespace quorvane {
 class TenantStore;
 
 // What the website import sheet shows and does: one page read at a time, its explicit prices under
-// review, and approval of the ticked ones into the account's catalogue. A read's result is applied
-// only while the account that started it is still the one signed in.
+// review, and approval of the ticked ones into the account's catalogue. The prices are extracted on a
+// worker thread while the sheet stays in its reading state. A read's result is applied only while it is
+// the latest read, was not cancelled, and the account that started it is still the one signed in.
 class WebsiteImportController final : public QObject {
     Q_OBJECT
 
@@ -49,7 +50,7 @@ public:
     void clearSelection();
     // True when the ticked entries were approved and the sheet may close.
     bool approve();
-    // Stops the read, if one runs; the sheet is closing.
+    // Stops the read, if one runs, and drops whatever it would still bring; the sheet is closing.
     void cancel();
 
     bool canScan() const { return !m_busy && !m_address.isEmpty(); }
@@ -67,7 +68,9 @@ Q_SIGNALS:
 
 private:
     static QCoro::Task<> read(QPointer<WebsiteImportController> self, std::unique_ptr<CatalogueFetcher> fetcher,
-                              QUrl url, QString identity);
+                              QUrl url, QString identity, quint64 generation);
+    // The read numbered `generation`, begun for `identity`, may still change the sheet.
+    bool owns(quint64 generation, const QString& identity) const;
     void setIssue(const QString& issue);
 
     TenantStore& m_tenant;
@@ -79,6 +82,8 @@ private:
     bool m_busy = false;
     QString m_issue;
     bool m_scanned = false;
+    quint64 m_generation = 0; // of the latest read; an older one changes nothing
+    bool m_cancelled = false; // the latest read was cancelled
     QPointer<CatalogueFetcher> m_fetcher;
 };
 

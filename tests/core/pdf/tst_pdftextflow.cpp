@@ -6,6 +6,7 @@
 #include <QPdfSelection>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace quorvane;
@@ -42,25 +43,60 @@ class PdfTextFlowTest : public QObject {
 private Q_SLOTS:
     void wrapParagraphs_data()
     {
+        using Breaks = PdfTextFlow::Breaks;
         QTest::addColumn<QString>("text");
+        QTest::addColumn<Breaks>("breaks");
         QTest::addColumn<QStringList>("lines");
-        QTest::newRow("empty text is one empty line") << QString() << QStringList{QString()};
+        QTest::newRow("empty text is one empty line") << QString() << Breaks::AtWhiteSpace << QStringList{QString()};
         QTest::newRow("white space collapses")
-            << QStringLiteral("  Oil \t change  ") << QStringList{QStringLiteral("Oil change")};
+            << QStringLiteral("  Oil \t change  ") << Breaks::AtWhiteSpace << QStringList{QStringLiteral("Oil change")};
         QTest::newRow("blank line between paragraphs")
-            << QStringLiteral("First.\n\nSecond.")
+            << QStringLiteral("First.\n\nSecond.") << Breaks::AtWhiteSpace
             << QStringList{QStringLiteral("First."), QString(), QStringLiteral("Second.")};
-        QTest::newRow("CR LF is two breaks")
-            << QStringLiteral("a\r\nb") << QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")};
-        QTest::newRow("trailing break") << QStringLiteral("a\n") << QStringList{QStringLiteral("a"), QString()};
-        QTest::newRow("line separator") << QStringLiteral("a\u2028b")
+        QTest::newRow("CR LF is two breaks") << QStringLiteral("a\r\nb") << Breaks::AtWhiteSpace
+                                             << QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")};
+        QTest::newRow("trailing break") << QStringLiteral("a\n") << Breaks::AtWhiteSpace
+                                        << QStringList{QStringLiteral("a"), QString()};
+        QTest::newRow("line separator") << QStringLiteral("a\u2028b") << Breaks::AtWhiteSpace
                                         << QStringList{QStringLiteral("a"), QStringLiteral("b")};
+        QTest::newRow("box keeps the text's spacing")
+            << QStringLiteral("QUOTATION  ·  D5CA7B59") << Breaks::AtBreakOpportunities
+            << QStringList{QStringLiteral("QUOTATION  ·  D5CA7B59")};
+        QTest::newRow("box leaves off trailing white space only")
+            << QStringLiteral("  Oil \t change  ") << Breaks::AtBreakOpportunities
+            << QStringList{QStringLiteral("  Oil \t change")};
+        // A line that ends at a line break is one line, not one and an empty one.
+        QTest::newRow("box lines end at line breaks")
+            << QStringLiteral("Northstar\nAuto & Tire\nService") << Breaks::AtBreakOpportunities
+            << QStringList{QStringLiteral("Northstar"), QStringLiteral("Auto & Tire"), QStringLiteral("Service")};
     }
     void wrapParagraphs()
     {
         QFETCH(QString, text);
+        QFETCH(PdfTextFlow::Breaks, breaks);
         QFETCH(QStringList, lines);
-        QCOMPARE(PdfTextFlow::wrap(text, pdfMetrics(10), PdfTextFlow::columnWidth), lines);
+        QCOMPARE(PdfTextFlow::wrap(text, pdfMetrics(10), PdfTextFlow::columnWidth, breaks), lines);
+    }
+
+    // Boxes break after a hyphen as the platform does; the body breaks at white space only, so the
+    // same text is cut between characters there.
+    void boxesBreakAfterHyphens()
+    {
+        const QString text = QStringLiteral("Brake-Service-").repeated(30);
+        const QFontMetricsF metrics = pdfMetrics(12, true);
+        const QStringList box = PdfTextFlow::wrap(text, metrics, PdfTextFlow::columnWidth,
+                                                  PdfTextFlow::Breaks::AtBreakOpportunities);
+        QVERIFY(box.size() > 1);
+        QCOMPARE(box.join(QString()), text);
+        for (const QString& line : box) {
+            QVERIFY2(line.endsWith(QLatin1Char('-')) && line.startsWith(QLatin1Char('B')), qPrintable(line));
+            QVERIFY(metrics.horizontalAdvance(line) <= PdfTextFlow::columnWidth);
+        }
+        const QStringList body = PdfTextFlow::wrap(text, metrics, PdfTextFlow::columnWidth,
+                                                   PdfTextFlow::Breaks::AtWhiteSpace);
+        QCOMPARE(body.join(QString()), text);
+        QVERIFY(std::any_of(body.cbegin(), body.cend() - 1,
+                            [](const QString& line) { return !line.endsWith(QLatin1Char('-')); }));
     }
 
     // Greedy filling: each line fits, and the next word would not have fitted on it.
@@ -70,7 +106,8 @@ private Q_SLOTS:
         QCOMPARE(sentence.size(), 67);
         const QString text = sentence.repeated(200);
         const QFontMetricsF metrics = pdfMetrics(10);
-        const QStringList lines = PdfTextFlow::wrap(text, metrics, PdfTextFlow::columnWidth);
+        const QStringList lines = PdfTextFlow::wrap(text, metrics, PdfTextFlow::columnWidth,
+                                                    PdfTextFlow::Breaks::AtWhiteSpace);
         QVERIFY(lines.size() > 20);
         QCOMPARE(wordsOf(lines.join(QLatin1Char(' '))), wordsOf(text));
         for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -88,7 +125,8 @@ private Q_SLOTS:
         const QString address = QStringLiteral("https://example.test/") + QStringLiteral("brake-service").repeated(40);
         const QString text = QStringLiteral("See ") + address + QStringLiteral(" today");
         const QFontMetricsF metrics = pdfMetrics(13, true);
-        const QStringList lines = PdfTextFlow::wrap(text, metrics, PdfTextFlow::columnWidth);
+        const QStringList lines = PdfTextFlow::wrap(text, metrics, PdfTextFlow::columnWidth,
+                                                    PdfTextFlow::Breaks::AtWhiteSpace);
         QVERIFY(lines.size() >= 3);
         QCOMPARE(lines.first(), QStringLiteral("See"));
         QString rebuilt;
@@ -106,7 +144,8 @@ private Q_SLOTS:
     void wrapKeepsCharactersWhole()
     {
         const QString word = QStringLiteral("e\u0301").repeated(300);
-        const QStringList lines = PdfTextFlow::wrap(word, pdfMetrics(20), PdfTextFlow::columnWidth);
+        const QStringList lines = PdfTextFlow::wrap(word, pdfMetrics(20), PdfTextFlow::columnWidth,
+                                                    PdfTextFlow::Breaks::AtWhiteSpace);
         QVERIFY(lines.size() > 1);
         for (const QString& line : lines)
             QVERIFY(line.startsWith(QLatin1Char('e')) && line.endsWith(QChar(0x0301)));

@@ -1,4 +1,5 @@
 #include "core/Error.h"
+#include "core/Graphemes.h"
 #include "core/pdf/PdfTextFlow.h"
 #include "core/pdf/QuotePDF.h"
 #include "core/workspace/Business.h"
@@ -7,14 +8,18 @@
 #include "core/workspace/Quote.h"
 #include "support/TestMain.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPdfDocument>
 #include <QPdfSelection>
+#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 
 using namespace quorvane;
@@ -76,6 +81,20 @@ QRectF boxOf(QPdfDocument& document, int page, const QString& pageText, const QS
         return {};
     return document.getSelectionAtIndex(page, int(at), 1).boundingRectangle();
 }
+
+// The title's lines in the text layer: what comes before the header. Text extraction gives a hyphen
+// that ends a line as U+FFFE, in place of the hyphen and the line break.
+QStringList titleLines(const QString& pageText)
+{
+    QString title = pageText.left(pageText.indexOf(QStringLiteral("QUOTATION")));
+    title.replace(QChar(0xFFFE), QStringLiteral("-\n"));
+    QStringList lines;
+    for (const QString& line : title.split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts))
+        lines.append(flat(line));
+    return lines;
+}
+
+QString withoutSpaces(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); }
 
 } // namespace
 
@@ -309,6 +328,73 @@ private Q_SLOTS:
         for (qsizetype i = shown; i < words.size(); ++i)
             QVERIFY2(!text.contains(words.at(i)), qPrintable(words.at(i)));
         QVERIFY(back.has(0, words.first(shown).join(QLatin1Char(' '))));
+    }
+
+    // Whatever the name, the title box shows the lines that fit whole in it and nothing else: a word
+    // wider than the box breaks between characters, a line break in the name starts a new line.
+    void titleShowsEveryLineThatFits_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("short name") << QStringLiteral("Northstar Auto");
+        QTest::newRow("30-letter word") << QStringLiteral("Northstarautoandtireservicectr");
+        QTest::newRow("51-letter word") << QStringLiteral("Northstarautoandtireserviceandcollisionrepaircentre");
+        QTest::newRow("web domain") << QStringLiteral("northstarautoandtireservice.ca");
+        QTest::newRow("hyphenated") << QStringLiteral("Northstar-Auto-and-Tire-Service-Collision-Centre");
+        QTest::newRow("one line break") << QStringLiteral("Northstar Auto and Tire Service Centre\nCollision");
+        QTest::newRow("two line breaks") << QStringLiteral("Northstar\nAuto & Tire\nService");
+        QTest::newRow("90 characters") << QStringLiteral(
+            "Northstar Auto & Tire Service Centre of Greater Mississauga, Brampton, Oakville and Milton");
+        QTest::newRow("accented letters") << QStringLiteral("Garage Éloïse Bérubé-Côté Mécanique Générale Québec");
+        QTest::newRow("combining marks in one long word")
+            << QStringLiteral("Me\u0301caniqueGe\u0301ne\u0301raleBe\u0301rube\u0301Co\u0302te\u0301");
+    }
+    void titleShowsEveryLineThatFits()
+    {
+        QFETCH(QString, name);
+        QVERIFY(graphemes::count(name) <= 90);
+        const QRectF titleBox(46, 57, 350, 50);
+        QBuffer buffer;
+        QPdfWriter writer(&buffer);
+        writer.setResolution(72);
+        const QFontMetricsF metrics(PdfTextFlow::font(21, true), &writer);
+        // Two lines of bold 21 fit in the box, a third would not.
+        QVERIFY(metrics.height() + metrics.lineSpacing() <= titleBox.height());
+        QVERIFY(metrics.height() + 2 * metrics.lineSpacing() > titleBox.height());
+
+        const Quote quote(lead().id, {item(QStringLiteral("Oil change"), 8500, 1300)}, QStringLiteral("CAD"),
+                          QString());
+        const QString path = pathOf(QStringLiteral("title.pdf"));
+        QuotePDF::write(quote, lead(), business(name), path, noResources);
+        ReadBack back = readBack(path);
+
+        // Every glyph above the header lies in the title box; the accents of capitals may rise a little
+        // above the font's ascent, and so above the box.
+        for (const QPolygonF& glyph : back.document->getAllText(0).bounds()) {
+            const QRectF box = glyph.boundingRect();
+            if (box.top() >= 112)
+                continue;
+            QVERIFY2(box.left() >= titleBox.left() && box.right() <= titleBox.right() && box.top() >= titleBox.top() - 1
+                         && box.bottom() <= titleBox.bottom(),
+                     qPrintable(QStringLiteral("%1, %2 to %3, %4")
+                                    .arg(box.left())
+                                    .arg(box.top())
+                                    .arg(box.right())
+                                    .arg(box.bottom())));
+        }
+
+        // The text layer holds the drawn lines and nothing else: the name from its start, as many lines
+        // as fit.
+        const QStringList lines = titleLines(back.pages.value(0));
+        const QString shown = withoutSpaces(lines.join(QString()));
+        QVERIFY2(withoutSpaces(name).startsWith(shown), qPrintable(lines.join(QStringLiteral(" | "))));
+        if (shown != withoutSpaces(name))
+            QCOMPARE(lines.size(), 2);
+        QStringList wrapped = PdfTextFlow::wrap(name, metrics, titleBox.width(),
+                                                PdfTextFlow::Breaks::AtBreakOpportunities);
+        QStringList expected;
+        for (const QString& line : wrapped.first(std::min<qsizetype>(wrapped.size(), 2)))
+            expected.append(flat(line));
+        QCOMPARE(lines, expected);
     }
 
     // Text extractors read the glyphs' ToUnicode mappings; a ligature glyph there ("fi" as U+FB01)
