@@ -76,7 +76,8 @@ public:
         if (!await(world.keychain.save(token, tokenService, account())).ok())
             qFatal("the memory keychain refused a save");
         client(prefix);
-        if (!QTest::qWaitFor([&] { return m_crm->phase() == CRM::Phase::signedIn && !m_crm->refreshing(); }))
+        // The first refresh of a large shop takes seconds in the sanitized build on a busy machine.
+        if (!QTest::qWaitFor([&] { return m_crm->phase() == CRM::Phase::signedIn && !m_crm->refreshing(); }, 30000))
             qFatal("the stored session was not restored");
         startLogHere();
         return *m_crm;
