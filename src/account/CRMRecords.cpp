@@ -1,9 +1,7 @@
 #include "account/CRMRecords.h"
 
+#include "core/DateTexts.h"
 #include "core/Rfc3339.h"
-
-#include <QLocale>
-#include <QRegularExpression>
 
 namespace quorvane {
 
@@ -43,15 +41,6 @@ CRMCustomer WebsiteLead::customer() const
     return customer;
 }
 
-QString abbreviatedDateFormat(const QLocale& locale)
-{
-    QString format = locale.dateFormat(QLocale::LongFormat);
-    static const QRegularExpression weekday(QStringLiteral("d{4}[^dMy]*"));
-    format.remove(weekday);
-    format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
-    return format.trimmed();
-}
-
 QString crmDateText(const std::optional<QString>& text)
 {
     if (!text)
@@ -59,10 +48,7 @@ QString crmDateText(const std::optional<QString>& text)
     const auto instant = parseRfc3339(*text);
     if (!instant)
         return *text;
-    const QDateTime local = instant->toDateTime().toLocalTime();
-    const QLocale locale;
-    return locale.toString(local.date(), abbreviatedDateFormat(locale)) + QStringLiteral(", ")
-           + locale.toString(local.time(), QLocale::ShortFormat);
+    return DateTexts().abbreviatedDateTime(*instant);
 }
 
 } // namespace quorvane

@@ -4,7 +4,6 @@
 #include "core/json/RecordFields.h"
 
 #include <QList>
-#include <QLocale>
 #include <QString>
 
 #include <optional>
@@ -252,9 +251,6 @@ struct WebsiteCalendar {
     QList<CRMBooking> appointments;
     static constexpr auto fields() { return std::tuple{field("appointments", &WebsiteCalendar::appointments)}; }
 };
-
-// The locale's long date without its weekday and with abbreviated month names ("MMM d, yyyy" in US English).
-QString abbreviatedDateFormat(const QLocale& locale);
 
 // A server time as the locale's abbreviated date and short time in the local zone; "—" when absent,
 // and the text unchanged when it is not an internet date-time.

@@ -1,6 +1,7 @@
 #include "hub/Formatters.h"
 
 #include "account/ShopRecords.h"
+#include "core/DateTexts.h"
 #include "core/Graphemes.h"
 #include "core/Rfc3339.h"
 
@@ -8,24 +9,10 @@
 #include <QStringList>
 
 #include <array>
-#include <cmath>
 
 namespace quorvane {
 
 namespace {
-
-struct Unit {
-    const char* singular;
-    const char* plural;
-};
-
-// The amount as "N unit ago" or "in N unit".
-QString phrase(qint64 amount, Unit unit, bool future)
-{
-    const QString text = QString::number(amount) + QLatin1Char(' ')
-                         + QLatin1String(amount == 1 ? unit.singular : unit.plural);
-    return future ? QStringLiteral("in ") + text : text + QStringLiteral(" ago");
-}
 
 bool isAsciiDigits(QStringView text)
 {
@@ -50,39 +37,7 @@ std::optional<QDate> strictDay(QStringView text)
 
 } // namespace
 
-QString relative(const std::optional<Instant>& date)
-{
-    if (!date)
-        return QStringLiteral("—");
-    const Instant now = Instant::now();
-    const double seconds = date->secondsSince(now);
-    if (std::abs(seconds) < 60)
-        return QStringLiteral("just now");
-
-    // The largest calendar unit with a whole amount, counted from the earlier date in the user's zone.
-    const bool future = seconds > 0;
-    const QDateTime earlier = (future ? now : *date).toDateTime().toLocalTime();
-    const QDateTime later = (future ? *date : now).toDateTime().toLocalTime();
-    qint64 months = qint64(later.date().year() - earlier.date().year()) * 12 + later.date().month()
-                    - earlier.date().month();
-    if (months > 0 && earlier.addMonths(int(months)) > later)
-        --months;
-    if (months >= 12)
-        return phrase(months / 12, {"yr.", "yr."}, future);
-    if (months > 0)
-        return phrase(months, {"mo.", "mo."}, future);
-    qint64 days = earlier.date().daysTo(later.date());
-    if (earlier.addDays(days) > later)
-        --days;
-    if (days >= 7)
-        return phrase(days / 7, {"wk.", "wk."}, future);
-    if (days > 0)
-        return phrase(days, {"day", "days"}, future);
-    const qint64 whole = qint64(std::abs(seconds));
-    if (whole >= 3600)
-        return phrase(whole / 3600, {"hr.", "hr."}, future);
-    return phrase(whole / 60, {"min.", "min."}, future);
-}
+QString relative(const std::optional<Instant>& date) { return DateTexts().relative(date, Instant::now()); }
 
 std::optional<Instant> serverTime(const std::optional<QString>& text)
 {

@@ -10,8 +10,8 @@
 // Small texts the hub and the pages share. None of them fails: every input gives a text or no date.
 namespace quorvane {
 
-// How far a date lies from now in short English units: "5 min. ago", "in 2 hr.", "3 days ago";
-// "just now" within a minute either way, "—" without a date. Units come from the user's calendar.
+// How far a date lies from now: "5 min. ago", "in 2 hr.", "3 days ago"; "just now" within a minute
+// either way, "—" without a date (DateTexts::relative in the user's zone).
 QString relative(const std::optional<Instant>& date);
 
 // A server date text: an RFC 3339 date-time when the text is longer than ten characters, else (or when

@@ -3,11 +3,9 @@
 #include "hub/ProspectEngine.h"
 
 #include "core/Capitalized.h"
+#include "core/DateTexts.h"
 #include "core/Graphemes.h"
 #include "core/Rfc3339.h"
-
-#include <QLocale>
-#include <QRegularExpression>
 
 #include <array>
 
@@ -28,30 +26,6 @@ QString nonEmpty(const std::optional<QString>& text, const QString& fallback)
     return text && !text->isEmpty() ? *text : fallback;
 }
 
-// A call's time in the user's zone: the short time alone today, else with the abbreviated date.
-QString callWhen(const std::optional<QString>& created, Instant date)
-{
-    const QDateTime local = date.toDateTime().toLocalTime();
-    if (local.date() == Instant::now().toDateTime().toLocalTime().date())
-        return QLocale().toString(local.time(), QLocale::ShortFormat);
-    return crmDateText(created);
-}
-
-// A booking's start in the user's zone with abbreviated weekday and month and no year ("Sat, Dec 19,
-// 3:30 PM" in US English), in the order of the locale's long date.
-QString bookingWhen(Instant start)
-{
-    const QLocale locale;
-    QString format = locale.dateFormat(QLocale::LongFormat);
-    static const QRegularExpression year(QStringLiteral("[^dM]*y+[^dM]*"));
-    format.replace(year, QString());
-    format.replace(QStringLiteral("dddd"), QStringLiteral("ddd"));
-    format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
-    const QDateTime local = start.toDateTime().toLocalTime();
-    return locale.toString(local.date(), format.trimmed()) + QStringLiteral(", ")
-           + locale.toString(local.time(), QLocale::ShortFormat);
-}
-
 QString firstUpper(QString text)
 {
     if (!text.isEmpty())
@@ -69,7 +43,7 @@ std::optional<AnnounceItem> callItem(const CRMCall& call, const ClientData& crm)
         return std::nullopt;
     const QString name = LiveHub::callerName(call, crm);
     const QString outcome = LiveHub::callOutcome(call);
-    const QString when = callWhen(call.created_at, *date);
+    const QString when = DateTexts().timeOrDateTime(*date, Instant::now());
 
     QStringList notes;
     if (const auto seconds = call.durationSeconds(); seconds && *seconds >= 1)
@@ -130,7 +104,7 @@ std::optional<AnnounceItem> bookingItem(const CRMBooking& booking, Instant now, 
     const QDate day = ProspectEngine::shopDay(*start);
     if (day.year() != today.year() || day.month() != today.month())
         return std::nullopt;
-    const QString when = bookingWhen(*start);
+    const QString when = DateTexts().weekdayMonthDayTime(*start);
     const QString name = nonEmpty(booking.name, QStringLiteral("Customer"));
     const QString service = booking.service.value_or(QStringLiteral("Appointment"));
     const QString status = capitalized(booking.status.value_or(QStringLiteral("requested")));

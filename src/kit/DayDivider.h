@@ -14,8 +14,6 @@ public:
     // "Today", "Yesterday", else the weekday, abbreviated month and day in the user's locale, without
     // the year ("Wednesday, Mar 5"). Days are judged in the system time zone against Clock::current().
     static QString label(const QDateTime& date);
-    // The locale's long date format with the month abbreviated and the year left out.
-    static QString dayFormat(const QLocale& locale);
 };
 
 } // namespace quorvane

@@ -1,6 +1,7 @@
 #include "shell/ChatPanel.h"
 
 #include "account/CRM.h"
+#include "core/DateTexts.h"
 #include "core/tenant/TenantStore.h"
 #include "core/workspace/Store.h"
 #include "kit/CatPortrait.h"
@@ -19,12 +20,10 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
-#include <QLocale>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPropertyAnimation>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -78,16 +77,6 @@ private:
     mutable QHash<int, int> m_heights;
 };
 
-// The abbreviated date of the user's locale: its long date without the weekday, the month shortened.
-QString abbreviatedDate(const QDate& date)
-{
-    const QLocale locale;
-    QString format = locale.dateFormat(QLocale::LongFormat);
-    format.remove(QRegularExpression(QStringLiteral("dddd[,\\s]*")));
-    format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
-    return locale.toString(date, format.trimmed());
-}
-
 // Symbols drawn once per size and colour: a long chat repeats a handful of them.
 QPixmap symbol(const QString& name, int size, const QColor& colour)
 {
@@ -126,14 +115,7 @@ bool ChatPanel::startsDay(const std::optional<Instant>& previous, Instant date)
     return !previous || previous->toDateTime().toLocalTime().date() != date.toDateTime().toLocalTime().date();
 }
 
-QString ChatPanel::captionTime(Instant date, Instant now)
-{
-    const QDateTime local = date.toDateTime().toLocalTime();
-    const QString time = QLocale().toString(local.time(), QLocale::ShortFormat);
-    if (local.date() == now.toDateTime().toLocalTime().date())
-        return time;
-    return abbreviatedDate(local.date()) + u' ' + time;
-}
+QString ChatPanel::captionTime(Instant date, Instant now) { return DateTexts().timeOrDateTime(date, now); }
 
 ChatPanel::ChatPanel(bool compact, LiveHub& hub, Store& store, CRM& crm, TenantStore& tenant, QWidget* parent)
     : QWidget(parent)

@@ -2,6 +2,7 @@
 
 #include "account/CRM.h"
 #include "account/OffMainThread.h"
+#include "core/DateTexts.h"
 #include "core/workspace/Store.h"
 #include "kit/Colors.h"
 #include "kit/Drawing.h"
@@ -19,7 +20,6 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -220,7 +220,7 @@ void SmoothCalendarView::loadMonth()
 void SmoothCalendarView::redraw()
 {
     // The month is named in the shop calendar, which chose the days shown.
-    m_title->setText(QLocale().toString(shopDate(m_anchor), QStringLiteral("MMMM yyyy")));
+    m_title->setText(DateTexts().monthYear(shopDate(m_anchor)));
     const bool week = SmoothCalendar::showsWeek(m_mode);
     m_picker->setCurrent(week ? 0 : 1);
     m_signedOut->setVisible(m_crm.phase() != CRM::Phase::signedIn);
@@ -262,14 +262,13 @@ QWidget* SmoothCalendarView::weekGrid(const QList<Instant>& days, QWidget* paren
     }
     row->addWidget(hours, 0, Qt::AlignTop);
 
-    const QLocale locale;
+    const DateTexts dates;
     for (const Instant day : days) {
         auto* dayWidget = new QWidget(grid);
         auto* dayColumn = new QVBoxLayout(dayWidget);
         dayColumn->setContentsMargins(0, 0, 0, 0);
         dayColumn->setSpacing(0);
-        QLabel* heading = kit::label(locale.toString(shopDate(day), QStringLiteral("ddd d")), appFont(13, QFont::Bold),
-                                     kit::ink, dayWidget);
+        QLabel* heading = kit::label(dates.weekdayDay(shopDate(day)), appFont(13, QFont::Bold), kit::ink, dayWidget);
         heading->setAlignment(Qt::AlignCenter);
         heading->setFixedHeight(headerHeight);
         if (isToday(day)) {
@@ -290,10 +289,10 @@ QWidget* SmoothCalendarView::weekGrid(const QList<Instant>& days, QWidget* paren
 
 QWidget* SmoothCalendarView::monthGrid(const QList<Instant>& days, QWidget* parent)
 {
-    const QLocale locale;
+    const DateTexts dates;
     QList<SmoothMonthGrid::Day> cells;
     for (const Instant day : days) {
-        SmoothMonthGrid::Day cell{locale.toString(shopDate(day).day()), isToday(day), {}};
+        SmoothMonthGrid::Day cell{dates.dayNumber(shopDate(day)), isToday(day), {}};
         for (const BookingDays::Placed& placed : m_days.on(day))
             cell.bookings.append(placed.booking);
         cells.append(std::move(cell));

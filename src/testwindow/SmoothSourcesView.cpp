@@ -1,6 +1,7 @@
 #include "testwindow/SmoothSourcesView.h"
 
 #include "account/CRM.h"
+#include "core/DateTexts.h"
 #include "core/workspace/Store.h"
 #include "kit/Colors.h"
 #include "kit/KitStyle.h"
@@ -11,7 +12,6 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -77,9 +77,7 @@ void SmoothSourcesView::showState()
 {
     const bool signedIn = m_crm.phase() == CRM::Phase::signedIn;
     const auto& last = m_crm.lastRefresh();
-    const QString refreshed = last ? QStringLiteral("Last account refresh ")
-                                         + QLocale().toString(last->toDateTime().toTimeZone(m_zone),
-                                                              QLocale::ShortFormat)
+    const QString refreshed = last ? QStringLiteral("Last account refresh ") + DateTexts(m_zone).numericDateTime(*last)
                                    : QString();
     for (QLabel* state : std::as_const(m_states))
         state->setText(signedIn ? QStringLiteral("Account connected · provider connector unavailable")

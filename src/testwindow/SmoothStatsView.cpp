@@ -7,17 +7,16 @@
 #include "kit/KitStyle.h"
 #include "kit/Panel.h"
 #include "pages/stats/ChartParts.h"
+#include "pages/stats/TimeBarChart.h"
 #include "platform/Font.h"
 #include "testwindow/SmoothStats.h"
 
 #include <QBarCategoryAxis>
-#include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QStackedBarSeries>
 #include <QVBoxLayout>
@@ -50,15 +49,15 @@ QChartView* barChart(QAbstractBarSeries* series, const QStringList& categories, 
     return charts::view(chart, SmoothStatsView::chartHeight, parent);
 }
 
-// Gives the bars of a chart new counts, its sets and categories kept: bar i is in set i when each bar
-// has a set of its own, else in the one set. The count axis follows the largest.
-void retally(QChartView* view, const QList<int>& counts, bool setPerBar)
+// Gives the bars of a chart new counts, its sets and categories kept: bar i is in set i, each bar having
+// a set of its own. The count axis follows the largest.
+void retally(QChartView* view, const QList<int>& counts)
 {
     QChart* chart = view->chart();
     auto* series = static_cast<QAbstractBarSeries*>(chart->series().constFirst());
     const QList<QBarSet*> sets = series->barSets();
     for (qsizetype at = 0; at < counts.size(); ++at) {
-        QBarSet* set = setPerBar ? sets.at(at) : sets.constFirst();
+        QBarSet* set = sets.at(at);
         if (set->at(at) != counts.at(at))
             set->replace(at, counts.at(at));
     }
@@ -72,6 +71,16 @@ void retally(QChartView* view, const QList<int>& counts, bool setPerBar)
     }
     chart->addAxis(wanted.get(), Qt::AlignLeft);
     series->attachAxis(wanted.release());
+}
+
+// Every week from the first with leads to the last, the weeks without leads left empty.
+stats::TimeBars leadBars(const QList<SmoothStats::WeekBar>& weeks)
+{
+    stats::TimeBars bars = stats::TimeBars::over(weeks.constFirst().week, weeks.constLast().week, stats::Bucket::week,
+                                                 1);
+    for (const SmoothStats::WeekBar& week : weeks)
+        bars.add(0, week.week, week.leads);
+    return bars;
 }
 
 } // namespace
@@ -134,18 +143,11 @@ void SmoothStatsView::showFigures(SmoothStats::Figures figures)
     const SmoothStats::Figures shown = std::exchange(m_figures, std::move(figures));
     QWidget* page = this;
     if (m_figures.weeks != shown.weeks) {
-        QChartView* chart = m_leads->findChild<QChartView*>(QStringLiteral("stats-leads-chart"));
-        const auto sameWeek = [](const SmoothStats::WeekBar& a, const SmoothStats::WeekBar& b) {
-            return a.week == b.week;
-        };
-        if (chart && std::ranges::equal(m_figures.weeks, shown.weeks, sameWeek)) {
-            QList<int> counts;
-            for (const SmoothStats::WeekBar& week : std::as_const(m_figures.weeks))
-                counts.append(week.leads);
-            retally(chart, counts, false);
-        } else {
+        auto* chart = m_leads->findChild<TimeBarChart*>(QStringLiteral("stats-leads-chart"));
+        if (chart && !m_figures.weeks.isEmpty())
+            chart->setBars(leadBars(m_figures.weeks));
+        else
             replace(m_leads, leadsPanel(page));
-        }
     }
     if (m_figures.statuses != shown.statuses) {
         QChartView* chart = m_bookings->findChild<QChartView*>(QStringLiteral("stats-bookings-chart"));
@@ -156,7 +158,7 @@ void SmoothStatsView::showFigures(SmoothStats::Figures figures)
             QList<int> counts;
             for (const SmoothStats::StatusBar& status : std::as_const(m_figures.statuses))
                 counts.append(status.bookings);
-            retally(chart, counts, true);
+            retally(chart, counts);
         } else {
             replace(m_bookings, bookingsPanel(page));
         }
@@ -195,21 +197,8 @@ QWidget* SmoothStatsView::leadsPanel(QWidget* parent)
         content = emptyList(QStringLiteral("No loaded leads to chart."), QStringLiteral("Open Leads"),
                             QStringLiteral("Leads"), parent);
     } else {
-        const QList<SmoothStats::WeekBar>& weeks = m_figures.weeks;
-        auto* leads = new QBarSet(QStringLiteral("Leads"));
-        leads->setColor(kit::blue);
-        leads->setBorderColor(Qt::transparent);
-        QStringList categories;
-        int largest = 0;
-        const QLocale locale;
-        for (const SmoothStats::WeekBar& week : weeks) {
-            leads->append(week.leads);
-            categories.append(locale.toString(week.week, QStringLiteral("MMM d")));
-            largest = std::max(largest, week.leads);
-        }
-        auto* series = new QBarSeries;
-        series->append(leads);
-        content = barChart(series, categories, largest, parent);
+        content = new TimeBarChart({{QStringLiteral("Leads"), kit::blue}}, leadBars(m_figures.weeks), chartHeight,
+                                   parent);
         content->setObjectName(QStringLiteral("stats-leads-chart"));
     }
     auto* panel = new Panel(QStringLiteral("Leads per week"), content, parent);

@@ -1,6 +1,7 @@
 #include "testwindow/WorkspaceRules.h"
 
-#include <QLocale>
+#include "core/DateTexts.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -19,15 +20,6 @@ constexpr std::array<std::pair<QStringView, Shortcut>, 6> shortcuts{{
     {u"f", Shortcut::focusSearch},
     {u"/", Shortcut::focusChat},
 }};
-
-// The locale's long time format without its zone name: a time of day with seconds.
-QString timeOfDay(const QDateTime& moment)
-{
-    const QLocale locale;
-    QString format = locale.timeFormat(QLocale::LongFormat);
-    format.remove(u't');
-    return locale.toString(moment.time(), format.trimmed());
-}
 
 } // namespace
 
@@ -64,7 +56,7 @@ BarText barText(const BarState& state, const QTimeZone& zone)
         text.detail = QStringLiteral("Sign in to load your account. Local workspace only.");
     }
     if (state.lastRefresh)
-        text.refreshed = QStringLiteral("Refreshed ") + timeOfDay(state.lastRefresh->toDateTime().toTimeZone(zone))
+        text.refreshed = QStringLiteral("Refreshed ") + DateTexts(zone).standardTime(*state.lastRefresh)
                          + (state.refreshing ? QStringLiteral(" · Updating…") : QStringLiteral(" · Updates every 60s"));
     return text;
 }

@@ -150,23 +150,6 @@ private Q_SLOTS:
         QCOMPARE(DayDivider::label(date), label);
     }
 
-    void dayFormatKeepsWeekdayAndDropsYear_data()
-    {
-        QTest::addColumn<QString>("locale");
-        for (const char* name : {"en_GB", "de_DE", "fr_FR", "ja_JP", "zh_CN", "ru_RU"})
-            QTest::newRow(name) << QString::fromLatin1(name);
-    }
-    void dayFormatKeepsWeekdayAndDropsYear()
-    {
-        QFETCH(QString, locale);
-        const QLocale language(locale);
-        const QDate day(2024, 3, 5);
-        const QString text = language.toString(day, DayDivider::dayFormat(language));
-        QVERIFY2(!text.contains(u"2024") && !text.contains(u"24"), qPrintable(text));
-        QVERIFY2(text.contains(language.dayName(day.dayOfWeek(), QLocale::LongFormat)), qPrintable(text));
-        QVERIFY2(text.contains(u'5'), qPrintable(text));
-    }
-
     void skeletonBarWidths_data()
     {
         QTest::addColumn<int>("row");

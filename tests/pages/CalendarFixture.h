@@ -38,7 +38,7 @@ struct CalendarCase {
     QString now = QStringLiteral("2026-12-16T17:00:00Z");
     CalendarState state;
     AgentPreferences preferences;
-    CalendarDisplay display{QTimeZone(toronto.toUtf8()), enUS};
+    DateTexts display{QTimeZone(toronto.toUtf8()), enUS};
     QLocale calendarLocale = enUS;
 
     CalendarRules rules() const

@@ -351,7 +351,7 @@ private Q_SLOTS:
         QFETCH(QString, displayZone);
         QFETCH(QString, chipTime);
         CalendarCase page;
-        page.display.zone = QTimeZone(displayZone.toUtf8());
+        page.display = DateTexts(QTimeZone(displayZone.toUtf8()), enUS);
         // 22:30 on Saturday 31 October in Toronto, 02:30 on 1 November in UTC, 19:30 on the 31st in Vancouver.
         page.now = u"2026-10-31T12:00:00Z"_s;
         page.bookings = {booking(u"late"_s, u"2026-11-01T02:30:00Z"_s)};
@@ -369,15 +369,31 @@ private Q_SLOTS:
         QCOMPARE(week.weekdayText(week.weekDays()[6]), u"SAT"_s);
     }
 
+    // Titles, headings and drawer dates follow the display locale's own patterns.
+    void textsInTheDisplayLocale()
+    {
+        CalendarCase page;
+        page.display = DateTexts(QTimeZone(toronto.toUtf8()), QLocale(QLocale::German, QLocale::Germany));
+        page.now = u"2026-10-29T12:00:00Z"_s;
+        page.bookings = {booking(u"late"_s, u"2026-10-31T20:30:00Z"_s)};
+        page.anchoredAt(u"2026-10-31T20:30:00Z"_s, u"Month"_s);
+        QCOMPARE(page.rules().title(), u"Oktober 2026"_s);
+        QCOMPARE(page.rules().agenda().groups[0].heading, u"SA., 31. OKT."_s);
+        page.state.mode = u"Week"_s;
+        QCOMPARE(page.rules().title(), u"25. Okt. – 31. Okt. 2026"_s);
+        QCOMPARE(CalendarRules::drawerFields(page.bookings[0], {}, page.display)[1].value,
+                 u"Samstag, 31. Oktober 2026, 16:30"_s);
+    }
+
     void hourLabels()
     {
         CalendarCase page;
         page.anchoredAt(u"2026-12-16T17:00:00Z"_s);
         QCOMPARE(page.rules().hourLabel(9), u"9 AM"_s);
         QCOMPARE(page.rules().hourLabel(13), u"1 PM"_s);
-        page.display.locale = enGB;
+        page.display = DateTexts(QTimeZone(toronto.toUtf8()), enGB);
         QCOMPARE(page.rules().hourLabel(9), u"09"_s);
-        page.display.zone = QTimeZone("UTC");
+        page.display = DateTexts(QTimeZone("UTC"), enGB);
         QCOMPARE(page.rules().hourLabel(9), u"14"_s);
     }
 
@@ -398,11 +414,11 @@ private Q_SLOTS:
         full.customer_id = u"c1"_s;
         QTest::newRow("everything, first of two customers")
             << full
-            << QStringList{u"Service=Oil change"_s, u"Starts=Monday, March 2, 2026 at 9:30 AM"_s, u"Ends=10:15 AM"_s,
+            << QStringList{u"Service=Oil change"_s, u"Starts=Monday, March 2, 2026, 9:30 AM"_s, u"Ends=10:15 AM"_s,
                            u"Phone=(416) 555-0199"_s, u"Email=ana@example.com"_s};
         CRMBooking fraction = booking(u"b"_s, u"2026-03-02T14:30:00.000Z"_s);
         QTest::newRow("fractional start, no end, no customer")
-            << fraction << QStringList{u"Service="_s, u"Starts=Monday, March 2, 2026 at 9:30 AM"_s, u"Ends="_s};
+            << fraction << QStringList{u"Service="_s, u"Starts=Monday, March 2, 2026, 9:30 AM"_s, u"Ends="_s};
         CRMBooking blank = booking(u"b"_s, u"2026-03-02 14:30"_s);
         blank.customer_id = u"c2"_s;
         QTest::newRow("unreadable start, customer without phone or e-mail")
@@ -425,7 +441,7 @@ private Q_SLOTS:
         bare.id = u"c2"_s;
         QStringList got;
         for (const DrawerField& field :
-             CalendarRules::drawerFields(booking, {ana, twin, bare}, {QTimeZone(toronto.toUtf8()), enUS}))
+             CalendarRules::drawerFields(booking, {ana, twin, bare}, DateTexts(QTimeZone(toronto.toUtf8()), enUS)))
             got.append(field.label + u'=' + field.value);
         QCOMPARE(got, fields);
     }

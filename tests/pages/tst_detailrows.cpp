@@ -163,6 +163,7 @@ private Q_SLOTS:
         const QList<DetailRow> french = detailRows(
             u"bookings-week"_s, {crm, {}, newYear, toronto(QLocale(QLocale::French, QLocale::France))});
         QCOMPARE(links(french), (QStringList{u"booking:B1"_s, u"booking:B2"_s, u"booking:B3"_s}));
+        QCOMPARE(french[0].lead, u"lun. 10:00"_s);
         // In the US it runs Sunday 29 December to Saturday 4 January.
         const QList<DetailRow> american = detailRows(u"bookings-week"_s, {crm, {}, newYear, toronto()});
         QCOMPARE(links(american), (QStringList{u"booking:B4"_s, u"booking:B1"_s, u"booking:B2"_s}));

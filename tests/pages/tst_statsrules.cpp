@@ -8,6 +8,7 @@
 #include "core/workspace/Store.h"
 
 #include <QAbstractButton>
+#include <QRegularExpression>
 
 using namespace quorvane;
 using namespace Qt::Literals::StringLiterals;
@@ -69,6 +70,7 @@ ShopCatalogItem item(const QString& name, std::optional<QString> customers)
 } // namespace
 
 Q_DECLARE_METATYPE(quorvane::stats::Bucket)
+Q_DECLARE_METATYPE(quorvane::stats::TimeBars)
 Q_DECLARE_METATYPE(std::optional<bool>)
 Q_DECLARE_METATYPE(std::optional<qint64>)
 
@@ -172,6 +174,103 @@ private Q_SLOTS:
         // The first bucket only takes dates from the window start on.
         QVERIFY(stats::perDay({at(u"2026-03-13T11:00:00Z"_s)}, u"Calls"_s, 7, now, sundayFirst).isEmpty());
         QCOMPARE(stats::perDay({at(u"2026-03-13T12:00:00Z"_s)}, u"Calls"_s, 7, now, sundayFirst).size(), 1);
+    }
+
+    // Every bucket of the period is on the axis, so days without dates leave gaps; a lead dated ahead
+    // of now widens the axis to its bucket.
+    void timeBarsCoverThePeriod_data()
+    {
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<QDate>("end");
+        QTest::addColumn<int>("buckets");
+        QTest::newRow("7 days") << 7 << QDate(2026, 3, 13) << QDate(2026, 3, 21) << 8;
+        QTest::newRow("30 days") << 30 << QDate(2026, 2, 18) << QDate(2026, 3, 21) << 31;
+        QTest::newRow("90 days, weeks from Sunday") << 90 << QDate(2025, 12, 14) << QDate(2026, 3, 22) << 14;
+        QTest::newRow("1 year") << 365 << QDate(2025, 3, 1) << QDate(2026, 4, 1) << 13;
+    }
+    void timeBarsCoverThePeriod()
+    {
+        QFETCH(int, days);
+        QFETCH(QDate, first);
+        QFETCH(QDate, end);
+        QFETCH(int, buckets);
+        ClientData data;
+        data.customers = {lead(u"2026-03-17T15:00:00Z"_s), lead(u"2026-03-17T16:00:00Z"_s)};
+        data.calls = {CRMCall{}};
+        data.calls[0].created_at = u"2026-03-17T18:00:00Z"_s;
+        const stats::TimeBars bars = stats::figures(data, days, now, sundayFirst).bars;
+        QCOMPARE(bars.bucket, stats::bucketFor(days));
+        QCOMPARE(bars.edges.constFirst(), first);
+        QCOMPARE(bars.edges.constLast(), end);
+        QCOMPARE(bars.buckets(), buckets);
+        const auto filled = [&bars](qsizetype series) {
+            QList<qsizetype> at;
+            for (qsizetype bucket = 0; bucket < bars.buckets(); ++bucket)
+                if (bars.counts.at(series).at(bucket) != 0)
+                    at.append(bucket);
+            return at;
+        };
+        QCOMPARE(filled(0).size(), 1);
+        QCOMPARE(filled(1), filled(0));
+        const qsizetype bucket = filled(0).constFirst();
+        QVERIFY(bars.edges.at(bucket) <= QDate(2026, 3, 17) && QDate(2026, 3, 17) < bars.edges.at(bucket + 1));
+        QCOMPARE(bars.counts.at(0).at(bucket), 2);
+        QCOMPARE(bars.tallest(), 3);
+
+        data.customers.append(lead(u"2026-04-02T15:00:00Z"_s));
+        QVERIFY(stats::figures(data, days, now, sundayFirst).bars.edges.constLast() > QDate(2026, 4, 2));
+    }
+
+    // However narrow or wide the plot, neighbouring labels keep apart; the year shows where the axis
+    // crosses one, on its first label and the first of the new year.
+    void timeTicksFitTheWidth_data()
+    {
+        QTest::addColumn<stats::TimeBars>("bars");
+        QTest::addColumn<QStringList>("wide");
+        QTest::newRow("a week of days") << stats::TimeBars::over(QDate(2026, 3, 13), QDate(2026, 3, 20), Bucket::day, 1)
+                                        << QStringList{u"Mar 13"_s, u"Mar 14"_s, u"Mar 15"_s, u"Mar 16"_s,
+                                                       u"Mar 17"_s, u"Mar 18"_s, u"Mar 19"_s, u"Mar 20"_s};
+        QTest::newRow("weeks into a new year")
+            << stats::TimeBars::over(QDate(2025, 12, 14), QDate(2026, 1, 11), Bucket::week, 1)
+            << QStringList{u"Dec 14, 2025"_s, u"Dec 21"_s, u"Dec 28"_s, u"Jan 4, 2026"_s, u"Jan 11"_s};
+        QTest::newRow("a year of months")
+            << stats::TimeBars::over(QDate(2025, 3, 1), QDate(2026, 3, 1), Bucket::month, 1)
+            << QStringList{u"Mar 2025"_s, u"Apr"_s, u"May"_s, u"Jun"_s,      u"Jul"_s, u"Aug"_s, u"Sep"_s,
+                           u"Oct"_s,      u"Nov"_s, u"Dec"_s, u"Jan 2026"_s, u"Feb"_s, u"Mar"_s};
+        // 198 weeks, as a large shop's leads give them.
+        QTest::newRow("four years of weeks")
+            << stats::TimeBars::over(QDate(2023, 1, 1), QDate(2026, 10, 18), Bucket::week, 1) << QStringList();
+    }
+    void timeTicksFitTheWidth()
+    {
+        QFETCH(stats::TimeBars, bars);
+        QFETCH(QStringList, wide);
+        const DateTexts dates(QTimeZone::utc(), QLocale(QLocale::English, QLocale::UnitedStates));
+        const auto measure = [](const QString& text) { return 7.0 * double(text.size()); };
+        const double span = stats::axisValue(bars.edges.constLast()) - stats::axisValue(bars.edges.constFirst());
+        for (double width = 120; width <= 2400; width += 40) {
+            const QList<stats::Tick> ticks = stats::timeTicks(bars, dates, width, measure);
+            QVERIFY(!ticks.isEmpty());
+            const double first = stats::axisValue(bars.edges.constFirst());
+            QVERIFY((ticks.constFirst().at - first) * width / span >= measure(ticks.constFirst().label) / 2);
+            QVERIFY((ticks.constLast().at - first) * width / span + measure(ticks.constLast().label) / 2 <= width);
+            // The year of the first label, when the axis crosses one.
+            if (bars.edges.constFirst().year() != bars.edges.constLast().addDays(-1).year())
+                QVERIFY2(ticks.constFirst().label.contains(QRegularExpression(u"\\b\\d{4}\\b"_s)),
+                         qPrintable(ticks.constFirst().label));
+            for (qsizetype at = 1; at < ticks.size(); ++at) {
+                const double apart = (ticks.at(at).at - ticks.at(at - 1).at) * width / span;
+                QVERIFY2(apart >= (measure(ticks.at(at).label) + measure(ticks.at(at - 1).label)) / 2 + 12,
+                         qPrintable(u"%1 at %2 px"_s.arg(ticks.at(at).label).arg(width)));
+            }
+        }
+        if (wide.isEmpty())
+            return;
+        QStringList labels;
+        for (const stats::Tick& tick : stats::timeTicks(bars, dates, 2400, measure))
+            labels.append(tick.label);
+        QCOMPARE(labels, wide);
     }
 
     void statusGroups()

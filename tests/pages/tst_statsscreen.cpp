@@ -1,9 +1,13 @@
 #include "pages/stats/StatsScreen.h"
+#include "pages/stats/TimeBarChart.h"
 #include "support/TestMain.h"
 
 #include "CallsFixture.h"
 
+#include <QCategoryAxis>
+#include <QChart>
 #include <QLabel>
+#include <QValueAxis>
 
 using namespace quorvane;
 using namespace Qt::Literals::StringLiterals;
@@ -43,6 +47,11 @@ private Q_SLOTS:
         QVERIFY(all.contains(u"%1 overdue"_s.arg(figures.due.overdue)));
         QVERIFY(all.contains(u"%1 customers from ALLDATA"_s.arg(figures.shopCustomers)));
         QVERIFY(all.contains(u"%1 · %2"_s.arg(figures.groups.first().label).arg(figures.groups.first().count)));
+        // The bars stand on a time axis labelled once the plot has its width.
+        auto* chart = screen.findChild<TimeBarChart*>(u"stats-leads-and-calls-chart"_s);
+        QVERIFY(chart);
+        QCOMPARE(chart->bars(), figures.bars);
+        QTRY_VERIFY(!chart->labels().isEmpty());
 
         await(crm.signOut());
         QTRY_VERIFY(screen.findChild<QWidget*>(u"stats-signed-out"_s));
@@ -72,6 +81,31 @@ private Q_SLOTS:
         QVERIFY(all.contains(u"Usage appears once invoices are linked to catalog items."_s));
         QCOMPARE(texts(screen, u"kpi-value"_s), (QStringList{u"0"_s, u"0"_s, u"0"_s, u"0"_s}));
         QVERIFY(all.contains(u"0 overdue"_s));
+        // Nothing due: the count axis says 0 and no scale above it.
+        const auto* due = screen.findChild<QWidget*>(u"stats-due"_s)->findChild<QChartView*>();
+        auto* counts = qobject_cast<QCategoryAxis*>(due->chart()->axes(Qt::Horizontal).value(0));
+        QVERIFY(counts);
+        QCOMPARE(counts->categoriesLabels(), QStringList{u"0"_s});
+    }
+
+    // New bars go into the chart shown: its count axis follows the highest stack, its labels the new days.
+    void timeChartTakesNewBars()
+    {
+        stats::TimeBars bars = stats::TimeBars::over(QDate(2026, 3, 1), QDate(2026, 3, 7), stats::Bucket::day, 1);
+        bars.add(0, QDate(2026, 3, 3), 2);
+        TimeBarChart chart({{u"Leads"_s, Qt::blue}}, bars, 200);
+        chart.resize(700, 200);
+        chart.show();
+        QTRY_COMPARE(chart.labels().constFirst(), u"Mar 1"_s);
+        stats::TimeBars later = stats::TimeBars::over(QDate(2026, 4, 1), QDate(2026, 4, 7), stats::Bucket::day, 1);
+        later.add(0, QDate(2026, 4, 2), 40);
+        chart.setBars(later);
+        QCOMPARE(chart.bars(), later);
+        QCOMPARE(chart.labels().constFirst(), u"Apr 1"_s);
+        const QList<QAbstractAxis*> counts = chart.chart()->axes(Qt::Vertical);
+        QCOMPARE(counts.size(), 1);
+        QVERIFY(qobject_cast<QValueAxis*>(counts.constFirst())->max() >= 40);
+        QCOMPARE(chart.chart()->series().constFirst()->attachedAxes().size(), 2);
     }
 };
 

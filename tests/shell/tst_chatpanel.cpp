@@ -62,7 +62,7 @@ private Q_SLOTS:
         QVERIFY(!ChatPanel::startsDay(at(5, 0, 1), at(5, 23, 59)));
         QVERIFY(ChatPanel::startsDay(at(5, 23, 59), at(6, 0, 1)));
         QCOMPARE(ChatPanel::captionTime(at(5, 15, 45), at(5, 18)), u"3:45 PM"_qs);
-        QCOMPARE(ChatPanel::captionTime(at(4, 15, 45), at(5, 18)), u"Mar 4, 2026 3:45 PM"_qs);
+        QCOMPARE(ChatPanel::captionTime(at(4, 15, 45), at(5, 18)), u"Mar 4, 2026, 3:45 PM"_qs);
     }
 
     void greetingUntilTheFirstQuestion()

@@ -2,6 +2,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/CheckedMath.h"
+#include "core/DateTexts.h"
 #include "core/Error.h"
 #include "core/Graphemes.h"
 #include "core/pdf/PdfTextFlow.h"
@@ -12,8 +13,6 @@
 #include "core/workspace/QuoteRenderer.h"
 
 #include <QImage>
-#include <QLocale>
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -27,17 +26,6 @@ const QColor accentBlue = QColor::fromRgbF(0.10f, 0.36f, 0.88f);
 const QColor grey = QColor::fromRgbF(0.42f, 0.42f, 0.42f);
 
 [[noreturn]] void cannotCreate() { throw RuleError::invalid(cannotCreateQuotation()); }
-
-// The locale's medium date: its long form without the weekday and with the month abbreviated
-// ("Mar 5, 2026" in en_US).
-QString mediumDate(Instant instant, const QTimeZone& zone)
-{
-    const QLocale locale;
-    QString format = locale.dateFormat(QLocale::LongFormat);
-    format.remove(QRegularExpression(QStringLiteral("dddd[,.]?\\s*")));
-    format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
-    return locale.toString(instant.toDateTime().toTimeZone(zone).date(), format.trimmed());
-}
 
 // The logo fits 126 pt wide at its own proportions, at most 40 pt high.
 void drawLogo(PdfTextFlow& flow, const QImage& logo)
@@ -103,8 +91,9 @@ void write(const Quote& quote, const Lead& lead, const Business& business, const
     }
     flow.text(contacts.join(QStringLiteral("  ·  ")), 11, false, grey, 5);
     flow.advance(12);
-    flow.text(QStringLiteral("Issued ") + mediumDate(quote.created, zone) + QStringLiteral("    ·    Valid until ")
-                  + mediumDate(quote.expires, zone),
+    const DateTexts dates(zone);
+    flow.text(QStringLiteral("Issued ") + dates.abbreviatedDate(quote.created) + QStringLiteral("    ·    Valid until ")
+                  + dates.abbreviatedDate(quote.expires),
               10, false, darkInk, 5);
     flow.text(QStringLiteral("Status: ") + quote.status + QStringLiteral(" · owner-recorded"), 10, false, grey, 5);
     flow.advance(18);

@@ -26,11 +26,6 @@ QList<CRMBooking> byStartText(QList<CRMBooking> bookings)
 
 std::optional<Instant> parsed(const std::optional<QString>& text) { return text ? parseRfc3339(*text) : std::nullopt; }
 
-QDateTime displayed(Instant instant, const CalendarDisplay& display)
-{
-    return instant.toDateTime().toTimeZone(display.zone);
-}
-
 constexpr qreal laneInset = 3;
 constexpr qreal laneGap = 2;
 constexpr qreal minimumBlockWidth = 20;
@@ -42,7 +37,7 @@ constexpr double defaultLengthSeconds = 3600;
 } // namespace
 
 CalendarRules::CalendarRules(ClientData client, AgentPreferences preferences, CalendarState state, Instant now,
-                             CalendarDisplay display, const QLocale& calendarLocale)
+                             DateTexts display, const QLocale& calendarLocale)
     : m_client(std::move(client))
     , m_preferences(std::move(preferences))
     , m_state(std::move(state))
@@ -74,12 +69,11 @@ QList<CRMBooking> CalendarRules::events(QDate day) const { return m_byDay.value(
 
 QString CalendarRules::title() const
 {
-    const QLocale& locale = m_display.locale;
     const QDate anchor = m_cal.day(m_state.anchor);
     if (m_state.showsMonth())
-        return locale.toString(anchor, u"MMMM yyyy"_s);
+        return m_display.monthYear(anchor);
     const QDate first = m_cal.weekStart(anchor);
-    return locale.toString(first, u"MMM d"_s) + u" – "_s + locale.toString(first.addDays(6), u"MMM d, yyyy"_s);
+    return m_display.monthDay(first) + u" – "_s + m_display.abbreviatedDate(first.addDays(6));
 }
 
 QString CalendarRules::monthKey() const
@@ -96,12 +90,9 @@ Instant CalendarRules::step(int delta) const
                                 : m_cal.addingDays(m_state.anchor, 7 * delta);
 }
 
-QString CalendarRules::timeText(const std::optional<Instant>& instant, const CalendarDisplay& display)
+QString CalendarRules::timeText(const std::optional<Instant>& instant, const DateTexts& display)
 {
-    if (!instant)
-        return {};
-    return display.locale.toString(displayed(*instant, display).time(),
-                                   display.locale.timeFormat(QLocale::ShortFormat));
+    return instant ? display.shortTime(*instant) : QString();
 }
 
 Agenda CalendarRules::agenda() const
@@ -127,7 +118,7 @@ Agenda CalendarRules::agenda() const
         if (group == agenda.groups.end()) {
             QString heading = day == today              ? u"TODAY"_s
                               : day == today.addDays(1) ? u"TOMORROW"_s
-                                                        : m_display.locale.toString(day, u"ddd, MMM d"_s).toUpper();
+                                                        : m_display.weekdayMonthDay(day).toUpper();
             agenda.groups.append({day, std::move(heading), {}});
             group = agenda.groups.end() - 1;
         }
@@ -176,9 +167,7 @@ QList<CalendarTile> CalendarRules::summary() const
     QString when = u"—"_s;
     QString who = u"Nothing upcoming"_s;
     if (next) {
-        const QDateTime shown = displayed(*start(*next), m_display);
-        when = m_display.locale.dayName(shown.date().dayOfWeek(), QLocale::ShortFormat) + u' '
-               + timeText(start(*next), m_display);
+        when = m_display.weekdayTime(*start(*next));
         who = next->name.value_or(u"Customer"_s) + u" · "_s + next->service.value_or(QString());
     }
     const QString todayNote = todayCount == 0 ? u"No bookings"_s : todayCount == 1 ? u"booking"_s : u"bookings"_s;
@@ -204,7 +193,7 @@ QStringList CalendarRules::monthHeader() const
     QStringList names;
     for (int column = 0; column < 7; ++column) {
         const int sundayBased = (column + m_cal.firstWeekday() - 1) % 7;
-        names.append(m_display.locale.dayName(sundayBased == 0 ? 7 : sundayBased, QLocale::ShortFormat).toUpper());
+        names.append(m_display.weekday(sundayBased == 0 ? 7 : sundayBased).toUpper());
     }
     return names;
 }
@@ -234,10 +223,7 @@ QList<QDate> CalendarRules::weekDays() const
     return days;
 }
 
-QString CalendarRules::weekdayText(QDate day) const
-{
-    return m_display.locale.dayName(day.dayOfWeek(), QLocale::ShortFormat).toUpper();
-}
+QString CalendarRules::weekdayText(QDate day) const { return m_display.weekday(day.dayOfWeek()).toUpper(); }
 
 HourRange CalendarRules::hours() const
 {
@@ -247,10 +233,7 @@ HourRange CalendarRules::hours() const
 
 QString CalendarRules::hourLabel(int hour) const
 {
-    const QLocale& locale = m_display.locale;
-    const bool dayPeriod = locale.timeFormat(QLocale::ShortFormat).contains(u'a', Qt::CaseInsensitive);
-    const QTime shown = displayed(m_cal.atHour(m_cal.day(m_state.anchor), hour), m_display).time();
-    return locale.toString(shown, dayPeriod ? u"h AP"_s : u"HH"_s);
+    return m_display.hour(m_display.local(m_cal.atHour(m_cal.day(m_state.anchor), hour)).time());
 }
 
 bool CalendarRules::isWorkingHour(QDate day, int hour) const
@@ -340,14 +323,11 @@ std::optional<qreal> CalendarRules::nowLine(QDate day) const
 }
 
 QList<DrawerField> CalendarRules::drawerFields(const CRMBooking& booking, const CRM::Customers& customers,
-                                               const CalendarDisplay& display)
+                                               const DateTexts& display)
 {
-    QString starts;
-    if (const auto instant = start(booking))
-        starts = display.locale.toString(displayed(*instant, display).date(), QLocale::LongFormat) + u" at "_s
-                 + timeText(instant, display);
+    const auto starts = start(booking);
     QList<DrawerField> fields{{u"Service"_s, booking.service.value_or(QString())},
-                              {u"Starts"_s, starts},
+                              {u"Starts"_s, starts ? display.completeDateTime(*starts) : QString()},
                               {u"Ends"_s, timeText(end(booking), display)}};
     if (booking.customer_id) {
         const auto customer = std::find_if(customers.begin(), customers.end(),

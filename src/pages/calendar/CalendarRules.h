@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/CRMRecords.h"
+#include "core/DateTexts.h"
 #include "core/Instant.h"
 #include "core/PageCalendar.h"
 #include "core/tenant/AgentPreferences.h"
@@ -18,12 +19,6 @@
 #include <optional>
 
 namespace quorvane {
-
-// Where dates and times are written: the system's zone and locale unless a test names others.
-struct CalendarDisplay {
-    QTimeZone zone = QTimeZone::systemTimeZone();
-    QLocale locale;
-};
 
 // What the Calendar page remembers while it is shown.
 struct CalendarState {
@@ -109,7 +104,7 @@ public:
     static constexpr int chipsPerDay = 3;
 
     CalendarRules(ClientData client, AgentPreferences preferences, CalendarState state, Instant now,
-                  CalendarDisplay display = {}, const QLocale& calendarLocale = QLocale());
+                  DateTexts display = DateTexts(), const QLocale& calendarLocale = QLocale());
 
     const CalendarState& state() const { return m_state; }
 
@@ -151,10 +146,10 @@ public:
 
     // The drawer's label/value rows; empty values are dropped when shown.
     static QList<DrawerField> drawerFields(const CRMBooking& booking, const CRM::Customers& customers,
-                                           const CalendarDisplay& display = {});
+                                           const DateTexts& display = DateTexts());
 
     // Short time of day in the display zone, "3:30 PM"; empty without an instant.
-    static QString timeText(const std::optional<Instant>& instant, const CalendarDisplay& display);
+    static QString timeText(const std::optional<Instant>& instant, const DateTexts& display);
 
 private:
     QList<CRMBooking> upcoming() const;
@@ -163,7 +158,7 @@ private:
     AgentPreferences m_preferences;
     CalendarState m_state;
     Instant m_now;
-    CalendarDisplay m_display;
+    DateTexts m_display;
     PageCalendar m_cal;
     // Every booking with a start, by its day in the page calendar, each day in start-text order; the
     // grids ask for 42 days per drawing, so the list is read once.

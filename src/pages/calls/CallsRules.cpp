@@ -1,13 +1,12 @@
 #include "pages/calls/CallsRules.h"
 
 #include "core/Capitalized.h"
+#include "core/DateTexts.h"
 #include "core/Rfc3339.h"
 #include "core/Uuid.h"
 #include "hub/Formatters.h"
 #include "kit/Tints.h"
 
-#include <QDateTime>
-#include <QLocale>
 #include <QStringList>
 
 namespace quorvane::calls {
@@ -141,13 +140,8 @@ std::optional<CRMCall> linkedCall(const QString& link, const QList<CRMCall>& cal
 
 QList<Field> drawerFields(const CRMCall& call)
 {
-    QString when;
-    if (const auto instant = start(call)) {
-        const QDateTime local = instant->toDateTime().toLocalTime();
-        const QLocale locale;
-        when = locale.toString(local.date(), QLocale::LongFormat) + QStringLiteral(", ")
-               + locale.toString(local.time(), QLocale::ShortFormat);
-    }
+    const auto instant = start(call);
+    const QString when = instant ? DateTexts().completeDateTime(*instant) : QString();
     const auto seconds = call.durationSeconds();
     const QString consent = call.consent ? call.consent->text.value_or(QString()) : QString();
     return {

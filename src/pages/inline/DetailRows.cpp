@@ -1,5 +1,6 @@
 #include "pages/inline/DetailRows.h"
 
+#include "core/DateTexts.h"
 #include "hub/Formatters.h"
 #include "hub/LiveHub.h"
 #include "kit/Tints.h"
@@ -70,11 +71,11 @@ QList<DetailRow> bookingRows(const CRM::Bookings& bookings, const std::function<
     std::stable_sort(kept.begin(), kept.end(), [](const CRMBooking& a, const CRMBooking& b) {
         return a.starts_at.value_or(QString()) < b.starts_at.value_or(QString());
     });
+    const DateTexts dates(calendar.zone, calendar.locale);
     QList<DetailRow> rows;
     for (const CRMBooking& booking : kept) {
-        const QDateTime start = calendar.local(*serverTime(booking.starts_at));
-        const QString lead = dated ? calendar.locale.toString(start, u"ddd h:mm AP"_s)
-                                   : calendar.locale.toString(start.time(), QLocale::ShortFormat);
+        const Instant start = *serverTime(booking.starts_at);
+        const QString lead = dated ? dates.weekdayTime(start) : dates.shortTime(start);
         rows << DetailRow{lead,
                           booking.name.value_or(u"Customer"_s),
                           booking.service.value_or(u"Appointment"_s),
@@ -87,14 +88,14 @@ QList<DetailRow> bookingRows(const CRM::Bookings& bookings, const std::function<
 
 QList<DetailRow> callRows(const ClientData& crm, const UserCalendar& calendar, QDate today)
 {
+    const DateTexts dates(calendar.zone, calendar.locale);
     QList<DetailRow> rows;
     for (const CRMCall& call : crm.calls.mid(0, detailRowLimit)) {
         const std::optional<Instant> created = serverTime(call.created_at);
         QString lead;
         if (created) {
-            const QDateTime local = calendar.local(*created);
-            lead = local.date() == today ? calendar.locale.toString(local.time(), QLocale::ShortFormat)
-                                         : calendar.locale.toString(local.date(), u"MMM d"_s);
+            const QDate day = calendar.day(*created);
+            lead = day == today ? dates.shortTime(*created) : dates.monthDay(day);
         }
         rows << DetailRow{lead,
                           LiveHub::callerName(call, crm),

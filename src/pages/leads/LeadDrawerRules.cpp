@@ -2,10 +2,9 @@
 
 #include "account/CRM.h"
 #include "core/Capitalized.h"
+#include "core/DateTexts.h"
 #include "core/workspace/Money.h"
 #include "hub/Formatters.h"
-
-#include <QLocale>
 
 namespace quorvane::leads {
 
@@ -13,13 +12,11 @@ namespace {
 
 constexpr double yearSeconds = 365.0 * 24 * 60 * 60;
 
-QString dayText(const QDateTime& moment) { return QLocale().toString(moment.date(), QStringLiteral("MMM d, yyyy")); }
-
 } // namespace
 
 QString shopDay(const std::optional<Instant>& day)
 {
-    return day ? dayText(day->toDateTime().toTimeZone(shopTimeZone())) : QString();
+    return day ? DateTexts(shopTimeZone()).abbreviatedDate(*day) : QString();
 }
 
 QList<Field> leadFields(const UnifiedLead& lead)
@@ -28,9 +25,7 @@ QList<Field> leadFields(const UnifiedLead& lead)
     QString when;
     if (lead.date) {
         // A visit is a shop day; a website lead arrived at a moment of the user's day.
-        when = existing ? shopDay(lead.date)
-                        : dayText(lead.date->toDateTime().toLocalTime()) + QStringLiteral(", ")
-                              + QLocale().toString(lead.date->toDateTime().toLocalTime().time(), QLocale::ShortFormat);
+        when = existing ? shopDay(lead.date) : DateTexts().abbreviatedDateTime(*lead.date);
     }
     return {{QStringLiteral("Phone"), lead.phone},
             {QStringLiteral("Email"), lead.email},

@@ -1,6 +1,7 @@
 #include "pages/settings/PreferenceSection.h"
 
 #include "account/CRM.h"
+#include "core/DateTexts.h"
 #include "kit/Colors.h"
 #include "kit/KitStyle.h"
 #include "kit/SegmentedPicker.h"
@@ -15,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -203,11 +203,11 @@ void PreferenceSection::buildCalendar()
     const AgentPreferences& draft = m_autosave.draft();
     column->addWidget(boldLabel(QStringLiteral("Working days"), this));
     auto* days = new QHBoxLayout;
-    const QLocale locale;
+    const DateTexts dates;
     for (qint64 day = 1; day <= 7; ++day) {
         // Qt numbers weekdays from Monday = 1; the preferences count from Sunday = 1.
         const int qtDay = day == 1 ? 7 : int(day - 1);
-        auto* button = new QPushButton(locale.dayName(qtDay, QLocale::ShortFormat), this);
+        auto* button = new QPushButton(dates.weekday(qtDay), this);
         button->setObjectName(QStringLiteral("pref-day-%1").arg(day));
         button->setCheckable(true);
         button->setChecked(draft.workingDays.contains(day));

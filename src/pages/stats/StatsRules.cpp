@@ -81,6 +81,19 @@ QList<Point> perDay(const QList<Instant>& dates, const QString& series, int days
     return points;
 }
 
+TimeBars timeBars(const QList<Point>& points, int days, Instant now, const Calendar& calendar)
+{
+    const Bucket bucket = bucketFor(days);
+    const auto day = [&calendar](Instant instant) { return instant.toDateTime().toTimeZone(calendar.zone).date(); };
+    QDate last = day(bucketStart(now, bucket, calendar));
+    for (const Point& point : points)
+        last = std::max(last, day(point.date));
+    TimeBars bars = TimeBars::over(day(bucketStart(windowStart(now, days), bucket, calendar)), last, bucket, 2);
+    for (const Point& point : points)
+        bars.add(point.series == u"Leads" ? 0 : 1, day(point.date), point.count);
+    return bars;
+}
+
 QList<Instant> leadDates(const QList<CRMCustomer>& customers) { return createdDates(customers); }
 
 QList<Instant> callDates(const QList<CRMCall>& calls) { return createdDates(calls); }
@@ -166,6 +179,7 @@ Figures figures(const ClientData& data, int days, Instant now, const Calendar& c
     result.shopCustomers = int(data.shopCustomers.size());
     result.points = perDay(leads, QStringLiteral("Leads"), days, now, calendar)
                     + perDay(calls, QStringLiteral("Calls"), days, now, calendar);
+    result.bars = timeBars(result.points, days, now, calendar);
     result.groups = statusGroups(bookings);
     result.usage = topItems(data.liveCatalog);
     return result;

@@ -5,6 +5,7 @@
 #include "core/Instant.h"
 #include "core/Uuid.h"
 #include "hub/ClientData.h"
+#include "pages/stats/TimeAxis.h"
 
 #include <QList>
 #include <QString>
@@ -23,7 +24,6 @@ struct Calendar {
     static Calendar system();
 };
 
-enum class Bucket { day, week, month };
 // Days under 31 are charted per day, up to 90 per week, beyond per month.
 Bucket bucketFor(int days);
 
@@ -42,6 +42,10 @@ QList<Point> perDay(const QList<Instant>& dates, const QString& series, int days
                     const Calendar& calendar);
 // The start of the bucket holding `date`.
 Instant bucketStart(Instant date, Bucket bucket, const Calendar& calendar);
+
+// The chart's bars of the points, leads then calls, over every bucket from the one holding the window's
+// start to the one holding now or the latest point, in the calendar's zone.
+TimeBars timeBars(const QList<Point>& points, int days, Instant now, const Calendar& calendar);
 
 // The readable creation times of the records, in list order.
 QList<Instant> leadDates(const QList<CRMCustomer>& customers);
@@ -85,6 +89,7 @@ struct Figures {
     Due due;
     int shopCustomers = 0;
     QList<Point> points; // leads, then calls
+    TimeBars bars;       // of the points
     QList<Group> groups;
     QList<Usage> usage;
 };

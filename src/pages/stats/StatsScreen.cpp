@@ -1,6 +1,7 @@
 #include "pages/stats/StatsScreen.h"
 #include "kit/Drawing.h"
 #include "pages/stats/ChartParts.h"
+#include "pages/stats/TimeBarChart.h"
 
 #include "account/CRM.h"
 #include "core/tenant/TenantStore.h"
@@ -23,12 +24,10 @@
 #include <QHorizontalBarSeries>
 #include <QHorizontalStackedBarSeries>
 #include <QLabel>
-#include <QLocale>
 #include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QScrollArea>
-#include <QStackedBarSeries>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
@@ -48,67 +47,15 @@ QWidget* emptyChart(const QString& text, int height, QWidget* parent)
     return label;
 }
 
-QString bucketLabel(Instant date, stats::Bucket bucket, const stats::Calendar& calendar)
-{
-    const QDate day = date.toDateTime().toTimeZone(calendar.zone).date();
-    const QLocale locale;
-    return locale.toString(day, bucket == stats::Bucket::month ? QStringLiteral("MMM yyyy") : QStringLiteral("MMM d"));
-}
-
-QWidget* leadsAndCalls(const stats::Figures& figures, int days, const stats::Calendar& calendar, QWidget* parent)
+QWidget* leadsAndCalls(const stats::Figures& figures, QWidget* parent)
 {
     if (figures.points.isEmpty())
         return emptyChart(QStringLiteral("No leads or calls in this period."), 200, parent);
-    const stats::Bucket bucket = stats::bucketFor(days);
-    QList<Instant> keys;
-    for (const stats::Point& point : figures.points) {
-        if (!keys.contains(point.date))
-            keys.append(point.date);
-    }
-    std::sort(keys.begin(), keys.end());
-    QStringList categories;
-    for (const Instant key : std::as_const(keys))
-        categories.append(bucketLabel(key, bucket, calendar));
-
-    auto* leads = new QBarSet(QStringLiteral("Leads"));
-    auto* calls = new QBarSet(QStringLiteral("Calls"));
-    leads->setColor(kit::blue);
-    calls->setColor(kit::color(Tint::Green));
-    leads->setBorderColor(Qt::transparent);
-    calls->setBorderColor(Qt::transparent);
-    QList<qreal> leadCounts(keys.size(), 0);
-    QList<qreal> callCounts(keys.size(), 0);
-    for (const stats::Point& point : figures.points) {
-        auto& counts = point.series == u"Leads" ? leadCounts : callCounts;
-        counts[keys.indexOf(point.date)] = point.count;
-    }
-    leads->append(leadCounts);
-    calls->append(callCounts);
-    qreal tallest = 0;
-    for (qsizetype at = 0; at < keys.size(); ++at)
-        tallest = std::max(tallest, leadCounts.at(at) + callCounts.at(at));
-
-    auto* series = new QStackedBarSeries;
-    series->append(leads);
-    series->append(calls);
-    series->setBarWidth(0.6);
-    auto* chart = new QChart;
-    chart->addSeries(series);
-    auto* dates = new QBarCategoryAxis;
-    dates->append(categories);
-    charts::styleAxis(dates);
-    dates->setGridLineVisible(false);
-    chart->addAxis(dates, Qt::AlignBottom);
-    series->attachAxis(dates);
-    QValueAxis* counts = charts::countAxis(qint64(tallest), QString());
-    chart->addAxis(counts, Qt::AlignLeft);
-    series->attachAxis(counts);
-    QChartView* view = charts::view(chart, 220, parent);
-    chart->legend()->setVisible(true);
-    chart->legend()->setAlignment(Qt::AlignBottom);
-    chart->legend()->setLabelColor(secondary());
-    chart->legend()->setFont(appFont(11));
-    return view;
+    auto* chart = new TimeBarChart(
+        {{QStringLiteral("Leads"), kit::blue}, {QStringLiteral("Calls"), kit::color(Tint::Green)}}, figures.bars, 220,
+        parent);
+    chart->setObjectName(QStringLiteral("stats-leads-and-calls-chart"));
+    return chart;
 }
 
 QWidget* bookingsByStatus(const stats::Figures& figures, QWidget* parent)
@@ -305,7 +252,6 @@ void StatsScreen::redraw()
 
 QWidget* StatsScreen::buildSignedIn(const stats::Figures& figures)
 {
-    const stats::Calendar calendar = stats::Calendar::system();
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("stats-signed-in"));
     auto* column = new QVBoxLayout(body);
@@ -327,8 +273,7 @@ QWidget* StatsScreen::buildSignedIn(const stats::Figures& figures)
 
     auto* charts = new QHBoxLayout;
     charts->setSpacing(12);
-    auto* leads = new ACard(QStringLiteral("Leads and calls"), QString(), 20,
-                            leadsAndCalls(figures, m_days, calendar, nullptr), body);
+    auto* leads = new ACard(QStringLiteral("Leads and calls"), QString(), 20, leadsAndCalls(figures, nullptr), body);
     leads->setObjectName(QStringLiteral("stats-leads-and-calls"));
     charts->addWidget(leads, 1, Qt::AlignTop);
     auto* statuses = new ACard(QStringLiteral("Bookings by status"), QString(), 20, bookingsByStatus(figures, nullptr),

@@ -2,9 +2,8 @@
 
 #include "account/CRMRecords.h"
 #include "core/Capitalized.h"
+#include "core/DateTexts.h"
 #include "hub/Formatters.h"
-
-#include <QLocale>
 
 namespace quorvane::telegramcard {
 
@@ -61,10 +60,8 @@ LinkControls linkControls(bool signedIn, const Phase& phase, bool busy, bool rea
 QString detailLine(const TGLink& link)
 {
     QString line = capitalized(link.chat_type.value_or(QStringLiteral("group"))) + QStringLiteral(" · linked ");
-    if (const auto linked = serverTime(link.linked_at)) {
-        const QLocale locale;
-        line += locale.toString(linked->toDateTime().toLocalTime().date(), abbreviatedDateFormat(locale));
-    }
+    if (const auto linked = serverTime(link.linked_at))
+        line += DateTexts().abbreviatedDate(*linked);
     return line;
 }
 
