@@ -1,12 +1,14 @@
 #include "account/CRM.h"
 
 #include "core/json/JsonCodec.h"
+#include "platform/FreedMemory.h"
 
 #include <QCoroFuture>
 #include <QFuture>
 #include <QHash>
 
 #include <algorithm>
+#include <utility>
 
 namespace quorvane {
 
@@ -133,7 +135,9 @@ QFuture<void> CRM::applied(Issues issues)
     publish(m_lastRefresh, OptionalInstant(Instant::now()), &CRM::lastRefreshChanged);
     // The server took this session: a later refusal may be renewed again.
     m_renewalUnconfirmed = false;
-    return saveCache();
+    // Sealing encodes the lists into buffers as large as the answers; once they and the lists this
+    // refresh replaced are freed, the free pages go back to the system, on the sealing thread.
+    return saveCache().then([] { FreedMemory::giveBack(); });
 }
 
 QCoro::Task<QFuture<void>> CRM::refreshClient()
@@ -178,13 +182,20 @@ QCoro::Task<CRM::LeadPages> CRM::loadAllLeads(OptionalText token, QDeadlineTimer
                                                QUrlQuery{{QStringLiteral("page"), QString::number(page)}});
         const Answer answer = co_await websiteRequest(QStringLiteral("GET"), path, std::nullopt,
                                                       source(QStringLiteral("/workspace"), ends));
-        // The task is made outside the co_await expression (see runAway()).
-        auto decoding = runAway([body = answer.body] { return leadPage(body); });
-        LeadPage leads = co_await std::move(decoding);
+        // The page is added to the pages before it on the worker too: adding thousands of leads, and
+        // growing the list for them, would stall the main thread. The task is made outside the co_await
+        // expression (see runAway()).
+        auto decoding = runAway([body = answer.body, before = std::move(gathered.leads)]() mutable {
+            LeadPage leads = leadPage(body);
+            const bool empty = leads.customers.isEmpty();
+            before.append(std::move(leads.customers));
+            leads.customers = std::move(before);
+            return std::pair{std::move(leads), empty};
+        });
+        auto [leads, empty] = co_await std::move(decoding);
         gathered.company = std::move(leads.company);
         gathered.total = leads.total;
-        const bool empty = leads.customers.isEmpty();
-        gathered.leads.append(std::move(leads.customers));
+        gathered.leads = std::move(leads.customers);
         if (gathered.leads.size() >= gathered.total || empty || page == maxLeadPages)
             co_return gathered;
     }

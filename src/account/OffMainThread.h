@@ -11,6 +11,7 @@
 #include <QCoroTask>
 
 #include <exception>
+#include <memory>
 #include <optional>
 #include <type_traits>
 
@@ -32,23 +33,25 @@ struct Outcome {
 // The work must own what it reads (values, copies of shared lists) and touch no shared state.
 // g++ 12 destroys temporaries of a co_await operand twice: callers make the task first and then await
 // it, and the future here is made outside the co_await expression too.
+// The outcome is held by pointer, so that the value is moved out of the future's own copy: whatever
+// keeps the future alive a little longer then holds nothing of the value.
 template <class Function>
 auto runAway(Function work) -> QCoro::Task<std::invoke_result_t<Function&>>
 {
     using T = std::invoke_result_t<Function&>;
-    QFuture<detail::Outcome<T>> future = QtConcurrent::run([work = std::move(work)]() mutable {
-        detail::Outcome<T> outcome;
+    QFuture<std::shared_ptr<detail::Outcome<T>>> future = QtConcurrent::run([work = std::move(work)]() mutable {
+        auto outcome = std::make_shared<detail::Outcome<T>>();
         try {
-            outcome.value.emplace(work());
+            outcome->value.emplace(work());
         } catch (...) {
-            outcome.error = std::current_exception();
+            outcome->error = std::current_exception();
         }
         return outcome;
     });
-    detail::Outcome<T> done = co_await future;
-    if (done.error)
-        std::rethrow_exception(done.error);
-    co_return std::move(*done.value);
+    const std::shared_ptr<detail::Outcome<T>> done = co_await future;
+    if (done->error)
+        std::rethrow_exception(done->error);
+    co_return std::move(*done->value);
 }
 
 // Decodes on a worker thread; a failure is the json::DecodeError.
@@ -59,12 +62,17 @@ QCoro::Task<T> decodeAway(QByteArray body)
 }
 
 // Drops a value on a worker thread. When it held the last reference to a list, its records and their
-// strings are freed there (a refresh replaces some 10^5 strings).
+// strings are freed there (a refresh replaces some 10^5 strings). A list or a pointer that holds
+// nothing is dropped here.
 template <class T>
 void releaseAway(T value)
 {
-    if (value.isEmpty())
+    if constexpr (requires { value.isEmpty(); }) {
+        if (value.isEmpty())
+            return;
+    } else if (!value) {
         return;
+    }
     QThreadPool::globalInstance()->start([held = std::move(value)]() mutable { T dropped = std::move(held); });
 }
 

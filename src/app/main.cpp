@@ -1,4 +1,6 @@
+#include "kit/PortraitImage.h"
 #include "platform/EffectSoundPlayer.h"
+#include "platform/FreedMemory.h"
 #include "platform/MediaAudioPlayer.h"
 #include "platform/ReduceMotion.h"
 #include "platform/ResourceLocator.h"
@@ -25,9 +27,11 @@ std::unique_ptr<AudioPlayer> systemPlayer() { return std::make_unique<MediaAudio
 
 int main(int argc, char** argv)
 {
+    FreedMemory::keepReturnable();
     // Without Qt::AA_ShareOpenGLContexts, which would load the OpenGL driver at every start: the web
     // module makes the shared context when the first web page needs it.
     QApplication app(argc, argv);
+    kit::readPortraitAhead();
     QApplication::setApplicationName(QStringLiteral("Quorvane Tevo"));
     QApplication::setOrganizationName(QStringLiteral("Quorvane"));
     QApplication::setQuitOnLastWindowClosed(true);

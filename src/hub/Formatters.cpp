@@ -61,6 +61,16 @@ std::optional<Instant> dayDate(const std::optional<QString>& text)
     return Instant::fromDateTime(day->startOfDay(shopTimeZone()));
 }
 
+std::optional<Instant> DayDates::of(const std::optional<QString>& text)
+{
+    if (!text)
+        return std::nullopt;
+    auto found = m_read.constFind(*text);
+    if (found == m_read.cend())
+        found = m_read.insert(*text, dayDate(text));
+    return found.value();
+}
+
 QString initials(const QString& name)
 {
     const QStringList words = name.split(u' ', Qt::SkipEmptyParts);

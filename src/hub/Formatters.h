@@ -2,6 +2,7 @@
 
 #include "core/Instant.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringView>
 
@@ -18,6 +19,16 @@ QString relative(const std::optional<Instant>& date);
 // that fails) its first ten characters as a "yyyy-MM-dd" day, read as the start of that day in the
 // shop's time zone; no date for a shorter text.
 std::optional<Instant> dayDate(const std::optional<QString>& text);
+
+// dayDate() over many texts that share few values, as the last visits of thousands of customers do:
+// each distinct text is read once.
+class DayDates {
+public:
+    std::optional<Instant> of(const std::optional<QString>& text);
+
+private:
+    QHash<QString, std::optional<Instant>> m_read;
+};
 
 // A server time text as an RFC 3339 date-time; no date when absent or when it does not read.
 std::optional<Instant> serverTime(const std::optional<QString>& text);

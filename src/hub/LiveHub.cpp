@@ -1,11 +1,16 @@
 #include "hub/LiveHub.h"
 
+#include "account/OffMainThread.h"
 #include "core/Digest.h"
 #include "core/Vault.h"
 #include "hub/ClientData.h"
+#include "hub/Derived.h"
 #include "hub/Formatters.h"
+#include "hub/PeopleIndex.h"
+#include "hub/SaveQueue.h"
 #include "platform/Settings.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace quorvane {
@@ -28,15 +33,21 @@ LiveHub::LiveHub(Settings& settings, SoundPlayer& sound, Keychain& keychain, QOb
     , m_settings(settings)
     , m_sound(sound)
     , m_keychain(keychain)
+    , m_saves(std::make_unique<SaveQueue>())
+    , m_derived(std::make_shared<const Derived>())
     , m_lastEventAt(distantPast)
 {
 }
+
+LiveHub::~LiveHub() = default;
 
 template <class T>
 T LiveHub::loadRecord(const QString& name, T fallback)
 {
     if (!m_vault)
         return fallback;
+    // What was saved before is read back, not what was on disk before it.
+    m_saves->wait();
     return m_vault->loadKeepingUnreadable<T>(name).value_or(std::move(fallback));
 }
 
@@ -85,6 +96,10 @@ void LiveHub::activate(const QString& identity, Vault* vault)
     m_known.clear();
     m_local.clear();
     publish(m_feed, Feed(), &LiveHub::feedChanged);
+    // Nothing the pages read of the previous identity stays; what a derivation still running makes of
+    // it is dropped, as the activation moved.
+    releaseAway(std::exchange(m_derived, std::make_shared<const Derived>()));
+    Q_EMIT derivedChanged();
     m_recordHash = hash;
     m_announced = loadRecord(announcedPrefix + hash, AnnouncedState());
     publish(m_contacts, loadRecord(contactsPrefix + hash, ContactLog()), &LiveHub::contactsChanged);
@@ -121,30 +136,58 @@ void LiveHub::saveChat()
 
 void LiveHub::saveQueue() { saveRecord(m_queue, queuePrefix + m_recordHash); }
 
-void LiveHub::saveAnnounced() { saveRecord(m_announced, announcedPrefix + m_recordHash); }
+void LiveHub::saveAnnounced()
+{
+    // Saved on every pass, and it holds every id of the lists a pass planned over: at a large shop it
+    // takes milliseconds to encode, seal and write, so that happens away from the main thread.
+    if (m_vault)
+        m_saves->save(*m_vault, m_announced, announcedPrefix + m_recordHash);
+}
 
 void LiveHub::saveContacts() { saveRecord(m_contacts, contactsPrefix + m_recordHash); }
 
-QString LiveHub::callerName(const CRMCall& call, const ClientData& crm)
+namespace {
+
+// The first lead and the first shop customer of an id, found by walking the lists.
+struct ScannedPeople {
+    const ClientData& crm;
+
+    template <class Record>
+    static const Record* first(const QList<Record>& records, const QString& id)
+    {
+        const auto found = std::find_if(records.begin(), records.end(), [&](const Record& r) { return r.id == id; });
+        return found == records.end() ? nullptr : &*found;
+    }
+    const CRMCustomer* lead(const QString& id) const { return first(crm.customers, id); }
+    const ShopCustomer* shopCustomer(const QString& id) const { return first(crm.shopCustomers, id); }
+};
+
+// The matching lead's name, else the matching shop customer's, else the number called, else "a caller";
+// `people` finds the first lead and the first shop customer of an id.
+template <class People>
+QString callerNameAmong(const CRMCall& call, const People& people)
 {
     if (call.customer_id) {
         const QString& id = *call.customer_id;
-        for (const CRMCustomer& lead : crm.customers) {
-            if (lead.id != id)
-                continue;
-            if (lead.name && !lead.name->isEmpty())
-                return *lead.name;
-            break;
-        }
-        for (const ShopCustomer& customer : crm.shopCustomers) {
-            if (customer.id == id)
-                return customer.name;
-        }
+        const CRMCustomer* lead = people.lead(id);
+        if (lead && lead->name && !lead->name->isEmpty())
+            return *lead->name;
+        if (const ShopCustomer* customer = people.shopCustomer(id))
+            return customer->name;
     }
     const QString number = phoneText(call.destination);
     if (!number.isEmpty())
         return number;
     return QStringLiteral("a caller");
 }
+
+} // namespace
+
+QString LiveHub::callerName(const CRMCall& call, const ClientData& crm)
+{
+    return callerNameAmong(call, ScannedPeople{crm});
+}
+
+QString LiveHub::callerName(const CRMCall& call, const PeopleIndex& people) { return callerNameAmong(call, people); }
 
 } // namespace quorvane

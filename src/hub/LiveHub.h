@@ -25,6 +25,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace quorvane {
@@ -39,6 +40,9 @@ struct AgentPreferences;
 struct CRMCall;
 struct CRMCallDetail;
 struct ClientData;
+struct Derived;
+class PeopleIndex;
+class SaveQueue;
 struct TenantWorkspace;
 
 // One line of the assistant chat.
@@ -160,6 +164,8 @@ public:
     // self-test runs, like the rest of the per-identity state), the system keychain and the system's
     // sound player, tests their own.
     LiveHub(Settings& settings, SoundPlayer& sound, Keychain& keychain, QObject* parent = nullptr);
+    // Waits for the records still being saved.
+    ~LiveHub() override;
 
     const Chat& chat() const { return m_chat; }
     void setChat(const Chat& value) { publish(m_chat, value, &LiveHub::chatChanged); }
@@ -216,10 +222,16 @@ public:
     void saveChat();
 
     // What follows every refresh: the feed rebuilt from the client's lists, then the automation pass.
-    void rebuild(CRM& crm);
-    // Rebuilds the server-made part of the feed from the client's lists. New calls, leads and booking
-    // changes raise a toast and the "Tink" sound, except on the first rebuild after an identity change.
-    void rebuild(const ClientData& crm);
+    // Everything both derive from the lists is made on a worker and applied here in one step; a later
+    // rebuild, or a switch of identity, before that step drops it.
+    QCoro::Task<> rebuild(CRM& crm);
+    // Rebuilds the server-made part of the feed, and what the pages read, from the client's lists. New
+    // calls, leads and booking changes raise a toast and the "Tink" sound, except on the first rebuild
+    // after an identity change.
+    QCoro::Task<> rebuild(ClientData crm);
+    // What the last rebuild derived from the client's lists for the pages: empty before the first one
+    // and after every identity switch. Replaced whole, with derivedChanged, by each rebuild.
+    const Derived& derived() const { return *m_derived; }
     // Adds an event made here; it shows at once and stays until the identity changes.
     void postLocal(const FeedEvent& event);
 
@@ -255,8 +267,10 @@ public:
     static QList<NegativeMatch> negatives(const QString& text);
 
     // Who a call was with: the matching lead's name, else the matching shop customer's, else the
-    // formatted number called, else "a caller".
+    // formatted number called, else "a caller". The first finds the records by walking the lists, for a
+    // call or two; the second by an index built once, for many.
     static QString callerName(const CRMCall& call, const ClientData& crm);
+    static QString callerName(const CRMCall& call, const PeopleIndex& people);
 
     // The website leads and shop customers as one list, scored 0 to 100, best first. Keeps nothing, so
     // a view may call it on every redraw; `prefs` does not change the list, callers hand it along.
@@ -282,6 +296,8 @@ public:
     // The client's calls, leads and bookings as announceable items, in that order; calls placed from
     // the account and records without a readable time are left out.
     static QList<AnnounceItem> announceItems(const ClientData& crm);
+    // The same with the callers of the client's calls already named, in the order of its list.
+    static QList<AnnounceItem> announceItems(const ClientData& crm, const QList<QString>& callers);
     // What happened on a call: "booked an appointment", "missed", "left a voicemail", "on the line now"
     // or "answered by Tevo".
     static QString callOutcome(const CRMCall& call);
@@ -289,8 +305,11 @@ public:
     // The pass run after every refresh while signed in: scores the possible customers, posts the daily
     // briefing and the announcements, starts the caller quotes, posts the sync lines, starts the
     // Telegram poll and the history fetches. Returns without waiting for what it started.
-    void autoRun(CRM& crm);
-    void recomputeProspects(const ClientData& crm);
+    // The scoring and planning are made on a worker; a later pass or rebuild, or a switch of identity,
+    // before they are done drops this one.
+    QCoro::Task<> autoRun(CRM& crm);
+    // Scores the possible customers again on a worker; a later scoring drops this one.
+    QCoro::Task<> recomputeProspects(ClientData crm);
     // Errors are ignored; without a vault nothing is saved.
     void saveAnnounced();
     void saveContacts();
@@ -334,6 +353,7 @@ Q_SIGNALS:
     void lastAutoCheckChanged();
     void queueChanged();
     void expandedChanged();
+    void derivedChanged();
 
 private:
     template <class T>
@@ -348,6 +368,43 @@ private:
     static QCoro::Task<> reveal(QPointer<LiveHub> hub, Answer answer, std::function<void()> refresh, QString question,
                                 quint64 generation);
     QCoro::Task<> pause(std::chrono::milliseconds duration);
+
+    // What a rebuild, a pass or a scoring works from and what a worker makes of it (LiveHubWork.h).
+    struct ScoringInput;
+    struct Work;
+    struct FeedPart;
+    struct Scoring;
+    struct Derivation;
+    // Pure; runs on a worker and touches nothing but its work.
+    static Derivation derive(const Work& work);
+    static FeedPart deriveFeed(const ClientData& crm, const QList<QString>& callers, QSet<QString> known, Instant now);
+    static Scoring score(const ScoringInput& input, Instant now);
+
+    // The generations a derivation started under. A rebuild moves all three, a pass the pass's and the
+    // scoring's, a scoring its own; a part is applied only while its generation still stands, and
+    // nothing after an identity switch.
+    struct Stamp {
+        quint64 activation = 0;
+        quint64 feed = 0;
+        quint64 pass = 0;
+        quint64 scoring = 0;
+    };
+    Stamp stamp(bool feed, bool pass, bool scoring);
+    ScoringInput scoringInput(const ClientData& crm) const;
+    // Derives the work away from the main thread and applies what still stands; `client` runs the pass.
+    static QCoro::Task<> follow(QPointer<LiveHub> hub, QPointer<CRM> client, Work work, Stamp stamp);
+    // Each takes what it applies from the part and leaves there what it replaced.
+    void applyFeed(FeedPart& part, std::shared_ptr<const Derived>& derived);
+    void applyScoring(Scoring& scoring);
+    // Whether the automation pass may run over these lists for the active identity.
+    bool passHolds(const ClientData& crm) const;
+    // The kinds whose source loaded, so that their announcements are planned.
+    static QSet<AnnounceItem::Kind> loadedKinds(const ClientData& crm);
+    static Announcer::Plan planAnnouncements(const QList<AnnounceItem>& items, const AnnouncedState& state, Instant now,
+                                             const QSet<AnnounceItem::Kind>& loaded);
+    // The pass after its scoring: the briefing, the announcements, the sync lines, the mirror's poll and
+    // the history fetches.
+    void runPass(CRM& client, const ClientData& crm, Instant now, Announcer::Plan plan);
 
     // Sets the feed from the local events and the given server-made ones, latest first.
     void merge(Feed base);
@@ -397,6 +454,11 @@ private:
     KeychainItems m_keychain;
     Feed m_local;          // events made here, newest first
     QSet<QString> m_known; // ids of server-made events already seen by a rebuild
+    std::unique_ptr<SaveQueue> m_saves;
+    std::shared_ptr<const Derived> m_derived;
+    quint64 m_feedGeneration = 0;
+    quint64 m_passGeneration = 0;
+    quint64 m_scoreGeneration = 0;
     QString m_identity;
     Vault* m_vault = nullptr;
     QString m_record; // the chat record's name

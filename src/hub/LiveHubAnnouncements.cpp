@@ -1,5 +1,6 @@
 #include "hub/ClientData.h"
 #include "hub/LiveHub.h"
+#include "hub/PeopleIndex.h"
 #include "hub/ProspectEngine.h"
 
 #include "core/Capitalized.h"
@@ -33,7 +34,7 @@ QString firstUpper(QString text)
     return text;
 }
 
-std::optional<AnnounceItem> callItem(const CRMCall& call, const ClientData& crm)
+std::optional<AnnounceItem> callItem(const CRMCall& call, const QString& name)
 {
     // Placed from the account, not received.
     if (call.source == u"crm_outbound" || call.source == u"crm")
@@ -41,7 +42,6 @@ std::optional<AnnounceItem> callItem(const CRMCall& call, const ClientData& crm)
     const auto date = timeOf(call.created_at);
     if (!date)
         return std::nullopt;
-    const QString name = LiveHub::callerName(call, crm);
     const QString outcome = LiveHub::callOutcome(call);
     const QString when = DateTexts().timeOrDateTime(*date, Instant::now());
 
@@ -121,11 +121,21 @@ std::optional<AnnounceItem> bookingItem(const CRMBooking& booking, Instant now, 
 
 QList<AnnounceItem> LiveHub::announceItems(const ClientData& crm)
 {
+    const PeopleIndex people(crm);
+    QList<QString> callers;
+    callers.reserve(crm.calls.size());
+    for (const CRMCall& call : crm.calls)
+        callers.append(callerName(call, people));
+    return announceItems(crm, callers);
+}
+
+QList<AnnounceItem> LiveHub::announceItems(const ClientData& crm, const QList<QString>& callers)
+{
     const Instant now = Instant::now();
     const QDate today = ProspectEngine::shopDay(now);
     QList<AnnounceItem> items;
-    for (const CRMCall& call : crm.calls) {
-        if (auto item = callItem(call, crm))
+    for (qsizetype at = 0; at < crm.calls.size(); ++at) {
+        if (auto item = callItem(crm.calls.at(at), callers.at(at)))
             items.append(std::move(*item));
     }
     for (const CRMCustomer& lead : crm.customers) {

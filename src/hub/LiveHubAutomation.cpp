@@ -60,25 +60,15 @@ QString greeting(Instant now)
 
 } // namespace
 
-void LiveHub::rebuild(CRM& crm)
+bool LiveHub::passHolds(const ClientData& crm) const
 {
-    rebuild(ClientData::of(crm));
-    autoRun(crm);
+    // Cached data ("cache") is what an earlier session saw: announcing from it would repeat old news.
+    return crm.phase == CRM::Phase::signedIn && crm.lastRefresh && !crm.issues.contains(QStringLiteral("cache"))
+           && !m_recordHash.isEmpty() && !m_identity.startsWith(u"local:");
 }
 
-void LiveHub::autoRun(CRM& client)
+QSet<AnnounceItem::Kind> LiveHub::loadedKinds(const ClientData& crm)
 {
-    const ClientData crm = ClientData::of(client);
-    // Cached data ("cache") is what an earlier session saw: announcing from it would repeat old news.
-    if (crm.phase != CRM::Phase::signedIn || !crm.lastRefresh || crm.issues.contains(QStringLiteral("cache"))
-        || m_recordHash.isEmpty() || m_identity.startsWith(u"local:"))
-        return;
-
-    const Instant now = Instant::now();
-    publish(m_lastAutoCheck, OptionalInstant(now), &LiveHub::lastAutoCheckChanged);
-    recomputeProspects(crm);
-    postBriefing(crm, now);
-
     QSet<AnnounceItem::Kind> loaded;
     if (!crm.issues.contains(QStringLiteral("Calls")))
         loaded.insert(AnnounceItem::Kind::call);
@@ -86,7 +76,22 @@ void LiveHub::autoRun(CRM& client)
         loaded.insert(AnnounceItem::Kind::lead);
     if (!crm.issues.contains(QStringLiteral("Bookings")))
         loaded.insert(AnnounceItem::Kind::booking);
-    Announcer::Plan plan = Announcer::plan(announceItems(crm), m_announced, now, loaded, burst, awayAfter);
+    return loaded;
+}
+
+Announcer::Plan LiveHub::planAnnouncements(const QList<AnnounceItem>& items, const AnnouncedState& state, Instant now,
+                                           const QSet<AnnounceItem::Kind>& loaded)
+{
+    return Announcer::plan(items, state, now, loaded, burst, awayAfter);
+}
+
+void LiveHub::runPass(CRM& client, const ClientData& crm, Instant now, Announcer::Plan plan)
+{
+    publish(m_lastAutoCheck, OptionalInstant(now), &LiveHub::lastAutoCheckChanged);
+    postBriefing(crm, now);
+
+    // Planned over the state as the pass began; the briefing's day is the one just kept.
+    plan.state.briefingDay = m_announced.briefingDay;
     m_announced = std::move(plan.state);
     saveAnnounced();
 
@@ -116,11 +121,6 @@ void LiveHub::postBriefing(const ClientData& crm, Instant now)
                          QStringLiteral("Posted today's prospects briefing"),
                          QString::number(m_prospects.size()) + QStringLiteral(" existing customers likely to come in"),
                          QStringLiteral("Tevo")));
-}
-
-void LiveHub::recomputeProspects(const ClientData& crm)
-{
-    setProspects(ProspectEngine::prospects(crm.shopCustomers, m_details, m_contacts, m_rules, Instant::now()));
 }
 
 void LiveHub::summarizeCall(const QString& id, CRM& crm) { quoteCaller(this, &crm, id, m_activation); }

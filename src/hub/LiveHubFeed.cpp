@@ -6,11 +6,14 @@
 #include "core/workspace/Money.h"
 #include "hub/ClientData.h"
 #include "hub/Formatters.h"
+#include "hub/LiveHubWork.h"
 #include "platform/SoundPlayer.h"
 
 #include <QStringList>
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace quorvane {
 
@@ -25,10 +28,9 @@ constexpr double bookingLookBack = 14 * day; // changed bookings that started wi
 constexpr double catalogueRecent = 30 * day;
 const QString separator = QStringLiteral(" · ");
 
-FeedEvent callEvent(const CRMCall& call, const ClientData& crm)
+FeedEvent callEvent(const CRMCall& call, const QString& caller)
 {
     const bool outgoing = CallDirection::classify(call.source) == CallDirection(CallDirection::outgoing);
-    const QString caller = LiveHub::callerName(call, crm);
     QString detail = durationText(call.durationSeconds());
     if (call.transcript_available.value_or(false))
         detail += QStringLiteral(" · transcript ready");
@@ -141,12 +143,13 @@ QString newsText(const QSet<QString>& fresh)
 
 } // namespace
 
-void LiveHub::rebuild(const ClientData& crm)
+LiveHub::FeedPart LiveHub::deriveFeed(const ClientData& crm, const QList<QString>& callers, QSet<QString> known,
+                                      Instant now)
 {
-    const Instant now = Instant::now();
     Feed events;
-    for (const CRMCall& call : crm.calls)
-        events.append(callEvent(call, crm));
+    events.reserve(crm.calls.size() + crm.customers.size());
+    for (qsizetype at = 0; at < crm.calls.size(); ++at)
+        events.append(callEvent(crm.calls.at(at), callers.at(at)));
     for (const CRMCustomer& lead : crm.customers)
         events.append(leadEvent(lead));
     for (const CRMBooking& booking : crm.bookings) {
@@ -160,28 +163,51 @@ void LiveHub::rebuild(const ClientData& crm)
     if (auto event = dueEvent(crm))
         events.append(*event);
 
+    FeedPart part;
     QSet<QString> ids;
+    ids.reserve(events.size());
     for (const FeedEvent& event : events)
         ids.insert(event.id);
     // The first rebuild after an identity change only learns what is there.
-    if (!m_known.isEmpty()) {
-        const QSet<QString> fresh = ids - m_known;
+    if (!known.isEmpty()) {
+        const QSet<QString> fresh = ids - known;
         if (!fresh.isEmpty()) {
-            const QString news = newsText(fresh);
-            if (!news.isEmpty()) {
-                setToast(news);
-                m_sound.play(QStringLiteral("Tink"));
-            }
+            part.news = newsText(fresh);
             for (FeedEvent& event : events)
                 event.isNew = fresh.contains(event.id);
         }
     }
-    m_known.unite(ids);
-    merge(std::move(events));
+    part.known = std::move(known.unite(ids));
+
+    // Latest first, stable: at equal dates the rebuild's order stays. The feed shows no more than its
+    // limit of them, local events included, so the rest never shows and is not kept.
+    std::vector<qsizetype> order(size_t(events.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return events.at(a).date > events.at(b).date; });
+    order.resize(std::min(order.size(), size_t(feedLimit)));
+    part.events.reserve(qsizetype(order.size()));
+    for (const qsizetype at : order)
+        part.events.append(std::move(events[at]));
+    return part;
+}
+
+void LiveHub::applyFeed(FeedPart& part, std::shared_ptr<const Derived>& derived)
+{
+    if (!part.news.isEmpty()) {
+        setToast(part.news);
+        m_sound.play(QStringLiteral("Tink"));
+    }
+    // What is replaced stays with the part, to be freed with it away from here.
+    std::swap(m_known, part.known);
+    merge(std::move(part.events));
+    std::swap(m_derived, derived);
+    Q_EMIT derivedChanged();
 }
 
 void LiveHub::merge(Feed base)
 {
+    // Server-made events come sorted, and local ones are few.
     Feed events = m_local + base;
     // Stable: at equal dates local events stay ahead and server-made ones keep the rebuild's order.
     std::stable_sort(events.begin(), events.end(),

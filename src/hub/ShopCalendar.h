@@ -3,6 +3,7 @@
 #include "core/CivilDay.h"
 #include "core/Instant.h"
 
+#include <QDate>
 #include <QTimeZone>
 
 #include <vector>
@@ -18,6 +19,8 @@ public:
 
     // The day of `moment` in the zone, read at the millisecond Instant::toDateTime() gives.
     CivilDay day(Instant moment);
+    // The same day as a QDate: what moment.toDateTime().toTimeZone(zone).date() gives.
+    QDate date(Instant moment);
 
 private:
     struct Stretch {
@@ -26,7 +29,7 @@ private:
         qint64 offset; // milliseconds ahead of UTC
     };
 
-    const QTimeZone& m_zone;
+    QTimeZone m_zone;
     std::vector<Stretch> m_stretches;
 };
 

@@ -115,25 +115,7 @@ QString oilDueText(const std::optional<qint64>& days)
     return QStringLiteral("Oil change due in ") + QString::number(*days) + QStringLiteral(" days");
 }
 
-// Last visits are days, and thousands of customers share a few hundred of them: each distinct text is
-// read in the shop's zone once per list.
-class VisitDays {
-public:
-    std::optional<Instant> of(const std::optional<QString>& text)
-    {
-        if (!text)
-            return std::nullopt;
-        auto found = m_read.constFind(*text);
-        if (found == m_read.cend())
-            found = m_read.insert(*text, dayDate(text));
-        return found.value();
-    }
-
-private:
-    QHash<QString, std::optional<Instant>> m_read;
-};
-
-UnifiedLead fromShopCustomer(const ShopCustomer& customer, Instant now, VisitDays& days)
+UnifiedLead fromShopCustomer(const ShopCustomer& customer, Instant now, DayDates& days)
 {
     const bool overdue = customer.overdue.value_or(false);
     const bool withinWindow = customer.daysUntilDue && *customer.daysUntilDue <= dueWindowDays;
@@ -195,7 +177,8 @@ QList<UnifiedLead> LiveHub::unified(const ClientData& crm, const AgentPreference
     entries.reserve(crm.customers.size() + crm.shopCustomers.size());
     for (const CRMCustomer& lead : crm.customers)
         entries.append(fromLead(lead, now));
-    VisitDays days;
+    // Thousands of customers share a few hundred days of last visit.
+    DayDates days;
     for (const ShopCustomer& customer : crm.shopCustomers)
         entries.append(fromShopCustomer(customer, now, days));
     // Sorted by key, then moved once into place: a lead is a large record, and moving it at every step

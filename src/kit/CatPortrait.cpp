@@ -5,6 +5,7 @@
 #include "platform/IconRegistry.h"
 #include "platform/ReduceMotion.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QRadialGradient>
@@ -29,7 +30,13 @@ CatPortrait::CatPortrait(int size, bool thinking, QWidget* parent)
     const QImage& image = kit::portraitImage();
     if (!image.isNull()) {
         const int inner = qRound(size * (1 - 2 * 0.06) * ratio);
-        m_face = QPixmap::fromImage(image.scaled(inner, inner, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        // The artwork is large: each size is scaled once, and every portrait of that size shares it.
+        static QHash<int, QPixmap> scaled;
+        auto face = scaled.constFind(inner);
+        if (face == scaled.cend())
+            face = scaled.insert(
+                inner, QPixmap::fromImage(image.scaled(inner, inner, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        m_face = *face;
         m_face.setDevicePixelRatio(ratio);
     } else {
         m_face = IconRegistry::standard().pixmap(QStringLiteral("cat.fill"), qRound(size * (1 - 2 * 0.2)), kit::blue,

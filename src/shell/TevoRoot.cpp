@@ -1,9 +1,11 @@
 #include "shell/TevoRoot.h"
 
+#include "account/OffMainThread.h"
 #include "core/tenant/TenantStore.h"
 #include "core/workspace/Navigation.h"
 #include "core/workspace/Store.h"
 #include "hub/Formatters.h"
+#include "hub/ShopCalendar.h"
 #include "kit/CatPortrait.h"
 #include "kit/Colors.h"
 #include "kit/Drawing.h"
@@ -42,9 +44,11 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace quorvane {
 
@@ -193,31 +197,11 @@ TevoRoot::TevoRoot(Store& store, CRM& crm, TenantStore& tenant, Settings& settin
     column->addWidget(m_pageArea, 1);
     row->addLayout(column, 1);
 
+    // The side chat is not on the home page the window opens with: it is built when a page shows it, or
+    // right after the window's first frame (buildSideChat()).
     m_chatRule = vrule(this);
     row->addWidget(m_chatRule);
-    m_chat = new ChatPanel(true, hub, store, crm, tenant, this);
-    m_chat->setFixedWidth(chatWidth);
-    row->addWidget(m_chat);
-
-    // The activity panel floats over the page area's top-trailing corner.
-    m_activity = new RoundedBox({panelBackground, 14, kit::hairline}, m_pageArea);
-    m_activity->setObjectName(QStringLiteral("activity-panel"));
-    m_activity->setFixedSize(400, 520);
-    auto* shadow = new QGraphicsDropShadowEffect(m_activity);
-    shadow->setColor(QColor(0, 0, 0, 115));
-    shadow->setBlurRadius(22);
-    shadow->setOffset(0, 10);
-    m_activity->setGraphicsEffect(shadow);
-    auto* panelLayout = new QVBoxLayout(m_activity);
-    panelLayout->setContentsMargins(0, 0, 0, 0);
-    panelLayout->addWidget(new ActivityFeed(crm, hub, store, m_activity));
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_activity);
-    escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, this, [this] {
-        LiveHub& hub = m_controller.hub();
-        hub.setActivityOpen(!hub.activityOpen());
-        hub.setActivitySeen(Instant::now());
-    });
+    m_row = row;
 
     m_toast = new ToastView(hub, {}, this);
 
@@ -229,16 +213,18 @@ TevoRoot::TevoRoot(Store& store, CRM& crm, TenantStore& tenant, Settings& settin
     connect(&hub, &LiveHub::chatOpenChanged, this, &TevoRoot::updateChat);
     connect(&hub, &LiveHub::activityOpenChanged, this, &TevoRoot::updateActivity);
     connect(&hub, &LiveHub::paletteChanged, this, &TevoRoot::updatePalette);
-    connect(&hub, &LiveHub::prospectsChanged, this, &TevoRoot::updateSidebar);
+    // A refresh replaces several lists at once: the counts are made again once for all of them.
+    connect(&hub, &LiveHub::prospectsChanged, this, [this] { m_sidebarLater.request(); });
     for (auto signal : {&CRM::phaseChanged, &CRM::companyNameChanged, &CRM::baseURLChanged, &CRM::callsChanged,
                         &CRM::customersChanged, &CRM::bookingsChanged})
-        connect(&crm, signal, this, &TevoRoot::updateSidebar);
+        connect(&crm, signal, this, [this] { m_sidebarLater.request(); });
     connect(m_strip, &StatusStrip::signInRequested, this, [this] { m_controller.setSignIn(true); });
     connect(&m_controller, &RootController::signInChanged, this, &TevoRoot::openSignIn);
     connect(&m_controller, &RootController::addSheetChanged, this, &TevoRoot::openAddSheet);
 
     showPage(false);
     updateSidebar();
+    m_sidebarLater.request();
     updateChat();
     updateActivity();
 }
@@ -263,10 +249,12 @@ int TevoRoot::badge(const QString& page, const ClientData& crm, const LiveHub::P
                                  [](const Prospect& prospect) { return !prospect.blocked; }));
     }
     if (page == u"Calendar") {
-        const QDate today = now.toDateTime().toLocalTime().date();
+        // Every start's day is asked for: read through the zone's offsets, not one by one.
+        ShopCalendar local(QTimeZone::systemTimeZone());
+        const QDate today = local.date(now);
         return int(std::count_if(crm.bookings.begin(), crm.bookings.end(), [&](const CRMBooking& booking) {
             const std::optional<Instant> start = serverTime(booking.starts_at);
-            return start && start->toDateTime().toLocalTime().date() == today;
+            return start && local.date(*start) == today;
         }));
     }
     return 0;
@@ -370,7 +358,8 @@ void TevoRoot::showPage(bool animated)
     m_screen->setObjectName(QStringLiteral("page-") + page);
     m_screen->setGeometry(m_pageArea->rect());
     m_screen->show();
-    m_activity->raise();
+    if (m_activity)
+        m_activity->raise();
     if (!animated)
         return;
     // Comes in fading and rising from 8 below; the old page is gone at once.
@@ -397,12 +386,11 @@ void TevoRoot::updateSidebar()
     const ClientData crm = ClientData::of(m_controller.crm());
     m_subtitle->setText(subtitle(crm));
     const QString page = m_controller.page();
-    const Instant now = Instant::now();
     QWidget* current = nullptr;
-    for (QWidget* widget : std::as_const(m_rows)) {
-        auto* navRow = static_cast<NavRow*>(widget);
+    for (qsizetype index = 0; index < m_rows.size(); ++index) {
+        auto* navRow = static_cast<NavRow*>(m_rows[index]);
         const bool selected = navRow->name() == page;
-        navRow->show(selected, badge(navRow->name(), crm, m_controller.hub().prospects(), now));
+        navRow->show(selected, m_badges.value(index));
         if (selected)
             current = navRow;
     }
@@ -425,6 +413,27 @@ void TevoRoot::updateSidebar()
     glide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+QCoro::Task<> TevoRoot::recount(QPointer<TevoRoot> root)
+{
+    const int generation = ++root->m_countGeneration;
+    QStringList pages;
+    for (const QWidget* navRow : std::as_const(root->m_rows))
+        pages.append(static_cast<const NavRow*>(navRow)->name());
+    // The task is made outside the co_await expression (see runAway()).
+    auto counting = runAway([pages, crm = ClientData::of(root->m_controller.crm()),
+                             prospects = root->m_controller.hub().prospects(), now = Instant::now()] {
+        QList<int> counts;
+        for (const QString& page : pages)
+            counts.append(badge(page, crm, prospects, now));
+        return counts;
+    });
+    QList<int> counts = co_await std::move(counting);
+    if (!root || generation != root->m_countGeneration)
+        co_return;
+    root->m_badges = std::move(counts);
+    root->updateSidebar();
+}
+
 bool TevoRoot::eventFilter(QObject* watched, QEvent* event)
 {
     // The layout places the rows and the page area after they were made; the pill follows the
@@ -443,16 +452,59 @@ bool TevoRoot::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+void TevoRoot::buildSideChat()
+{
+    if (m_chat)
+        return;
+    m_chat = new ChatPanel(true, m_controller.hub(), m_controller.store(), m_controller.crm(), m_controller.tenant(),
+                           this);
+    m_chat->setFixedWidth(chatWidth);
+    m_chat->setVisible(false);
+    m_row->addWidget(m_chat);
+}
+
 void TevoRoot::updateChat()
 {
     const bool side = m_controller.hub().chatOpen() && m_controller.page() != u"Tevo";
+    if (side)
+        buildSideChat();
     m_chatRule->setVisible(side);
-    m_chat->setVisible(side);
+    if (m_chat)
+        m_chat->setVisible(side);
+}
+
+void TevoRoot::buildActivity()
+{
+    if (m_activity)
+        return;
+    // The panel floats over the page area's top-trailing corner.
+    m_activity = new RoundedBox({panelBackground, 14, kit::hairline}, m_pageArea);
+    m_activity->setObjectName(QStringLiteral("activity-panel"));
+    m_activity->setFixedSize(400, 520);
+    auto* shadow = new QGraphicsDropShadowEffect(m_activity);
+    shadow->setColor(QColor(0, 0, 0, 115));
+    shadow->setBlurRadius(22);
+    shadow->setOffset(0, 10);
+    m_activity->setGraphicsEffect(shadow);
+    auto* panelLayout = new QVBoxLayout(m_activity);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->addWidget(new ActivityFeed(m_controller.crm(), m_controller.hub(), m_controller.store(), m_activity));
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_activity);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] {
+        LiveHub& hub = m_controller.hub();
+        hub.setActivityOpen(!hub.activityOpen());
+        hub.setActivitySeen(Instant::now());
+    });
 }
 
 void TevoRoot::updateActivity()
 {
     const LiveHub& hub = m_controller.hub();
+    if (hub.activityOpen())
+        buildActivity();
+    if (!m_activity)
+        return;
     m_activity->setVisible(hub.activityOpen());
     if (!hub.activityOpen())
         return;
@@ -481,7 +533,8 @@ void TevoRoot::openSignIn()
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (!m_controller.signIn() || !isVisible() || m_signInSheet)
+            // Before the first frame it waits for that frame (paintEvent()).
+            if (!m_controller.signIn() || !isVisible() || !m_painted || m_signInSheet)
                 return;
             m_signInSheet = new SignInSheet(m_controller.crm(), this);
             m_signInSheet->setAttribute(Qt::WA_DeleteOnClose);
@@ -504,7 +557,8 @@ void TevoRoot::placeOverlays()
 {
     if (m_screen)
         m_screen->setGeometry(m_pageArea->rect());
-    m_activity->move(m_pageArea->width() - m_activity->width() - 16, 8);
+    if (m_activity)
+        m_activity->move(m_pageArea->width() - m_activity->width() - 16, 8);
     const QSize toast = m_toast->sizeHint();
     m_toast->setGeometry((width() - toast.width()) / 2, height() - toast.height() - 24, toast.width(), toast.height());
     m_toast->raise();
@@ -520,7 +574,6 @@ void TevoRoot::showEvent(QShowEvent* event)
     m_shown = true;
     m_controller.start();
     updateSidebar();
-    openSignIn();
 }
 
 void TevoRoot::resizeEvent(QResizeEvent* event)
@@ -530,6 +583,15 @@ void TevoRoot::resizeEvent(QResizeEvent* event)
     updateSidebar();
 }
 
-void TevoRoot::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), kit::canvas); }
+void TevoRoot::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), kit::canvas);
+    // What the first frame does not show comes after it: the side chat and the sign-in sheet.
+    if (!std::exchange(m_painted, true))
+        QTimer::singleShot(0, this, [this] {
+            buildSideChat();
+            openSignIn();
+        });
+}
 
 } // namespace quorvane

@@ -3,6 +3,7 @@
 #include "core/Instant.h"
 #include "hub/ClientData.h"
 #include "hub/LiveHub.h"
+#include "kit/RedrawOnce.h"
 #include "platform/DesktopUrlOpener.h"
 #include "shell/RootController.h"
 
@@ -10,6 +11,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <QCoroTask>
+
+class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
@@ -53,7 +57,11 @@ private:
     QWidget* makeScreen(const QString& page);
     void showPage(bool animated);
     void updateSidebar();
+    // Counts the rows' pills away from the main thread (a large shop's dates are many) and shows them.
+    static QCoro::Task<> recount(QPointer<TevoRoot> root);
+    void buildSideChat();
     void updateChat();
+    void buildActivity();
     void updateActivity();
     void updatePalette();
     void openSignIn();
@@ -64,18 +72,23 @@ private:
     DesktopUrlOpener m_urls; // where the Telegram card opens the bot's private chat
     QLabel* m_subtitle = nullptr;
     QList<QWidget*> m_rows;
+    QList<int> m_badges;       // by row, from the lists as the last count found them
+    int m_countGeneration = 0; // a count started earlier than the last is not shown
     QWidget* m_pill = nullptr;
     QPointer<QObject> m_glide; // the pill's running move, if any
     StatusStrip* m_strip = nullptr;
     QWidget* m_pageArea = nullptr;
     QWidget* m_screen = nullptr;
-    QWidget* m_activity = nullptr;
+    QWidget* m_activity = nullptr; // built when first opened
     QWidget* m_chatRule = nullptr;
-    ChatPanel* m_chat = nullptr;
+    QHBoxLayout* m_row = nullptr;
+    ChatPanel* m_chat = nullptr; // built when first shown or after the first frame
     ToastView* m_toast = nullptr;
     QPointer<CommandPalette> m_palette;
     QPointer<SignInSheet> m_signInSheet;
     bool m_shown = false;
+    bool m_painted = false;
+    RedrawOnce m_sidebarLater{this, [this] { recount(this); }};
 };
 
 } // namespace quorvane

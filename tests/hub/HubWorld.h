@@ -1,6 +1,8 @@
 #pragma once
 
+#include "account/CRM.h"
 #include "core/Vault.h"
+#include "hub/ClientData.h"
 #include "hub/LiveHub.h"
 #include "platform/MemoryKeychain.h"
 #include "platform/Settings.h"
@@ -28,5 +30,13 @@ struct HubWorld {
     MemoryKeychain keychain;
     LiveHub hub;
 };
+
+// The hub derives what the pages read from every refresh of the client, as the root view has it; returns
+// once it derived from the lists the client holds now.
+inline void followRefreshes(LiveHub& hub, CRM& crm)
+{
+    QObject::connect(&crm, &CRM::lastRefreshChanged, &hub, [&hub, &crm] { hub.rebuild(ClientData::of(crm)); });
+    await(hub.rebuild(ClientData::of(crm)));
+}
 
 } // namespace quorvane::test

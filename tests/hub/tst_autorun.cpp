@@ -141,7 +141,7 @@ private Q_SLOTS:
                                         MockAccount::canned(200, "application/json", list.constData()));
         pass.refresh();
 
-        pass.hub().autoRun(*pass.crm);
+        test::await(pass.hub().autoRun(*pass.crm));
         QCOMPARE(pass.hub().lastAutoCheck(), std::optional<Instant>(Instant::now()));
         const QStringList posted = kinds(pass.hub().chat());
         QCOMPARE(posted.first(), u"briefing"_s);
@@ -157,8 +157,9 @@ private Q_SLOTS:
         QCOMPARE(pass.hub().feed().first().detail,
                  QString::number(pass.hub().prospects().size()) + u" existing customers likely to come in"_s);
         QCOMPARE(pass.hub().announced().briefingDay, u"2026-12-15"_s);
-        QCOMPARE(pass.world.vault.load<AnnouncedState>(u"tevo6-announced-"_s + sha256Hex(identityA)),
-                 std::optional<AnnouncedState>(pass.hub().announced()));
+        // Saved away from the main thread.
+        QTRY_COMPARE(pass.world.vault.load<AnnouncedState>(u"tevo6-announced-"_s + sha256Hex(identityA)),
+                     std::optional<AnnouncedState>(pass.hub().announced()));
 
         QStringList said;
         for (const mock::Fixture::Segment& segment : pass.account.server.fixture().transcript(call)) {
@@ -170,7 +171,7 @@ private Q_SLOTS:
         QCOMPARE(pass.hub().chat().value(1).text.count(u"Caller:"_s), 1);
 
         const LiveHub::Chat before = pass.hub().chat();
-        pass.hub().autoRun(*pass.crm);
+        test::await(pass.hub().autoRun(*pass.crm));
         QCOMPARE(pass.hub().chat(), before);
     }
 
@@ -180,7 +181,7 @@ private Q_SLOTS:
         Pass pass;
         TelegramGroup group;
         pass.hub().setTelegram(&group);
-        pass.hub().autoRun(*pass.crm);
+        test::await(pass.hub().autoRun(*pass.crm));
         const auto mirrored = [&] {
             const LiveHub::Chat& chat = pass.hub().chat();
             return std::count_if(chat.begin(), chat.end(),
@@ -225,13 +226,13 @@ private Q_SLOTS:
             world.hub.activate(u"local:6F1C2B7E-0D4A-4C1E-9A55-1B2C3D4E5F60"_s, &world.vault);
         } else if (situation == u"none") {
             test::HubWorld fresh;
-            fresh.hub.autoRun(*crm);
+            test::await(fresh.hub.autoRun(*crm));
             QVERIFY(!fresh.hub.lastAutoCheck() && fresh.hub.chat().isEmpty() && fresh.hub.prospects().isEmpty());
             return;
         }
         account.startLogHere();
 
-        world.hub.autoRun(*crm);
+        test::await(world.hub.autoRun(*crm));
         QCOMPARE(world.hub.lastAutoCheck().has_value(), runs);
         QCOMPARE(world.hub.chat().isEmpty(), !runs);
         QCOMPARE(world.hub.prospects().isEmpty(), !runs);
@@ -245,14 +246,14 @@ private Q_SLOTS:
     {
         Pass pass;
         pass.clock.set(torontoTime(today, QTime(23, 0))); // already the 16th in UTC
-        pass.hub().autoRun(*pass.crm);
+        test::await(pass.hub().autoRun(*pass.crm));
         pass.clock.set(torontoTime(today, QTime(23, 50)));
-        pass.hub().autoRun(*pass.crm);
+        test::await(pass.hub().autoRun(*pass.crm));
         QCOMPARE(kinds(pass.hub().chat()).count(u"briefing"_s), 1);
         QCOMPARE(pass.hub().announced().briefingDay, u"2026-12-15"_s);
 
         pass.clock.set(torontoTime(today.addDays(1), QTime(0, 10)));
-        pass.hub().autoRun(*pass.crm);
+        test::await(pass.hub().autoRun(*pass.crm));
         QCOMPARE(kinds(pass.hub().chat()).count(u"briefing"_s), 2);
         QCOMPARE(pass.hub().announced().briefingDay, u"2026-12-16"_s);
     }
@@ -264,7 +265,7 @@ private Q_SLOTS:
         pass.fail(website + u"/api/crm/customers"_s);
         pass.refresh();
         QVERIFY(pass.crm->issues().contains(u"Shop customers"_s));
-        pass.hub().autoRun(*pass.crm);
+        test::await(pass.hub().autoRun(*pass.crm));
         QVERIFY(pass.hub().lastAutoCheck());
         QVERIFY(!kinds(pass.hub().chat()).contains(u"briefing"_s));
         QVERIFY(pass.hub().feed().isEmpty());
@@ -273,7 +274,7 @@ private Q_SLOTS:
         pass.account.server.clearOverrides();
         pass.refresh();
         pass.clock.advance(std::chrono::seconds(60));
-        pass.hub().autoRun(*pass.crm);
+        test::await(pass.hub().autoRun(*pass.crm));
         QCOMPARE(kinds(pass.hub().chat()).count(u"briefing"_s), 1);
         QCOMPARE(pass.hub().announced().briefingDay, u"2026-12-15"_s);
     }
@@ -299,7 +300,7 @@ private Q_SLOTS:
         QVERIFY(pass.crm->issues().contains(issue));
         QVERIFY(!pass.crm->calls().isEmpty()); // the previous list stays shown
 
-        pass.hub().autoRun(*pass.crm);
+        test::await(pass.hub().autoRun(*pass.crm));
         const QStringList posted = kinds(pass.hub().chat());
         QCOMPARE(posted.contains(u"call"_s) || posted.contains(u"call-summary"_s), callsPlanned);
         QVERIFY(posted.contains(u"lead"_s) || posted.contains(u"lead-summary"_s));

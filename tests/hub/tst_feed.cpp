@@ -188,11 +188,11 @@ private Q_SLOTS:
         QFETCH(QStringList, fresh);
         FeedWorld world;
         for (const ClientData& crm : rebuilds.first(rebuilds.size() - 1))
-            world.hub.rebuild(crm);
+            test::await(world.hub.rebuild(crm));
         world.hub.setToast(std::nullopt); // as the toast view does once it has shown one
         world.sound.played.clear();
 
-        world.hub.rebuild(rebuilds.last());
+        test::await(world.hub.rebuild(rebuilds.last()));
         QCOMPARE(world.hub.toast(), toast.isEmpty() ? std::nullopt : std::optional(toast));
         QCOMPARE(world.sound.played, toast.isEmpty() ? QStringList() : QStringList{QStringLiteral("Tink")});
         QCOMPARE(newIds(world.hub.feed()), fresh);
@@ -202,11 +202,11 @@ private Q_SLOTS:
     void startsSilentForEachIdentity()
     {
         FeedWorld world;
-        world.hub.rebuild(calls(1));
+        test::await(world.hub.rebuild(calls(1)));
         world.hub.activate(QStringLiteral("client:https://app.quorvane.com/api/v1/client/|other@shop.test"),
                            &world.vault);
         QVERIFY(world.hub.feed().isEmpty());
-        world.hub.rebuild(calls(3));
+        test::await(world.hub.rebuild(calls(3)));
         QCOMPARE(world.hub.toast(), std::nullopt);
         QVERIFY(world.sound.played.isEmpty());
         QCOMPARE(newIds(world.hub.feed()), QStringList());
@@ -340,7 +340,7 @@ private Q_SLOTS:
         QFETCH(ClientData, crm);
         QFETCH(QList<FeedEvent>, expected);
         FeedWorld world;
-        world.hub.rebuild(crm);
+        test::await(world.hub.rebuild(crm));
         QCOMPARE(world.hub.feed(), expected);
     }
 
@@ -353,7 +353,7 @@ private Q_SLOTS:
         world.hub.postLocal(local(QStringLiteral("Marked Ana as contacted"), now.advanced(-90 * 60)));
         world.hub.postLocal(local(QStringLiteral("Login saved"), now.advanced(60)));
         QCOMPARE(ids(world.hub.feed()).size(), 3);
-        world.hub.rebuild(crm);
+        test::await(world.hub.rebuild(crm));
 
         const LiveHub::Feed feed = world.hub.feed();
         QCOMPARE(feed.size(), 80);
@@ -371,7 +371,7 @@ private Q_SLOTS:
         QCOMPARE(world.hub.feed().at(1).title, QStringLiteral("Login saved"));
         for (int i = 5; i <= 41; ++i)
             world.hub.postLocal(local(QStringLiteral("local %1").arg(i), now.advanced(3600 + i)));
-        world.hub.rebuild(ClientData()); // local events outlast the server's
+        test::await(world.hub.rebuild(ClientData())); // local events outlast the server's
         QStringList titles;
         for (const FeedEvent& shown : world.hub.feed())
             titles.append(shown.title);

@@ -1,6 +1,8 @@
 #include "hub/ClientData.h"
+#include "hub/Derived.h"
 #include "hub/Formatters.h"
 #include "hub/LiveHub.h"
+#include "hub/PeopleIndex.h"
 #include "support/TestMain.h"
 
 #include <QTimeZone>
@@ -182,6 +184,10 @@ private Q_SLOTS:
         call.customer_id = customerId;
         call.destination = destination;
         QCOMPARE(LiveHub::callerName(call, crm), expected);
+        // The index a derivation builds once finds the same records as the walk.
+        QCOMPARE(LiveHub::callerName(call, PeopleIndex(crm)), expected);
+        crm.calls = {call};
+        QCOMPARE(Derived::of(crm).callers, QList<QString>{expected});
     }
 };
 

@@ -188,7 +188,7 @@ private Q_SLOTS:
             lead.created_at = now.advanced(-age).toDateTime().toUTC().toString(Qt::ISODateWithMs);
             crm.customers.append(lead);
         }
-        world.hub.rebuild(crm);
+        test::await(world.hub.rebuild(crm));
         QCOMPARE(world.hub.feed().size(), 2);
         QCOMPARE(world.hub.unseenActivity(), unseen);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../hub/HubWorld.h"
 #include "account/MockAccount.h"
 
 #include "core/tenant/TenantStore.h"
@@ -38,7 +39,13 @@ struct CallsFixture {
         };
     }
 
-    CRM& signedIn() { return mock.restored(mock.nativeToken()); }
+    // Signed in, with the hub deriving what the pages read from each refresh.
+    CRM& signedIn(bool website = false)
+    {
+        CRM& crm = mock.restored(website ? mock.websiteToken() : mock.nativeToken());
+        followRefreshes(hub, crm);
+        return crm;
+    }
     const mock::Fixture& data() const { return mock.server.fixture(); }
 };
 

@@ -6,6 +6,7 @@
 #include "account/MockAccount.h"
 #include "core/tenant/TenantStore.h"
 #include "core/workspace/Store.h"
+#include "hub/ClientData.h"
 #include "hub/LiveHub.h"
 #include "platform/MemoryKeychain.h"
 #include "platform/Settings.h"
@@ -56,6 +57,7 @@ private Q_SLOTS:
         m_tenant = std::make_unique<TenantStore>();
         m_store = std::make_unique<Store>(QStringList{});
         m_hub = std::make_unique<LiveHub>(*m_settings, m_sound, m_keychain);
+        test::await(m_hub->rebuild(ClientData::of(m_mock->crm())));
         page(); // fonts, icons and styles are loaded once, as in the running application
     }
 

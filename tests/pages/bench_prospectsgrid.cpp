@@ -95,6 +95,7 @@ private Q_SLOTS:
     {
         m_world = std::make_unique<ShellWorld>();
         m_world->signIn();
+        test::await(m_world->hub.rebuild(ClientData::of(m_world->crm())));
         m_world->hub.setProspects(manyProspects());
         page(); // fonts, icons and styles are loaded once, as in the running application
     }

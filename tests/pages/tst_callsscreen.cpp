@@ -224,7 +224,8 @@ private Q_SLOTS:
             test::MockAccount::canned(500, "application/json", R"({"error":"Database down"})"));
         await(crm.refresh());
         QVERIFY(crm.issues().contains(QStringLiteral("calls")));
-        QCOMPARE(panelTitle(screen), QStringLiteral("Call history isn't available right now"));
+        // Shown once the hub derived from that refresh.
+        QTRY_COMPARE(panelTitle(screen), QStringLiteral("Call history isn't available right now"));
         QVERIFY(!screen.list()->isVisible());
         // The counts stay.
         auto* tabs = screen.findChild<SegmentedPicker*>(QStringLiteral("calls-tabs"));

@@ -80,13 +80,14 @@ private Q_SLOTS:
 
         auto* approve = control<QPushButton>(sheet, u"approve-import"_s);
         QCOMPARE(approve->text(), u"Approve 2 items"_s);
-        // Rows added to a shown sheet show on a later turn of the event loop.
-        QTRY_VERIFY([&] {
+        // Rows added to a shown sheet are shown on the event loop's next turn.
+        const auto skipShown = [&] {
             const QList<QLabel*> labels = sheet->findChildren<QLabel*>();
             return std::any_of(labels.begin(), labels.end(), [](const QLabel* l) {
                 return l->text() == u"Already in catalogue · will be skipped"_s && l->isVisible();
             });
-        }());
+        };
+        QTRY_VERIFY(skipShown());
         approve->click();
         QTRY_VERIFY(!sheet);
         QCOMPARE(store.tenant.data().catalogue.size(), 2);

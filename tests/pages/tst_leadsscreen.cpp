@@ -26,7 +26,7 @@ class LeadsScreenTest : public QObject {
     std::unique_ptr<LeadsScreen> m_screen;
 
     test::CallsFixture& world() { return *m_world; }
-    CRM& signedIn() { return world().mock.restored(world().mock.websiteToken()); }
+    CRM& signedIn() { return world().signedIn(true); }
 
     LeadsScreen& page(CRM& crm)
     {

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QToolButton>
 
 using namespace quorvane;
@@ -81,13 +82,13 @@ class PossibleCustomersTest : public QObject {
     void signIn()
     {
         m_screen.reset();
-        world().mock.restored(world().mock.websiteToken());
+        followRefreshes(world().hub, world().mock.restored(world().mock.websiteToken()));
     }
     // Signed in, with the hub's prospects scored from the mock's shop customers.
     PossibleCustomersScreen& scored()
     {
         signIn();
-        world().hub.recomputeProspects(ClientData::of(world().crm()));
+        test::await(world().hub.recomputeProspects(ClientData::of(world().crm())));
         if (world().hub.prospects().size() < 3)
             qFatal("the mock fixture gives fewer than three possible customers");
         return page();
@@ -171,8 +172,11 @@ private Q_SLOTS:
         const Prospect first = world().hub.prospects().first();
         QVERIFY(!first.blocked);
         QVERIFY(card(first.id)->findChild<QPushButton*>(u"prospect-contacted"_s)->isEnabled());
+        QSignalSpy rescored(&world().hub, &LiveHub::prospectsChanged);
         card(first.id)->findChild<QPushButton*>(u"prospect-contacted"_s)->click();
         QCOMPARE(world().hub.contacts().value(first.id).dates.size(), 1);
+        // Scored again away from the main thread.
+        QTRY_VERIFY(!rescored.isEmpty());
         QCOMPARE(world().hub.toast(), std::optional(u"Marked "_s + first.customer.name + u" as contacted"_s));
 
         const auto again = std::find_if(world().hub.prospects().begin(), world().hub.prospects().end(),
@@ -411,12 +415,15 @@ private Q_SLOTS:
         const Prospect first = world().hub.prospects().first();
         auto* snooze = card(first.id)->findChild<QToolButton*>(u"prospect-snooze"_s);
         const Instant before = Instant::now();
+        QSignalSpy rescored(&world().hub, &LiveHub::prospectsChanged);
         snooze->menu()->findChild<QAction*>(item)->trigger();
+        // Scored again away from the main thread.
+        QTRY_VERIFY(!rescored.isEmpty());
         const std::optional<Instant> until = world().hub.contacts().value(first.id).snoozedUntil;
         QVERIFY(until);
         QVERIFY(std::abs(until->secondsSince(before) - days * 86'400.0) < 5);
-        QVERIFY(std::none_of(screen.model()->rows().begin(), screen.model()->rows().end(),
-                             [&](const Prospect& p) { return p.id == first.id; }));
+        const QList<Prospect> rows = screen.model()->rows();
+        QVERIFY(std::none_of(rows.begin(), rows.end(), [&](const Prospect& p) { return p.id == first.id; }));
         QVERIFY(!card(first.id));
         QCOMPARE(world().hub.toast(), std::optional(u"Snoozed %1 for %2 days"_s.arg(first.customer.name).arg(days)));
     }
@@ -458,7 +465,7 @@ private Q_SLOTS:
     void narrowPageKeepsTheControls()
     {
         signIn();
-        world().hub.recomputeProspects(ClientData::of(world().crm()));
+        test::await(world().hub.recomputeProspects(ClientData::of(world().crm())));
         QWidget area;
         area.resize(760, 820);
         auto* screen = new PossibleCustomersScreen(world().crm(), world().hub, world().tenant, world().store, &area);

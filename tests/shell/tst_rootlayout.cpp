@@ -52,7 +52,8 @@ private Q_SLOTS:
     {
         RootWindow window;
         window.root.controller().hub().setChatOpen(true);
-        QVERIFY(window.sideChat());
+        // Built after the first frame, which shows the home page without it.
+        QTRY_VERIFY(window.sideChat());
         QVERIFY(!window.sideChat()->isVisible());
         window.store.setPage(QStringLiteral("Stats"));
         QVERIFY(window.sideChat()->isVisible());
@@ -231,6 +232,7 @@ private Q_SLOTS:
     {
         RootWindow window;
         QVERIFY(window.root.findChild<QWidget*>(QStringLiteral("sidebar"))->findChild<SidebarConnections*>());
+        window.root.controller().hub().setActivityOpen(true);
         QVERIFY(window.root.findChild<QWidget*>(QStringLiteral("activity-panel"))->findChild<ActivityFeed*>());
     }
 

@@ -91,7 +91,7 @@ private Q_SLOTS:
 
         ClientData data;
         const Instant now = Instant::now();
-        world.hub.rebuild(data); // the first rebuild after an identity only learns
+        test::await(world.hub.rebuild(data)); // the first rebuild after an identity only learns
         for (int i = 0; i < 12; ++i) {
             CRMCall call;
             call.id = QStringLiteral("c%1").arg(i);
@@ -99,7 +99,7 @@ private Q_SLOTS:
             data.calls.append(call);
         }
         world.hub.setActivitySeen(now.advanced(-3600));
-        world.hub.rebuild(data);
+        test::await(world.hub.rebuild(data));
         QCOMPARE(world.hub.unseenActivity(), 12);
         QVERIFY(!badge->isHidden());
         QCOMPARE(badge->text(), u"12"_qs);

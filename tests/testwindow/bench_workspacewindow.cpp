@@ -4,6 +4,7 @@
 #include "core/workspace/Navigation.h"
 #include "core/workspace/Store.h"
 #include "kit/SegmentedPicker.h"
+#include "platform/FreedMemory.h"
 #include "platform/MockLogin.h"
 #include "support/FakeAudioPlayer.h"
 #include "support/GapProbe.h"
@@ -157,6 +158,8 @@ class WorkspaceWindowBenchmark : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
+        // As the application starts.
+        FreedMemory::keepReturnable();
         auto settings = m_world.standardSettings();
         settings->setValue(u"crm.baseURL"_s, m_mock.base(u"/website-login"_s));
         settings->setValue(u"crm.email"_s, MockLogin::email());

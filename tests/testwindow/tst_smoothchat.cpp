@@ -229,8 +229,10 @@ private Q_SLOTS:
                 listed.append(row);
         QCOMPARE(listed.size(), SmoothHome::shownEvents);
         QCOMPARE(listed[0]->accessibleName(), u"Booking received · Dana"_qs);
-        QVERIFY(!rows.contains(listed[0]));
-        QCOMPARE(listed.mid(1), rows.mid(0, SmoothHome::shownEvents - 1));
+        // The oldest row went, so its address may come back for the new one: compare with the kept rows only.
+        const auto kept = rows.mid(0, SmoothHome::shownEvents - 1);
+        QVERIFY(!kept.contains(listed[0]));
+        QCOMPARE(listed.mid(1), kept);
     }
 };
 

@@ -552,9 +552,13 @@ Document Document::parse(QByteArrayView text)
     // An empty text is no JSON; its null data pointer must not reach the parser's copy.
     if (text.isEmpty())
         throw DecodeError(DecodeError::Reason::Syntax);
+    // A parser keeps the room of the largest text it read. Each thread keeps one for the usual texts;
+    // a large one (a shop's whole customer list) gets a parser of its own that goes with its document,
+    // or every thread that ever read one would hold tens of megabytes for good.
+    constexpr qsizetype keptRoom = qsizetype(64) << 10;
     thread_local Parsed threadParser;
     Parsed* parsed = &threadParser;
-    if (threadParser.lent) {
+    if (threadParser.lent || text.size() > keptRoom) {
         parsed = new Parsed;
         parsed->own = true;
     }

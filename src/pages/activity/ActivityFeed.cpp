@@ -111,9 +111,15 @@ ActivityFeed::ActivityFeed(CRM& crm, LiveHub& hub, Store& store, QWidget* parent
 
     connect(&crm, &CRM::phaseChanged, this, &ActivityFeed::redrawHeader);
     connect(&crm, &CRM::refreshingChanged, this, &ActivityFeed::redrawHeader);
+    // The rows are many widgets: made while the panel is open, once for all the lists a refresh replaces,
+    // and when it opens after changes made while it was closed.
     for (auto signal : {&CRM::phaseChanged, &CRM::lastRefreshChanged})
-        connect(&crm, signal, this, &ActivityFeed::redrawBody);
-    connect(&hub, &LiveHub::feedChanged, this, &ActivityFeed::redrawBody);
+        connect(&crm, signal, this, [this] { m_redrawLater.request(); });
+    connect(&hub, &LiveHub::feedChanged, this, [this] { m_redrawLater.request(); });
+    connect(&hub, &LiveHub::activityOpenChanged, this, [this] {
+        if (m_stale && m_hub.activityOpen())
+            redrawBody();
+    });
     redrawHeader();
     redrawBody();
 }
@@ -130,6 +136,9 @@ void ActivityFeed::redrawHeader()
 
 void ActivityFeed::redrawBody()
 {
+    m_stale = !m_hub.activityOpen();
+    if (m_stale)
+        return;
     clearLayout(m_body);
     switch (activityBody(m_crm.phase(), m_hub.feed().isEmpty(), m_crm.lastRefresh())) {
     case ActivityBody::nothingYet:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/RedrawOnce.h"
+
 #include <QWidget>
 
 class QVBoxLayout;
@@ -13,7 +15,7 @@ class LiveHub;
 class Store;
 
 // The activity side panel: what the hub's feed holds, newest first. A click on an event shows its page
-// and closes the panel.
+// and closes the panel. Its rows are made only while the hub has the panel open.
 class ActivityFeed final : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +32,8 @@ private:
     QLabel* m_live;
     QProgressBar* m_busy;
     QVBoxLayout* m_body;
+    bool m_stale = true; // the rows wait for the panel to open
+    RedrawOnce m_redrawLater{this, [this] { redrawBody(); }};
 };
 
 } // namespace quorvane

@@ -2,6 +2,7 @@
 
 #include "core/Rfc3339.h"
 #include "hub/Formatters.h"
+#include "hub/ShopCalendar.h"
 
 #include <QTime>
 
@@ -45,9 +46,17 @@ CalendarRules::CalendarRules(ClientData client, AgentPreferences preferences, Ca
     , m_display(std::move(display))
     , m_cal(m_preferences.timezone, calendarLocale)
 {
-    for (const CRMBooking& booking : m_client.bookings)
-        if (const auto starts = start(booking))
-            m_byDay[m_cal.day(*starts)].append(booking);
+    // Every booking's start and day are read once here: the tiles, the agenda and the grids all ask.
+    ShopCalendar days(m_cal.zone());
+    m_starts.reserve(m_client.bookings.size());
+    m_days.reserve(m_client.bookings.size());
+    for (const CRMBooking& booking : std::as_const(m_client.bookings)) {
+        const auto starts = start(booking);
+        m_starts.append(starts);
+        m_days.append(starts ? days.date(*starts) : QDate());
+        if (starts)
+            m_byDay[m_days.last()].append(booking);
+    }
     for (QList<CRMBooking>& day : m_byDay)
         day = byStartText(std::move(day));
 }
@@ -95,24 +104,30 @@ QString CalendarRules::timeText(const std::optional<Instant>& instant, const Dat
     return instant ? display.shortTime(*instant) : QString();
 }
 
+bool CalendarRules::isActive(qsizetype at) const { return m_client.bookings.at(at).status != u"Cancelled"_s; }
+
 Agenda CalendarRules::agenda() const
 {
     const Instant startOfToday = m_cal.startOfDay(m_cal.day(m_now));
-    QList<CRMBooking> listed;
-    for (const CRMBooking& booking : active()) {
-        const auto starts = start(booking);
-        if (starts && *starts >= startOfToday)
-            listed.append(booking);
+    QList<qsizetype> listed;
+    for (qsizetype at = 0; at < m_client.bookings.size(); ++at) {
+        if (isActive(at) && m_starts.at(at) && *m_starts.at(at) >= startOfToday)
+            listed.append(at);
     }
-    listed = byStartText(std::move(listed));
+    // By start text; equal texts keep their list order.
+    std::stable_sort(listed.begin(), listed.end(), [&](qsizetype a, qsizetype b) {
+        return m_client.bookings.at(a).starts_at.value_or(QString())
+               < m_client.bookings.at(b).starts_at.value_or(QString());
+    });
     if (listed.size() > agendaLimit)
         listed.resize(agendaLimit);
 
     Agenda agenda;
     agenda.count = int(listed.size());
     const QDate today = m_cal.day(m_now);
-    for (const CRMBooking& booking : listed) {
-        const QDate day = m_cal.day(*start(booking));
+    for (const qsizetype at : listed) {
+        const CRMBooking& booking = m_client.bookings.at(at);
+        const QDate day = m_days.at(at);
         auto group = std::find_if(agenda.groups.begin(), agenda.groups.end(),
                                   [&](const AgendaGroup& g) { return g.day == day; });
         if (group == agenda.groups.end()) {
@@ -123,23 +138,12 @@ Agenda CalendarRules::agenda() const
             group = agenda.groups.end() - 1;
         }
         group->rows.append(
-            {booking, timeText(start(booking), m_display), booking.name.value_or(u"Customer"_s),
+            {booking, timeText(m_starts.at(at), m_display), booking.name.value_or(u"Customer"_s),
              booking.service.value_or(u"Appointment"_s) + u" · "_s + booking.status.value_or(QString())});
     }
     std::stable_sort(agenda.groups.begin(), agenda.groups.end(),
                      [](const AgendaGroup& a, const AgendaGroup& b) { return a.day < b.day; });
     return agenda;
-}
-
-QList<CRMBooking> CalendarRules::upcoming() const
-{
-    QList<CRMBooking> kept;
-    for (const CRMBooking& booking : active()) {
-        const auto starts = start(booking);
-        if (starts && *starts > m_now)
-            kept.append(booking);
-    }
-    return kept;
 }
 
 QList<CalendarTile> CalendarRules::summary() const
@@ -148,21 +152,22 @@ QList<CalendarTile> CalendarRules::summary() const
     const QDate thisWeek = m_cal.weekStart(today);
     int todayCount = 0;
     int weekCount = 0;
-    for (const CRMBooking& booking : active()) {
-        const auto starts = start(booking);
-        if (!starts)
+    qsizetype requests = 0;
+    const CRMBooking* next = nullptr;
+    for (qsizetype at = 0; at < m_client.bookings.size(); ++at) {
+        if (!isActive(at) || !m_starts.at(at))
             continue;
-        const QDate day = m_cal.day(*starts);
+        const QDate day = m_days.at(at);
         todayCount += day == today;
         weekCount += m_cal.weekStart(day) == thisWeek;
-    }
-    const QList<CRMBooking> later = upcoming();
-    const auto requests = std::count_if(later.begin(), later.end(),
-                                        [](const CRMBooking& b) { return b.status == u"Requested"_s; });
-    const CRMBooking* next = nullptr;
-    for (const CRMBooking& booking : later)
+        // Upcoming: later than now.
+        if (!(*m_starts.at(at) > m_now))
+            continue;
+        const CRMBooking& booking = m_client.bookings.at(at);
+        requests += booking.status == u"Requested"_s;
         if (!next || booking.starts_at.value_or(QString()) < next->starts_at.value_or(QString()))
             next = &booking;
+    }
 
     QString when = u"—"_s;
     QString who = u"Nothing upcoming"_s;

@@ -152,7 +152,8 @@ public:
     static QString timeText(const std::optional<Instant>& instant, const DateTexts& display);
 
 private:
-    QList<CRMBooking> upcoming() const;
+    // Whether the booking at that place of the list is not exactly "Cancelled".
+    bool isActive(qsizetype at) const;
 
     ClientData m_client;
     AgentPreferences m_preferences;
@@ -160,6 +161,10 @@ private:
     Instant m_now;
     DateTexts m_display;
     PageCalendar m_cal;
+    // Each booking's start and its day in the page calendar (invalid without a start), by its place in
+    // the list.
+    QList<std::optional<Instant>> m_starts;
+    QList<QDate> m_days;
     // Every booking with a start, by its day in the page calendar, each day in start-text order; the
     // grids ask for 42 days per drawing, so the list is read once.
     QHash<QDate, QList<CRMBooking>> m_byDay;

@@ -142,8 +142,9 @@ CalendarScreen::CalendarScreen(CRM& crm, TenantStore& tenant, LiveHub& hub, QWid
             m_state.selected.reset();
         redraw();
     });
-    connect(&crm, &CRM::bookingsChanged, this, &CalendarScreen::redraw);
-    connect(&crm, &CRM::lastRefreshChanged, this, &CalendarScreen::redraw);
+    // A refresh brings new bookings and a new refresh time together: one redraw for both.
+    connect(&crm, &CRM::bookingsChanged, this, [this] { m_redrawLater.request(); });
+    connect(&crm, &CRM::lastRefreshChanged, this, [this] { m_redrawLater.request(); });
     connect(&tenant, &TenantStore::dataChanged, this, &CalendarScreen::redraw);
     connect(&tenant, &TenantStore::identityChanged, this, &CalendarScreen::closeDrawer);
     connect(&hub, &LiveHub::pendingOpenChanged, this, [this] {
@@ -295,7 +296,7 @@ void CalendarScreen::showEvent(QShowEvent* event)
         return;
     m_shown = true;
     consumeOpen();
-    requestMonth();
+    requestMonth(rules());
 }
 
 void CalendarScreen::resizeEvent(QResizeEvent* event)
@@ -304,9 +305,9 @@ void CalendarScreen::resizeEvent(QResizeEvent* event)
     placeDrawer();
 }
 
-void CalendarScreen::requestMonth()
+void CalendarScreen::requestMonth(const CalendarRules& rules)
 {
-    const QString key = rules().monthKey();
+    const QString key = rules.monthKey();
     if (!m_shown || key == m_requestedMonth)
         return;
     m_requestedMonth = key;
@@ -343,7 +344,7 @@ void CalendarScreen::redraw()
         if (!ReduceMotion::instance().enabled())
             slide(m_drawer, true);
     }
-    requestMonth();
+    requestMonth(now);
 }
 
 void CalendarScreen::placeDrawer()

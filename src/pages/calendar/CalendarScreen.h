@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/RedrawOnce.h"
 #include "pages/calendar/CalendarRules.h"
 
 #include <QEasingCurve>
@@ -50,7 +51,7 @@ protected:
 private:
     QWidget* buildControls();
     void redraw();
-    void requestMonth();
+    void requestMonth(const CalendarRules& rules);
     void placeDrawer();
     // Lets the grids, tiles and agenda as they are now fade into what the next redraw shows.
     void fadeFromHere(int milliseconds, QEasingCurve::Type curve);
@@ -71,6 +72,7 @@ private:
     CalendarGridPanel* m_grid = nullptr;
     CalendarAgenda* m_agenda = nullptr;
     BookingDrawer* m_drawer = nullptr;
+    RedrawOnce m_redrawLater{this, [this] { redraw(); }};
 };
 
 } // namespace quorvane

@@ -1,5 +1,6 @@
 #include "pages/calendar/WeekColumns.h"
 
+#include "account/OffMainThread.h"
 #include "kit/Colors.h"
 #include "kit/Tints.h"
 #include "pages/calendar/CalendarPaint.h"
@@ -45,7 +46,82 @@ void WeekColumns::present(const CalendarRules& rules)
         m_columns.append(std::move(column));
     }
     setFixedHeight(int(topMargin + rowHeight * m_rows + bottomMargin));
+    placeBlocks();
+}
+
+void WeekColumns::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeBlocks();
+}
+
+void WeekColumns::placeBlocks()
+{
+    m_blocks.clear();
+    if (m_rules) {
+        const qreal columnWide = columnWidth(width(), m_columns.size());
+        for (qsizetype i = 0; i < m_columns.size(); ++i)
+            for (WeekBlock block : m_rules->blocks(m_columns[i].day, columnWide)) {
+                block.frame.translate(labelWidth + i * columnWide, topMargin);
+                m_blocks.append(std::move(block));
+            }
+    }
+    ++m_generation;
     update();
+    paintAway(this, m_generation);
+}
+
+QCoro::Task<> WeekColumns::paintAway(QPointer<WeekColumns> columns, quint64 generation)
+{
+    const std::optional<CRMBooking>& chosen = columns->m_rules ? columns->m_rules->state().selected : std::nullopt;
+    auto drawing = runAway([blocks = columns->m_blocks, size = columns->size(), ratio = columns->devicePixelRatioF(),
+                            selected = chosen ? std::optional(chosen->id) : std::nullopt] {
+        return drawBlocks(blocks, size, ratio, selected);
+    });
+    QImage picture = co_await std::move(drawing);
+    // A later change drew, or is drawing, its own.
+    if (!columns || columns->m_generation != generation)
+        co_return;
+    columns->m_picture = std::move(picture);
+    columns->m_pictured = generation;
+    columns->update();
+}
+
+QImage WeekColumns::drawBlocks(QList<WeekBlock> blocks, QSize size, qreal ratio, std::optional<QString> selected)
+{
+    QImage picture(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const WeekBlock& block : blocks) {
+        const QColor tint = kit::color(statusTint(block.booking.status));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kit::faded(tint, selected == block.booking.id ? 0.5 : 0.24));
+        painter.drawRoundedRect(block.frame, 6, 6);
+        painter.setBrush(tint);
+        painter.drawRoundedRect(QRectF(block.frame.left(), block.frame.top() + 3, 3, block.frame.height() - 6), 1.5,
+                                1.5);
+
+        painter.save();
+        const QRectF content = block.frame.adjusted(7, 3, -4, -3);
+        painter.setClipRect(block.frame);
+        qreal y = content.top();
+        const auto line = [&](const QString& text, const QFont& font, qreal opacity) {
+            const QFontMetricsF metrics(font);
+            painter.setFont(font);
+            painter.setPen(kit::faded(kit::ink, opacity));
+            painter.drawText(QRectF(content.left(), y, content.width(), metrics.height()), Qt::AlignLeft | Qt::AlignTop,
+                             metrics.elidedText(text, Qt::ElideRight, content.width()));
+            y += metrics.height() + 1;
+        };
+        line(block.time, blockTimeFont(), 0.85);
+        line(block.name, blockNameFont(), 1);
+        if (block.service)
+            line(*block.service, blockServiceFont(), 0.8);
+        painter.restore();
+    }
+    return picture;
 }
 
 qreal WeekColumns::columnWidth(qreal totalWidth, qsizetype days)
@@ -53,19 +129,7 @@ qreal WeekColumns::columnWidth(qreal totalWidth, qsizetype days)
     return days > 0 ? (totalWidth - labelWidth) / qreal(days) : 0;
 }
 
-QList<WeekBlock> WeekColumns::placedBlocks() const
-{
-    QList<WeekBlock> placed;
-    if (!m_rules)
-        return placed;
-    const qreal columnWide = columnWidth(width(), m_columns.size());
-    for (qsizetype i = 0; i < m_columns.size(); ++i)
-        for (WeekBlock block : m_rules->blocks(m_columns[i].day, columnWide)) {
-            block.frame.translate(labelWidth + i * columnWide, topMargin);
-            placed.append(std::move(block));
-        }
-    return placed;
-}
+QList<WeekBlock> WeekColumns::placedBlocks() const { return m_blocks; }
 
 void WeekColumns::paintEvent(QPaintEvent*)
 {
@@ -96,33 +160,9 @@ void WeekColumns::paintEvent(QPaintEvent*)
         painter.drawLine(QPointF(left, topMargin), QPointF(left, topMargin + m_rows * rowHeight));
     }
 
-    for (const WeekBlock& block : placedBlocks()) {
-        const QColor tint = kit::color(statusTint(block.booking.status));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(kit::faded(tint, m_rules->state().isSelected(block.booking) ? 0.5 : 0.24));
-        painter.drawRoundedRect(block.frame, 6, 6);
-        painter.setBrush(tint);
-        painter.drawRoundedRect(QRectF(block.frame.left(), block.frame.top() + 3, 3, block.frame.height() - 6), 1.5,
-                                1.5);
-
-        painter.save();
-        const QRectF content = block.frame.adjusted(7, 3, -4, -3);
-        painter.setClipRect(block.frame);
-        qreal y = content.top();
-        const auto line = [&](const QString& text, const QFont& font, qreal opacity) {
-            const QFontMetricsF metrics(font);
-            painter.setFont(font);
-            painter.setPen(kit::faded(kit::ink, opacity));
-            painter.drawText(QRectF(content.left(), y, content.width(), metrics.height()), Qt::AlignLeft | Qt::AlignTop,
-                             metrics.elidedText(text, Qt::ElideRight, content.width()));
-            y += metrics.height() + 1;
-        };
-        line(block.time, blockTimeFont(), 0.85);
-        line(block.name, blockNameFont(), 1);
-        if (block.service)
-            line(*block.service, blockServiceFont(), 0.8);
-        painter.restore();
-    }
+    // The blocks of an earlier change are not shown over the grid of this one.
+    if (m_pictured == m_generation)
+        painter.drawImage(QPointF(0, 0), m_picture);
 
     const QColor red = kit::color(Tint::Red);
     for (qsizetype i = 0; i < m_columns.size(); ++i) {

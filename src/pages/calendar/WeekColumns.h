@@ -2,14 +2,19 @@
 
 #include "pages/calendar/CalendarRules.h"
 
+#include <QImage>
 #include <QWidget>
+
+#include <QCoroTask>
 
 #include <functional>
 
 namespace quorvane {
 
 // The scrolling part of the week grid: the hour labels and one column per day with its hour cells,
-// booking blocks and, today, the line at the current time.
+// booking blocks and, today, the line at the current time. A busy week holds thousands of blocks, each
+// with its elided texts: they are drawn once per change into a picture, away from the main thread, and
+// every frame only shows that picture.
 class WeekColumns final : public QWidget {
     Q_OBJECT
 public:
@@ -27,6 +32,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
@@ -36,11 +42,20 @@ private:
         std::optional<qreal> nowLine;
     };
 
+    // The blocks as placed at the current size, and their picture drawn away from here.
+    void placeBlocks();
+    static QImage drawBlocks(QList<WeekBlock> blocks, QSize size, qreal ratio, std::optional<QString> selected);
+    static QCoro::Task<> paintAway(QPointer<WeekColumns> columns, quint64 generation);
+
     std::function<void(const CRMBooking&)> m_choose;
     std::optional<CalendarRules> m_rules;
     QList<Column> m_columns;
     QStringList m_labels;
     int m_rows = 0;
+    QList<WeekBlock> m_blocks;
+    QImage m_picture;         // of m_blocks; shown only while it is the one of the current generation
+    quint64 m_generation = 0; // moves with every change of the blocks
+    quint64 m_pictured = 0;   // the generation m_picture shows
 };
 
 } // namespace quorvane

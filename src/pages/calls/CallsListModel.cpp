@@ -1,7 +1,5 @@
 #include "pages/calls/CallsListModel.h"
 
-#include "hub/ClientData.h"
-#include "hub/LiveHub.h"
 #include "pages/calls/CallsRules.h"
 
 namespace quorvane {
@@ -11,26 +9,11 @@ CallsListModel::CallsListModel(QObject* parent)
 {
 }
 
-void CallsListModel::setCalls(const CRM::Calls& calls)
+void CallsListModel::setCalls(const CRM::Calls& calls, const QList<QString>& callers)
 {
     m_calls = calls;
+    m_callers = callers;
     rebuild();
-}
-
-void CallsListModel::setPeople(const CRM::Customers& customers, const CRM::ShopCustomers& shopCustomers)
-{
-    m_customers = customers;
-    m_shopCustomers = shopCustomers;
-    // Filled from the end, so the first record of an id is the one kept.
-    m_customerAt.clear();
-    m_shopCustomerAt.clear();
-    for (qsizetype at = customers.size() - 1; at >= 0; --at)
-        m_customerAt.insert(customers.at(at).id, at);
-    for (qsizetype at = shopCustomers.size() - 1; at >= 0; --at)
-        m_shopCustomerAt.insert(shopCustomers.at(at).id, at);
-    m_names = QList<std::optional<QString>>(m_rows.size());
-    if (!m_rows.isEmpty())
-        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), {Qt::DisplayRole});
 }
 
 void CallsListModel::setTab(CallDirection tab)
@@ -50,23 +33,7 @@ void CallsListModel::setSelectedId(const std::optional<QString>& id)
         Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), {SelectedRole});
 }
 
-QString CallsListModel::callerName(int row) const
-{
-    std::optional<QString>& name = m_names[row];
-    if (name)
-        return *name;
-    // The hub's rule over the only records it can pick: the first of each list with the call's id.
-    const CRMCall& shown = call(row);
-    ClientData people;
-    if (shown.customer_id) {
-        if (const auto found = m_customerAt.constFind(*shown.customer_id); found != m_customerAt.constEnd())
-            people.customers.append(m_customers.at(*found));
-        if (const auto found = m_shopCustomerAt.constFind(*shown.customer_id); found != m_shopCustomerAt.constEnd())
-            people.shopCustomers.append(m_shopCustomers.at(*found));
-    }
-    name = LiveHub::callerName(shown, people);
-    return *name;
-}
+QString CallsListModel::callerName(int row) const { return m_callers.at(m_rows.at(row)); }
 
 bool CallsListModel::isSelected(int row) const { return m_selected && call(row).id == *m_selected; }
 
@@ -91,7 +58,6 @@ void CallsListModel::rebuild()
         if (calls::direction(m_calls.at(at)) == m_tab)
             m_rows.append(at);
     }
-    m_names = QList<std::optional<QString>>(m_rows.size());
     endResetModel();
 }
 

@@ -4,14 +4,13 @@
 #include "account/CallDirection.h"
 
 #include <QAbstractListModel>
-#include <QHash>
 
 #include <optional>
 
 namespace quorvane {
 
-// The calls of one tab, in the client's order, with their caller names and the drawer's selection.
-// Caller names are looked up when a row is first drawn, so a list of thousands opens at once.
+// The calls of one tab, in the client's order, with their caller names and the drawer's selection. The
+// names come with the calls, named once per refresh by the hub.
 class CallsListModel final : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -19,9 +18,8 @@ public:
 
     explicit CallsListModel(QObject* parent = nullptr);
 
-    void setCalls(const CRM::Calls& calls);
-    // The people a caller's name is looked up among.
-    void setPeople(const CRM::Customers& customers, const CRM::ShopCustomers& shopCustomers);
+    // `callers` names each of `calls`, in the same order.
+    void setCalls(const CRM::Calls& calls, const QList<QString>& callers);
     void setTab(CallDirection tab);
     void setSelectedId(const std::optional<QString>& id);
 
@@ -38,15 +36,10 @@ private:
     void rebuild();
 
     CRM::Calls m_calls;
+    QList<QString> m_callers;
     QList<qsizetype> m_rows; // indexes into m_calls of this tab's calls
-    CRM::Customers m_customers;
-    CRM::ShopCustomers m_shopCustomers;
-    // The first lead and the first shop customer of each id, so a row's name costs no scan.
-    QHash<QString, qsizetype> m_customerAt;
-    QHash<QString, qsizetype> m_shopCustomerAt;
     CallDirection m_tab = CallDirection::incoming;
     std::optional<QString> m_selected;
-    mutable QList<std::optional<QString>> m_names; // by row, filled as rows are drawn
 };
 
 } // namespace quorvane

@@ -4,6 +4,7 @@
 #include "account/CRM.h"
 #include "core/tenant/TenantStore.h"
 #include "core/workspace/Store.h"
+#include "hub/Derived.h"
 #include "hub/LiveHub.h"
 #include "kit/ACard.h"
 #include "kit/AChip.h"
@@ -95,21 +96,16 @@ CallsScreen::CallsScreen(CRM& crm, TenantStore& tenant, Store& store, LiveHub& h
             closeDrawer();
         redraw();
     });
-    connect(&crm, &CRM::issuesChanged, this, &CallsScreen::redraw);
-    connect(&crm, &CRM::lastRefreshChanged, this, &CallsScreen::redraw);
-    connect(&crm, &CRM::callsChanged, this, [this] {
-        m_model->setCalls(m_crm.calls());
+    // The calls come with their callers named, from the hub's last derivation.
+    connect(&hub, &LiveHub::derivedChanged, this, [this] {
+        m_model->setCalls(m_hub.derived().crm.calls, m_hub.derived().callers);
         redraw();
     });
-    const auto people = [this] { m_model->setPeople(m_crm.customers(), m_crm.shopCustomers()); };
-    connect(&crm, &CRM::customersChanged, this, people);
-    connect(&crm, &CRM::shopCustomersChanged, this, people);
     connect(&tenant, &TenantStore::dataChanged, this, &CallsScreen::showStrip);
     connect(&tenant, &TenantStore::identityChanged, this, &CallsScreen::closeDrawer);
     connect(&hub, &LiveHub::pendingOpenChanged, this, &CallsScreen::consumeOpen);
 
-    m_model->setPeople(crm.customers(), crm.shopCustomers());
-    m_model->setCalls(crm.calls());
+    m_model->setCalls(hub.derived().crm.calls, hub.derived().callers);
     showStrip();
     redraw();
 }
@@ -195,7 +191,7 @@ void CallsScreen::consumeOpen()
     if (!calls::isCallLink(link))
         return;
     m_hub.setPendingOpen(std::nullopt);
-    const auto call = calls::linkedCall(*link, m_crm.calls());
+    const auto call = calls::linkedCall(*link, m_hub.derived().crm.calls);
     if (!call)
         return;
     setTab(calls::direction(*call));
@@ -210,12 +206,13 @@ void CallsScreen::openCallSettings()
 
 void CallsScreen::redraw()
 {
-    const calls::Counts counts = calls::counts(m_crm.calls());
+    const ClientData& derived = m_hub.derived().crm;
+    const calls::Counts counts = calls::counts(derived.calls);
     m_tabs->setText(0, calls::tabTitle(CallDirection::incoming, counts.incoming));
     m_tabs->setText(1, calls::tabTitle(CallDirection::outgoing, counts.outgoing));
 
-    const calls::Card card = calls::card(m_crm.phase(), m_crm.issues(), m_crm.calls().isEmpty(),
-                                         m_crm.lastRefresh().has_value(), m_model->rowCount() == 0, m_tab);
+    const calls::Card card = calls::card(m_crm.phase(), derived.issues, derived.calls.isEmpty(),
+                                         derived.lastRefresh.has_value(), m_model->rowCount() == 0, m_tab);
     m_loading->setVisible(card.kind == calls::Card::loading);
     const bool rows = card.kind == calls::Card::rows;
     m_list->setVisible(rows);

@@ -61,10 +61,14 @@ DetailBlock::DetailBlock(const Uuid& lineID, const QString& kind, LiveHub& hub, 
     setObjectName(u"detail-block"_s);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(6);
-    for (auto signal : {&LiveHub::expandedChanged, &LiveHub::prospectsChanged})
-        connect(&hub, signal, this, &DetailBlock::redraw);
+    // Opening or closing shows at once; new lists, which a refresh brings several at a time, once for all.
+    connect(&hub, &LiveHub::expandedChanged, this, [this] {
+        if (m_hub.expanded().contains(m_lineID) != m_open)
+            redraw();
+    });
+    connect(&hub, &LiveHub::prospectsChanged, this, [this] { m_redrawLater.request(); });
     for (auto signal : {&CRM::shopCustomersChanged, &CRM::bookingsChanged, &CRM::callsChanged, &CRM::customersChanged})
-        connect(&crm, signal, this, &DetailBlock::redraw);
+        connect(&crm, signal, this, [this] { m_redrawLater.request(); });
     redraw();
 }
 
@@ -79,9 +83,12 @@ void DetailBlock::toggle()
 void DetailBlock::redraw()
 {
     clearLayout(m_column);
-    const ClientData data = ClientData::of(m_crm);
-    const QList<DetailRow> rows = detailRows(m_kind, {data, m_hub.prospects(), Instant::now(), UserCalendar()});
     const bool open = m_hub.expanded().contains(m_lineID);
+    m_open = open;
+    const ClientData data = ClientData::of(m_crm);
+    // Closed, the toggle shows the count alone: no row is made.
+    const DetailList rows = detailRows(m_kind, {data, m_hub.prospects(), Instant::now(), UserCalendar()},
+                                       open ? detailRowLimit : 0);
 
     auto* toggleRow = new QHBoxLayout;
     toggleRow->setContentsMargins(0, 0, 0, 0);
@@ -90,8 +97,8 @@ void DetailBlock::redraw()
     toggle->setObjectName(u"detail-"_s + m_kind);
     toggleRow->addWidget(symbol(open ? u"chevron.down"_s : u"chevron.right"_s, 10, kit::blue, toggle));
     toggleRow->addWidget(
-        kit::label(detailToggleText(open, rows.size()), appFont(12, QFont::DemiBold), kit::blue, toggle));
-    toggle->setText(detailToggleText(open, rows.size()));
+        kit::label(detailToggleText(open, rows.total), appFont(12, QFont::DemiBold), kit::blue, toggle));
+    toggle->setText(detailToggleText(open, rows.total));
     connect(toggle, &QAbstractButton::clicked, this, &DetailBlock::toggle);
     m_column->addWidget(toggle, 0, Qt::AlignLeft);
     if (open)
@@ -99,8 +106,9 @@ void DetailBlock::redraw()
     m_column->addStretch(1);
 }
 
-QWidget* DetailBlock::panel(const QList<DetailRow>& rows)
+QWidget* DetailBlock::panel(const DetailList& made)
 {
+    const QList<DetailRow>& rows = made.rows;
     // The framed list: black at 18 % under a hairline at 70 %.
     auto* frame = new RoundedBox({QColor::fromRgbF(0, 0, 0, 0.18f), 10, kit::faded(kit::hairline, 0.7)}, this);
     auto* list = new QVBoxLayout(frame);
@@ -123,7 +131,7 @@ QWidget* DetailBlock::panel(const QList<DetailRow>& rows)
         }
         list->addWidget(rowButton(rows[index], m_hub, m_store, frame));
     }
-    if (const QString overflow = detailOverflowText(rows.size()); !overflow.isEmpty()) {
+    if (const QString overflow = detailOverflowText(made.total); !overflow.isEmpty()) {
         QLabel* line = kit::label(overflow, appFont(11), kit::color(Tint::Secondary), frame);
         line->setObjectName(u"detail-overflow"_s);
         line->setContentsMargins(8, 8, 8, 8);

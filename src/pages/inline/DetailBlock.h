@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Uuid.h"
+#include "kit/RedrawOnce.h"
 
 #include <QString>
 #include <QWidget>
@@ -15,7 +16,8 @@ class Store;
 
 // The detail rows under an assistant chat line: a toggle, and while the line's id is in the hub's
 // expanded set, the first ten rows of its kind with an overflow line. Keeps nothing but its line and
-// kind; the rows are made again from the client's and the hub's lists whenever one of them changes.
+// kind; the rows are made again from the client's and the hub's lists whenever they change, once for all
+// the lists a refresh replaces; closed, it only counts them.
 class DetailBlock final : public QWidget {
     Q_OBJECT
 public:
@@ -28,7 +30,7 @@ public:
 private:
     void redraw();
     void toggle();
-    QWidget* panel(const QList<struct DetailRow>& rows);
+    QWidget* panel(const struct DetailList& made);
 
     Uuid m_lineID;
     QString m_kind;
@@ -36,6 +38,8 @@ private:
     CRM& m_crm;
     Store& m_store;
     QVBoxLayout* m_column;
+    bool m_open = false;
+    RedrawOnce m_redrawLater{this, [this] { redraw(); }};
 };
 
 } // namespace quorvane

@@ -38,6 +38,13 @@ struct DetailSources {
 // "calls" takes the first ten calls.
 QList<DetailRow> detailRows(const QString& kind, const DetailSources& from);
 
+// The number of those rows, and the first `limit` of them made: the rest are only counted.
+struct DetailList {
+    qsizetype total = 0;
+    QList<DetailRow> rows;
+};
+DetailList detailRows(const QString& kind, const DetailSources& from, qsizetype limit);
+
 // The closed toggle's text, with the full number of rows.
 QString detailToggleText(bool open, qsizetype rows);
 // The line under the shown rows, empty when they all fit.

@@ -2,6 +2,7 @@
 
 #include "core/Capitalized.h"
 #include "hub/Formatters.h"
+#include "hub/ShopCalendar.h"
 
 #include <QMap>
 
@@ -17,9 +18,11 @@ template <class List, class Member>
 qsizetype countToday(const List& list, Member member, Instant now, const UserCalendar& calendar)
 {
     const QDate today = calendar.day(now);
+    // Every record's day is asked for: read through the zone's offsets, not one by one.
+    ShopCalendar days(calendar.zone);
     return std::count_if(list.cbegin(), list.cend(), [&](const auto& record) {
         const std::optional<Instant> time = serverTime(record.*member);
-        return time && calendar.day(*time) == today;
+        return time && days.date(*time) == today;
     });
 }
 

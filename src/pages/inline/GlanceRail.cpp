@@ -119,13 +119,14 @@ GlanceRail::GlanceRail(CRM& crm, LiveHub& hub, TelegramGroup& telegram, Store& s
     setWidget(content);
     viewport()->setPalette(palette);
 
+    // A refresh replaces several lists at once: everything is counted again once for all of them.
     for (auto signal : {&CRM::callsChanged, &CRM::bookingsChanged, &CRM::customersChanged, &CRM::shopCustomersChanged,
                         &CRM::phaseChanged, &CRM::lastRefreshChanged})
-        connect(&crm, signal, this, &GlanceRail::redraw);
-    connect(&hub, &LiveHub::prospectsChanged, this, &GlanceRail::redraw);
-    connect(&hub, &LiveHub::sourcesChanged, this, &GlanceRail::redraw);
-    connect(&telegram, &TelegramGroup::phaseChanged, this, &GlanceRail::redraw);
-    connect(&telegram, &TelegramGroup::linksChanged, this, &GlanceRail::redraw);
+        connect(&crm, signal, this, [this] { m_redrawLater.request(); });
+    for (auto signal : {&LiveHub::prospectsChanged, &LiveHub::sourcesChanged})
+        connect(&hub, signal, this, [this] { m_redrawLater.request(); });
+    for (auto signal : {&TelegramGroup::phaseChanged, &TelegramGroup::linksChanged})
+        connect(&telegram, signal, this, [this] { m_redrawLater.request(); });
     redraw();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/RedrawOnce.h"
+
 #include <QScrollArea>
 
 class QVBoxLayout;
@@ -33,6 +35,7 @@ private:
     TelegramGroup& m_telegram;
     Store& m_store;
     QVBoxLayout* m_panels;
+    RedrawOnce m_redrawLater{this, [this] { redraw(); }};
 };
 
 } // namespace quorvane

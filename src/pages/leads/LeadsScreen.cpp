@@ -3,7 +3,7 @@
 
 #include "account/CRM.h"
 #include "core/tenant/TenantStore.h"
-#include "hub/ClientData.h"
+#include "hub/Derived.h"
 #include "hub/LiveHub.h"
 #include "kit/ACard.h"
 #include "kit/AEmpty.h"
@@ -105,11 +105,11 @@ LeadsScreen::LeadsScreen(CRM& crm, LiveHub& hub, TenantStore& tenant, Store& sto
     column->addStretch(1);
     scroll->setWidget(body);
 
-    for (auto signal :
-         {&CRM::phaseChanged, &CRM::customersChanged, &CRM::shopCustomersChanged, &CRM::lastRefreshChanged})
-        connect(&crm, signal, this, &LeadsScreen::reload);
+    // The list is the hub's, derived once per refresh; the phase decides what stands in for it.
+    connect(&hub, &LiveHub::derivedChanged, this, &LeadsScreen::redraw);
+    connect(&crm, &CRM::phaseChanged, this, &LeadsScreen::redraw);
     connect(&hub, &LiveHub::leadFilterChanged, this, &LeadsScreen::redraw);
-    connect(&tenant, &TenantStore::dataChanged, this, &LeadsScreen::reload);
+    connect(&tenant, &TenantStore::dataChanged, this, &LeadsScreen::redraw);
     connect(&hub, &LiveHub::pendingOpenChanged, this, [this] {
         if (isVisible())
             consumeOpen();
@@ -119,8 +119,10 @@ LeadsScreen::LeadsScreen(CRM& crm, LiveHub& hub, TenantStore& tenant, Store& sto
         m_model->setSelectedId(lead ? std::optional(lead->id) : std::nullopt);
     });
     connect(&hub, &LiveHub::focusSearchChanged, this, [this] { m_search->setFocus(Qt::ShortcutFocusReason); });
-    reload();
+    redraw();
 }
+
+const QList<UnifiedLead>& LeadsScreen::all() const { return m_hub.derived().leads; }
 
 QWidget* LeadsScreen::buildSearch()
 {
@@ -154,15 +156,10 @@ QWidget* LeadsScreen::buildFilters()
     return strip;
 }
 
-void LeadsScreen::reload()
-{
-    m_all = LiveHub::unified(ClientData::of(m_crm), m_tenant.data().preferences);
-    redraw();
-}
-
 void LeadsScreen::redraw()
 {
-    const QList<UnifiedLead>& everything = m_all;
+    const Derived& derived = m_hub.derived();
+    const QList<UnifiedLead>& everything = derived.leads;
     const QString& filter = m_hub.leadFilter();
     for (qsizetype i = 0; i < m_chips.size(); ++i) {
         const QString& name = leads::filters.at(size_t(i));
@@ -181,7 +178,7 @@ void LeadsScreen::redraw()
 
     QList<UnifiedLead> rows = leads::rows(everything, filter, m_search->text());
     const leads::ListState state = leads::listState(m_crm.phase(), everything.isEmpty(),
-                                                    m_crm.lastRefresh().has_value(), rows.isEmpty());
+                                                    derived.crm.lastRefresh.has_value(), rows.isEmpty());
     m_model->setRows(state == leads::ListState::rows ? std::move(rows) : QList<UnifiedLead>());
     m_signIn->setVisible(state == leads::ListState::signIn);
     m_loading->setVisible(state == leads::ListState::loading);
@@ -207,9 +204,7 @@ void LeadsScreen::consumeOpen()
     if (!wanted)
         return;
     m_hub.setPendingOpen(std::nullopt);
-    const auto found = std::find_if(m_all.begin(), m_all.end(),
-                                    [&](const UnifiedLead& lead) { return lead.id == *wanted; });
-    if (found != m_all.end())
+    if (const UnifiedLead* found = m_hub.derived().lead(*wanted))
         select(*found);
 }
 

@@ -25,15 +25,15 @@ class Store;
 class TenantStore;
 
 // The Leads page: website leads and shop customers in one scored list, narrowed by the hub's lead
-// filter and the page's search text, with a lead's drawer over the right edge. The list is derived
-// afresh from the client and the hub whenever either publishes a change.
+// filter and the page's search text, with a lead's drawer over the right edge. The list is the one the
+// hub derived from the last refresh, shown again whenever the hub derives a new one.
 class LeadsScreen final : public QWidget {
     Q_OBJECT
 public:
     LeadsScreen(CRM& crm, LiveHub& hub, TenantStore& tenant, Store& store, QWidget* parent = nullptr);
 
-    // The whole unified list as the client and the hub published it last.
-    const QList<UnifiedLead>& all() const { return m_all; }
+    // The whole unified list as the hub derived it last.
+    const QList<UnifiedLead>& all() const;
     const std::optional<UnifiedLead>& selected() const;
     // Opens the lead's drawer; the drawer of the lead already open stays as it is.
     void select(const UnifiedLead& lead);
@@ -52,15 +52,12 @@ protected:
 private:
     QWidget* buildSearch();
     QWidget* buildFilters();
-    // Rebuilds the unified list after the client or the preferences published a change.
-    void reload();
     void redraw();
 
     CRM& m_crm;
     LiveHub& m_hub;
     TenantStore& m_tenant;
     Store& m_store;
-    QList<UnifiedLead> m_all;
     LeadDrawerLayer* m_drawer = nullptr;
 
     QLineEdit* m_search = nullptr;

@@ -3,6 +3,7 @@
 #include "account/CRM.h"
 #include "core/tenant/TenantStore.h"
 #include "hub/ClientData.h"
+#include "hub/Derived.h"
 #include "hub/LiveHub.h"
 #include "kit/ACard.h"
 #include "kit/AEmpty.h"
@@ -64,7 +65,6 @@ PossibleCustomersScreen::PossibleCustomersScreen(CRM& crm, LiveHub& hub, TenantS
     : QWidget(parent)
     , m_crm(crm)
     , m_hub(hub)
-    , m_tenant(tenant)
 {
     setObjectName(QStringLiteral("possible-customers-page"));
     m_drawer = new LeadDrawerLayer(*this, crm, hub, store, tenant);
@@ -112,8 +112,8 @@ PossibleCustomersScreen::PossibleCustomersScreen(CRM& crm, LiveHub& hub, TenantS
     column->addWidget(m_customers, 1);
     m_column = column;
 
-    for (auto signal : {&CRM::phaseChanged, &CRM::shopCustomersChanged, &CRM::lastRefreshChanged})
-        connect(&crm, signal, this, &PossibleCustomersScreen::redraw);
+    connect(&crm, &CRM::phaseChanged, this, &PossibleCustomersScreen::redraw);
+    connect(&hub, &LiveHub::derivedChanged, this, &PossibleCustomersScreen::redraw);
     connect(&hub, &LiveHub::prospectsChanged, this, &PossibleCustomersScreen::redraw);
     connect(&hub, &LiveHub::queueChanged, this, &PossibleCustomersScreen::showTabs);
     connect(&hub, &LiveHub::pendingOpenChanged, this, [this] {
@@ -220,18 +220,27 @@ QString PossibleCustomersScreen::phone() const { return prospects::phone(m_crm.l
 
 void PossibleCustomersScreen::redraw()
 {
-    QList<Prospect> shown = list();
+    // The shown ones by their places in the hub's list: a keystroke copies no prospect.
+    const QList<Prospect>& all = m_hub.prospects();
+    QList<qsizetype> shown = prospects::shown(all, m_readyOnly->isChecked(), m_search->text());
     m_shown = shown.size();
-    m_ready = prospects::readyIds(shown).size();
-    const leads::ListState state = leads::listState(m_crm.phase(), m_crm.shopCustomers().isEmpty(),
-                                                    m_crm.lastRefresh().has_value(), shown.isEmpty());
+    // Counted, not gathered: a set of thousands of ids per keystroke would be made only to be measured.
+    m_ready = std::count_if(shown.begin(), shown.end(), [&all](qsizetype at) { return !all.at(at).blocked; });
+    const ClientData& derived = m_hub.derived().crm;
+    const leads::ListState state = leads::listState(m_crm.phase(), derived.shopCustomers.isEmpty(),
+                                                    derived.lastRefresh.has_value(), shown.isEmpty());
     m_signIn->setVisible(state == leads::ListState::signIn);
     m_loading->setVisible(state == leads::ListState::loading);
     m_nobody->setVisible(state == leads::ListState::noMatches);
     m_grid->setVisible(state == leads::ListState::rows);
 
-    const QString identity = prospects::scrollIdentity(shown, m_readyOnly->isChecked());
-    m_model->setRows(state == leads::ListState::rows ? std::move(shown) : QList<Prospect>());
+    QList<Prospect> first;
+    for (const qsizetype at : shown.first(std::min<qsizetype>(shown.size(), prospects::identityRows)))
+        first.append(all.at(at));
+    const QString identity = prospects::scrollIdentity(first, m_readyOnly->isChecked());
+    if (state != leads::ListState::rows)
+        shown.clear();
+    m_model->setRows(all, std::move(shown));
     if (identity != m_scrollIdentity) {
         m_scrollIdentity = identity;
         m_grid->scrollToTop();
@@ -339,10 +348,7 @@ void PossibleCustomersScreen::consumeOpen()
 
 void PossibleCustomersScreen::openCustomer(const QString& id)
 {
-    const QList<UnifiedLead> all = LiveHub::unified(ClientData::of(m_crm), m_tenant.data().preferences);
-    const QString wanted = QStringLiteral("shop-") + id;
-    const auto found = std::find_if(all.begin(), all.end(), [&](const UnifiedLead& lead) { return lead.id == wanted; });
-    if (found != all.end())
+    if (const UnifiedLead* found = m_hub.derived().lead(QStringLiteral("shop-") + id))
         m_drawer->open(*found);
 }
 

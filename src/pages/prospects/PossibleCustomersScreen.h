@@ -82,7 +82,6 @@ private:
 
     CRM& m_crm;
     LiveHub& m_hub;
-    TenantStore& m_tenant;
     QString m_tab = QStringLiteral("Customers");
     QSet<QString> m_checked;
     QString m_scrollIdentity;

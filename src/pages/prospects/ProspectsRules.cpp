@@ -7,31 +7,49 @@
 
 namespace quorvane::prospects {
 
-namespace {
-constexpr qsizetype identityRows = 40;
-} // namespace
-
 bool matches(const Prospect& prospect, const QString& search)
 {
     if (search.isEmpty())
         return true;
+    // A search without a space cannot span the spaces that join the parts: each part is searched as it
+    // is, which spares joining them for every prospect at every keystroke.
+    if (!search.contains(u' '))
+        return prospect.customer.name.contains(search, Qt::CaseInsensitive)
+               || prospect.vehicle.contains(search, Qt::CaseInsensitive)
+               || prospect.service.contains(search, Qt::CaseInsensitive);
     const QString text = prospect.customer.name + u' ' + prospect.vehicle + u' ' + prospect.service;
     return text.contains(search, Qt::CaseInsensitive);
 }
 
+QList<qsizetype> shown(const QList<Prospect>& all, bool readyOnly, const QString& search)
+{
+    QList<qsizetype> places;
+    places.reserve(all.size());
+    for (qsizetype at = 0; at < all.size(); ++at) {
+        const Prospect& prospect = all.at(at);
+        if ((!readyOnly || !prospect.blocked) && matches(prospect, search))
+            places.append(at);
+    }
+    return places;
+}
+
 QList<Prospect> list(const QList<Prospect>& all, bool readyOnly, const QString& search)
 {
-    QList<Prospect> shown;
-    for (const Prospect& prospect : all) {
-        if ((!readyOnly || !prospect.blocked) && matches(prospect, search))
-            shown.append(prospect);
-    }
-    return shown;
+    // Nothing filtered out: the list itself, shared rather than copied prospect by prospect.
+    if (!readyOnly && search.isEmpty())
+        return all;
+    const QList<qsizetype> places = shown(all, readyOnly, search);
+    QList<Prospect> prospects;
+    prospects.reserve(places.size());
+    for (const qsizetype at : places)
+        prospects.append(all.at(at));
+    return prospects;
 }
 
 QSet<QString> readyIds(const QList<Prospect>& shown)
 {
     QSet<QString> ids;
+    ids.reserve(shown.size());
     for (const Prospect& prospect : shown) {
         if (!prospect.blocked)
             ids.insert(prospect.id);

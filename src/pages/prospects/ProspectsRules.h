@@ -16,7 +16,10 @@ namespace quorvane::prospects {
 // Whether the search text (untrimmed; empty matches all) is found, ignoring case, in the customer's
 // name, the vehicle and the service joined by single spaces.
 bool matches(const Prospect& prospect, const QString& search);
-// The prospects shown, in the hub's order: without the blocked ones under "Ready only", then searched.
+// The places in `all` of the prospects shown, in the hub's order: without the blocked ones under
+// "Ready only", then searched.
+QList<qsizetype> shown(const QList<Prospect>& all, bool readyOnly, const QString& search);
+// The prospects at those places.
 QList<Prospect> list(const QList<Prospect>& all, bool readyOnly, const QString& search);
 // The ids of the shown prospects that may be contacted now.
 QSet<QString> readyIds(const QList<Prospect>& shown);
@@ -39,6 +42,7 @@ bool queued(const Prospect& prospect, const QList<ReminderItem>& queue);
 // The shop customer a pending link asks for: "shop:" links only; nothing for other links.
 std::optional<QString> wantedCustomer(const QString& link);
 // The grid goes back to the top whenever this changes: the first 40 shown ids and the ready filter.
+inline constexpr qsizetype identityRows = 40;
 QString scrollIdentity(const QList<Prospect>& shown, bool readyOnly);
 
 // Where the cards of a grid row go: as many columns of at least 320 as fit, each at most 560 wide,

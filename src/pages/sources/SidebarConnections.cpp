@@ -37,9 +37,10 @@ SidebarConnections::SidebarConnections(CRM& crm, LiveHub& hub, TelegramGroup& te
     m_rows->setSpacing(2);
     column->addLayout(m_rows);
 
+    // A refresh changes several of these at once: the rows are made again once for all of them.
     for (auto signal : {&CRM::phaseChanged, &CRM::issuesChanged, &CRM::shopCustomersChanged, &CRM::lastRefreshChanged,
                         &CRM::leadTotalChanged})
-        connect(&crm, signal, this, &SidebarConnections::redraw);
+        connect(&crm, signal, this, [this] { m_redrawLater.request(); });
     connect(&hub, &LiveHub::sourcesChanged, this, &SidebarConnections::redraw);
     connect(&telegram, &TelegramGroup::phaseChanged, this, &SidebarConnections::redraw);
     connect(&telegram, &TelegramGroup::linksChanged, this, &SidebarConnections::redraw);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/RedrawOnce.h"
 #include "kit/RoundedBox.h"
 
 class QVBoxLayout;
@@ -26,6 +27,7 @@ private:
     TelegramGroup& m_telegram;
     Store& m_store;
     QVBoxLayout* m_rows;
+    RedrawOnce m_redrawLater{this, [this] { redraw(); }};
 };
 
 } // namespace quorvane

@@ -29,8 +29,9 @@ Chip websiteChip(CRM::Phase phase, bool hasCustomers, qint64 leadTotal)
 QString lastVisit(const CRM::ShopCustomers& shopCustomers)
 {
     std::optional<Instant> newest;
+    DayDates days;
     for (const ShopCustomer& customer : shopCustomers) {
-        const auto day = dayDate(customer.last_visit);
+        const auto day = days.of(customer.last_visit);
         if (day && (!newest || *newest < *day))
             newest = day;
     }

@@ -110,9 +110,10 @@ SourcesScreen::SourcesScreen(CRM& crm, LiveHub& hub, QWidget* parent)
     column->addStretch(1);
     scroll->setWidget(body);
 
+    // A refresh replaces several of these at once: the summary is made again once for all of them.
     for (auto signal : {&CRM::phaseChanged, &CRM::shopCustomersChanged, &CRM::issuesChanged, &CRM::customersChanged,
                         &CRM::leadTotalChanged, &CRM::bookingsChanged})
-        connect(&crm, signal, this, &SourcesScreen::showSummary);
+        connect(&crm, signal, this, [this] { m_summaryLater.request(); });
     connect(&hub, &LiveHub::sourcesChanged, this, &SourcesScreen::showSources);
     showSummary();
     showSources();

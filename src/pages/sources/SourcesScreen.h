@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/RedrawOnce.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -57,6 +59,7 @@ private:
     QPushButton* m_save = nullptr;
     QPlainTextEdit* m_terms = nullptr;
     QWidget* m_findings = nullptr;
+    RedrawOnce m_summaryLater{this, [this] { showSummary(); }};
 };
 
 } // namespace quorvane

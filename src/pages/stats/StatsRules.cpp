@@ -3,8 +3,10 @@
 #include "core/Capitalized.h"
 #include "core/Graphemes.h"
 #include "core/Rfc3339.h"
+#include "hub/ShopCalendar.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 #include <QMap>
 
@@ -54,26 +56,51 @@ Bucket bucketFor(int days)
 
 Instant windowStart(Instant now, int days) { return now.advanced(-double(days) * 86400.0); }
 
+namespace {
+
+// The first day of the bucket holding `day`.
+QDate bucketDay(QDate day, Bucket bucket, const Calendar& calendar)
+{
+    if (bucket == Bucket::week)
+        return day.addDays(-((day.dayOfWeek() - int(calendar.firstWeekday) + 7) % 7));
+    if (bucket == Bucket::month)
+        return QDate(day.year(), day.month(), 1);
+    return day;
+}
+
+// The start of that day; nothing for a zone without a usable start of it.
+std::optional<Instant> dayStart(QDate day, const Calendar& calendar)
+{
+    const QDateTime start = day.startOfDay(calendar.zone);
+    return start.isValid() ? std::optional(Instant::fromDateTime(start)) : std::nullopt;
+}
+
+} // namespace
+
 Instant bucketStart(Instant date, Bucket bucket, const Calendar& calendar)
 {
-    QDate day = date.toDateTime().toTimeZone(calendar.zone).date();
-    if (bucket == Bucket::week)
-        day = day.addDays(-((day.dayOfWeek() - int(calendar.firstWeekday) + 7) % 7));
-    else if (bucket == Bucket::month)
-        day = QDate(day.year(), day.month(), 1);
-    const QDateTime start = day.startOfDay(calendar.zone);
     // A zone without a usable start of that day keeps the date itself as its key.
-    return start.isValid() ? Instant::fromDateTime(start) : date;
+    return dayStart(bucketDay(date.toDateTime().toTimeZone(calendar.zone).date(), bucket, calendar), calendar)
+        .value_or(date);
 }
 
 QList<Point> perDay(const QList<Instant>& dates, const QString& series, int days, Instant now, const Calendar& calendar)
 {
     const Bucket bucket = bucketFor(days);
     const Instant start = windowStart(now, days);
+    // Thousands of dates fall on a few buckets: days are read through the zone's offsets, and each
+    // bucket's start is found once.
+    ShopCalendar local(calendar.zone);
+    QHash<QDate, std::optional<Instant>> starts;
     QMap<Instant, int> counts;
     for (const Instant date : dates) {
-        if (date >= start)
-            ++counts[bucketStart(date, bucket, calendar)];
+        if (date < start)
+            continue;
+        const QDate day = bucketDay(local.date(date), bucket, calendar);
+        auto found = starts.constFind(day);
+        if (found == starts.cend())
+            found = starts.insert(day, dayStart(day, calendar));
+        ++counts[found->value_or(date)];
     }
     QList<Point> points;
     for (auto at = counts.cbegin(); at != counts.cend(); ++at)

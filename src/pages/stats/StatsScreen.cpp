@@ -206,16 +206,23 @@ StatsScreen::StatsScreen(CRM& crm, TenantStore& tenant, QWidget* parent)
     for (const auto signal : {&CRM::phaseChanged, &CRM::customersChanged, &CRM::callsChanged, &CRM::bookingsChanged,
                               &CRM::shopCustomersChanged, &CRM::liveCatalogChanged})
         connect(&crm, signal, this, [this] { m_redrawLater.request(); });
-    setDays(m_days);
+    showDays();
     redraw();
 }
 
 void StatsScreen::setDays(int days)
 {
+    if (days == m_days)
+        return;
     m_days = days;
-    const auto at = std::find(periods.begin(), periods.end(), days);
-    m_picker->setCurrent(at == periods.end() ? -1 : int(at - periods.begin()));
+    showDays();
     m_redrawLater.request();
+}
+
+void StatsScreen::showDays()
+{
+    const auto at = std::find(periods.begin(), periods.end(), m_days);
+    m_picker->setCurrent(at == periods.end() ? -1 : int(at - periods.begin()));
 }
 
 stats::Figures StatsScreen::figures() const

@@ -36,6 +36,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void showDays();
     void redraw();
     QWidget* buildSignedIn(const stats::Figures& figures);
 

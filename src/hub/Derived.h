@@ -1,0 +1,28 @@
+#pragma once
+
+#include "hub/ClientData.h"
+#include "hub/PeopleIndex.h"
+#include "hub/UnifiedLead.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+namespace quorvane {
+
+// What the hub derives from one refresh's lists for the pages, made whole on a worker and never changed
+// after: a page reads it instead of deriving the same again on every redraw.
+struct Derived {
+    ClientData crm;                   // the lists it was made from
+    PeopleIndex people;               // the first lead and shop customer of each id among them
+    QList<QString> callers;           // who each of crm.calls was with, in its order
+    QList<UnifiedLead> leads;         // the unified list, best first
+    QHash<QString, qsizetype> leadAt; // positions in `leads` by unified id
+
+    // Everything above made from the lists.
+    static Derived of(const ClientData& crm);
+    // Null when no unified lead has the id ("lead-…" or "shop-…").
+    const UnifiedLead* lead(const QString& id) const;
+};
+
+} // namespace quorvane

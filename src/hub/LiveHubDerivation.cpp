@@ -1,0 +1,134 @@
+#include "hub/LiveHub.h"
+#include "hub/LiveHubWork.h"
+
+#include "account/OffMainThread.h"
+#include "hub/ProspectEngine.h"
+#include "platform/FreedMemory.h"
+
+#include <QThreadPool>
+
+namespace quorvane {
+
+LiveHub::Derivation LiveHub::derive(const Work& work)
+{
+    Derivation done;
+    done.crm = work.crm;
+    QList<QString> callers;
+    if (work.known) {
+        auto derived = std::make_shared<Derived>(Derived::of(work.crm));
+        done.feed = deriveFeed(work.crm, derived->callers, *work.known, work.now);
+        callers = derived->callers;
+        done.derived = std::move(derived);
+    }
+    if (work.scoring)
+        done.scoring = score(*work.scoring, work.now);
+    if (work.announced) {
+        if (!work.known) {
+            const PeopleIndex people(work.crm);
+            callers.reserve(work.crm.calls.size());
+            for (const CRMCall& call : work.crm.calls)
+                callers.append(callerName(call, people));
+        }
+        done.plan = planAnnouncements(announceItems(work.crm, callers), *work.announced, work.now, work.loaded);
+    }
+    return done;
+}
+
+LiveHub::Scoring LiveHub::score(const ScoringInput& input, Instant now)
+{
+    Scoring scoring;
+    scoring.prospects = ProspectEngine::prospects(input.customers, input.details, input.contacts, input.rules, now);
+    scoring.unchanged = scoring.prospects == input.before;
+    scoring.before = input.before;
+    return scoring;
+}
+
+LiveHub::Stamp LiveHub::stamp(bool feed, bool pass, bool scoring)
+{
+    return {m_activation, feed ? ++m_feedGeneration : m_feedGeneration, pass ? ++m_passGeneration : m_passGeneration,
+            scoring ? ++m_scoreGeneration : m_scoreGeneration};
+}
+
+LiveHub::ScoringInput LiveHub::scoringInput(const ClientData& crm) const
+{
+    return {crm.shopCustomers, m_details, m_contacts, m_rules, m_prospects};
+}
+
+QCoro::Task<> LiveHub::rebuild(CRM& client)
+{
+    Work work{.crm = ClientData::of(client), .now = Instant::now(), .known = m_known};
+    const bool pass = passHolds(work.crm);
+    if (pass) {
+        work.scoring = scoringInput(work.crm);
+        work.announced = m_announced;
+        work.loaded = loadedKinds(work.crm);
+    }
+    const Stamp started = stamp(true, pass, pass);
+    return follow(this, &client, std::move(work), started);
+}
+
+QCoro::Task<> LiveHub::rebuild(ClientData crm)
+{
+    Work work{.crm = std::move(crm), .now = Instant::now(), .known = m_known};
+    const Stamp started = stamp(true, false, false);
+    return follow(this, nullptr, std::move(work), started);
+}
+
+QCoro::Task<> LiveHub::autoRun(CRM& client)
+{
+    Work work{.crm = ClientData::of(client), .now = Instant::now()};
+    if (!passHolds(work.crm))
+        return follow(nullptr, nullptr, {}, {});
+    work.scoring = scoringInput(work.crm);
+    work.announced = m_announced;
+    work.loaded = loadedKinds(work.crm);
+    const Stamp started = stamp(false, true, true);
+    return follow(this, &client, std::move(work), started);
+}
+
+QCoro::Task<> LiveHub::recomputeProspects(ClientData crm)
+{
+    Work work{.crm = ClientData(), .now = Instant::now(), .scoring = scoringInput(crm)};
+    const Stamp started = stamp(false, false, true);
+    return follow(this, nullptr, std::move(work), started);
+}
+
+QCoro::Task<> LiveHub::follow(QPointer<LiveHub> hub, QPointer<CRM> client, Work work, Stamp started)
+{
+    if (!hub)
+        co_return;
+    const Instant now = work.now;
+    const bool pass = work.announced.has_value();
+    // The task is made outside the co_await expression (see runAway()).
+    auto deriving = runAway([work = std::move(work)] { return derive(work); });
+    Derivation done = co_await std::move(deriving);
+    if (hub && hub->m_activation == started.activation) {
+        if (done.feed && started.feed == hub->m_feedGeneration)
+            hub->applyFeed(*done.feed, done.derived);
+        if (done.scoring && started.scoring == hub->m_scoreGeneration)
+            hub->applyScoring(*done.scoring);
+        // The pass runs only while the client still stands as it did when the pass began.
+        if (pass && done.plan && started.pass == hub->m_passGeneration && client
+            && hub->passHolds(ClientData::of(*client)))
+            hub->runPass(*client, done.crm, now, std::move(*done.plan));
+    }
+    // What was not applied, and what the applied parts replaced, is freed away from here, and what that
+    // frees goes back to the system.
+    QThreadPool::globalInstance()->start([held = std::make_shared<Derivation>(std::move(done))]() mutable {
+        held.reset();
+        FreedMemory::giveBack();
+    });
+}
+
+void LiveHub::applyScoring(Scoring& scoring)
+{
+    // Scored against what is shown and found equal: nothing changes, and nothing is announced.
+    const bool shown = m_prospects.isSharedWith(scoring.before) || (m_prospects.isEmpty() && scoring.before.isEmpty());
+    if (scoring.unchanged && shown)
+        return;
+    // The list replaced stays with the scoring, to be freed with it.
+    std::swap(m_prospects, scoring.prospects);
+    Q_EMIT prospectsChanged();
+}
+
+} // namespace quorvane

@@ -1,0 +1,34 @@
+#include "platform/FreedMemory.h"
+
+// Any header of the C library tells whether it is glibc.
+#include <cstdlib>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace quorvane::FreedMemory {
+
+void keepReturnable()
+{
+#if defined(__GLIBC__)
+    // Setting either threshold also stops the allocator from raising them by itself. Below 256 KiB a
+    // block mapped apart costs a system call and a fault per page each time; lists of a large shop are
+    // above it.
+    constexpr int threshold = 256 * 1024;
+    mallopt(M_MMAP_THRESHOLD, threshold);
+    mallopt(M_TRIM_THRESHOLD, threshold);
+    mallopt(M_TOP_PAD, 0);
+    // A heap per worker thread keeps its own free pages between refreshes; a few shared heaps hold less.
+    mallopt(M_ARENA_MAX, 4);
+#endif
+}
+
+void giveBack()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+} // namespace quorvane::FreedMemory

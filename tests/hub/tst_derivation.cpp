@@ -1,0 +1,126 @@
+#include "HubWorld.h"
+#include "account/MockAccount.h"
+#include "core/Digest.h"
+#include "hub/ClientData.h"
+#include "hub/Derived.h"
+#include "support/TestMain.h"
+
+#include <QSignalSpy>
+
+using namespace quorvane;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString website = u"/website-login"_s;
+const QString account = u"client:http://127.0.0.1/api/v1/client/|owner@mock.quorvane.test"_s;
+const QString local = u"local:6F1C2B7E-0D4A-4C1E-9A55-1B2C3D4E5F60"_s;
+
+// `count` calls with ids `prefix` followed by a number: enough that deriving them takes a while, so that
+// a derivation started now is still running when the next one starts.
+ClientData calls(const QString& prefix, int count)
+{
+    ClientData crm;
+    const QString created = Instant::now().advanced(-60).toDateTime().toString(Qt::ISODate);
+    for (int n = 0; n < count; ++n) {
+        CRMCall call;
+        call.id = prefix + QString::number(n);
+        call.created_at = created;
+        crm.calls.append(call);
+    }
+    return crm;
+}
+
+} // namespace
+
+// What the hub derives on a worker lands only while nothing newer asked for it and the identity it was
+// made for is still the active one.
+class DerivationTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Both derivations run at once; the older one, whenever it ends, is dropped whole: none of its ids
+    // is known afterwards, so they are news to the next rebuild.
+    void aNewerRebuildSupersedesOneStillRunning()
+    {
+        test::HubWorld world;
+        world.hub.activate(account, &world.vault);
+        test::await(world.hub.rebuild(calls(u"b"_s, 1)));
+        QSignalSpy derived(&world.hub, &LiveHub::derivedChanged);
+        QSignalSpy feed(&world.hub, &LiveHub::feedChanged);
+
+        const ClientData older = calls(u"a"_s, 20000);
+        const ClientData newer = calls(u"b"_s, 20001);
+        auto first = world.hub.rebuild(older);
+        auto second = world.hub.rebuild(newer);
+        test::await(std::move(first));
+        test::await(std::move(second));
+
+        QCOMPARE(derived.size(), 1);
+        QCOMPARE(feed.size(), 1);
+        QVERIFY(world.hub.derived().crm.calls.isSharedWith(newer.calls));
+        QVERIFY(world.hub.feed().first().id.startsWith(u"call-b"_s));
+        QCOMPARE(world.hub.toast(), std::optional<QString>(u"20000 new calls"_s));
+
+        test::await(world.hub.rebuild(older));
+        QCOMPARE(world.hub.toast(), std::optional<QString>(u"20000 new calls"_s));
+        QVERIFY(world.hub.feed().first().id.startsWith(u"call-a"_s));
+    }
+
+    // Signing out switches the hub to the local identity while the refresh's derivation still runs:
+    // nothing of the account reaches the feed, the pages, the possible customers, the chat or its records.
+    void signingOutDuringADerivationAppliesNothingOfTheAccount()
+    {
+        // Enough records that the derivation is still running when the identity switches.
+        test::MockAccount mock({2000, {}, 200});
+        test::HubWorld world;
+        CRM& crm = mock.signedIn(website);
+        QVERIFY(!crm.calls().isEmpty() && !crm.shopCustomers().isEmpty());
+        world.hub.activate(account, &world.vault);
+
+        auto running = world.hub.rebuild(crm);
+        world.hub.activate(local, &world.vault);
+        test::await(std::move(running));
+        QTest::qWait(50);
+
+        QVERIFY(world.hub.feed().isEmpty());
+        QVERIFY(world.hub.derived().crm.calls.isEmpty() && world.hub.derived().leads.isEmpty());
+        QVERIFY(world.hub.prospects().isEmpty());
+        QVERIFY(world.hub.chat().isEmpty());
+        QVERIFY(!world.hub.lastAutoCheck());
+        QVERIFY(!world.hub.announced().lastRun);
+        QVERIFY(!world.vault.loadData(u"tevo6-announced-"_s + sha256Hex(account)));
+        QVERIFY(!world.vault.loadData(u"tevo5-chat-"_s + sha256Hex(account)));
+    }
+
+    // A contact marked while a refresh is derived scores again from the new contact log: the
+    // refresh's own scoring, made from the old one, is not shown over it.
+    void aContactMarkedDuringARebuildIsNotUndoneByIt()
+    {
+        // Enough records that the refresh's whole derivation ends after the scoring alone.
+        test::MockAccount mock({2000, {}, 200});
+        test::HubWorld world;
+        CRM& crm = mock.signedIn(website);
+        world.hub.activate(account, &world.vault);
+        test::await(world.hub.rebuild(crm));
+        const auto ready = std::find_if(world.hub.prospects().begin(), world.hub.prospects().end(),
+                                        [](const Prospect& p) { return !p.blocked; });
+        QVERIFY(ready != world.hub.prospects().end());
+        const Prospect contacted = *ready;
+
+        auto refreshing = world.hub.rebuild(crm);
+        world.hub.markContacted(contacted, ClientData::of(crm));
+        test::await(std::move(refreshing));
+
+        const auto blocked = [&] {
+            const auto found = std::find_if(world.hub.prospects().begin(), world.hub.prospects().end(),
+                                            [&](const Prospect& p) { return p.id == contacted.id; });
+            return found == world.hub.prospects().end() || found->blocked.has_value();
+        };
+        QTRY_VERIFY(blocked());
+        QTest::qWait(100);
+        QVERIFY(blocked());
+    }
+};
+
+QUORVANE_TEST_MAIN(DerivationTest)
+#include "tst_derivation.moc"

@@ -1,0 +1,309 @@
+#include "../account/ClientWorld.h"
+
+#include "account/CRM.h"
+#include "core/json/JsonCodec.h"
+#include "core/tenant/TenantStore.h"
+#include "core/workspace/Navigation.h"
+#include "core/workspace/Store.h"
+#include "platform/FreedMemory.h"
+#include "platform/MockLogin.h"
+#include "shell/MainWindow.h"
+#include "shell/Palette.h"
+#include "shell/TevoRoot.h"
+#include "support/FakeSoundPlayer.h"
+#include "support/GapProbe.h"
+#include "support/TestMain.h"
+#include "support/ThreadedMock.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
+using namespace quorvane;
+using test::await;
+
+namespace {
+
+// What the process holds in memory now, in megabytes.
+double residentMegabytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? double(fields[1].toLongLong()) * double(sysconf(_SC_PAGESIZE)) / 1e6 : 0;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Notes when a widget inside `target` is first painted, and when the event loop is back after that
+// paint: the first frame showing it is then done.
+class FirstPaint final : public QObject {
+public:
+    FirstPaint(QWidget* target, const test::GapProbe& probe)
+        : m_target(target)
+        , m_probe(probe)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~FirstPaint() override { qApp->removeEventFilter(this); }
+    // Milliseconds from the probe's start to the end of the first frame; negative while none came.
+    double at() const { return m_at; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || m_painted || !m_target || !watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget != m_target && !m_target->isAncestorOf(widget))
+            return false;
+        m_painted = true;
+        QTimer::singleShot(0, this, [this] { m_at = m_probe.elapsed(); });
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_target;
+    const test::GapProbe& m_probe;
+    bool m_painted = false;
+    double m_at = -1;
+};
+
+} // namespace
+
+// The real main window (root view, hub, pages, the side chat open) signed in through the website
+// interface to the mock account at scale 10,000 (10,000 shop customers and calls, 5,000 leads,
+// 2,500 bookings) with the response cache on. A 1 ms timer on the main thread notes every gap between
+// its ticks: the longest is the longest time the window could not have drawn a frame. The server runs
+// on a thread of its own. Prints its figures; checks only that the lists loaded.
+class WindowBenchmark : public QObject {
+    Q_OBJECT
+
+    test::ThreadedMock m_mock{{10000, {}, 200}};
+    test::ClientWorld m_world;
+    test::FakeSoundPlayer m_sound;
+    std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<Store> m_store;
+    std::unique_ptr<CRM> m_crm;
+    std::unique_ptr<TenantStore> m_tenant;
+    std::unique_ptr<MainWindow> m_window;
+    TevoRoot* m_root = nullptr;
+    bool m_measured = false;
+
+    LiveHub& hub() { return m_root->controller().hub(); }
+
+public:
+    WindowBenchmark()
+    {
+        // Some twenty refreshes and as many page switches, each waited out: longer than a test function's
+        // usual five minutes on a busy machine.
+        qputenv("QTEST_FUNCTION_TIMEOUT", "900000");
+    }
+
+private:
+    // One refresh and whatever the window does with it, until the hub's pass after it has run and the
+    // pages have had time to follow; gives the longest gap.
+    double refresh()
+    {
+        const auto before = hub().lastAutoCheck();
+        test::GapProbe probe;
+        probe.start();
+        await(m_crm->refresh());
+        if (!QTest::qWaitFor([&] { return hub().lastAutoCheck() != before; }, 20000))
+            qWarning("the hub did not follow the refresh");
+        QTest::qWait(500);
+        return probe.longest();
+    }
+
+    // Runs `change` and gives the longest gap until the window settled, and the time to the end of the
+    // first frame that painted `target()` (which may only exist after the change).
+    template <class Change, class Target>
+    std::pair<double, double> switchTo(Change change, Target target)
+    {
+        test::GapProbe probe;
+        probe.start();
+        std::unique_ptr<FirstPaint> paint;
+        change();
+        paint = std::make_unique<FirstPaint>(target(), probe);
+        if (!QTest::qWaitFor([&] { return paint->at() >= 0; }, 5000))
+            qWarning("no frame painted the switch");
+        QTest::qWait(600);
+        return {probe.longest(), paint->at()};
+    }
+
+    // Types into a field and takes it back, one keystroke at a time; gives each keystroke's longest gap.
+    std::vector<double> typeInto(QLineEdit* field)
+    {
+        field->setFocus(Qt::OtherFocusReason);
+        std::vector<double> gaps;
+        const auto key = [&](Qt::Key code) {
+            test::GapProbe probe;
+            probe.start();
+            QTest::keyClick(field, code, Qt::NoModifier);
+            QTest::qWait(40);
+            gaps.push_back(probe.longest());
+        };
+        for (const Qt::Key letter : {Qt::Key_O, Qt::Key_I, Qt::Key_L})
+            key(letter);
+        for (int i = 0; i < 3; ++i)
+            key(Qt::Key_Backspace);
+        return gaps;
+    }
+
+    // The search and filter fields the page shows now, the command palette's among them when it is open.
+    QList<QLineEdit*> searchFields() const
+    {
+        QList<QLineEdit*> fields;
+        for (QLineEdit* field : m_root->findChildren<QLineEdit*>()) {
+            if (field->isVisible() && field->objectName().endsWith(u"-search"))
+                fields.append(field);
+        }
+        return fields;
+    }
+
+    void report(const QString& page, QList<double>& refreshGaps)
+    {
+        for (QLineEdit* field : searchFields()) {
+            const std::vector<double> gaps = typeInto(field);
+            qInfo("  keystrokes in %s on %s: median %.1f ms, longest %.1f ms", qPrintable(field->objectName()),
+                  qPrintable(page), median(gaps), *std::max_element(gaps.begin(), gaps.end()));
+        }
+        refreshGaps.append(refresh());
+        qInfo("  refresh on %s: longest gap %.1f ms", qPrintable(page), refreshGaps.last());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // As the application starts.
+        FreedMemory::keepReturnable();
+        applyDarkAppearance(*qApp);
+        m_settings = m_world.standardSettings();
+        m_settings->setValue(QStringLiteral("crm.baseURL"), m_mock.base(QStringLiteral("/website-login")));
+        m_settings->setValue(QStringLiteral("crm.email"), MockLogin::email());
+        m_store = std::make_unique<Store>(QStringList{});
+        QVERIFY(m_store->vault());
+        m_crm = m_world.client();
+        m_crm->setCacheVault(m_store->vault());
+        m_tenant = std::make_unique<TenantStore>();
+        m_window = std::make_unique<MainWindow>(*m_settings);
+        m_root = new TevoRoot(*m_store, *m_crm, *m_tenant, *m_settings, m_sound, m_world.keychain);
+        m_window->setContent(m_root);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QTest::qWait(300);
+    }
+
+    void cleanupTestCase()
+    {
+        m_window.reset();
+        m_crm.reset();
+    }
+
+    void window()
+    {
+        // The benchmark runs its body twice, the first time to warm up; the window is measured once.
+        QBENCHMARK_ONCE
+        {
+            if (std::exchange(m_measured, true))
+                break;
+            const double empty = residentMegabytes();
+            m_store->setPage(QStringLiteral("Leads"));
+            QTest::qWait(300);
+            // The first refresh is the sign-in's own.
+            test::GapProbe first;
+            first.start();
+            const auto before = hub().lastAutoCheck();
+            await(m_crm->signIn(MockLogin::password()));
+            QCOMPARE(m_crm->phase(), CRM::Phase::signedIn);
+            QVERIFY(QTest::qWaitFor([&] { return !m_crm->refreshing() && hub().lastAutoCheck() != before; }, 60000));
+            QTest::qWait(1500);
+            const double firstGap = first.longest();
+            const double afterFirst = residentMegabytes();
+            const double answers = double(json::encode(m_crm->customers()).size() + json::encode(m_crm->calls()).size()
+                                          + json::encode(m_crm->bookings()).size()
+                                          + json::encode(m_crm->shopCustomers()).size()
+                                          + json::encode(m_crm->liveCatalog()).size())
+                                   / 1e6;
+
+            QList<double> gaps;
+            for (int run = 0; run < 3; ++run)
+                gaps.append(refresh());
+            qInfo("refresh with the Leads page and the side chat open: longest gap %.1f ms over 3 refreshes "
+                  "(each: %.1f, %.1f, %.1f ms); the sign-in's first refresh %.1f ms",
+                  *std::max_element(gaps.begin(), gaps.end()), gaps[0], gaps[1], gaps[2], firstGap);
+            refresh();
+            QTest::qWait(1500);
+            const double afterFifth = residentMegabytes();
+            qInfo("resident memory: empty session %.0f MB, after the first refresh %.0f MB, after the fifth %.0f MB "
+                  "(%.0f%% of the first); above the empty session %.0f MB = %.1f x the %.1f MB of decoded answers",
+                  empty, afterFirst, afterFifth, 100.0 * afterFifth / afterFirst, afterFifth - empty,
+                  (afterFifth - empty) / answers, answers);
+
+            QList<double> switchGaps;
+            QList<double> refreshGaps;
+            for (const NavigationPage& entry : navigation) {
+                const QString page = entry.name.toString();
+                if (page == m_store->page())
+                    m_store->setPage(QStringLiteral("Tevo"));
+                QTest::qWait(400);
+                const auto [gap, painted] = switchTo([&] { m_store->setPage(page); }, [&] { return m_root->screen(); });
+                switchGaps.append(gap);
+                qInfo("switch to %s: longest gap %.1f ms, first frame after %.1f ms", qPrintable(page), gap, painted);
+                report(page, refreshGaps);
+                if (page != u"Calendar")
+                    continue;
+                auto* month = m_root->screen()->findChild<QAbstractButton*>(QStringLiteral("calendar-mode-month"));
+                QVERIFY(month);
+                const auto [monthGap, monthPainted] = switchTo([&] { month->click(); },
+                                                               [&] { return m_root->screen(); });
+                switchGaps.append(monthGap);
+                qInfo("switch to Calendar Month: longest gap %.1f ms, first frame after %.1f ms", monthGap,
+                      monthPainted);
+                report(QStringLiteral("Calendar Month"), refreshGaps);
+            }
+            // The command palette's filter field, over a page.
+            m_store->setPage(QStringLiteral("Leads"));
+            QTest::qWait(400);
+            hub().setPalette(true);
+            QTest::qWait(300);
+            auto* paletteField = m_root->findChild<QLineEdit*>(QStringLiteral("palette-field"));
+            QVERIFY(paletteField);
+            const std::vector<double> keys = typeInto(paletteField);
+            qInfo("  keystrokes in the command palette on Leads: median %.1f ms, longest %.1f ms", median(keys),
+                  *std::max_element(keys.begin(), keys.end()));
+            hub().setPalette(false);
+            qInfo("page switches: median %.1f ms, longest %.1f ms; refreshes on the pages: median %.1f ms, longest "
+                  "%.1f ms",
+                  median({switchGaps.begin(), switchGaps.end()}),
+                  *std::max_element(switchGaps.begin(), switchGaps.end()),
+                  median({refreshGaps.begin(), refreshGaps.end()}),
+                  *std::max_element(refreshGaps.begin(), refreshGaps.end()));
+        }
+        QVERIFY(m_crm->issues().isEmpty());
+        QVERIFY(m_crm->customers().size() >= 5000);
+        QCOMPARE(m_crm->calls().size(), 10000);
+        QCOMPARE(m_crm->shopCustomers().size(), 10000);
+        QVERIFY(!hub().feed().isEmpty());
+        QVERIFY(!hub().prospects().isEmpty());
+    }
+};
+
+QUORVANE_TEST_MAIN(WindowBenchmark)
+#include "bench_window.moc"
