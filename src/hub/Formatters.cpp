@@ -44,6 +44,8 @@ std::optional<Instant> serverTime(const std::optional<QString>& text)
     return text ? parseRfc3339(*text) : std::nullopt;
 }
 
+QDate userDay(Instant instant) { return instant.toDateTime().toLocalTime().date(); }
+
 std::optional<Instant> dayDate(const std::optional<QString>& text)
 {
     if (!text)

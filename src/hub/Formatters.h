@@ -2,6 +2,7 @@
 
 #include "core/Instant.h"
 
+#include <QDate>
 #include <QHash>
 #include <QString>
 #include <QStringView>
@@ -32,6 +33,9 @@ private:
 
 // A server time text as an RFC 3339 date-time; no date when absent or when it does not read.
 std::optional<Instant> serverTime(const std::optional<QString>& text);
+
+// The user's calendar day of a moment: the system zone, as the owner reads "today".
+QDate userDay(Instant instant);
 
 // The avatar letters: the first character of each of the first two words, words split at plain
 // spaces only, upper-cased; "?" when there are none.

@@ -11,6 +11,7 @@
 #include "hub/Announcer.h"
 #include "hub/HubRecords.h"
 #include "hub/ReminderQueue.h"
+#include "hub/Reveal.h"
 #include "hub/TelegramGroup.h"
 #include "hub/UnifiedLead.h"
 
@@ -290,7 +291,7 @@ public:
     void ask(const QString& text, const ClientData& crm, std::function<void()> refresh, const TenantWorkspace& tenant);
 
     // What the reveal waits with; tests step it by hand.
-    using Sleeper = std::function<QCoro::Task<>(std::chrono::milliseconds)>;
+    using Sleeper = Reveal::Sleeper;
     void setSleeper(Sleeper sleeper) { m_sleep = std::move(sleeper); }
 
     // The client's calls, leads and bookings as announceable items, in that order; calls placed from
@@ -367,7 +368,6 @@ private:
     // moved the reply generation.
     static QCoro::Task<> reveal(QPointer<LiveHub> hub, Answer answer, std::function<void()> refresh, QString question,
                                 quint64 generation);
-    QCoro::Task<> pause(std::chrono::milliseconds duration);
 
     // What a rebuild, a pass or a scoring works from and what a worker makes of it (LiveHubWork.h).
     struct ScoringInput;

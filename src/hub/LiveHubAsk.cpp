@@ -3,10 +3,9 @@
 #include "account/CRM.h"
 #include "core/tenant/TenantStore.h"
 #include "hub/ClientData.h"
+#include "hub/Reveal.h"
 
-#include <QCoroTimer>
 #include <QStringList>
-#include <QTimer>
 
 namespace quorvane {
 
@@ -15,8 +14,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr std::chrono::milliseconds firstPause = 220ms;
-constexpr std::chrono::milliseconds piecePause = 14ms;
-constexpr qsizetype piecesPerPause = 3;
+// Cut at plain spaces only, empty pieces kept; the first piece alone, then three at a time, 14 ms apart.
+constexpr Reveal::Pace typedPace{.pieces = Qt::KeepEmptyParts, .pause = 14ms, .every = 3, .pauseFirst = false};
 
 // A new line dated now, without page, link, kind or detail.
 ChatLine plainLine(const QString& role, const QString& text)
@@ -62,40 +61,19 @@ void LiveHub::ask(const QString& text, const ClientData& crm, std::function<void
     reveal(this, respond(question, crm, tenant), std::move(refresh), question, m_replyGeneration);
 }
 
-QCoro::Task<> LiveHub::pause(std::chrono::milliseconds duration)
-{
-    if (m_sleep)
-        return m_sleep(duration);
-    return [](std::chrono::milliseconds wait) -> QCoro::Task<> {
-        QTimer timer;
-        timer.setSingleShot(true);
-        timer.setTimerType(Qt::PreciseTimer);
-        timer.start(wait);
-        co_await timer;
-    }(duration);
-}
-
 QCoro::Task<> LiveHub::reveal(QPointer<LiveHub> hub, Answer answer, std::function<void()> refresh, QString question,
                               quint64 generation)
 {
     const auto current = [&] { return hub && hub->m_replyGeneration == generation; };
-    co_await hub->pause(firstPause);
+    co_await Reveal::pause(hub->m_sleep, firstPause);
     if (!current())
         co_return;
     if (answer.refresh && refresh)
         refresh();
 
-    // Split at plain spaces only, keeping empty pieces, so the pieces join back to the exact text.
-    const QStringList pieces = answer.text.split(u' ');
-    for (qsizetype i = 0; i < pieces.size(); ++i) {
-        if (!current())
-            co_return;
-        hub->setTyping(i == 0 ? pieces[i] : hub->m_typing + u' ' + pieces[i]);
-        if (i % piecesPerPause == 0)
-            co_await hub->pause(piecePause);
-    }
     // A question during the last pause has already kept the revealed part as its own line.
-    if (!current())
+    if (!co_await Reveal::pieces(answer.text, typedPace, hub->m_sleep, current,
+                                 [&](const QString& shown) { hub->setTyping(shown); }))
         co_return;
 
     const bool linked = answer.page && *answer.page != u"Tevo";

@@ -5,6 +5,7 @@
 #include "core/Rfc3339.h"
 #include "core/workspace/Money.h"
 #include "hub/ClientData.h"
+#include "hub/FeedOrder.h"
 #include "hub/Formatters.h"
 #include "hub/LiveHubWork.h"
 #include "platform/SoundPlayer.h"
@@ -209,11 +210,8 @@ void LiveHub::merge(Feed base)
 {
     // Server-made events come sorted, and local ones are few.
     Feed events = m_local + base;
-    // Stable: at equal dates local events stay ahead and server-made ones keep the rebuild's order.
-    std::stable_sort(events.begin(), events.end(),
-                     [](const FeedEvent& a, const FeedEvent& b) { return a.date > b.date; });
-    if (events.size() > feedLimit)
-        events.resize(feedLimit);
+    // At equal dates local events stay ahead and server-made ones keep the rebuild's order.
+    keepNewest(events, feedLimit);
     publish(m_feed, events, &LiveHub::feedChanged);
 }
 

@@ -33,7 +33,8 @@ public:
     // The shop calendar's day of a moment.
     static QDate shopDay(Instant moment);
 
-    // The kept customers, best first; `details` and `contacts` are keyed by shop customer id.
+    // The kept customers, best first; `details` and `contacts` are keyed by shop customer id. A long list is
+    // scored in batches on the pool's threads beside the calling one, which waits for them.
     static QList<Prospect> prospects(const QList<ShopCustomer>& customers, const QMap<QString, ShopDetail>& details,
                                      const ContactLog& contacts, const ProspectRules& rules, Instant now);
     // One customer scored against the others sharing its phone key; nothing when it is excluded or not

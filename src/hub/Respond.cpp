@@ -4,9 +4,9 @@
 #include "core/Graphemes.h"
 #include "core/tenant/TenantWorkspace.h"
 #include "core/workspace/Money.h"
-#include "core/workspace/Navigation.h"
 #include "hub/ClientData.h"
 #include "hub/Formatters.h"
+#include "hub/KeywordRules.h"
 
 #include <QDate>
 #include <QLocale>
@@ -14,7 +14,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <initializer_list>
 
 // The assistant's keyword rules. Every list is tried as plain substrings of the lower-cased question in
 // the order written, and the rules in the order of respond(): the order is what decides questions that
@@ -23,7 +22,7 @@ namespace quorvane {
 
 namespace {
 
-using Words = std::initializer_list<QStringView>;
+using keywords::Words;
 
 // Passes the not-connected rule, so a signed-out owner can still reach help and settings.
 constexpr Words gateWords{u"help", u"hi", u"hello", u"settings", u"open"};
@@ -51,16 +50,11 @@ constexpr qint64 dueSoonDays = 30;
 constexpr qsizetype shortestSearchWord = 3; // characters; shorter words ("ac") match too much
 const QString cancelled = QStringLiteral("Cancelled");
 
-bool has(const QString& t, Words words)
-{
-    return std::any_of(words.begin(), words.end(), [&](QStringView word) { return t.contains(word); });
-}
-
 // "New leads this week" asks about leads: a question that names leads and hits the bookings list only
 // through a period word goes on to the later lists.
 bool asksBookings(const QString& t)
 {
-    if (!has(t, bookingWords))
+    if (!keywords::any(t, bookingWords))
         return false;
     const bool periodOnly = std::none_of(bookingWords.begin(), bookingWords.end(), [&](QStringView word) {
         return t.contains(word) && std::find(periodWords.begin(), periodWords.end(), word) == periodWords.end();
@@ -69,9 +63,6 @@ bool asksBookings(const QString& t)
 }
 
 bool isCancelled(const CRMBooking& booking) { return booking.status == cancelled; }
-
-// The user's calendar day of a moment: the system zone, as the owner reads "today".
-QDate userDay(Instant instant) { return instant.toDateTime().toLocalTime().date(); }
 
 // The first day of the week holding `day`, by the user's locale.
 QDate weekStart(QDate day)
@@ -384,13 +375,11 @@ LiveHub::Answer stats(const ClientData& crm, Instant now)
 
 std::optional<LiveHub::Answer> openingPage(const QString& t)
 {
-    for (const NavigationPage& page : navigation) {
-        const QString name = page.name.toString();
-        if (t.contains(name.toLower()) || (name == u"Lead Sources" && t.contains(u"source"))
-            || (name == u"Settings" && t.contains(u"setting")))
-            return LiveHub::Answer{QStringLiteral("Opening ") + name + u'.', name, false, {}, {}};
-    }
-    return std::nullopt;
+    const std::optional<QString> name = keywords::namedPage(t,
+                                                            {{u"source", u"Lead Sources"}, {u"setting", u"Settings"}});
+    if (!name)
+        return std::nullopt;
+    return LiveHub::Answer{QStringLiteral("Opening ") + *name + u'.', *name, false, {}, {}};
 }
 
 LiveHub::Answer help()
@@ -417,12 +406,12 @@ LiveHub::Answer LiveHub::respond(const QString& text, const ClientData& crm, con
                       QStringLiteral("Today's prospects"), QStringLiteral("prospects")};
     };
 
-    if (crm.phase != CRM::Phase::signedIn && !has(t, gateWords))
+    if (crm.phase != CRM::Phase::signedIn && !keywords::any(t, gateWords))
         return notConnected();
     // "Draft a reminder for …" is a draft, not a prospects question.
-    if (has(t, prospectWords) && !t.contains(u"draft"))
+    if (keywords::any(t, prospectWords) && !t.contains(u"draft"))
         return prospectsAnswer();
-    if (has(t, refreshWords)) {
+    if (keywords::any(t, refreshWords)) {
         return {QStringLiteral("Refreshing everything from Quorvane now. New calls, leads and bookings will appear in "
                                "the activity feed."),
                 {},
@@ -430,23 +419,23 @@ LiveHub::Answer LiveHub::respond(const QString& text, const ClientData& crm, con
                 QStringLiteral("Manual refresh"),
                 {}};
     }
-    if (has(t, draftWords))
+    if (keywords::any(t, draftWords))
         return reminderDraft(crm);
-    if (has(t, callWords))
+    if (keywords::any(t, callWords))
         return calls(crm, today);
     if (asksBookings(t))
         return bookings(t, crm, now, today);
-    if (has(t, dueWords))
+    if (keywords::any(t, dueWords))
         return customersDue(crm, prefs, *this);
-    if (has(t, priceWords))
+    if (keywords::any(t, priceWords))
         return prices(t, crm, prefs);
-    if (has(t, catalogueWords))
+    if (keywords::any(t, catalogueWords))
         return catalogue(crm, tenant);
-    if (has(t, briefingWords))
+    if (keywords::any(t, briefingWords))
         return prospectsAnswer();
-    if (has(t, leadWords))
+    if (keywords::any(t, leadWords))
         return leads(crm, prefs, now, *this);
-    if (has(t, statsWords))
+    if (keywords::any(t, statsWords))
         return stats(crm, now);
     if (const std::optional<Answer> opening = openingPage(t))
         return *opening;

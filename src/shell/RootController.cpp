@@ -3,11 +3,8 @@
 #include "core/tenant/TenantStore.h"
 #include "core/workspace/Navigation.h"
 #include "core/workspace/Store.h"
-#include "hub/Identity.h"
 #include "platform/NotificationBus.h"
 #include "shell/QASteps.h"
-
-#include <QGuiApplication>
 
 #include <algorithm>
 #include <limits>
@@ -21,20 +18,13 @@ RootController::RootController(Store& store, CRM& crm, TenantStore& tenant, Sett
     , m_crm(crm)
     , m_tenant(tenant)
     , m_hub(settings, sound, keychain)
+    , m_identity(crm, store, [this](const QString& identity) { switchIdentity(identity); })
+    , m_refresh(crm, refreshPolicy)
     , m_phase(crm.phase())
     , m_page(validPage(store.page()))
 {
-    m_timer.setInterval(refreshInterval);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
-        if (m_crm.phase() == CRM::Phase::signedIn)
-            startRefresh();
-    });
-
-    // The identity is derived, so every input of it is watched; only a changed result switches.
+    // After the identity follower, so a sign-in has switched the identity before its toast.
     connect(&m_crm, &CRM::phaseChanged, this, &RootController::phaseChanged);
-    connect(&m_crm, &CRM::emailChanged, this, &RootController::followIdentity);
-    connect(&m_crm, &CRM::baseURLChanged, this, &RootController::followIdentity);
-    connect(&m_store, &Store::workspaceChanged, this, &RootController::followIdentity);
 
     connect(&m_crm, &CRM::lastRefreshChanged, this, &RootController::syncHub);
     connect(&m_tenant, &TenantStore::dataChanged, this,
@@ -56,12 +46,6 @@ RootController::RootController(Store& store, CRM& crm, TenantStore& tenant, Sett
     auto& bus = NotificationBus::instance();
     connect(&bus, &NotificationBus::tevoShortcut, this, &RootController::shortcut);
     connect(&bus, &NotificationBus::qaStep, this, &RootController::step);
-    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        connect(application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-            if (state == Qt::ApplicationActive)
-                activated();
-        });
-    }
 }
 
 QString RootController::validPage(const QString& name)
@@ -71,7 +55,7 @@ QString RootController::validPage(const QString& name)
     return known ? name : QStringLiteral("Tevo");
 }
 
-QString RootController::identity() const { return quorvane::identity(m_crm, m_store.workspace().business.id); }
+QString RootController::identity() const { return m_identity.active(); }
 
 QString RootController::page() const { return m_page; }
 
@@ -94,30 +78,18 @@ void RootController::syncHub()
 
 void RootController::start()
 {
-    if (m_started)
+    if (!m_identity.start())
         return;
-    m_started = true;
-    switchIdentity(identity());
     const CRM::Phase phase = m_crm.phase();
     if (phase != CRM::Phase::signedIn && phase != CRM::Phase::working && m_crm.email().isEmpty())
         setSignIn(true);
     m_hub.setTelegram(&m_telegram);
-    m_timer.start();
+    m_refresh.start();
     QASteps::start();
-}
-
-void RootController::followIdentity()
-{
-    if (!m_started)
-        return;
-    const QString now = identity();
-    if (now != m_identity)
-        switchIdentity(now);
 }
 
 void RootController::switchIdentity(const QString& identity)
 {
-    m_identity = identity;
     m_tenant.activate(identity, m_store.vault());
     m_hub.activate(identity, m_store.vault());
     m_telegram.reset();
@@ -127,7 +99,6 @@ void RootController::switchIdentity(const QString& identity)
 
 void RootController::phaseChanged()
 {
-    followIdentity();
     const CRM::Phase old = std::exchange(m_phase, m_crm.phase());
     if (m_phase != CRM::Phase::signedIn || old == CRM::Phase::signedIn)
         return;
@@ -146,21 +117,6 @@ void RootController::noticeChanged(const QString& notice)
     m_tenant.setNotice(QString());
 }
 
-void RootController::activated()
-{
-    if (m_crm.phase() != CRM::Phase::signedIn)
-        return;
-    const auto last = m_crm.lastRefresh();
-    if (!last || Instant::now().secondsSince(*last) > activationGap)
-        startRefresh();
-}
-
-void RootController::startRefresh()
-{
-    // The client runs one refresh at a time and returns at once from the others.
-    m_crm.refresh();
-}
-
 void RootController::shortcut(const QString& letter)
 {
     if (letter == u"k") {
@@ -170,7 +126,8 @@ void RootController::shortcut(const QString& letter)
         if (m_hub.chatOpen())
             m_hub.setFocusChat(m_hub.focusChat() + 1);
     } else if (letter == u"r") {
-        startRefresh();
+        // The client runs one refresh at a time and returns at once from the others.
+        m_crm.refresh();
         m_hub.setToast(QStringLiteral("Refreshing…"));
     } else if (letter == u"n") {
         m_store.setPage(QStringLiteral("Products & Services"));

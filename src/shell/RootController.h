@@ -1,12 +1,13 @@
 #pragma once
 
 #include "account/CRM.h"
+#include "hub/IdentityFollower.h"
 #include "hub/LiveHub.h"
 #include "hub/TelegramGroup.h"
+#include "hub/WindowRefresh.h"
 
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 namespace quorvane {
 
@@ -27,9 +28,8 @@ class RootController final : public QObject {
     Q_PROPERTY(bool addSheet READ addSheet WRITE setAddSheet NOTIFY addSheetChanged)
 
 public:
-    static constexpr int refreshInterval = 60'000; // ms
-    // Activation refreshes only when the last refresh is older than this, in seconds.
-    static constexpr double activationGap = 20.0;
+    // Asks only while signed in; activation refreshes only when the last refresh is older than 20 seconds.
+    static constexpr WindowRefresh::Policy refreshPolicy{.signedInOnly = true, .activationGap = 20.0};
 
     RootController(Store& store, CRM& crm, TenantStore& tenant, Settings& settings, SoundPlayer& sound,
                    Keychain& keychain, QObject* parent = nullptr);
@@ -49,7 +49,7 @@ public:
     // Telegram reference and the self-test driver. Later calls do nothing.
     void start();
     // The application became active.
-    void activated();
+    void activated() { m_refresh.activated(); }
     void shortcut(const QString& letter);
     void step(const QString& text);
 
@@ -70,22 +70,19 @@ Q_SIGNALS:
     void pageChanged();
 
 private:
-    void followIdentity();
     void switchIdentity(const QString& identity);
     void phaseChanged();
     void noticeChanged(const QString& notice);
-    void startRefresh();
 
     Store& m_store;
     CRM& m_crm;
     TenantStore& m_tenant;
     TelegramGroup m_telegram;
     LiveHub m_hub;
-    QTimer m_timer;
+    IdentityFollower m_identity;
+    WindowRefresh m_refresh;
     bool m_signIn = false;
     bool m_addSheet = false;
-    bool m_started = false;
-    QString m_identity;
     CRM::Phase m_phase;
     QString m_page;
 };

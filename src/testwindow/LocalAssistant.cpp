@@ -1,32 +1,23 @@
 #include "testwindow/LocalAssistant.h"
 
-#include "core/workspace/Navigation.h"
 #include "hub/Formatters.h"
+#include "hub/KeywordRules.h"
 
 #include <QDate>
 #include <QStringList>
 
 #include <algorithm>
-#include <initializer_list>
 
 namespace quorvane {
 
 namespace {
 
-using Words = std::initializer_list<QStringView>;
+using keywords::Words;
 
 constexpr Words sendWords{u"send", u"text", u"call someone", u"draft", u"remind"};
 // Compared exactly: a lead staged "won" in lower case is still waiting.
 constexpr Words closedStages{u"Won", u"Lost", u"Booked"};
 constexpr qsizetype namedOverdue = 5;
-
-bool has(const QString& q, Words words)
-{
-    return std::any_of(words.begin(), words.end(), [&](QStringView word) { return q.contains(word); });
-}
-
-// The day the owner calls today: the system zone, not the shop's.
-QDate userDay(Instant instant) { return instant.toDateTime().toLocalTime().date(); }
 
 AssistantReply dueCustomers(const QString& q, const QList<ShopCustomer>& customers, bool signedIn, Instant now)
 {
@@ -94,14 +85,14 @@ AssistantReply LocalAssistant::reply(const QString& text, const QList<CRMCustome
                                      bool signedIn, Instant now)
 {
     const QString q = text.toLower();
-    if (has(q, sendWords)) {
+    if (keywords::any(q, sendWords)) {
         return {.text = QStringLiteral("Draft only: Hi, your vehicle may be due for service. Please contact the shop "
                                        "to choose a time. Review the customer and consent before use. Sending, "
                                        "texting and calling are disabled in this build.")};
     }
-    if (has(q, {u"oil", u"due"}))
+    if (keywords::any(q, {u"oil", u"due"}))
         return dueCustomers(q, customers, signedIn, now);
-    if (has(q, {u"book", u"calendar"}))
+    if (keywords::any(q, {u"book", u"calendar"}))
         return todaysBookings(bookings, signedIn, now);
     if (q.contains(u"lead"))
         return leadCounts(leads);
@@ -111,16 +102,13 @@ AssistantReply LocalAssistant::reply(const QString& text, const QList<CRMCustome
                                        "transcripts are available for review. Outbound calling stays disabled."),
                 .page = QStringLiteral("Calls")};
     }
-    if (has(q, {u"service", u"product", u"import"})) {
+    if (keywords::any(q, {u"service", u"product", u"import"})) {
         return {.text = QStringLiteral("Use the name and price row to add a local service, or Import from website "
                                        "to review suggestions before approval."),
                 .page = QStringLiteral("Products & Services")};
     }
-    for (const NavigationPage& entry : navigation) {
-        const QString name = entry.name.toString();
-        if (q.contains(name.toLower()))
-            return {.text = QStringLiteral("Opening ") + name + u'.', .page = name};
-    }
+    if (const std::optional<QString> name = keywords::namedPage(q))
+        return {.text = QStringLiteral("Opening ") + *name + u'.', .page = *name};
     return {.text = QStringLiteral("I can answer from loaded leads, bookings and shop history, draft a reminder, or "
                                    "open a screen. Try ‘bookings today’ or ‘customers due for oil’. No external "
                                    "action is sent.")};

@@ -6,11 +6,12 @@
 #include "core/Vault.h"
 #include "core/workspace/Store.h"
 #include "hub/ClientData.h"
+#include "hub/FeedOrder.h"
 #include "hub/Formatters.h"
+#include "hub/Reveal.h"
 #include "platform/Publish.h"
 #include "testwindow/LocalAssistant.h"
 
-#include <QCoroTimer>
 #include <QStringList>
 
 #include <algorithm>
@@ -104,26 +105,15 @@ void SmoothAssistant::ask(const QString& text, const ClientData& crm, Store* sto
     revealReply(this, reply.text, reduceMotion, m_generation);
 }
 
-QCoro::Task<> SmoothAssistant::pause(std::chrono::milliseconds duration)
-{
-    if (m_sleep)
-        return m_sleep(duration);
-    return QCoro::sleepFor(duration);
-}
-
 QCoro::Task<> SmoothAssistant::revealReply(QPointer<SmoothAssistant> assistant, QString text, bool reduceMotion,
                                            quint64 generation)
 {
     const auto current = [&] { return assistant && assistant->m_generation == generation; };
-    if (!reduceMotion) {
-        const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
-        for (const QString& word : words) {
-            co_await assistant->pause(wordPause);
-            if (!current())
-                co_return;
-            assistant->setReveal(assistant->m_reveal.isEmpty() ? word : assistant->m_reveal + u' ' + word);
-        }
-    }
+    // Word by word, empty pieces dropped, each after its pause.
+    constexpr Reveal::Pace wordByWord{.pieces = Qt::SkipEmptyParts, .pause = wordPause, .every = 1, .pauseFirst = true};
+    if (!reduceMotion)
+        co_await Reveal::pieces(text, wordByWord, assistant->m_sleep, current,
+                                [&](const QString& shown) { assistant->setReveal(shown); });
     if (!current())
         co_return;
     assistant->append(QStringLiteral("Tevo"), text);
@@ -204,10 +194,7 @@ SmoothAssistant::Feed SmoothAssistant::fed(Feed feed, const ClientData& crm, Ins
     if (made.isEmpty())
         return feed;
     feed.activity += made;
-    std::stable_sort(feed.activity.begin(), feed.activity.end(),
-                     [](const ActivityEvent& a, const ActivityEvent& b) { return a.date > b.date; });
-    if (feed.activity.size() > activityLimit)
-        feed.activity.resize(activityLimit);
+    keepNewest(feed.activity, activityLimit);
     return feed;
 }
 

@@ -3,6 +3,7 @@
 #include "core/Instant.h"
 #include "core/Uuid.h"
 #include "core/json/RecordFields.h"
+#include "hub/Reveal.h"
 
 #include <QList>
 #include <QObject>
@@ -58,7 +59,7 @@ public:
     using Messages = QList<SmoothMessage>;
     using Activity = QList<ActivityEvent>;
     // The pause before each revealed word; tests hand in one they step themselves.
-    using Sleeper = std::function<QCoro::Task<>(std::chrono::milliseconds)>;
+    using Sleeper = Reveal::Sleeper;
 
     static constexpr qsizetype savedMessages = 200;
     static constexpr qsizetype activityLimit = 60;
@@ -134,7 +135,6 @@ Q_SIGNALS:
 private:
     static QCoro::Task<> revealReply(QPointer<SmoothAssistant> assistant, QString text, bool reduceMotion,
                                      quint64 generation);
-    QCoro::Task<> pause(std::chrono::milliseconds duration);
     void append(const QString& role, const QString& text);
     void setMessages(const Messages& value);
     void setThinking(bool value);

@@ -3,9 +3,9 @@
 #include "account/CRMRecords.h"
 #include "core/Instant.h"
 #include "core/PageCalendar.h"
+#include "hub/BookingCalendar.h"
 
 #include <QDate>
-#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -28,37 +28,16 @@ public:
 
     // The days of the week or month holding `anchor`, each at its midnight.
     static QList<Instant> days(Instant anchor, const QString& mode);
-    // `anchor` moved by n weeks, or n months outside week mode, keeping its time of day.
-    static Instant move(Instant anchor, const QString& mode, int n);
-    // The anchor's month as the client loads it, "yyyy-MM".
-    static QString monthKey(Instant anchor);
-    static std::optional<Instant> start(const CRMBooking& booking);
+    // Week mode steps by weeks; any other mode by months.
+    static BookingCalendar::Span span(const QString& mode);
+    // The bookings by shop day, each day in the client's order.
+    static BookingDays index(const QList<CRMBooking>& bookings);
     // A card's distance from the top of its week column: its start's place among the rows, clamped to
     // the first and the last row. The end time plays no part.
     static qreal cardOffset(Instant start);
     // Confirmed bookings get the green card, in any letter case.
     static bool confirmed(const CRMBooking& booking);
     static bool sameDay(Instant a, Instant b);
-};
-
-// The bookings of one list by the shop day they start on, each start read once: the grids find a
-// day's bookings without reading every start again, and the index is made away from the main thread.
-class BookingDays {
-public:
-    struct Placed {
-        CRMBooking booking;
-        Instant start;
-        bool operator==(const Placed&) const = default;
-    };
-
-    BookingDays() = default;
-    explicit BookingDays(const QList<CRMBooking>& bookings);
-
-    // The bookings starting on `day`, in list order; one without a readable start is on no day.
-    QList<Placed> on(Instant day) const;
-
-private:
-    QHash<QDate, QList<Placed>> m_days;
 };
 
 } // namespace quorvane

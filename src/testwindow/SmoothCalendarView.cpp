@@ -91,7 +91,7 @@ SmoothCalendarView::SmoothCalendarView(CRM& crm, Store& store, QWidget* parent)
     , m_crm(crm)
     , m_store(store)
     , m_anchor(Instant::now())
-    , m_days(crm.bookings())
+    , m_days(SmoothCalendar::index(crm.bookings()))
 {
     setObjectName(QStringLiteral("smooth-calendar"));
     // The window scrolls its page as a whole.
@@ -164,7 +164,7 @@ void SmoothCalendarView::indexBookings() { index(this, ++m_generation, m_crm.boo
 QCoro::Task<> SmoothCalendarView::index(QPointer<SmoothCalendarView> self, quint64 generation,
                                         QList<CRMBooking> bookings)
 {
-    auto indexing = runAway([bookings = std::move(bookings)] { return BookingDays(bookings); });
+    auto indexing = runAway([bookings = std::move(bookings)] { return SmoothCalendar::index(bookings); });
     BookingDays days = co_await std::move(indexing);
     // Only the index of the newest list is shown, and only when the days shown change with it.
     if (!self || self->m_generation != generation)
@@ -178,7 +178,8 @@ QCoro::Task<> SmoothCalendarView::index(QPointer<SmoothCalendarView> self, quint
 bool SmoothCalendarView::showsAlready(const BookingDays& days) const
 {
     const QList<Instant> shown = SmoothCalendar::days(m_anchor, m_mode);
-    return std::all_of(shown.begin(), shown.end(), [&](Instant day) { return days.on(day) == m_days.on(day); });
+    return std::all_of(shown.begin(), shown.end(),
+                       [&](Instant day) { return days.on(shopDate(day)) == m_days.on(shopDate(day)); });
 }
 
 bool SmoothCalendarView::waiting() const { return m_crm.refreshing() && m_crm.bookings().isEmpty(); }
@@ -193,7 +194,7 @@ void SmoothCalendarView::showState()
 
 void SmoothCalendarView::move(int n)
 {
-    m_anchor = SmoothCalendar::move(m_anchor, m_mode, n);
+    m_anchor = BookingCalendar::step(SmoothCalendar::calendar(), m_anchor, SmoothCalendar::span(m_mode), n);
     loadMonth();
     redraw();
 }
@@ -213,7 +214,7 @@ void SmoothCalendarView::setMode(const QString& mode)
 
 void SmoothCalendarView::loadMonth()
 {
-    m_crm.setBookingMonth(SmoothCalendar::monthKey(m_anchor));
+    m_crm.setBookingMonth(BookingCalendar::monthKey(SmoothCalendar::calendar(), m_anchor));
     refreshFor(&m_crm);
 }
 
@@ -279,7 +280,7 @@ QWidget* SmoothCalendarView::weekGrid(const QList<Instant>& days, QWidget* paren
         }
         dayColumn->addWidget(heading);
         auto* body = new DayColumn(dayWidget);
-        for (const BookingDays::Placed& placed : m_days.on(day))
+        for (const BookingDays::Placed& placed : m_days.on(shopDate(day)))
             body->place(eventButton(placed.booking, body), SmoothCalendar::cardOffset(placed.start));
         dayColumn->addWidget(body);
         row->addWidget(dayWidget, 1, Qt::AlignTop);
@@ -293,7 +294,7 @@ QWidget* SmoothCalendarView::monthGrid(const QList<Instant>& days, QWidget* pare
     QList<SmoothMonthGrid::Day> cells;
     for (const Instant day : days) {
         SmoothMonthGrid::Day cell{dates.dayNumber(shopDate(day)), isToday(day), {}};
-        for (const BookingDays::Placed& placed : m_days.on(day))
+        for (const BookingDays::Placed& placed : m_days.on(shopDate(day)))
             cell.bookings.append(placed.booking);
         cells.append(std::move(cell));
     }

@@ -3,12 +3,10 @@
 #include "account/CRM.h"
 #include "core/tenant/TenantStore.h"
 #include "core/workspace/Store.h"
-#include "hub/Identity.h"
 #include "platform/NotificationBus.h"
 #include "platform/ReduceMotion.h"
 #include "testwindow/WorkspaceRules.h"
 
-#include <QGuiApplication>
 #include <QPointer>
 
 namespace quorvane {
@@ -21,20 +19,9 @@ WorkspaceController::WorkspaceController(Store& store, CRM& crm, TenantStore& te
     , m_tenant(tenant)
     , m_localNotice([&store] { store.setNotice(QString()); }, noticeDelay)
     , m_accountNotice([&tenant] { tenant.setNotice(QString()); }, noticeDelay)
+    , m_identity(crm, store, [this](const QString& identity) { switchIdentity(identity); })
+    , m_refresh(crm, refreshPolicy)
 {
-    m_timer.setInterval(refreshInterval);
-    connect(&m_timer, &QTimer::timeout, this, &WorkspaceController::refresh);
-    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        connect(application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-            if (state == Qt::ApplicationActive)
-                refresh();
-        });
-    }
-
-    // Every input of the identity is watched; only a changed result switches.
-    for (auto signal : {&CRM::phaseChanged, &CRM::baseURLChanged, &CRM::emailChanged})
-        connect(&crm, signal, this, &WorkspaceController::followIdentity);
-    connect(&store, &Store::workspaceChanged, this, &WorkspaceController::followIdentity);
     connect(&crm, &CRM::lastRefreshChanged, this, [this] { m_assistant.refreshed(m_crm); });
 
     connect(&store, &Store::pageChanged, this, &WorkspaceController::pageKeyChanged);
@@ -44,42 +31,22 @@ WorkspaceController::WorkspaceController(Store& store, CRM& crm, TenantStore& te
     connect(&NotificationBus::instance(), &NotificationBus::tevoShortcut, this, &WorkspaceController::shortcut);
 }
 
-QString WorkspaceController::activeIdentity() const { return identity(m_crm, m_store.workspace().business.id); }
-
 bool WorkspaceController::tenantReady() const { return m_tenant.identity() == activeIdentity(); }
 
 QTimeZone WorkspaceController::zone() const { return workspace::zone(m_tenant.data().preferences.timezone); }
 
 void WorkspaceController::start()
 {
-    if (std::exchange(m_started, true))
-        return;
-    switchIdentity(activeIdentity());
-    m_timer.start();
-}
-
-void WorkspaceController::followIdentity()
-{
-    if (!m_started)
-        return;
-    const QString now = activeIdentity();
-    if (now != m_identity)
-        switchIdentity(now);
+    if (m_identity.start())
+        m_refresh.start();
 }
 
 void WorkspaceController::switchIdentity(const QString& identity)
 {
-    m_identity = identity;
     m_tenant.activate(identity, m_store.vault());
     m_assistant.activate(identity, m_store.vault());
     m_crm.setClickToCall(false);
     Q_EMIT pageKeyChanged();
-}
-
-void WorkspaceController::refresh()
-{
-    // The client does nothing without a session or while a refresh runs.
-    m_crm.refresh();
 }
 
 QCoro::Task<> WorkspaceController::refreshAndTell()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hub/IdentityFollower.h"
+#include "hub/WindowRefresh.h"
 #include "testwindow/NoticeClearer.h"
 #include "testwindow/SmoothAssistant.h"
 
@@ -22,7 +24,8 @@ class TenantStore;
 class WorkspaceController final : public QObject {
     Q_OBJECT
 public:
-    static constexpr std::chrono::milliseconds refreshInterval{60'000};
+    // Asks on every tick and every activation.
+    static constexpr WindowRefresh::Policy refreshPolicy{.signedInOnly = false, .activationGap = std::nullopt};
     // Lets the page or the dock be shown before a focus request arrives.
     static constexpr std::chrono::milliseconds focusDelay{100};
 
@@ -30,7 +33,7 @@ public:
                         std::chrono::milliseconds noticeDelay = NoticeClearer::standardDelay,
                         QObject* parent = nullptr);
 
-    QString activeIdentity() const;
+    QString activeIdentity() const { return m_identity.active(); }
     // Whether the account store has switched to the identity shown.
     bool tenantReady() const;
     // The zone of the window's date texts: the preferences' zone, else the system zone.
@@ -60,9 +63,7 @@ Q_SIGNALS:
     void pageKeyChanged();
 
 private:
-    void followIdentity();
     void switchIdentity(const QString& identity);
-    void refresh();
     QCoro::Task<> refreshAndTell();
 
     Store& m_store;
@@ -71,9 +72,8 @@ private:
     SmoothAssistant m_assistant;
     NoticeClearer m_localNotice;
     NoticeClearer m_accountNotice;
-    QTimer m_timer;
-    QString m_identity;
-    bool m_started = false;
+    IdentityFollower m_identity;
+    WindowRefresh m_refresh;
 };
 
 } // namespace quorvane

@@ -1,9 +1,12 @@
 #include "hub/ProspectEngine.h"
+#include "hub/ProspectOrder.h"
 #include "hub/ShopCalendar.h"
 #include "support/TestMain.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>
+
+#include <numeric>
 
 using namespace quorvane;
 using namespace Qt::StringLiterals;
@@ -474,6 +477,47 @@ private Q_SLOTS:
                     QVERIFY(place[i] < place[j]);
             }
         }
+    }
+
+    // The pass orders by counting; the order is the stable sort by score, name place and id.
+    void bestFirstIsTheStableSort_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("scores");
+        QTest::addColumn<int>("places");
+        QTest::addColumn<int>("ids");
+        QTest::newRow("none") << 0 << 1 << 1 << 1;
+        QTest::newRow("one") << 1 << 1 << 1 << 1;
+        QTest::newRow("every score from 0 to 100") << 3000 << 101 << 40 << 3000;
+        QTest::newRow("few scores, many names") << 3000 << 3 << 2000 << 3000;
+        QTest::newRow("alike but for their ids") << 500 << 1 << 1 << 120;
+        QTest::newRow("alike in all three") << 500 << 2 << 3 << 4;
+    }
+    void bestFirstIsTheStableSort()
+    {
+        QFETCH(int, count);
+        QFETCH(int, scores);
+        QFETCH(int, places);
+        QFETCH(int, ids);
+        QList<QString> idPool;
+        for (int i = 0; i < ids; ++i)
+            idPool.append(u"id%1"_s.arg((i * 7919) % ids));
+        std::vector<ProspectOrder::Entry> entries;
+        for (int i = 0; i < count; ++i)
+            entries.push_back({100 - (i * 31) % scores, quint32((i * 17) % places), &idPool[(i * 13) % ids]});
+
+        std::vector<quint32> expected(entries.size());
+        std::iota(expected.begin(), expected.end(), 0);
+        std::stable_sort(expected.begin(), expected.end(), [&](quint32 a, quint32 b) {
+            const ProspectOrder::Entry& x = entries[a];
+            const ProspectOrder::Entry& y = entries[b];
+            if (x.score != y.score)
+                return x.score > y.score;
+            if (x.namePlace != y.namePlace)
+                return x.namePlace < y.namePlace;
+            return *x.id < *y.id;
+        });
+        QCOMPARE(ProspectOrder::bestFirst(entries, quint32(places)), expected);
     }
 
     void vehicleYear_data()

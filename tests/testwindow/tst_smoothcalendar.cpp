@@ -104,9 +104,9 @@ private Q_SLOTS:
         QFETCH(QString, month);
         Instant moved = at(anchor);
         for (int i = 0; i < times; ++i)
-            moved = SmoothCalendar::move(moved, mode, step);
+            moved = BookingCalendar::step(SmoothCalendar::calendar(), moved, SmoothCalendar::span(mode), step);
         QCOMPARE(inToronto(SmoothCalendar::days(moved, mode).first()).date(), first);
-        QCOMPARE(SmoothCalendar::monthKey(moved), month);
+        QCOMPARE(BookingCalendar::monthKey(SmoothCalendar::calendar(), moved), month);
         QCOMPARE(inToronto(moved).time(), inToronto(at(anchor)).time());
     }
 
@@ -147,13 +147,13 @@ private Q_SLOTS:
         QFETCH(std::optional<QString>, starts);
         QFETCH(bool, on16December);
         const QList<CRMBooking> bookings{startingAt(u"b"_s, starts)};
-        const Instant day = SmoothCalendar::days(at(u"2026-12-16T17:00:00Z"_s), u"Week"_s).at(2);
-        const BookingDays index(bookings);
+        const QDate day = shopDay(SmoothCalendar::days(at(u"2026-12-16T17:00:00Z"_s), u"Week"_s).at(2));
+        const BookingDays index = SmoothCalendar::index(bookings);
         QCOMPARE(index.on(day).size(), on16December ? 1 : 0);
         // A booking is on one day only.
         int days = 0;
         for (const Instant shown : SmoothCalendar::days(at(u"2026-12-16T17:00:00Z"_s), u"Month"_s))
-            days += int(index.on(shown).size());
+            days += int(index.on(shopDay(shown)).size());
         QCOMPARE(days, starts && parseRfc3339(*starts) ? 1 : 0);
     }
 
@@ -163,7 +163,8 @@ private Q_SLOTS:
                                          startingAt(u"other day"_s, u"2026-12-15T15:00:00Z"_s),
                                          startingAt(u"early"_s, u"2026-12-16T14:00:00Z"_s)};
         QStringList ids;
-        for (const BookingDays::Placed& placed : BookingDays(bookings).on(at(u"2026-12-16T05:00:00Z"_s)))
+        for (const BookingDays::Placed& placed :
+             SmoothCalendar::index(bookings).on(shopDay(at(u"2026-12-16T05:00:00Z"_s))))
             ids.append(placed.booking.id);
         QCOMPARE(ids, (QStringList{u"late"_s, u"early"_s}));
     }

@@ -40,30 +40,23 @@ private:
 class Object;
 class Array;
 
-// A key of a record's table as words of the parser's layout of a key (a 32-bit length, then the
-// bytes): the head holds the length and the first four bytes, the tail the last eight, so that one
-// comparison tells most members apart and two settle a key of up to 12 bytes.
+// A key of a record's table with its first and last eight bytes as words, as memory holds them (zero
+// past the key's end), so that one or two comparisons tell most members' names apart from it.
 struct Key {
     static_assert(std::endian::native == std::endian::little);
     constexpr explicit Key(std::string_view key)
         : name(key)
     {
-        const auto byte = [key](size_t at) -> quint64 {
-            return at < 4 ? quint8(key.size() >> (8 * at)) : quint8(key[at - 4]);
-        };
-        const size_t leading = key.size() < 4 ? key.size() : 4;
-        for (size_t at = 0; at < 4 + leading; ++at)
-            head |= byte(at) << (8 * at);
-        mask = leading == 4 ? ~quint64(0) : (quint64(1) << (32 + 8 * leading)) - 1;
-        if (key.size() > 4) {
+        for (size_t at = 0; at < 8 && at < key.size(); ++at)
+            head |= quint64(quint8(key[at])) << (8 * at);
+        if (key.size() > 8) {
             for (size_t at = 0; at < 8; ++at)
-                tail |= byte(key.size() - 4 + at) << (8 * at);
+                tail |= quint64(quint8(key[key.size() - 8 + at])) << (8 * at);
         }
     }
     std::string_view name;
-    quint64 head = 0;
-    quint64 mask = 0;
-    quint64 tail = 0;
+    quint64 head = 0; // the first eight bytes
+    quint64 tail = 0; // the last eight, when the key is longer
 };
 class Writer;
 // A parsed text and what its values share (the reader's source defines it).

@@ -1,6 +1,5 @@
 #include "pages/calendar/CalendarRules.h"
 
-#include "core/Rfc3339.h"
 #include "hub/Formatters.h"
 #include "hub/ShopCalendar.h"
 
@@ -15,17 +14,6 @@ using namespace Qt::StringLiterals;
 namespace quorvane {
 
 namespace {
-
-// Bookings in the order of their start texts, compared as text; equal texts keep their list order.
-QList<CRMBooking> byStartText(QList<CRMBooking> bookings)
-{
-    std::stable_sort(bookings.begin(), bookings.end(), [](const CRMBooking& a, const CRMBooking& b) {
-        return a.starts_at.value_or(QString()) < b.starts_at.value_or(QString());
-    });
-    return bookings;
-}
-
-std::optional<Instant> parsed(const std::optional<QString>& text) { return text ? parseRfc3339(*text) : std::nullopt; }
 
 constexpr qreal laneInset = 3;
 constexpr qreal laneGap = 2;
@@ -45,6 +33,7 @@ CalendarRules::CalendarRules(ClientData client, AgentPreferences preferences, Ca
     , m_now(now)
     , m_display(std::move(display))
     , m_cal(m_preferences.timezone, calendarLocale)
+    , m_byDay(m_client.bookings, m_cal, BookingDays::Order::ByStartText)
 {
     // Every booking's start and day are read once here: the tiles, the agenda and the grids all ask.
     ShopCalendar days(m_cal.zone());
@@ -54,16 +43,10 @@ CalendarRules::CalendarRules(ClientData client, AgentPreferences preferences, Ca
         const auto starts = start(booking);
         m_starts.append(starts);
         m_days.append(starts ? days.date(*starts) : QDate());
-        if (starts)
-            m_byDay[m_days.last()].append(booking);
     }
-    for (QList<CRMBooking>& day : m_byDay)
-        day = byStartText(std::move(day));
 }
 
-std::optional<Instant> CalendarRules::start(const CRMBooking& booking) { return parsed(booking.starts_at); }
-
-std::optional<Instant> CalendarRules::end(const CRMBooking& booking) { return parsed(booking.ends_at); }
+std::optional<Instant> CalendarRules::end(const CRMBooking& booking) { return serverTime(booking.ends_at); }
 
 QList<CRMBooking> CalendarRules::active() const
 {
@@ -74,7 +57,13 @@ QList<CRMBooking> CalendarRules::active() const
     return kept;
 }
 
-QList<CRMBooking> CalendarRules::events(QDate day) const { return m_byDay.value(day); }
+QList<CRMBooking> CalendarRules::events(QDate day) const
+{
+    QList<CRMBooking> bookings;
+    for (const BookingDays::Placed& placed : m_byDay.on(day))
+        bookings.append(placed.booking);
+    return bookings;
+}
 
 QString CalendarRules::title() const
 {
@@ -85,18 +74,11 @@ QString CalendarRules::title() const
     return m_display.monthDay(first) + u" – "_s + m_display.abbreviatedDate(first.addDays(6));
 }
 
-QString CalendarRules::monthKey() const
-{
-    const QDate anchor = m_cal.day(m_state.anchor);
-    if (!anchor.isValid())
-        return u"2026-01"_s;
-    return QString::asprintf("%04d-%02d", anchor.year(), anchor.month());
-}
+QString CalendarRules::monthKey() const { return BookingCalendar::monthKey(m_cal, m_state.anchor); }
 
 Instant CalendarRules::step(int delta) const
 {
-    return m_state.showsMonth() ? m_cal.addingMonths(m_state.anchor, delta)
-                                : m_cal.addingDays(m_state.anchor, 7 * delta);
+    return BookingCalendar::step(m_cal, m_state.anchor, m_state.span(), delta);
 }
 
 QString CalendarRules::timeText(const std::optional<Instant>& instant, const DateTexts& display)
@@ -114,10 +96,8 @@ Agenda CalendarRules::agenda() const
         if (isActive(at) && m_starts.at(at) && *m_starts.at(at) >= startOfToday)
             listed.append(at);
     }
-    // By start text; equal texts keep their list order.
     std::stable_sort(listed.begin(), listed.end(), [&](qsizetype a, qsizetype b) {
-        return m_client.bookings.at(a).starts_at.value_or(QString())
-               < m_client.bookings.at(b).starts_at.value_or(QString());
+        return BookingCalendar::startTextBefore(m_client.bookings.at(a), m_client.bookings.at(b));
     });
     if (listed.size() > agendaLimit)
         listed.resize(agendaLimit);
@@ -165,7 +145,7 @@ QList<CalendarTile> CalendarRules::summary() const
             continue;
         const CRMBooking& booking = m_client.bookings.at(at);
         requests += booking.status == u"Requested"_s;
-        if (!next || booking.starts_at.value_or(QString()) < next->starts_at.value_or(QString()))
+        if (!next || BookingCalendar::startTextBefore(booking, *next))
             next = &booking;
     }
 
@@ -221,11 +201,7 @@ MonthCell CalendarRules::monthCell(QDate day) const
 
 QList<QDate> CalendarRules::weekDays() const
 {
-    const QDate first = m_cal.weekStart(m_cal.day(m_state.anchor));
-    QList<QDate> days;
-    for (int i = 0; i < 7; ++i)
-        days.append(first.addDays(i));
-    return days;
+    return BookingCalendar::days(m_cal, m_state.anchor, BookingCalendar::Span::Week);
 }
 
 QString CalendarRules::weekdayText(QDate day) const { return m_display.weekday(day.dayOfWeek()).toUpper(); }

@@ -5,6 +5,7 @@
 #include "core/Instant.h"
 #include "core/PageCalendar.h"
 #include "core/tenant/AgentPreferences.h"
+#include "hub/BookingCalendar.h"
 #include "hub/ClientData.h"
 
 #include <QDate>
@@ -28,6 +29,11 @@ struct CalendarState {
     std::optional<CRMBooking> selected;
 
     bool showsMonth() const { return mode == u"Month"; }
+    // Month mode steps by months; any other mode by weeks.
+    BookingCalendar::Span span() const
+    {
+        return showsMonth() ? BookingCalendar::Span::Month : BookingCalendar::Span::Week;
+    }
     bool isSelected(const CRMBooking& booking) const { return selected && selected->id == booking.id; }
 };
 
@@ -109,7 +115,7 @@ public:
     const CalendarState& state() const { return m_state; }
 
     // A booking's start and end by the server-time rule; nothing when missing or unreadable.
-    static std::optional<Instant> start(const CRMBooking& booking);
+    static std::optional<Instant> start(const CRMBooking& booking) { return BookingCalendar::start(booking); }
     static std::optional<Instant> end(const CRMBooking& booking);
 
     // The bookings whose status is not exactly "Cancelled", in list order.
@@ -167,7 +173,7 @@ private:
     QList<QDate> m_days;
     // Every booking with a start, by its day in the page calendar, each day in start-text order; the
     // grids ask for 42 days per drawing, so the list is read once.
-    QHash<QDate, QList<CRMBooking>> m_byDay;
+    BookingDays m_byDay;
 };
 
 // What the page does with the hub's pending link.
