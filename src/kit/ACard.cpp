@@ -20,6 +20,7 @@ ACard::ACard(const QString& title, const QString& subtitle, int padding, QWidget
         heading->addWidget(titleLabel);
         if (!subtitle.isEmpty()) {
             QLabel* subtitleLabel = kit::label(subtitle, appFont(12.5), kit::color(Tint::Secondary), this);
+            subtitleLabel->setObjectName(QStringLiteral("card-subtitle"));
             subtitleLabel->setWordWrap(true);
             heading->addWidget(subtitleLabel);
         }

@@ -5,13 +5,10 @@
 #include "kit/KitStyle.h"
 #include "platform/Font.h"
 #include "platform/IconRegistry.h"
-#include "platform/ReduceMotion.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -67,11 +64,6 @@ ADrawer::ADrawer(const QString& title, std::function<void()> close, QWidget* con
     scroll->setWidget(body);
     column->addWidget(scroll, 1);
 
-    auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setColor(QColor(0, 0, 0, 115));
-    shadow->setBlurRadius(24);
-    shadow->setOffset(-8, 0);
-    setGraphicsEffect(shadow);
     new EscapeCloser(this, [this] {
         if (m_close)
             m_close();
@@ -98,18 +90,6 @@ QToolButton* ADrawer::closeButton(const QString& name, QWidget* parent)
                                          " border-radius: 13px; }"
                                          "QToolButton:hover { background: rgba(255, 255, 255, 36); }"));
     return button;
-}
-
-void slideIn(QWidget* drawer, int fromX)
-{
-    if (ReduceMotion::instance().enabled())
-        return;
-    auto* slide = new QPropertyAnimation(drawer, "pos", drawer);
-    slide->setDuration(200);
-    slide->setEasingCurve(QEasingCurve::OutCubic);
-    slide->setStartValue(QPoint(fromX, 0));
-    slide->setEndValue(drawer->pos());
-    slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 } // namespace quorvane

@@ -10,7 +10,7 @@ namespace quorvane {
 
 // The right-hand detail drawer of lead, booking and call details: a heading with a close button,
 // a divider and the caller's content in a scrolling column. The close button and Esc (EscapeCloser)
-// call `close`.
+// call `close`. A page shows it through its DrawerSlot, which casts its shadow and moves it.
 class ADrawer final : public QWidget {
     Q_OBJECT
 public:
@@ -27,9 +27,5 @@ protected:
 private:
     std::function<void()> m_close;
 };
-
-// Slides a drawer just placed in from `fromX` to where it stands, over 0.2 s; nothing moves under
-// reduce motion.
-void slideIn(QWidget* drawer, int fromX);
 
 } // namespace quorvane

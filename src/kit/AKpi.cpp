@@ -2,6 +2,7 @@
 
 #include "kit/Colors.h"
 #include "kit/KitStyle.h"
+#include "kit/RollingFigure.h"
 #include "platform/Font.h"
 #include "platform/IconRegistry.h"
 
@@ -23,16 +24,28 @@ AKpi::AKpi(const QString& label, const QString& value, const QString& icon, cons
         symbol->setPixmap(IconRegistry::standard().pixmap(icon, 13, tint));
         caption->addWidget(symbol, 0, Qt::AlignVCenter);
     }
-    caption->addWidget(kit::label(label, appFont(12), secondary, this), 0, Qt::AlignVCenter);
-    caption->addStretch();
+    // Tiles share a row: on a narrow page a long caption takes a second line and the note ends in "…".
+    QLabel* text = kit::label(label, appFont(12), secondary, this);
+    text->setWordWrap(true);
+    caption->addWidget(text, 1, Qt::AlignVCenter);
     column()->addLayout(caption);
 
-    QLabel* figure = kit::label(value, appDigitsFont(26, QFont::Bold), kit::ink, this);
-    figure->setObjectName(QStringLiteral("kpi-value"));
-    column()->addWidget(figure);
-    if (!note.isEmpty())
-        column()->addWidget(kit::label(note, appFont(11.5), secondary, this));
+    m_figure = new RollingFigure(value, appDigitsFont(26, QFont::Bold), kit::ink, this);
+    m_figure->setObjectName(QStringLiteral("kpi-value"));
+    column()->addWidget(m_figure);
+    if (!note.isEmpty()) {
+        m_note = kit::elidedLabel(note, appFont(11.5), secondary, this);
+        column()->addWidget(m_note);
+    }
     endColumn();
+}
+
+void AKpi::setValue(const QString& value) { m_figure->roll(value); }
+
+void AKpi::setNote(const QString& note)
+{
+    if (m_note)
+        m_note->setText(note);
 }
 
 } // namespace quorvane

@@ -1,5 +1,7 @@
 #include "kit/ASkeleton.h"
 
+#include "kit/Motion.h"
+
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QSequentialAnimationGroup>
@@ -21,8 +23,7 @@ QPropertyAnimation* half(QObject* target, qreal from, qreal to)
     auto* step = new QPropertyAnimation(target, "pulse");
     step->setStartValue(from);
     step->setEndValue(to);
-    step->setDuration(900);
-    step->setEasingCurve(QEasingCurve::InOutSine);
+    motion::apply(*step, motion::easeInOut(0.9));
     return step;
 }
 } // namespace

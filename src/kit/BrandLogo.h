@@ -5,12 +5,15 @@
 
 namespace quorvane {
 
-// The Quorvane logo, as wide as offered at its aspect ratio. Without the "quorvane-logo" resource it
-// is empty, hidden and takes no space.
+// The Quorvane logo, as wide as offered at its aspect ratio, drawn for the dark sidebar it heads.
+// Without the "quorvane-logo" resource it is empty, hidden and takes no space.
 class BrandLogo final : public QWidget {
     Q_OBJECT
 public:
     explicit BrandLogo(QWidget* parent = nullptr);
+
+    // The artwork's dark word mark, made for paper, turned to `ink`; the coloured mark stays as drawn.
+    static QImage onDarkSurface(const QImage& artwork);
 
     bool isEmpty() const { return m_image.isNull(); }
     void setVisible(bool visible) override;

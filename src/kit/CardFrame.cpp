@@ -17,4 +17,11 @@ CardFrame::CardFrame(const Look& look, QWidget* parent)
 
 void CardFrame::endColumn() { m_column->addStretch(1); }
 
+void CardFrame::fill(QWidget* content)
+{
+    // The end stretch gives up its share.
+    m_column->setStretch(m_column->count() - 1, 0);
+    m_column->setStretchFactor(content, 1);
+}
+
 } // namespace quorvane

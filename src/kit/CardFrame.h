@@ -18,6 +18,10 @@ public:
         qreal outlineOpacity = 0.8;
     };
 
+    // Lets `content`, one of the card's children, take the card's whole height: a list that scrolls
+    // inside a card the page makes tall.
+    void fill(QWidget* content);
+
 protected:
     CardFrame(const Look& look, QWidget* parent);
     QVBoxLayout* column() const { return m_column; }

@@ -1,6 +1,7 @@
 #include "kit/CatPortrait.h"
 
 #include "kit/Colors.h"
+#include "kit/Motion.h"
 #include "kit/PortraitImage.h"
 #include "platform/IconRegistry.h"
 #include "platform/ReduceMotion.h"
@@ -42,9 +43,7 @@ CatPortrait::CatPortrait(int size, bool thinking, QWidget* parent)
         m_face = IconRegistry::standard().pixmap(QStringLiteral("cat.fill"), qRound(size * (1 - 2 * 0.2)), kit::blue,
                                                  ratio);
     }
-    // A spring of response 0.35 s and damping 0.6 overshoots a little and settles.
-    m_spring->setDuration(350);
-    m_spring->setEasingCurve(QEasingCurve::OutBack);
+    motion::apply(*m_spring, motion::spring<motion::catSpring>());
     connect(&ReduceMotion::instance(), &ReduceMotion::changed, this, qOverload<>(&QWidget::update));
 }
 

@@ -95,7 +95,8 @@ QLineEdit* searchBox(const QString& fieldName, const QString& placeholder, int w
     field->setFont(appFont(13));
     field->setPlaceholderText(placeholder);
     field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
-    field->setFixedWidth(width);
+    // At least as wide as its placeholder: the shortcut's name here is longer than its one-glyph sign.
+    field->setFixedWidth(std::max(width, field->fontMetrics().horizontalAdvance(placeholder) + 12));
     row->addWidget(field);
     return field;
 }

@@ -5,6 +5,8 @@
 #include "kit/Colors.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QHBoxLayout>
 #include <QLabel>
 
 namespace quorvane::kit {
@@ -58,6 +60,34 @@ void makeProminent(QAbstractButton* button)
                        "QAbstractButton:pressed { background: %3; }"
                        "QAbstractButton:disabled { background: %4; color: rgba(255, 255, 255, 110); }")
             .arg(blue.name(), blue.lighter(115).name(), blue.darker(115).name(), blue.darker(220).name()));
+}
+
+QHBoxLayout* wrappingCheckBox(QCheckBox* box, const QString& text, const QFont& font, const QColor& colour)
+{
+    box->setText(QString());
+    box->setAccessibleName(text);
+    QLabel* caption = label(text, font, colour, box->parentWidget());
+    caption->setWordWrap(true);
+    caption->setBuddy(box);
+    caption->setEnabled(box->isEnabled());
+    auto* row = new QHBoxLayout;
+    row->setSpacing(6);
+    row->addWidget(box, 0, Qt::AlignTop);
+    row->addWidget(caption, 1);
+    return row;
+}
+
+void makeToggle(QAbstractButton* button)
+{
+    button->setCheckable(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(
+        QStringLiteral("QAbstractButton { background: rgba(255, 255, 255, 10); color: %1; border: 1px solid %2;"
+                       " border-radius: 6px; padding: 4px 10px; }"
+                       "QAbstractButton:hover { background: rgba(255, 255, 255, 22); }"
+                       "QAbstractButton:checked { background: %3; color: white; border-color: %3; }"
+                       "QAbstractButton:checked:hover { background: %4; border-color: %4; }")
+            .arg(faded(ink, 0.6).name(QColor::HexArgb), hairline.name(), blue.name(), blue.lighter(115).name()));
 }
 
 } // namespace quorvane::kit

@@ -5,6 +5,8 @@
 #include <QString>
 
 class QAbstractButton;
+class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QWidget;
 
@@ -28,5 +30,10 @@ QWidget* rule(QWidget* parent);
 
 // The filled accent button of a view's main action.
 void makeProminent(QAbstractButton* button);
+// `box` without a text of its own beside a label of `text` that wraps: a check box's own text never does.
+QHBoxLayout* wrappingCheckBox(QCheckBox* box, const QString& text, const QFont& font, const QColor& colour);
+
+// A checkable button that shows its state: filled with the accent while on, a faint outline while off.
+void makeToggle(QAbstractButton* button);
 
 } // namespace quorvane::kit

@@ -6,6 +6,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -51,36 +52,57 @@ void iconButton(QPainter* painter, const QRect& rect, const QString& symbol, con
     painter->drawPixmap(icon, IconRegistry::standard().pixmap(symbol, symbolSize, tint));
 }
 
-void wrappedText(QPainter* painter, const QRect& rect, const QFont& font, const QColor& colour, const QString& text,
-                 int lines)
+QStringList wrappedLines(const QString& text, const QFont& font, int width, int lines)
 {
     const QFontMetrics metrics(font);
     QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
-    painter->save();
-    painter->setFont(font);
-    painter->setPen(colour);
+    QStringList out;
     layout.beginLayout();
-    int y = rect.top();
-    for (int drawn = 0; drawn < lines; ++drawn) {
+    while (out.size() < lines) {
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
-        line.setLineWidth(rect.width());
-        const int start = line.textStart();
-        const bool last = drawn == lines - 1;
-        QString piece = text.mid(start, last ? -1 : line.textLength());
+        line.setLineWidth(width);
+        const bool last = out.size() == lines - 1;
+        QString piece = text.mid(line.textStart(), last ? -1 : line.textLength());
         piece.replace(u'\n', u' ');
         if (last)
-            piece = metrics.elidedText(piece, Qt::ElideRight, rect.width());
-        painter->drawText(QRect(rect.left(), y, rect.width(), metrics.height()), Qt::AlignLeft | Qt::AlignTop,
-                          piece.trimmed());
-        y += metrics.lineSpacing();
+            piece = metrics.elidedText(piece, Qt::ElideRight, width);
+        out.append(piece.trimmed());
     }
     layout.endLayout();
+    return out;
+}
+
+void wrappedText(QPainter* painter, const QRect& rect, const QFont& font, const QColor& colour, const QString& text,
+                 int lines)
+{
+    const QFontMetrics metrics(font);
+    painter->save();
+    painter->setFont(font);
+    painter->setPen(colour);
+    int y = rect.top();
+    for (const QString& piece : wrappedLines(text, font, rect.width(), lines)) {
+        painter->drawText(QRect(rect.left(), y, rect.width(), metrics.height()), Qt::AlignLeft | Qt::AlignTop, piece);
+        y += metrics.lineSpacing();
+    }
     painter->restore();
+}
+
+int keepNameBeside(QList<const QPixmap*>& tags, int gap, int nameWidth, int room)
+{
+    int width = 0;
+    for (const QPixmap* tag : std::as_const(tags))
+        width += gap + int(tag->deviceIndependentSize().width());
+    const int floor = std::min(nameWidth, room / 2);
+    while (!tags.isEmpty() && room - width < floor) {
+        width -= gap + int(tags.last()->deviceIndependentSize().width());
+        tags.removeLast();
+    }
+    return width;
 }
 
 QPlainTextEdit* textEditor(QWidget* parent, const QFont& font, const QColor& colour, const QColor& background,

@@ -2,10 +2,13 @@
 
 #include <QColor>
 #include <QFont>
+#include <QList>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 class QPainter;
+class QPixmap;
 class QPlainTextEdit;
 class QWidget;
 
@@ -20,9 +23,17 @@ void smallButton(QPainter* painter, const QRect& rect, const QString& symbol, co
 // A borderless symbol button.
 void iconButton(QPainter* painter, const QRect& rect, const QString& symbol, const QColor& tint);
 
-// `text` wrapped at word boundaries into `rect`, at most `lines` lines; a cut text ends in "…".
+// `text` broken at word boundaries (inside a word only where one word is wider than `width`) into at
+// most `lines` lines; a cut text ends in "…".
+QStringList wrappedLines(const QString& text, const QFont& font, int width, int lines);
+// Those lines drawn into `rect`.
 void wrappedText(QPainter* painter, const QRect& rect, const QFont& font, const QColor& colour, const QString& text,
                  int lines);
+
+// The tags shown after a name in `room`: the last ones give way before the name is cut below half the
+// room (or below its own width where that is less). Returns the width the kept tags take, `gap` before
+// each.
+int keepNameBeside(QList<const QPixmap*>& tags, int gap, int nameWidth, int room);
 
 // A frameless plain-text editor for a row's text box, its text `padding` in from its edges, on an
 // opaque `background`, so the painted text under it does not show through.

@@ -4,17 +4,16 @@
 #include "kit/KitStyle.h"
 #include "platform/Font.h"
 
-#include <QHBoxLayout>
+#include <QBoxLayout>
 #include <QLabel>
-#include <QVBoxLayout>
 
 namespace quorvane {
 
 ScreenHeader::ScreenHeader(const QString& title, const QString& subtitle, QWidget* trailing, QWidget* parent)
-    : QWidget(parent)
+    : FoldingRow(parent)
+    , m_trailing(trailing)
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    row()->setSpacing(12);
     auto* heading = new QVBoxLayout;
     heading->setSpacing(4);
     heading->addWidget(kit::label(title, appFont(26, QFont::Bold), kit::ink, this));
@@ -24,9 +23,15 @@ ScreenHeader::ScreenHeader(const QString& title, const QString& subtitle, QWidge
     // Beside a wide trailing control on a narrow page the line wraps rather than running under it.
     line->setWordWrap(true);
     heading->addWidget(line);
-    row->addLayout(heading, 1);
+    row()->addLayout(heading, 1);
     if (trailing)
-        row->addWidget(trailing, 0, Qt::AlignBottom);
+        row()->addWidget(trailing, 0, Qt::AlignBottom);
+}
+
+void ScreenHeader::foldChanged(bool folded)
+{
+    if (m_trailing)
+        row()->setAlignment(m_trailing, folded ? Qt::AlignLeft : Qt::AlignBottom);
 }
 
 } // namespace quorvane

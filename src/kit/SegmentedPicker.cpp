@@ -11,8 +11,9 @@ namespace quorvane {
 SegmentedPicker::SegmentedPicker(const QStringList& texts, int width, QWidget* parent)
     : QWidget(parent)
     , m_group(new QButtonGroup(this))
+    , m_width(width)
 {
-    setFixedWidth(width);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     setObjectName(QStringLiteral("segmented-picker"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#segmented-picker { background: rgba(255, 255, 255, 18); border-radius: 7px; }"
@@ -33,6 +34,7 @@ SegmentedPicker::SegmentedPicker(const QStringList& texts, int width, QWidget* p
         row->addWidget(button, 1);
     }
     setCurrent(0);
+    fit();
     connect(m_group, &QButtonGroup::idClicked, this, &SegmentedPicker::chosen);
 }
 
@@ -46,9 +48,28 @@ void SegmentedPicker::setCurrent(int index)
 
 void SegmentedPicker::setText(int index, const QString& text)
 {
-    if (QAbstractButton* button = m_group->button(index))
+    if (QAbstractButton* button = m_group->button(index)) {
         button->setText(text);
+        fit();
+    }
 }
+
+void SegmentedPicker::fit()
+{
+    const QList<QAbstractButton*> buttons = m_group->buttons();
+    int widest = 0;
+    for (const QAbstractButton* button : buttons)
+        widest = std::max(widest, button->sizeHint().width());
+    const QMargins margins = layout()->contentsMargins();
+    const int need = margins.left() + margins.right() + int(buttons.size()) * (widest + layout()->spacing())
+                     - layout()->spacing();
+    m_need = need;
+    setMinimumWidth(need);
+    setMaximumWidth(std::max(m_width, need));
+    updateGeometry();
+}
+
+QSize SegmentedPicker::sizeHint() const { return {std::max(m_width, m_need), QWidget::sizeHint().height()}; }
 
 QAbstractButton* SegmentedPicker::segment(int index) const { return m_group->button(index); }
 

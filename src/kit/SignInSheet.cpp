@@ -46,7 +46,9 @@ SignInSheet::SignInSheet(CRM& crm, QWidget* parent)
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
     titles->addWidget(kit::label(QStringLiteral("Connect Tevo to Quorvane"), appFont(17, QFont::Bold), kit::ink, this));
-    QLabel* hint = kit::label(QStringLiteral("Use the same client login as %1.").arg(loginAddress()), appFont(13),
+    // A long address may break after its slashes: the label wraps only between words otherwise.
+    const QString address = loginAddress().replace(u'/', QStringLiteral("/\u200B"));
+    QLabel* hint = kit::label(QStringLiteral("Use the same client login as %1.").arg(address), appFont(13),
                               kit::color(Tint::Secondary), this);
     hint->setWordWrap(true);
     titles->addWidget(hint);
@@ -64,20 +66,15 @@ SignInSheet::SignInSheet(CRM& crm, QWidget* parent)
     m_password->setEchoMode(QLineEdit::Password);
     column->addWidget(m_password);
 
-    // The box and its own wrapping label: a check box's text never wraps and the sheet is 520 wide.
+    // Its own wrapping label: the sheet is 520 wide.
     auto* keep = new QCheckBox(this);
     keep->setObjectName(QStringLiteral("signin-keep"));
     keep->setChecked(crm.keepSignedIn());
-    QLabel* keepText = kit::label(
+    QHBoxLayout* keepRow = kit::wrappingCheckBox(
+        keep,
         QStringLiteral(
             "Keep me signed in (password stays in system keychain; renews the 12-hour session automatically)"),
-        appFont(12), kit::ink, this);
-    keepText->setWordWrap(true);
-    keepText->setBuddy(keep);
-    auto* keepRow = new QHBoxLayout;
-    keepRow->setSpacing(6);
-    keepRow->addWidget(keep, 0, Qt::AlignTop);
-    keepRow->addWidget(keepText, 1);
+        appFont(12), kit::ink);
     column->addLayout(keepRow);
 
     m_message = kit::label(QString(), appFont(12), kit::color(Tint::Orange), this);

@@ -2,12 +2,16 @@
 
 #include "core/Instant.h"
 #include "kit/CatPose.h"
+#include "kit/Motion.h"
 #include "kit/PortraitImage.h"
 #include "kit/SceneCat.h"
 #include "platform/ReduceMotion.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace quorvane {
 
@@ -69,8 +73,40 @@ void TevoCat::paintEvent(QPaintEvent*)
 
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    painter.setTransform(CatPose::at(m_state, t, reduced).transform(frame));
+    const QPointF centre = frame.center();
+    const qreal swelled = swell();
+    const QTransform swelling = QTransform::fromTranslate(-centre.x(), -centre.y())
+                                * QTransform::fromScale(swelled, swelled)
+                                * QTransform::fromTranslate(centre.x(), centre.y());
+    painter.setTransform(CatPose::at(m_state, t, reduced).transform(frame) * swelling);
     painter.drawImage(frame, m_scaled);
+}
+
+void TevoCat::setSwelling(bool swelling)
+{
+    if (swelling == m_swelling.isValid())
+        return;
+    if (swelling)
+        m_swelling.start();
+    else
+        m_swelling.invalidate();
+    update();
+}
+
+qreal TevoCat::swell() const
+{
+    if (!m_swelling.isValid() || ReduceMotion::instance().enabled())
+        return 1;
+    return swellAt(double(m_swelling.elapsed()) / 1000);
+}
+
+qreal TevoCat::swellAt(double seconds)
+{
+    static const motion::Curve half = motion::easeInOut(2.4);
+    const double period = 2 * double(half.duration.count()) / 1000;
+    const double phase = std::fmod(std::max(seconds, 0.0), period) / (period / 2);
+    // Out for the first half of the period, back for the second.
+    return 1 + 0.025 * half.easing.valueForProgress(phase <= 1 ? phase : 2 - phase);
 }
 
 void TevoCat::showEvent(QShowEvent*) { runFramesWhileMoving(); }

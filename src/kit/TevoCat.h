@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
@@ -20,6 +21,14 @@ public:
 
     void setState(const QString& state);
 
+    // A slow swell on top of the state's motion, for the chat's header: the portrait grows to 1.025 and
+    // back, easing in and out over 2.4 s each way, from when it is turned on; none under reduce motion.
+    void setSwelling(bool swelling);
+    // The swell's scale now: 1 when off or under reduce motion.
+    qreal swell() const;
+    // The swell's scale `seconds` after it was turned on.
+    static qreal swellAt(double seconds);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -32,6 +41,7 @@ private:
     QImage m_portrait;
     SceneCat* m_scene = nullptr;
     QTimer m_frames{this};
+    QElapsedTimer m_swelling; // invalid while off
     // The portrait scaled to the size last drawn, so frames do not resample the full image.
     QImage m_scaled;
 };

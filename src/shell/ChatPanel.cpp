@@ -8,8 +8,12 @@
 #include "kit/ChatDecorations.h"
 #include "kit/Colors.h"
 #include "kit/DayDivider.h"
+#include "kit/EdgeSlide.h"
 #include "kit/KitStyle.h"
+#include "kit/Motion.h"
+#include "kit/PlainButton.h"
 #include "kit/RoundedBox.h"
+#include "kit/WrappedLabel.h"
 #include "pages/inline/DetailBlock.h"
 #include "platform/Font.h"
 #include "platform/IconRegistry.h"
@@ -22,13 +26,13 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace quorvane {
 
@@ -38,44 +42,6 @@ using namespace std::chrono_literals;
 
 const QColor compactBackground = QColor::fromRgbF(0.062f, 0.068f, 0.08f);
 constexpr qreal bubbleRadius = 14;
-
-// A line's text: as wide as its longest paragraph needs, wrapping only when the row is narrower.
-class LineText final : public QLabel {
-public:
-    using QLabel::QLabel;
-    QSize sizeHint() const override
-    {
-        const int width = qMin(natural(), widest);
-        return {width, heightForWidth(width)};
-    }
-    QSize minimumSizeHint() const override { return {qMin(natural(), 40), fontMetrics().height()}; }
-    // Wrapping a text is the costly part of laying out a long chat, and layouts ask for the same
-    // widths again and again.
-    int heightForWidth(int width) const override
-    {
-        if (m_measured != text()) {
-            m_measured = text();
-            m_heights.clear();
-        }
-        auto found = m_heights.constFind(width);
-        if (found == m_heights.cend())
-            found = m_heights.insert(width, QLabel::heightForWidth(width));
-        return *found;
-    }
-
-private:
-    int natural() const
-    {
-        int result = 0;
-        for (const QString& paragraph : text().split(u'\n'))
-            result = qMax(result, fontMetrics().horizontalAdvance(paragraph));
-        return result + 2 * margin() + 1;
-    }
-
-    static constexpr int widest = 640;
-    mutable QString m_measured;
-    mutable QHash<int, int> m_heights;
-};
 
 // Symbols drawn once per size and colour: a long chat repeats a handful of them.
 QPixmap symbol(const QString& name, int size, const QColor& colour)
@@ -168,6 +134,8 @@ ChatPanel::ChatPanel(bool compact, LiveHub& hub, Store& store, CRM& crm, TenantS
     m_scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
+    // The list is as wide as the scroller, never wider: its rows wrap or elide, and it never scrolls sideways.
+    content->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_lines = new QVBoxLayout(content);
     m_lines->setContentsMargins(14, 14, 14, 14);
     m_lines->setSpacing(10);
@@ -262,20 +230,30 @@ ChatPanel::ChatPanel(bool compact, LiveHub& hub, Store& store, CRM& crm, TenantS
         if (m_fromBottom) {
             QTimer::singleShot(0, this, [this, bar] {
                 if (m_fromBottom)
-                    bar->setValue(bar->maximum() - *std::exchange(m_fromBottom, std::nullopt));
+                    steer(bar->maximum() - *std::exchange(m_fromBottom, std::nullopt));
             });
             return;
         }
-        // New content lands after the request to follow it: keep the end in view while it grows.
-        if (m_following)
-            bar->setValue(maximum);
+        // New rows are laid out after the request to show the end: aim at the end as it is now.
+        if (!m_following)
+            return;
+        if (m_glide)
+            m_glide->setEndValue(maximum);
+        else
+            steer(maximum);
     });
     connect(m_scroller->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_steering)
+            return;
         QScrollBar* bar = m_scroller->verticalScrollBar();
+        // The owner scrolled away from the end: stop following it.
+        if (value < bar->maximum()) {
+            m_following = false;
+            delete m_glide;
+        }
         if (m_fromBottom || value > bar->minimum() || bar->maximum() == bar->minimum() || m_rows.isEmpty()
             || m_hub.chat().isEmpty() || m_hub.chat().front().id == m_rows.front().line.id)
             return;
-        m_following = false;
         m_fromBottom = bar->maximum() - value;
         m_earlier = batch;
         syncLines();
@@ -311,20 +289,18 @@ QWidget* ChatPanel::bubble(const ChatLine& line, QLabel** textLabel)
         auto* icon = new QLabel(frame);
         icon->setPixmap(symbol(autoIcon(*line.kind), 11, *kindTint));
         caption->addWidget(icon);
-        QLabel* label = kit::label(autoLabel(*line.kind, line.role) + QStringLiteral(" · ")
-                                       + captionTime(line.date, Instant::now()),
-                                   appFont(10.5, QFont::DemiBold), kit::color(Tint::Secondary), frame);
+        // A sender's name can be long; the caption gives way before the bubble outgrows the list.
+        QLabel* label = kit::elidedLabel(autoLabel(*line.kind, line.role) + QStringLiteral(" · ")
+                                             + captionTime(line.date, Instant::now()),
+                                         appFont(10.5, QFont::DemiBold), kit::color(Tint::Secondary), frame);
         label->setObjectName(QStringLiteral("chat-caption"));
-        caption->addWidget(label);
-        caption->addStretch(1);
+        caption->addWidget(label, 1);
         column->addLayout(caption);
     }
 
-    auto* text = new LineText(frame);
-    kit::styled(text, line.text, appFont(13.5), textColour);
+    // As wide as its longest paragraph needs, up to a readable measure; narrower rows wrap it.
+    auto* text = new WrappedLabel(line.text, appFont(13.5), textColour, 640, 2, frame);
     text->setObjectName(QStringLiteral("chat-text"));
-    text->setWordWrap(true);
-    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(text);
     if (textLabel)
         *textLabel = text;
@@ -333,19 +309,20 @@ QWidget* ChatPanel::bubble(const ChatLine& line, QLabel** textLabel)
         column->addWidget(new DetailBlock(line.id, *line.detail, m_hub, m_crm, m_store, frame));
 
     if (line.link) {
-        auto* link = new QPushButton(kit::buttonText(LiveHub::linkTitle(*line.link)), frame);
-        link->setObjectName(QStringLiteral("chat-link"));
-        link->setFlat(true);
-        link->setCursor(Qt::PointingHandCursor);
-        link->setFocusPolicy(Qt::NoFocus);
-        link->setFont(appFont(12, QFont::DemiBold));
+        const QString title = LiveHub::linkTitle(*line.link);
         const QColor linkColour = mine ? QColor(Qt::white) : kit::blue;
-        link->setIcon(QIcon(symbol(QStringLiteral("arrow.up.right.circle.fill"), 12, linkColour)));
-        // A palette, not a style sheet: polishing style sheets is what made long chats slow to open.
-        QPalette colours = link->palette();
-        colours.setColor(QPalette::ButtonText, linkColour);
-        link->setPalette(colours);
-        connect(link, &QPushButton::clicked, this, [this, target = *line.link] { m_hub.open(target, m_store); });
+        auto* content = new QHBoxLayout;
+        content->setContentsMargins(0, 2, 0, 2);
+        content->setSpacing(5);
+        auto* link = new PlainButton(content, frame);
+        link->setObjectName(QStringLiteral("chat-link"));
+        link->setText(title);
+        link->setFocusPolicy(Qt::NoFocus);
+        auto* icon = new QLabel(link);
+        icon->setPixmap(symbol(QStringLiteral("arrow.up.right.circle.fill"), 12, linkColour));
+        content->addWidget(icon);
+        content->addWidget(kit::elidedLabel(title, appFont(12, QFont::DemiBold), linkColour, link), 1);
+        connect(link, &QAbstractButton::clicked, this, [this, target = *line.link] { m_hub.open(target, m_store); });
         column->addWidget(link, 0, Qt::AlignLeft);
     }
 
@@ -395,11 +372,19 @@ void ChatPanel::syncLines()
     // Reuse every row whose line and separator are unchanged; most changes only append.
     QList<Row> rows;
     rows.reserve(chat.size() - first);
+    // Lines that arrive below the last one drawn while the chat is on screen come up from the bottom
+    // edge as they fade in; earlier lines drawn as the list reaches its top stand at once.
+    const std::optional<Uuid> lastDrawn = isVisible() && !m_rows.isEmpty() ? std::optional(m_rows.back().line.id)
+                                                                           : std::nullopt;
+    bool arriving = false;
+    QList<QWidget*> arrived;
     std::optional<Instant> previous = first > 0 ? std::optional(chat[first - 1].date) : std::nullopt;
     for (const ChatLine& line : chat.mid(first)) {
         const bool divider = startsDay(previous, line.date);
         previous = line.date;
         const qsizetype at = drawn.value(line.id, -1);
+        if (lastDrawn && line.id == *lastDrawn)
+            arriving = true;
         if (at >= 0 && m_rows[at].line == line && m_rows[at].divider == divider) {
             rows.append(std::exchange(m_rows[at], {}));
             continue;
@@ -412,6 +397,8 @@ void ChatPanel::syncLines()
             column->addWidget(new DayDivider(line.date.toDateTime(), widget));
         column->addWidget(bubble(line));
         rows.append({line, divider, widget});
+        if (arriving && line.id != *lastDrawn)
+            arrived.append(widget);
     }
     for (const Row& gone : m_rows)
         delete gone.widget;
@@ -427,6 +414,11 @@ void ChatPanel::syncLines()
     for (qsizetype i = same; i < rows.size(); ++i)
         m_lines->insertWidget(int(firstRow + i), rows[i].widget);
     m_rows = std::move(rows);
+    if (!arrived.isEmpty()) {
+        m_lines->activate();
+        for (QWidget* row : std::as_const(arrived))
+            slideIn(*row, QPoint(0, row->height()), motion::easeOut(0.2));
+    }
 
     m_greeting->setVisible(chat.isEmpty());
     if (chat.size() != m_lineCount) {
@@ -473,14 +465,27 @@ void ChatPanel::scrollToBottom(bool animated)
     QScrollBar* bar = m_scroller->verticalScrollBar();
     m_following = true;
     if (!animated) {
-        bar->setValue(bar->maximum());
+        delete m_glide;
+        steer(bar->maximum());
         return;
     }
-    auto* glide = new QPropertyAnimation(bar, "value", this);
-    glide->setDuration(200);
-    glide->setEasingCurve(QEasingCurve::OutCubic);
-    glide->setEndValue(bar->maximum());
-    glide->start(QAbstractAnimation::DeleteWhenStopped);
+    if (m_glide) {
+        m_glide->setEndValue(bar->maximum());
+        return;
+    }
+    m_glide = new QVariantAnimation(this);
+    motion::apply(*m_glide, motion::easeOut(0.2));
+    m_glide->setStartValue(bar->value());
+    m_glide->setEndValue(bar->maximum());
+    connect(m_glide, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) { steer(value.toInt()); });
+    m_glide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void ChatPanel::steer(int value)
+{
+    m_steering = true;
+    m_scroller->verticalScrollBar()->setValue(value);
+    m_steering = false;
 }
 
 void ChatPanel::paintEvent(QPaintEvent*)

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -16,6 +17,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
+class QVariantAnimation;
 class QVBoxLayout;
 
 namespace quorvane {
@@ -68,6 +70,8 @@ private:
     void send();
     void fitInput();
     void scrollToBottom(bool animated);
+    // Moves the list as the panel itself, not the owner, wants it.
+    void steer(int value);
 
     bool m_compact;
     LiveHub& m_hub;
@@ -89,7 +93,9 @@ private:
     QPlainTextEdit* m_input;
     QPushButton* m_send;
     bool m_shownOnce = false;
-    bool m_following = false;              // the list keeps its end in view as it grows
+    bool m_following = false; // the list keeps its end in view as it grows
+    bool m_steering = false;
+    QPointer<QVariantAnimation> m_glide;   // the running move to the end, aimed anew as the list grows
     static constexpr qsizetype batch = 40; // lines drawn at first, and added each time the top is reached
     qsizetype m_earlier = 0;               // lines to add above the first one drawn
     std::optional<int> m_fromBottom;       // where to keep the view while earlier lines are added

@@ -5,12 +5,12 @@
 #include "core/workspace/Store.h"
 #include "hub/LiveHub.h"
 #include "kit/Colors.h"
+#include "kit/FadingShadow.h"
 #include "kit/KitStyle.h"
 #include "kit/RoundedBox.h"
 #include "platform/Font.h"
 #include "platform/IconRegistry.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -19,6 +19,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace quorvane {
 
@@ -53,6 +55,7 @@ CommandPalette::CommandPalette(LiveHub& hub, Store& store, CRM& crm, TenantStore
     , m_store(store)
     , m_crm(crm)
     , m_tenant(tenant)
+    , m_presence(motion::platformDefault(), motion::platformDefault())
 {
     setObjectName(QStringLiteral("command-palette"));
     setFocusPolicy(Qt::StrongFocus);
@@ -62,11 +65,7 @@ CommandPalette::CommandPalette(LiveHub& hub, Store& store, CRM& crm, TenantStore
     m_card = new RoundedBox({cardBackground, 16, kit::hairline}, this);
     m_card->setObjectName(QStringLiteral("palette-card"));
     m_card->setFixedWidth(cardWidth);
-    auto* shadow = new QGraphicsDropShadowEffect(m_card);
-    shadow->setColor(QColor(0, 0, 0, 128));
-    shadow->setBlurRadius(60);
-    shadow->setOffset(0, 10);
-    m_card->setGraphicsEffect(shadow);
+    m_card->setGraphicsEffect(new FadingShadow(QColor(0, 0, 0, 128), 60, QPointF(0, 10), m_card));
     page->addWidget(m_card, 0, Qt::AlignHCenter | Qt::AlignTop);
     page->addStretch(1);
 
@@ -99,6 +98,17 @@ CommandPalette::CommandPalette(LiveHub& hub, Store& store, CRM& crm, TenantStore
     hintLine->setObjectName(QStringLiteral("palette-hint"));
     hintLine->setContentsMargins(14, 14, 14, 14);
     column->addWidget(hintLine);
+
+    connect(&m_presence, &Presence::changed, this, [this](qreal value) {
+        setFade(m_card, value);
+        update();
+    });
+    connect(&m_presence, &Presence::settled, this, [this](bool shown) {
+        if (!shown)
+            deleteLater();
+    });
+    setFade(m_card, 0);
+    m_presence.setShown(true);
 
     connect(m_field, &QLineEdit::textChanged, this, &CommandPalette::filter);
     connect(m_field, &QLineEdit::returnPressed, this, [this] { apply(submit(m_field->text())); });
@@ -177,7 +187,20 @@ void CommandPalette::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-void CommandPalette::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), QColor(0, 0, 0, 115)); }
+void CommandPalette::leave()
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (hasFocus() || isAncestorOf(focusWidget()))
+        parentWidget()->setFocus(Qt::OtherFocusReason);
+    setFocusPolicy(Qt::NoFocus);
+    m_field->setFocusPolicy(Qt::NoFocus);
+    m_presence.setShown(false);
+}
+
+void CommandPalette::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), kit::faded(Qt::black, 0.45 * std::clamp(m_presence.value(), 0.0, 1.0)));
+}
 
 void CommandPalette::showEvent(QShowEvent* event)
 {

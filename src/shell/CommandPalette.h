@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/workspace/Navigation.h"
+#include "kit/Presence.h"
 
 #include <QList>
 #include <QString>
@@ -17,7 +18,8 @@ class Store;
 class TenantStore;
 
 // The keyboard-first overlay over the whole window: typed text filters the pages, one match opens its
-// page, anything else becomes a question to Tevo. Made afresh for each opening, so it starts empty.
+// page, anything else becomes a question to Tevo. Made afresh for each opening, so it starts empty; it
+// fades in as it opens and out as it goes.
 class CommandPalette final : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +32,10 @@ public:
     static Submit submit(const QString& text);
 
     CommandPalette(LiveHub& hub, Store& store, CRM& crm, TenantStore& tenant, QWidget* parent = nullptr);
+
+    Presence& presence() { return m_presence; }
+    // Fades out, taking no more input, and deletes itself once gone.
+    void leave();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -49,6 +55,7 @@ private:
     QWidget* m_card;
     QLineEdit* m_field;
     QVBoxLayout* m_rows;
+    Presence m_presence;
 };
 
 } // namespace quorvane

@@ -2,6 +2,7 @@
 
 #include "core/workspace/Navigation.h"
 #include "core/workspace/Store.h"
+#include "kit/KitStyle.h"
 #include "platform/NotificationBus.h"
 
 #include <QApplication>
@@ -63,7 +64,7 @@ MainMenu::MainMenu(Store* store, QWidget* window)
     QMenu* go = addMenu(QStringLiteral("Go"));
     for (int n = 0; n < int(navigation.size()); ++n) {
         const QString page = navigation[n].name.toString();
-        QAction* item = go->addAction(page, QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + n)), this,
+        QAction* item = go->addAction(kit::buttonText(page), QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + n)), this,
                                       [this, page] { navigate(page); });
         item->setObjectName(QStringLiteral("go-%1").arg(n + 1));
     }

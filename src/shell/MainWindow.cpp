@@ -25,6 +25,9 @@ MainWindow::MainWindow(Settings& settings, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    m_frameChanged.setSingleShot(true);
+    m_frameChanged.setInterval(250);
+    connect(&m_frameChanged, &QTimer::timeout, this, &MainWindow::saveFrame);
 }
 
 void MainWindow::setContent(QWidget* content)
@@ -53,8 +56,21 @@ void MainWindow::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
+void MainWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    m_frameChanged.start();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_frameChanged.start();
+}
+
 void MainWindow::saveFrame()
 {
+    m_frameChanged.stop();
     m_settings.setValue(QString::fromLatin1(frameKey), saveGeometry());
     m_settings.sync();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 
 namespace quorvane {
@@ -7,7 +8,8 @@ namespace quorvane {
 class Settings;
 
 // The one main window: 1540 × 980 at first, never smaller than 1180 × 760, its frame kept under
-// "TevoWorkspace" and restored at the next launch (centred when nothing was saved).
+// "TevoWorkspace" whenever it moves or changes size and restored at the next launch (centred when
+// nothing was saved).
 class MainWindow final : public QWidget {
     Q_OBJECT
 public:
@@ -22,11 +24,15 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void saveFrame();
     Settings& m_settings;
     QWidget* m_content = nullptr;
+    // A drag moves the window many times a second; the frame is written once it rests.
+    QTimer m_frameChanged;
 };
 
 } // namespace quorvane

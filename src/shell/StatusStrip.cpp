@@ -175,9 +175,10 @@ StatusStrip::StatusStrip(CRM& crm, LiveHub& hub, QWidget* parent)
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_title = kit::label({}, appFont(13, QFont::DemiBold), kit::ink, this);
+    // Beside the strip's controls on a narrow window both lines end in "…"; their tooltips hold the rest.
+    m_title = kit::elidedLabel({}, appFont(13, QFont::DemiBold), kit::ink, this);
     m_title->setObjectName(QStringLiteral("strip-title"));
-    m_detail = kit::label({}, appFont(11.5), kit::color(Tint::Secondary), this);
+    m_detail = kit::elidedLabel({}, appFont(11.5), kit::color(Tint::Secondary), this);
     m_detail->setObjectName(QStringLiteral("strip-detail"));
     for (QLabel* line : {m_title, m_detail}) {
         line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);

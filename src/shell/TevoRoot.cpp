@@ -9,8 +9,11 @@
 #include "kit/CatPortrait.h"
 #include "kit/Colors.h"
 #include "kit/Drawing.h"
+#include "kit/FadingShadow.h"
 #include "kit/KitStyle.h"
+#include "kit/PageFade.h"
 #include "kit/RoundedBox.h"
+#include "kit/RowPainting.h"
 #include "kit/SignInSheet.h"
 #include "pages/activity/ActivityFeed.h"
 #include "pages/calendar/CalendarScreen.h"
@@ -34,13 +37,10 @@
 
 #include <QAbstractButton>
 #include <QDialog>
-#include <QGraphicsDropShadowEffect>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPainter>
-#include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QShortcut>
@@ -48,6 +48,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace quorvane {
@@ -58,7 +59,6 @@ const QColor sidebarBackground = QColor::fromRgbF(0.058f, 0.062f, 0.07f);
 const QColor panelBackground = QColor::fromRgbF(0.075f, 0.082f, 0.095f);
 const QColor secondary = kit::faded(kit::ink, 0.6);
 const QColor tertiary = kit::faded(kit::ink, 0.35);
-constexpr int pageFade = 180; // ms
 
 QString ctrlHint(int number)
 {
@@ -79,7 +79,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(m_name);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setFixedHeight(QFontMetrics(appFont(13.5)).height() + 18);
+        fitName();
     }
     const QString& name() const { return m_name; }
     int badge() const { return m_badge; }
@@ -90,10 +90,17 @@ public:
             return;
         m_current = current;
         m_badge = badge;
+        fitName();
         update();
     }
 
 protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QAbstractButton::resizeEvent(event);
+        fitName();
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -105,13 +112,13 @@ protected:
         int right = inner.right();
         painter.setFont(appFont(10.5));
         painter.setPen(tertiary);
-        const int hintWidth = painter.fontMetrics().horizontalAdvance(m_hint);
+        const int hintWidth = this->hintWidth();
         painter.drawText(QRect(right - hintWidth, inner.top(), hintWidth, inner.height()), Qt::AlignVCenter, m_hint);
         right -= hintWidth + 11;
         if (m_badge > 0) {
             painter.setFont(appFont(11, QFont::Bold));
             const QString count = QString::number(m_badge);
-            const int width = painter.fontMetrics().horizontalAdvance(count) + 12;
+            const int width = badgeWidth();
             const int height = painter.fontMetrics().height() + 2;
             const QRectF capsule(right - width, inner.center().y() - height / 2.0, width, height);
             painter.setPen(Qt::NoPen);
@@ -121,17 +128,41 @@ protected:
             painter.drawText(capsule, Qt::AlignCenter, count);
             right -= width + 11;
         }
-        painter.setFont(appFont(13.5, m_current ? QFont::DemiBold : QFont::Normal));
+        const QFont font = nameFont();
+        const int spacing = QFontMetrics(font).lineSpacing();
+        const int left = inner.left() + nameLeft;
+        int y = inner.center().y() - int(m_lines.size()) * spacing / 2;
+        painter.setFont(font);
         painter.setPen(tint);
-        const int left = inner.left() + 18 + 11;
-        painter.drawText(QRect(left, inner.top() - 9, right - left, inner.height() + 18),
-                         Qt::AlignVCenter | Qt::TextWordWrap, m_name);
+        for (const QString& line : std::as_const(m_lines)) {
+            painter.drawText(QRect(left, y, right - left, spacing), Qt::AlignLeft | Qt::AlignVCenter, line);
+            y += spacing;
+        }
     }
 
 private:
+    static constexpr int nameLeft = 18 + 11; // the symbol's frame and the spacing after it
+
+    QFont nameFont() const { return appFont(13.5, m_current ? QFont::DemiBold : QFont::Normal); }
+    int hintWidth() const { return QFontMetrics(appFont(10.5)).horizontalAdvance(m_hint); }
+    int badgeWidth() const
+    {
+        return m_badge > 0 ? QFontMetrics(appFont(11, QFont::Bold)).horizontalAdvance(QString::number(m_badge)) + 12
+                           : 0;
+    }
+    // The name on at most two lines in the room the symbol, the count and the hint leave; the row is as
+    // tall as those lines.
+    void fitName()
+    {
+        const int room = width() - 2 * 11 - 1 - nameLeft - hintWidth() - 11 - (m_badge > 0 ? badgeWidth() + 11 : 0);
+        m_lines = rowpaint::wrappedLines(m_name, nameFont(), std::max(room, 1), 2);
+        setFixedHeight(int(m_lines.size()) * QFontMetrics(nameFont()).lineSpacing() + 18);
+    }
+
     QString m_name;
     QString m_symbol;
     QString m_hint;
+    QStringList m_lines;
     bool m_current = false;
     int m_badge = 0;
 };
@@ -197,18 +228,29 @@ TevoRoot::TevoRoot(Store& store, CRM& crm, TenantStore& tenant, Settings& settin
     column->addWidget(m_pageArea, 1);
     row->addLayout(column, 1);
 
-    // The side chat is not on the home page the window opens with: it is built when a page shows it, or
-    // right after the window's first frame (buildSideChat()).
+    // The page gives the side chat its room at once, laid out once at its final width; the chat
+    // itself slides over that room, placed by hand. It is not on the home page the window opens with:
+    // it is built when a page shows it, or right after the window's first frame (buildSideChat()).
+    m_chatSpace = new QWidget(this);
+    m_chatSpace->setFixedWidth(chatWidth + 1);
+    row->addWidget(m_chatSpace);
     m_chatRule = vrule(this);
-    row->addWidget(m_chatRule);
-    m_row = row;
+    connect(&m_sideChat, &Presence::changed, this, &TevoRoot::placeSideChat);
+    connect(&m_sideChat, &Presence::settled, this, [this](bool shown) {
+        m_chatRule->setVisible(shown);
+        if (m_chat)
+            m_chat->setVisible(shown);
+        if (!shown && m_leavingChat) {
+            m_leavingChat->hide();
+            std::exchange(m_leavingChat, nullptr)->deleteLater();
+        }
+    });
 
     m_toast = new ToastView(hub, {}, this);
 
     connect(&m_controller, &RootController::pageChanged, this, [this] {
         showPage(true);
         updateSidebar();
-        updateChat();
     });
     connect(&hub, &LiveHub::chatOpenChanged, this, &TevoRoot::updateChat);
     connect(&hub, &LiveHub::activityOpenChanged, this, &TevoRoot::updateActivity);
@@ -353,32 +395,23 @@ QWidget* TevoRoot::makeScreen(const QString& page)
 void TevoRoot::showPage(bool animated)
 {
     const QString page = m_controller.page();
-    delete m_screen;
+    animated = animated && isVisible();
+    // The page as it was fades out over the new one; the old page itself goes at once.
+    const PageFade::Still leaving = animated && m_screen ? PageFade::stillOf(*m_screen) : PageFade::Still();
+    delete std::exchange(m_screen, nullptr);
+    // The side chat takes or gives back its room first, so the new page is built at its final width.
+    updateChat();
+    layout()->activate();
     m_screen = makeScreen(page);
     m_screen->setObjectName(QStringLiteral("page-") + page);
     m_screen->setGeometry(m_pageArea->rect());
     m_screen->show();
+    if (animated)
+        PageFade::start(leaving, *m_screen, {.curve = motion::easeOut(0.18), .rise = 8});
+    else if (PageFade* fade = PageFade::running(*m_pageArea))
+        fade->finish();
     if (m_activity)
         m_activity->raise();
-    if (!animated)
-        return;
-    // Comes in fading and rising from 8 below; the old page is gone at once.
-    auto* opacity = new QGraphicsOpacityEffect(m_screen);
-    m_screen->setGraphicsEffect(opacity);
-    auto* group = new QParallelAnimationGroup(m_screen);
-    auto* fade = new QPropertyAnimation(opacity, "opacity", group);
-    fade->setStartValue(0.0);
-    fade->setEndValue(1.0);
-    auto* rise = new QPropertyAnimation(m_screen, "pos", group);
-    rise->setStartValue(QPoint(0, 8));
-    rise->setEndValue(QPoint(0, 0));
-    for (auto* animation : {fade, rise}) {
-        animation->setDuration(pageFade);
-        animation->setEasingCurve(QEasingCurve::OutCubic);
-    }
-    connect(group, &QAbstractAnimation::finished, m_screen,
-            [screen = m_screen] { screen->setGraphicsEffect(nullptr); });
-    group->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void TevoRoot::updateSidebar()
@@ -406,8 +439,7 @@ void TevoRoot::updateSidebar()
     if (m_pill->geometry() == target)
         return;
     auto* glide = new QPropertyAnimation(m_pill, "geometry", m_pill);
-    glide->setDuration(300);
-    glide->setEasingCurve(QEasingCurve::OutBack);
+    motion::apply(*glide, motion::spring<motion::pageSpring>());
     glide->setEndValue(target);
     m_glide = glide;
     glide->start(QAbstractAnimation::DeleteWhenStopped);
@@ -444,9 +476,14 @@ bool TevoRoot::eventFilter(QObject* watched, QEvent* event)
             placeOverlays();
         return QWidget::eventFilter(watched, event);
     }
-    if ((type == QEvent::Move || type == QEvent::Resize) && !m_glide) {
+    if (type == QEvent::Move || type == QEvent::Resize) {
+        // A row whose name takes another line moves the rows below it, also while the pill glides.
         const auto* navRow = static_cast<NavRow*>(watched);
-        if (navRow->current())
+        if (!navRow->current())
+            return QWidget::eventFilter(watched, event);
+        if (auto* glide = qobject_cast<QPropertyAnimation*>(m_glide.data()))
+            glide->setEndValue(navRow->geometry());
+        else
             m_pill->setGeometry(navRow->geometry());
     }
     return QWidget::eventFilter(watched, event);
@@ -460,7 +497,7 @@ void TevoRoot::buildSideChat()
                            this);
     m_chat->setFixedWidth(chatWidth);
     m_chat->setVisible(false);
-    m_row->addWidget(m_chat);
+    placeSideChat();
 }
 
 void TevoRoot::updateChat()
@@ -468,9 +505,34 @@ void TevoRoot::updateChat()
     const bool side = m_controller.hub().chatOpen() && m_controller.page() != u"Tevo";
     if (side)
         buildSideChat();
-    m_chatRule->setVisible(side);
-    if (m_chat)
-        m_chat->setVisible(side);
+    m_chatSpace->setVisible(side);
+    if (side) {
+        // One still sliding out goes at once: this opening shows a new panel.
+        if (m_leavingChat) {
+            m_leavingChat->hide();
+            std::exchange(m_leavingChat, nullptr)->deleteLater();
+        }
+        m_chatRule->show();
+        m_chat->show();
+    } else if (m_chat && !m_chat->isHidden()) {
+        // A new panel for the next opening, so nothing typed before lingers in its field; the closed one
+        // slides out and goes after, as its own hide button may be what closed it.
+        m_leavingChat = std::exchange(m_chat, nullptr);
+        QMetaObject::invokeMethod(this, &TevoRoot::buildSideChat, Qt::QueuedConnection);
+    }
+    m_sideChat.setShown(side, isVisible());
+    placeSideChat();
+}
+
+void TevoRoot::placeSideChat()
+{
+    // In place against the right edge, or as far beyond it as it is still out.
+    const int room = chatWidth + 1;
+    const int left = width() - int(std::lround(room * m_sideChat.value()));
+    m_chatRule->setGeometry(left, 0, 1, height());
+    for (ChatPanel* panel : {m_chat, m_leavingChat.data()})
+        if (panel)
+            panel->setGeometry(left + 1, 0, chatWidth, height());
 }
 
 void TevoRoot::buildActivity()
@@ -481,11 +543,9 @@ void TevoRoot::buildActivity()
     m_activity = new RoundedBox({panelBackground, 14, kit::hairline}, m_pageArea);
     m_activity->setObjectName(QStringLiteral("activity-panel"));
     m_activity->setFixedSize(400, 520);
-    auto* shadow = new QGraphicsDropShadowEffect(m_activity);
-    shadow->setColor(QColor(0, 0, 0, 115));
-    shadow->setBlurRadius(22);
-    shadow->setOffset(0, 10);
-    m_activity->setGraphicsEffect(shadow);
+    m_activity->setGraphicsEffect(new FadingShadow(QColor(0, 0, 0, 115), 22, QPointF(0, 10), m_activity));
+    connect(&m_activityShown, &Presence::changed, m_activity, [this](qreal value) { setFade(m_activity, value); });
+    connect(&m_activityShown, &Presence::settled, m_activity, [this](bool shown) { m_activity->setVisible(shown); });
     auto* panelLayout = new QVBoxLayout(m_activity);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     panelLayout->addWidget(new ActivityFeed(m_controller.crm(), m_controller.hub(), m_controller.store(), m_activity));
@@ -500,23 +560,24 @@ void TevoRoot::buildActivity()
 
 void TevoRoot::updateActivity()
 {
-    const LiveHub& hub = m_controller.hub();
-    if (hub.activityOpen())
+    const bool open = m_controller.hub().activityOpen();
+    if (open) {
         buildActivity();
-    if (!m_activity)
-        return;
-    m_activity->setVisible(hub.activityOpen());
-    if (!hub.activityOpen())
-        return;
-    m_activity->raise();
-    placeOverlays();
+        m_activity->show();
+        m_activity->raise();
+        placeOverlays();
+    }
+    if (m_activity)
+        m_activityShown.setShown(open, isVisible());
 }
 
 void TevoRoot::updatePalette()
 {
     LiveHub& hub = m_controller.hub();
     if (!hub.palette()) {
-        delete m_palette;
+        // It fades out on its own; one opened meanwhile is a new palette over it.
+        if (m_palette)
+            std::exchange(m_palette, nullptr)->leave();
         return;
     }
     if (m_palette)
@@ -559,11 +620,8 @@ void TevoRoot::placeOverlays()
         m_screen->setGeometry(m_pageArea->rect());
     if (m_activity)
         m_activity->move(m_pageArea->width() - m_activity->width() - 16, 8);
-    const QSize toast = m_toast->sizeHint();
-    m_toast->setGeometry((width() - toast.width()) / 2, height() - toast.height() - 24, toast.width(), toast.height());
-    m_toast->raise();
-    if (m_palette)
-        m_palette->setGeometry(rect());
+    for (auto* palette : findChildren<CommandPalette*>(Qt::FindDirectChildrenOnly))
+        palette->setGeometry(rect());
 }
 
 void TevoRoot::showEvent(QShowEvent* event)
@@ -580,6 +638,7 @@ void TevoRoot::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     placeOverlays();
+    placeSideChat();
     updateSidebar();
 }
 

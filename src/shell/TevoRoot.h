@@ -3,6 +3,7 @@
 #include "core/Instant.h"
 #include "hub/ClientData.h"
 #include "hub/LiveHub.h"
+#include "kit/Presence.h"
 #include "kit/RedrawOnce.h"
 #include "platform/DesktopUrlOpener.h"
 #include "shell/RootController.h"
@@ -45,6 +46,9 @@ public:
     RootController& controller() { return m_controller; }
     // The page view shown now; replaced on every page switch.
     QWidget* screen() const { return m_screen; }
+    // The side chat's slide and the activity panel's fade, for what looks on.
+    Presence& sideChat() { return m_sideChat; }
+    Presence& activity() { return m_activityShown; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -67,6 +71,7 @@ private:
     void openSignIn();
     void openAddSheet();
     void placeOverlays();
+    void placeSideChat();
 
     RootController m_controller;
     DesktopUrlOpener m_urls; // where the Telegram card opens the bot's private chat
@@ -79,10 +84,14 @@ private:
     StatusStrip* m_strip = nullptr;
     QWidget* m_pageArea = nullptr;
     QWidget* m_screen = nullptr;
-    QWidget* m_activity = nullptr; // built when first opened
+    QWidget* m_activity = nullptr;  // built when first opened
+    QWidget* m_chatSpace = nullptr; // what the side chat takes from the page, at once
     QWidget* m_chatRule = nullptr;
-    QHBoxLayout* m_row = nullptr;
-    ChatPanel* m_chat = nullptr; // built when first shown or after the first frame
+    // Built ahead, hidden, after the first frame and after each closing: every opening shows a new panel.
+    ChatPanel* m_chat = nullptr;
+    QPointer<ChatPanel> m_leavingChat; // the closed panel while it slides out
+    Presence m_sideChat{motion::easeOut(0.2), motion::easeOut(0.2)};
+    Presence m_activityShown{motion::easeOut(0.18), motion::easeOut(0.18)};
     ToastView* m_toast = nullptr;
     QPointer<CommandPalette> m_palette;
     QPointer<SignInSheet> m_signInSheet;

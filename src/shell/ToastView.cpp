@@ -2,16 +2,19 @@
 
 #include "hub/LiveHub.h"
 #include "kit/Colors.h"
+#include "kit/FadingShadow.h"
 #include "kit/KitStyle.h"
 #include "platform/Font.h"
 #include "platform/IconRegistry.h"
 
-#include <QGraphicsDropShadowEffect>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
+
+#include <cmath>
 
 namespace quorvane {
 
@@ -50,6 +53,7 @@ ToastView::ToastView(LiveHub& hub, std::unique_ptr<ToastTimer> timer, QWidget* p
     : QWidget(parent)
     , m_hub(hub)
     , m_timer(timer ? std::move(timer) : std::make_unique<QtToastTimer>())
+    , m_presence(motion::spring<motion::toastSpring>(), motion::spring<motion::toastSpring>())
 {
     setObjectName(QStringLiteral("toast"));
     auto* row = new QHBoxLayout(this);
@@ -63,13 +67,17 @@ ToastView::ToastView(LiveHub& hub, std::unique_ptr<ToastTimer> timer, QWidget* p
     m_text->setObjectName(QStringLiteral("toast-text"));
     row->addWidget(m_text);
 
-    auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setColor(QColor(0, 0, 0, 89));
-    shadow->setBlurRadius(28);
-    shadow->setOffset(0, 6);
-    setGraphicsEffect(shadow);
+    setGraphicsEffect(new FadingShadow(QColor(0, 0, 0, 89), 28, QPointF(0, 6), this));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    hide();
+    if (parent)
+        parent->installEventFilter(this);
 
+    connect(&m_presence, &Presence::changed, this, &ToastView::place);
+    connect(&m_presence, &Presence::settled, this, [this](bool shown) {
+        if (!shown)
+            hide();
+    });
     connect(&m_hub, &LiveHub::toastChanged, this, &ToastView::follow);
     follow();
 }
@@ -81,17 +89,43 @@ void ToastView::follow()
     // The hub publishes only real changes, so the same text set again never lands here and keeps its
     // first deadline.
     const std::optional<QString> toast = m_hub.toast();
-    setVisible(toast.has_value());
+    // A window not on screen yet shows the pill in place at once.
+    const bool animated = window()->isVisible();
     if (!toast) {
         m_timer->stop();
+        m_presence.setShown(false, animated);
         return;
     }
     m_text->setText(*toast);
     adjustSize();
+    m_presence.setShown(true, animated);
+    place();
+    show();
+    raise();
     m_timer->start(shown, [this, own = *toast] {
         if (m_hub.toast() == own)
             m_hub.setToast(std::nullopt);
     });
+}
+
+void ToastView::place()
+{
+    const QWidget* area = parentWidget();
+    if (!area)
+        return;
+    // Centred on its own width, so a longer or shorter text stays in the middle; out of place it
+    // stands just below the bottom edge.
+    const qreal value = m_presence.value();
+    const int rest = area->height() - height() - below;
+    move((area->width() - width()) / 2, rest + int(std::lround((1 - value) * (height() + below))));
+    static_cast<FadingShadow*>(graphicsEffect())->setOpacity(value);
+}
+
+bool ToastView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        place();
+    return QWidget::eventFilter(watched, event);
 }
 
 void ToastView::paintEvent(QPaintEvent*)

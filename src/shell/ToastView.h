@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/Presence.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -21,8 +23,9 @@ public:
     virtual void stop() = 0;
 };
 
-// The hub's toast as a pill; each text stays 2.6 s from when it first showed, then the pill clears it
-// unless another text took its place meanwhile.
+// The hub's toast as a pill at the bottom centre of its parent; each text stays 2.6 s from when it first
+// showed, then the pill clears it unless another text took its place meanwhile. It comes up from the
+// bottom edge and goes back down, fading, on a spring; every new text is centred again.
 class ToastView final : public QWidget {
     Q_OBJECT
 public:
@@ -32,16 +35,23 @@ public:
     explicit ToastView(LiveHub& hub, std::unique_ptr<ToastTimer> timer = {}, QWidget* parent = nullptr);
     ~ToastView() override;
 
+    static constexpr int below = 22; // the space under the pill
+
+    Presence& presence() { return m_presence; }
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void follow();
+    void place();
 
     LiveHub& m_hub;
     std::unique_ptr<ToastTimer> m_timer;
     QLabel* m_icon;
     QLabel* m_text;
+    Presence m_presence;
 };
 
 } // namespace quorvane

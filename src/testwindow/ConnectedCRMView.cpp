@@ -4,9 +4,10 @@
 #include "account/OffMainThread.h"
 #include "core/Uuid.h"
 #include "core/workspace/Store.h"
-#include "kit/ADrawer.h"
 #include "kit/Colors.h"
+#include "kit/EdgeSlide.h"
 #include "kit/EscapeCloser.h"
+#include "kit/FlowLayout.h"
 #include "kit/KitStyle.h"
 #include "kit/Panel.h"
 #include "kit/SegmentedPicker.h"
@@ -14,8 +15,6 @@
 #include "kit/TevoCat.h"
 #include "platform/Font.h"
 #include "platform/NotificationBus.h"
-#include "platform/ReduceMotion.h"
-#include "testwindow/FadeIn.h"
 #include "testwindow/RecordsDrawer.h"
 #include "testwindow/RecordsListModel.h"
 #include "testwindow/RecordsRowDelegate.h"
@@ -37,6 +36,7 @@ namespace {
 constexpr int segmentsWidth = 380;
 // The list's relative ages count on while the page is shown.
 constexpr int ageTickMs = 60'000;
+const motion::Curve drawerMotion = motion::easeInOut(0.2);
 
 QStringList segmentTexts() { return {records::segments.begin(), records::segments.end()}; }
 
@@ -128,6 +128,8 @@ ConnectedCRMView::ConnectedCRMView(CRM& crm, Store& store, bool bookings, QWidge
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setCursor(Qt::PointingHandCursor);
+    // The window's page scrolls, rows and all; the list is as tall as its rows and paints those in view.
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) {
         switch (m_model->kind(index.row())) {
         case RecordsListModel::Kind::lead:
@@ -138,11 +140,11 @@ ConnectedCRMView::ConnectedCRMView(CRM& crm, Store& store, bool bookings, QWidge
             return;
         }
     });
-    column->addWidget(m_list, 1);
+    column->addWidget(m_list);
     m_empty = catBlock(QStringLiteral("records-empty"), QStringLiteral("No records match these filters."),
                        QStringLiteral("Clear filters"), &ConnectedCRMView::clearFilters);
     column->addWidget(m_empty);
-    column->addStretch(0);
+    column->addStretch(1);
     auto* listPanel = new Panel(QString(), body, this);
     listPanel->setObjectName(QStringLiteral("records-panel"));
     row->addWidget(listPanel, 1);
@@ -178,9 +180,8 @@ ConnectedCRMView::ConnectedCRMView(CRM& crm, Store& store, bool bookings, QWidge
 QWidget* ConnectedCRMView::buildFilters()
 {
     auto* strip = new QWidget;
-    auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(16);
+    // Beside an open drawer on a narrow window the menus take a second line.
+    auto* row = new FlowLayout(strip, 16);
 
     m_dueMenus = new QWidget(strip);
     auto* dueRow = new QHBoxLayout(m_dueMenus);
@@ -209,7 +210,6 @@ QWidget* ConnectedCRMView::buildFilters()
         m_stage = m_stageBox->itemText(index);
         m_listLater.request();
     });
-    row->addStretch(1);
     return strip;
 }
 
@@ -352,7 +352,8 @@ void ConnectedCRMView::showListing(records::Listing listing)
     }
     m_model->setParts(std::move(listing.leads), std::move(listing.shops));
     // With nothing to list, the list is as tall as its headings and the empty block follows them.
-    m_list->setMaximumHeight(listing.empty ? m_model->headings() * m_delegate->headingHeight() : QWIDGETSIZE_MAX);
+    const int headings = m_model->headings();
+    m_list->setFixedHeight(m_delegate->listHeight(headings, m_model->rowCount() - headings));
     m_empty->setVisible(listing.empty);
 }
 
@@ -367,12 +368,11 @@ void ConnectedCRMView::showDrawer()
     if (m_drawerPanel->isVisible() || !(m_selected || m_shop))
         return;
     m_drawerPanel->show();
-    if (!isVisible() || ReduceMotion::instance().enabled())
+    if (!isVisible())
         return;
-    // Enters from the trailing edge as it fades in.
+    // Enters from the trailing edge as it fades in, over the room the list gave it at once.
     layout()->activate();
-    slideIn(m_drawerPanel, width());
-    fadeIn(m_drawerPanel);
+    slideIn(*m_drawerPanel, QPoint(m_drawerPanel->width(), 0), drawerMotion);
 }
 
 void ConnectedCRMView::select(const CRMCustomer& lead)
@@ -417,6 +417,8 @@ void ConnectedCRMView::closeDrawer()
     m_selected.reset();
     m_shop.reset();
     m_model->setOpen(std::nullopt, std::nullopt);
+    if (m_drawerPanel->isVisible() && isVisible())
+        slideOut(*m_drawerPanel, *this, QPoint(m_drawerPanel->width(), 0), drawerMotion);
     m_drawerPanel->hide();
 }
 

@@ -40,11 +40,16 @@ RecordsRowDelegate::RecordsRowDelegate(QObject* parent)
     m_cardHeight = std::max({avatarSize, left, right}) + 2 * inset;
 }
 
+int RecordsRowDelegate::listHeight(int headings, int cards) const
+{
+    return headings * m_headingHeight + cards * (m_cardHeight + itemGap);
+}
+
 QSize RecordsRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const auto* model = qobject_cast<const RecordsListModel*>(index.model());
     const bool heading = model && model->kind(index.row()) == RecordsListModel::Kind::heading;
-    return {option.rect.width(), heading ? m_headingHeight : m_cardHeight + itemGap};
+    return {option.rect.width(), heading ? listHeight(1, 0) : listHeight(0, 1)};
 }
 
 void RecordsRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const

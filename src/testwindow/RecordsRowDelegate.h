@@ -13,7 +13,8 @@ class RecordsRowDelegate final : public QStyledItemDelegate {
 public:
     explicit RecordsRowDelegate(QObject* parent = nullptr);
 
-    int headingHeight() const { return m_headingHeight; }
+    // The height of a list of `headings` headings and `cards` cards.
+    int listHeight(int headings, int cards) const;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

@@ -51,6 +51,14 @@ QWidget* bubble(const QString& role, const QString& text, const QColor& fill, QW
     return box;
 }
 
+// The message list asks for the most room its form allows and gives it back only where the window
+// lacks it: a list at its least shows hardly more than one message.
+class MessageScroll final : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override { return {QScrollArea::sizeHint().width(), maximumHeight()}; }
+};
+
 } // namespace
 
 QStringList SmoothChatView::defaultChips()
@@ -75,6 +83,8 @@ SmoothChatView::SmoothChatView(SmoothAssistant& assistant, CRM& crm, Store& stor
     m_cat = new TevoCat(QStringLiteral("Ready"), this);
     m_cat->setObjectName(QStringLiteral("chat-cat"));
     m_cat->setFixedSize(compact ? QSize(48, 54) : QSize(88, 98));
+    // The cat breathes slowly from when the chat first shows.
+    m_cat->setSwelling(true);
     header->addWidget(m_cat);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
@@ -94,7 +104,7 @@ SmoothChatView::SmoothChatView(SmoothAssistant& assistant, CRM& crm, Store& stor
     }
     column->addLayout(header);
 
-    m_scroll = new QScrollArea(this);
+    m_scroll = new MessageScroll(this);
     m_scroll->setObjectName(QStringLiteral("chat-messages"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);

@@ -55,9 +55,11 @@ QWidget* SmoothSourcesView::source(const QString& title, const QString& symbol, 
     column->addWidget(detailLine);
     QLabel* state = kit::label(QString(), appFont(15), secondary, content);
     state->setObjectName(QStringLiteral("source-state"));
+    state->setWordWrap(true); // the two sources share the page's width
     column->addWidget(state);
     m_states.append(state);
     QLabel* refresh = kit::label(QString(), appFont(12), secondary, content);
+    refresh->setWordWrap(true);
     refresh->setObjectName(QStringLiteral("source-refresh"));
     column->addWidget(refresh);
     m_refreshes.append(refresh);

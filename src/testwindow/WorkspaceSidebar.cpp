@@ -7,6 +7,7 @@
 #include "kit/Colors.h"
 #include "kit/Drawing.h"
 #include "kit/KitStyle.h"
+#include "kit/Motion.h"
 #include "kit/RoundedBox.h"
 #include "platform/Font.h"
 #include "platform/IconRegistry.h"
@@ -142,7 +143,10 @@ WorkspaceSidebar::WorkspaceSidebar(WorkspaceController& controller, QWidget* par
     caption->addWidget(symbol(QStringLiteral("lock.shield"), 12, secondary, card));
     QFont captionFont = appFont(12, QFont::Bold);
     captionFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
-    caption->addWidget(kit::label(QStringLiteral("PRIVATE WORKSPACE"), captionFont, secondary, card), 1);
+    // The spaced capitals outgrow the card's line; they take a second one rather than being cut.
+    QLabel* captionText = kit::label(QStringLiteral("PRIVATE WORKSPACE"), captionFont, secondary, card);
+    captionText->setWordWrap(true);
+    caption->addWidget(captionText, 1);
     cardColumn->addLayout(caption);
     auto* account = new QHBoxLayout;
     account->setSpacing(10);
@@ -200,8 +204,7 @@ void WorkspaceSidebar::showPage()
         return;
     }
     auto* slide = new QPropertyAnimation(m_highlight, "geometry", m_highlight);
-    slide->setDuration(200);
-    slide->setEasingCurve(QEasingCurve::InOutQuad);
+    motion::apply(*slide, motion::easeInOut(0.2));
     slide->setEndValue(target);
     m_slide = slide;
     slide->start(QAbstractAnimation::DeleteWhenStopped);

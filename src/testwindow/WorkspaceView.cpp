@@ -6,13 +6,15 @@
 #include "core/tenant/TenantStore.h"
 #include "core/workspace/Store.h"
 #include "kit/Colors.h"
+#include "kit/EdgeSlide.h"
 #include "kit/KitStyle.h"
+#include "kit/PageFade.h"
 #include "kit/RoundedBox.h"
 #include "kit/SkeletonRows.h"
 #include "platform/Font.h"
 #include "platform/IconRegistry.h"
+#include "platform/ReduceMotion.h"
 #include "testwindow/ConnectionBar.h"
-#include "testwindow/FadeIn.h"
 #include "testwindow/SmoothAssistant.h"
 #include "testwindow/SmoothChatView.h"
 #include "testwindow/WorkspacePages.h"
@@ -33,6 +35,9 @@
 namespace quorvane {
 
 namespace {
+
+// Page and dock changes, unless motion is reduced.
+const motion::Curve pageMotion = motion::easeInOut(0.2);
 
 // A solid column: the rule between the sidebar and the page column.
 class Rule final : public QWidget {
@@ -210,7 +215,11 @@ void WorkspaceView::showPage()
     if (m_page && key == m_pageKey)
         return;
     m_pageKey = key;
+    const bool animated = ready && isVisible() && !ReduceMotion::instance().enabled();
+    PageFade::Still leaving;
     if (m_page) {
+        if (animated)
+            leaving = PageFade::stillOf(*m_page);
         // Later, not now: the old page may be the sender of the change (a button that opens a page).
         m_page->hide();
         m_page->deleteLater();
@@ -220,8 +229,14 @@ void WorkspaceView::showPage()
     m_page->setEnabled(!store.locked());
     m_pageArea->addWidget(m_page);
     m_page->show();
-    if (ready && isVisible())
-        fadeIn(m_page);
+    QWidget& area = *m_page->parentWidget();
+    if (animated) {
+        // The new page stands where the layout puts it before it fades in, 6 below its place.
+        area.layout()->activate();
+        PageFade::start(leaving, *m_page, {.curve = pageMotion, .rise = 6, .sink = 6});
+    } else if (PageFade* fade = PageFade::running(area)) {
+        fade->finish();
+    }
 }
 
 void WorkspaceView::showHeader()
@@ -250,8 +265,12 @@ void WorkspaceView::showDock()
     const bool open = m_controller.assistant().dock() && m_controller.store().page() != u"Tevo";
     if (open == bool(m_dock))
         return;
+    const bool animated = isVisible() && !ReduceMotion::instance().enabled();
     if (!open) {
-        // The dock's chat is made afresh at each opening, so its typed text goes with it.
+        // The dock's chat is made afresh at each opening, so its typed text goes with it; its picture
+        // slides down past the bottom edge as it fades.
+        if (animated)
+            slideOut(*m_dock, *this, QPoint(0, m_dockArea->height()), pageMotion);
         m_dock->hide();
         m_dock->deleteLater();
         m_dockArea->hide();
@@ -261,7 +280,11 @@ void WorkspaceView::showDock()
     m_dockArea->layout()->addWidget(m_dock);
     m_dock->show();
     m_dockArea->show();
-    fadeIn(m_dock);
+    if (!animated)
+        return;
+    // Up from the bottom edge as it fades in, over the room the page gave it at once.
+    layout()->activate();
+    slideIn(*m_dock, QPoint(0, m_dockArea->height()), pageMotion);
 }
 
 void WorkspaceView::showPalette()

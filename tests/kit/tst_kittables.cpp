@@ -1,10 +1,12 @@
 #include "kit/ASkeleton.h"
 #include "kit/ChatDecorations.h"
 #include "kit/DayDivider.h"
+#include "kit/RowPainting.h"
 #include "kit/Tints.h"
 #include "support/TestMain.h"
 
 #include <QLocale>
+#include <QPixmap>
 #include <QTimeZone>
 
 #include <chrono>
@@ -168,6 +170,28 @@ private Q_SLOTS:
         QFETCH(int, second);
         QCOMPARE(ASkeleton::barWidths(row).first, first);
         QCOMPARE(ASkeleton::barWidths(row).second, second);
+    }
+
+    void tagsGiveWayToTheName_data()
+    {
+        QTest::addColumn<int>("nameWidth");
+        QTest::addColumn<int>("room");
+        QTest::addColumn<int>("kept");
+        // Three tags 50 wide, 6 before each: 168 in all.
+        QTest::newRow("room for all") << 100 << 300 << 3;
+        QTest::newRow("name keeps half the room") << 150 << 200 << 1;
+        QTest::newRow("short name keeps its width") << 20 << 100 << 1;
+        QTest::newRow("no room") << 80 << 0 << 0;
+    }
+    void tagsGiveWayToTheName()
+    {
+        QFETCH(int, nameWidth);
+        QFETCH(int, room);
+        QFETCH(int, kept);
+        const QPixmap tag(50, 12);
+        QList<const QPixmap*> tags{&tag, &tag, &tag};
+        QCOMPARE(rowpaint::keepNameBeside(tags, 6, nameWidth, room), kept * 56);
+        QCOMPARE(tags.size(), kept);
     }
 };
 

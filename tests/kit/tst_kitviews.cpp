@@ -3,7 +3,9 @@
 #include "kit/AEmpty.h"
 #include "kit/AField.h"
 #include "kit/ASkeleton.h"
+#include "kit/BrandLogo.h"
 #include "kit/CatPortrait.h"
+#include "kit/Colors.h"
 #include "kit/Panel.h"
 #include "kit/RoundedBox.h"
 #include "kit/SkeletonRows.h"
@@ -189,6 +191,23 @@ private Q_SLOTS:
             box.setOutline(Qt::yellow);
             QCOMPARE(pixel(20, 0), QColor(Qt::yellow));
         }
+    }
+
+    // The logo heads a dark sidebar: its dark word mark would vanish there, its blue tile would not.
+    void logoWordMarkTurnsLightOnDark()
+    {
+        QImage artwork(4, 1, QImage::Format_ARGB32);
+        artwork.setPixel(0, 0, qRgba(0x1b, 0x22, 0x33, 255)); // word mark
+        artwork.setPixel(1, 0, qRgba(0x1b, 0x22, 0x33, 90));  // its antialiased edge
+        artwork.setPixel(2, 0, qRgba(0x25, 0x63, 0xeb, 255)); // tile
+        artwork.setPixel(3, 0, qRgba(255, 255, 255, 255));    // letter
+        const QImage dark = BrandLogo::onDarkSurface(artwork);
+        QCOMPARE(dark.pixel(0, 0), qRgba(kit::ink.red(), kit::ink.green(), kit::ink.blue(), 255));
+        QCOMPARE(qAlpha(dark.pixel(1, 0)), 90);
+        QCOMPARE(qRed(dark.pixel(1, 0)), kit::ink.red());
+        QCOMPARE(dark.pixel(2, 0), artwork.pixel(2, 0));
+        QCOMPARE(dark.pixel(3, 0), artwork.pixel(3, 0));
+        QVERIFY(BrandLogo::onDarkSurface(QImage()).isNull());
     }
 
     void skeletonsPulseWhileShown()

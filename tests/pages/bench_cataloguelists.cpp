@@ -97,12 +97,12 @@ private Q_SLOTS:
 
     void serverGroupsOpen()
     {
-        ServerItemsModel model;
         QList<ShopCatalogItem> all;
         for (const CatalogGroup& group : std::as_const(m_groups))
             all.append(group.items);
-        const qint64 sorting = fastest([&] { model.setGroups(products::groups(all)); });
-        QCOMPARE(model.rowCount(), 10000 + 12);
+        QList<CatalogGroup> grouped;
+        const qint64 sorting = fastest([&] { grouped = products::groups(all); });
+        QCOMPARE(grouped.size(), 12);
         qInfo("10000 server items grouped and sorted in %lld ms", sorting);
     }
 
@@ -114,7 +114,10 @@ private Q_SLOTS:
         QCOMPARE(m_crm->liveCatalog().size(), 0); // the page's server list is measured through its model here
         const qint64 ms = fastest([&] {
             ServerItemsModel model;
-            model.setGroups(products::groups(products::live(all, products::Kind::all, {})));
+            QList<ShopCatalogItem> shown;
+            for (const CatalogGroup& group : products::groups(products::live(all, products::Kind::all, {})))
+                shown.append(group.items);
+            model.setItems(shown);
             ServerRowDelegate delegate(model, ServerRowDelegate::Look::page, {});
             QListView list;
             list.setModel(&model);

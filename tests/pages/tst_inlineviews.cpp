@@ -1,5 +1,7 @@
 #include "../shell/ShellWorld.h"
 
+#include "kit/Picture.h"
+#include "kit/RoundedBox.h"
 #include "pages/activity/ActivityFeed.h"
 #include "pages/inline/DetailBlock.h"
 #include "pages/inline/GlanceRail.h"
@@ -62,6 +64,29 @@ private Q_SLOTS:
         QVERIFY(world.hub.expanded().isEmpty());
         QVERIFY(!shows(block, u"Nothing to show right now."_s));
         QCOMPARE(block.findChild<QAbstractButton*>(u"detail-due"_s)->text(), u"Show details here (0)"_s);
+    }
+
+    // On screen, a click's panel comes down from the top edge fading in and ends whole; closed, its
+    // picture leaves and nothing of it is left. Another line's change draws the panel without motion.
+    void detailPanelMovesOnlyForItsOwnClick()
+    {
+        ShellWorld world;
+        const Uuid line = Uuid::create();
+        DetailBlock block(line, u"due"_s, world.hub, world.crm(), world.store);
+        block.resize(340, 200);
+        block.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&block));
+        block.findChild<QAbstractButton*>(u"detail-due"_s)->click();
+        const auto panel = [&] { return block.findChild<RoundedBox*>(); };
+        QVERIFY(panel() && panel()->graphicsEffect());
+        QTRY_VERIFY(!panel()->graphicsEffect());
+        QCOMPARE(panel()->y(), block.findChild<QAbstractButton*>(u"detail-due"_s)->geometry().bottom() + 7);
+        world.hub.setExpanded(world.hub.expanded() + LiveHub::Expanded{Uuid::create()});
+        QVERIFY(!panel()->graphicsEffect());
+        block.findChild<QAbstractButton*>(u"detail-due"_s)->click();
+        QVERIFY(!panel());
+        QCOMPARE(block.findChildren<Picture*>().size(), 1);
+        QTRY_VERIFY(block.findChildren<Picture*>().isEmpty());
     }
 
     void detailRowsFollowTheListsAndOpenTheirRecord()

@@ -4,6 +4,7 @@
 #include "pages/products/ProductsScreen.h"
 #include "support/TestMain.h"
 
+#include "../account/MockAccount.h"
 #include "CatalogueFixture.h"
 #include "account/ClientWorld.h"
 #include "hub/LiveHub.h"
@@ -11,6 +12,7 @@
 #include "platform/Settings.h"
 #include "support/FakeSoundPlayer.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -149,6 +151,43 @@ private Q_SLOTS:
         QVERIFY(!products::codePointLess(second, first));
         QVERIFY(!products::codePointLess(u"\u00E9"_s, u"e\u0301"_s)
                 && !products::codePointLess(u"e\u0301"_s, u"\u00E9"_s));
+    }
+
+    void oneCardPerCategory()
+    {
+        test::CatalogueFixture store(u"CAD"_s, {});
+        test::MockAccount mock;
+        CRM& crm = mock.signedIn(u"/website-login"_s);
+        QVERIFY(mock.settle());
+        auto settings = Settings::atPath(store.folder.path(u"hub.ini"_s));
+        test::FakeSoundPlayer sound;
+        MemoryKeychain keychain;
+        LiveHub hub(*settings, sound, keychain);
+        ProductsScreen page(crm, store.tenant, hub);
+        page.resize(1100, 800);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const auto shown = [&] {
+            QStringList cards;
+            for (QWidget* card : page.findChildren<QWidget*>(u"products-group"_s)) {
+                auto* list = card->findChild<QListView*>();
+                cards.append(card->findChild<QLabel*>(u"card-title"_s)->text() + u" / "_s
+                             + card->findChild<QLabel*>(u"card-subtitle"_s)->text() + u" / "_s
+                             + list->model()->index(0, 0).data().toString());
+            }
+            return cards;
+        };
+        // The cabin air filter is inactive: its card "Parts" is not shown.
+        const QStringList all{
+            u"Brakes / 1 item / Brake pad replacement (front axle)"_s, u"Electrical / 1 item / Battery replacement"_s,
+            u"Inspection / 1 item / Multi-point inspection"_s, u"Maintenance / 3 items / Conventional oil change"_s,
+            u"Tires / 3 items / Four-wheel alignment"_s};
+        QCOMPARE(shown(), all);
+        page.findChild<QLineEdit*>(u"products-search"_s)->setText(u"oil"_s);
+        QCOMPARE(shown(), QStringList{u"Maintenance / 2 items / Conventional oil change"_s});
+        page.findChild<QLineEdit*>(u"products-search"_s)->setText(u"no such thing"_s);
+        QVERIFY(shown().isEmpty());
+        QVERIFY(page.findChild<QWidget*>(u"products-status"_s));
     }
 
     void quickAddAndRemoval()

@@ -10,6 +10,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -136,6 +137,48 @@ private Q_SLOTS:
         QVERIFY(stored().isEmpty());
         QCOMPARE(shown(view), 0);
         QVERIFY(clear(view)->isHidden());
+    }
+
+    // With more rows than fit, the list shows its scroll bar; a row is then as wide as what is left, and
+    // the trash drawn at its right end is where the click removes that row's item.
+    void trashBesideTheScrollBar()
+    {
+        QList<ReminderDraft> drafts;
+        for (int i = 0; i < 12; ++i)
+            drafts << draft(QString::number(i), u"Customer "_s + QString::number(i), u"text"_s);
+        hub().enqueue(drafts, ReminderTemplate::service);
+        ReminderQueueView view(hub());
+        view.resize(900, 500);
+        view.show();
+        QListView* list = view.list();
+        QTRY_VERIFY(list->verticalScrollBar()->isVisible());
+        QTest::qWait(20);
+        shoot(view, u"queue-scrolling"_s);
+
+        const QModelIndex first = list->model()->index(0, 0);
+        const QRect row = list->visualRect(first);
+        QCOMPARE(row.right(), list->viewport()->width() - 1);
+        // The delegate's 12 of padding and 22-wide icon, from the viewport's own right edge.
+        const QRect trash(list->viewport()->width() - 12 - 22, row.top() + 12, 22, 22);
+        QCOMPARE(view.delegate()->geometry(row).trash, trash);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, trash.center());
+        QCOMPARE(hub().queue().size(), 11);
+        QCOMPARE(names(view).first(), u"Customer 10"_s);
+        QVERIFY(!names(view).contains(u"Customer 11"_s));
+    }
+
+    void listFillsItsCard()
+    {
+        hub().enqueue({draft(u"a"_s, u"Ann Lee"_s, u"first"_s)}, ReminderTemplate::service);
+        ReminderQueueView view(hub());
+        view.resize(900, 800);
+        view.show();
+        QListView* list = view.list();
+        QTRY_VERIFY(list->isVisible());
+        QWidget* card = list->parentWidget()->parentWidget();
+        const int below = card->height() - list->mapTo(card, QPoint(0, list->height())).y();
+        QVERIFY2(below <= 6, qPrintable(QString::number(below)));
+        QVERIFY(list->height() > 600);
     }
 
     void clearEmptiesAndSaves()

@@ -1,3 +1,4 @@
+#include "kit/RollingFigure.h"
 #include "pages/stats/StatsScreen.h"
 #include "pages/stats/TimeBarChart.h"
 #include "support/TestMain.h"
@@ -52,6 +53,14 @@ private Q_SLOTS:
         QVERIFY(chart);
         QCOMPARE(chart->bars(), figures.bars);
         QTRY_VERIFY(!chart->labels().isEmpty());
+
+        // Another period keeps the tiles, and the figures that change roll to their new value.
+        const QList<RollingFigure*> tiles = screen.findChildren<RollingFigure*>(u"kpi-value"_s);
+        screen.setDays(7);
+        QTRY_VERIFY(screen.findChild<QWidget*>(u"stats-signed-in"_s) != nullptr
+                    && texts(screen, u"kpi-value"_s).first() == QString::number(screen.figures().leads));
+        QCOMPARE(screen.findChildren<RollingFigure*>(u"kpi-value"_s), tiles);
+        QTRY_VERIFY(std::none_of(tiles.begin(), tiles.end(), [](RollingFigure* tile) { return tile->rolling(); }));
 
         await(crm.signOut());
         QTRY_VERIFY(screen.findChild<QWidget*>(u"stats-signed-out"_s));

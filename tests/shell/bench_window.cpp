@@ -14,15 +14,12 @@
 #include "support/GapProbe.h"
 #include "support/TestMain.h"
 #include "support/ThreadedMock.h"
+#include "support/WindowFigures.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QFile>
 #include <QLineEdit>
-#include <QPointer>
 #include <QTimer>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <vector>
@@ -33,15 +30,6 @@ using test::await;
 namespace {
 
 // What the process holds in memory now, in megabytes.
-double residentMegabytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? double(fields[1].toLongLong()) * double(sysconf(_SC_PAGESIZE)) / 1e6 : 0;
-}
-
 double median(std::vector<double> values)
 {
     if (values.empty())
@@ -50,40 +38,6 @@ double median(std::vector<double> values)
     const size_t middle = values.size() / 2;
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
-
-// Notes when a widget inside `target` is first painted, and when the event loop is back after that
-// paint: the first frame showing it is then done.
-class FirstPaint final : public QObject {
-public:
-    FirstPaint(QWidget* target, const test::GapProbe& probe)
-        : m_target(target)
-        , m_probe(probe)
-    {
-        qApp->installEventFilter(this);
-    }
-    ~FirstPaint() override { qApp->removeEventFilter(this); }
-    // Milliseconds from the probe's start to the end of the first frame; negative while none came.
-    double at() const { return m_at; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::Paint || m_painted || !m_target || !watched->isWidgetType())
-            return false;
-        auto* widget = static_cast<QWidget*>(watched);
-        if (widget != m_target && !m_target->isAncestorOf(widget))
-            return false;
-        m_painted = true;
-        QTimer::singleShot(0, this, [this] { m_at = m_probe.elapsed(); });
-        return false;
-    }
-
-private:
-    QPointer<QWidget> m_target;
-    const test::GapProbe& m_probe;
-    bool m_painted = false;
-    double m_at = -1;
-};
 
 } // namespace
 
@@ -138,9 +92,9 @@ private:
     {
         test::GapProbe probe;
         probe.start();
-        std::unique_ptr<FirstPaint> paint;
+        std::unique_ptr<test::FirstPaint> paint;
         change();
-        paint = std::make_unique<FirstPaint>(target(), probe);
+        paint = std::make_unique<test::FirstPaint>(target(), probe);
         if (!QTest::qWaitFor([&] { return paint->at() >= 0; }, 5000))
             qWarning("no frame painted the switch");
         QTest::qWait(600);
@@ -223,7 +177,7 @@ private Q_SLOTS:
         {
             if (std::exchange(m_measured, true))
                 break;
-            const double empty = residentMegabytes();
+            const double empty = test::residentMegabytes();
             m_store->setPage(QStringLiteral("Leads"));
             QTest::qWait(300);
             // The first refresh is the sign-in's own.
@@ -235,7 +189,7 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitFor([&] { return !m_crm->refreshing() && hub().lastAutoCheck() != before; }, 60000));
             QTest::qWait(1500);
             const double firstGap = first.longest();
-            const double afterFirst = residentMegabytes();
+            const double afterFirst = test::residentMegabytes();
             const double answers = double(json::encode(m_crm->customers()).size() + json::encode(m_crm->calls()).size()
                                           + json::encode(m_crm->bookings()).size()
                                           + json::encode(m_crm->shopCustomers()).size()
@@ -250,7 +204,7 @@ private Q_SLOTS:
                   *std::max_element(gaps.begin(), gaps.end()), gaps[0], gaps[1], gaps[2], firstGap);
             refresh();
             QTest::qWait(1500);
-            const double afterFifth = residentMegabytes();
+            const double afterFifth = test::residentMegabytes();
             qInfo("resident memory: empty session %.0f MB, after the first refresh %.0f MB, after the fifth %.0f MB "
                   "(%.0f%% of the first); above the empty session %.0f MB = %.1f x the %.1f MB of decoded answers",
                   empty, afterFirst, afterFifth, 100.0 * afterFifth / afterFirst, afterFifth - empty,

@@ -1,13 +1,19 @@
 #include "ShellWorld.h"
 
 #include "kit/DayDivider.h"
+#include "kit/ElidedLabel.h"
+#include "kit/WrappedLabel.h"
 #include "pages/inline/DetailBlock.h"
 #include "shell/ChatPanel.h"
 #include "support/TestMain.h"
 
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -47,6 +53,51 @@ QStringList texts(QWidget& panel)
     for (const QLabel* label : shown)
         result.append(label->text());
     return result;
+}
+
+// A long answer, as mirrored Telegram lines and pasted links give them: no place to break for 300 letters.
+const QString unbroken = QStringLiteral("https://example.com/") + QString(280, u'w');
+
+// Where a widget of the list pokes out sideways from the one holding it, or wraps its text into more
+// height than it was given; empty when everything fits.
+QString overflow(QScrollArea& lines)
+{
+    QWidget* content = lines.widget();
+    if (content->width() > lines.viewport()->width())
+        return QStringLiteral("the list is wider than its scroller");
+    for (QWidget* widget : content->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(content))
+            continue;
+        const QRect place = widget->geometry();
+        if (place.left() < 0 || place.right() > widget->parentWidget()->width() - 1)
+            return widget->objectName() + u' ' + QString::number(place.left()) + u'-' + QString::number(place.right())
+                   + QStringLiteral(" in ") + QString::number(widget->parentWidget()->width());
+        if (auto* text = qobject_cast<WrappedLabel*>(widget)) {
+            if (text->heightForWidth(text->width()) > text->height())
+                return QStringLiteral("cut text: ") + text->text().left(20);
+        } else if (auto* label = qobject_cast<QLabel*>(widget); label && !qobject_cast<ElidedLabel*>(label)) {
+            // Any other label wraps at spaces at most: each piece must fit as it is.
+            const QStringList pieces = label->wordWrap()
+                                           ? label->text().split(QRegularExpression(u"\\s+"_qs), Qt::SkipEmptyParts)
+                                           : label->text().split(u'\n');
+            for (const QString& piece : pieces)
+                if (label->fontMetrics().horizontalAdvance(piece) > label->contentsRect().width())
+                    return QStringLiteral("cut text: ") + piece.left(20);
+        }
+    }
+    return {};
+}
+
+// The client interface's answer of one upcoming booking with a long name, service and status.
+MockAccount::Canned longBooking()
+{
+    CRMBooking booking;
+    booking.id = QStringLiteral("4B1A2C3D-5E6F-4A7B-8C9D-0E1F2A3B4C5D");
+    booking.name = QStringLiteral("Alexandra Konstantinopoulou-Fitzgerald");
+    booking.service = QStringLiteral("Full synthetic oil change, tire rotation and a four-wheel alignment");
+    booking.starts_at = QStringLiteral("2099-03-04T14:30:00Z");
+    booking.status = QStringLiteral("Awaiting confirmation from the customer");
+    return {200, "application/json", "{\"data\":" + json::encode(QList<CRMBooking>{booking}) + '}', {}, 0};
 }
 
 } // namespace
@@ -125,7 +176,7 @@ private Q_SLOTS:
         QCOMPARE(captions.size(), 1);
         QCOMPARE(captions.first()->text(), u"Tevo · automatic · 3:45 PM"_qs);
 
-        auto* link = panel.findChild<QPushButton*>(QStringLiteral("chat-link"));
+        auto* link = panel.findChild<QAbstractButton*>(QStringLiteral("chat-link"));
         QVERIFY(link);
         QCOMPARE(link->text(), LiveHub::linkTitle(u"page:Calls"_qs));
         shoot(panel, u"chat-compact"_qs);
@@ -164,6 +215,30 @@ private Q_SLOTS:
         QCOMPARE(panel.findChildren<DayDivider*>().size(), 1);
     }
 
+    // A line that arrives while the chat is on screen comes up fading and ends whole in place.
+    void arrivingLineFadesInAndEndsInPlace()
+    {
+        ShellWorld world;
+        LiveHub::Chat chat{line(u"Tevo"_qs, u"one"_qs, at(5, 9))};
+        world.hub.setChat(chat);
+        ChatPanel panel(false, world.hub, world.store, world.crm(), world.tenant);
+        panel.resize(600, 500);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        const auto faded = [&] {
+            int count = 0;
+            for (auto* bubble : panel.findChildren<QWidget*>(u"chat-bubble"_qs))
+                count += bubble->parentWidget()->parentWidget()->graphicsEffect() != nullptr;
+            return count;
+        };
+        QCOMPARE(faded(), 0);
+        chat.append(line(u"Tevo"_qs, u"two"_qs, at(5, 10)));
+        world.hub.setChat(chat);
+        QCOMPARE(faded(), 1);
+        QTRY_COMPARE(faded(), 0);
+        QCOMPARE(texts(panel), (QStringList{u"one"_qs, u"two"_qs}));
+    }
+
     void longChatDrawsItsEndFirst()
     {
         ShellWorld world;
@@ -196,6 +271,120 @@ private Q_SLOTS:
         }
         QTRY_COMPARE(texts(panel).size(), 120);
         QCOMPARE(panel.findChildren<DayDivider*>().size(), 1);
+    }
+
+    void everyLineFitsTheDrawer_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<QString>("link");
+        const QString none;
+        QTest::newRow("owner's unbroken word") << u"You"_qs << unbroken << none << none << none;
+        QTest::newRow("answer with an unbroken word") << u"Tevo"_qs << u"Here: "_qs + unbroken << none << none << none;
+        QTest::newRow("mirrored Telegram line")
+            << u"Alexandra Konstantinopoulou-Fitzgerald (Front desk)"_qs << unbroken << u"telegram"_qs << none << none;
+        QTest::newRow("answer with rows and a link") << u"Tevo"_qs << u"You have 1 upcoming booking."_qs << none
+                                                     << u"bookings-upcoming"_qs << u"page:Possible Customers"_qs;
+        QTest::newRow("owner's line with caption and link")
+            << u"You"_qs << unbroken << u"call"_qs << none << u"page:Products & Services"_qs;
+    }
+
+    // The side chat is 340 wide: whatever a line holds wraps or gives way inside it, and the list never
+    // scrolls sideways.
+    void everyLineFitsTheDrawer()
+    {
+        QFETCH(QString, role);
+        QFETCH(QString, text);
+        QFETCH(QString, kind);
+        QFETCH(QString, detail);
+        QFETCH(QString, link);
+        ShellWorld world;
+        world.mock.server.setOverride("GET", QStringLiteral("/api/v1/client/bookings"), longBooking());
+        world.signIn();
+        QCOMPARE(world.crm().bookings().size(), 1);
+        ChatLine made = line(role, text, Instant::now());
+        if (!kind.isEmpty())
+            made.kind = kind;
+        if (!detail.isEmpty())
+            made.detail = detail;
+        if (!link.isEmpty())
+            made.link = link;
+        world.hub.setChat({line(u"Tevo"_qs, u"Good morning."_qs, Instant::now()), made});
+        world.hub.setExpanded({made.id});
+        ChatPanel panel(true, world.hub, world.store, world.crm(), world.tenant);
+        panel.resize(340, 700);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QTest::qWait(50); // lets the layouts place the rows
+        auto* lines = panel.findChild<QScrollArea*>(QStringLiteral("chat-lines"));
+        shoot(panel, u"chat-narrow"_qs);
+        QCOMPARE(overflow(*lines), QString());
+        QCOMPARE(lines->horizontalScrollBar()->maximum(), 0);
+        QCOMPARE(lines->widget()->x(), 0);
+        if (!detail.isEmpty())
+            QVERIFY(panel.findChild<QWidget*>(u"detail-row"_qs)->isVisibleTo(&panel));
+    }
+
+    // Loading a long history at once (a sign-in) and an answer whose rows are laid out after it arrives:
+    // the list ends at the newest line either way, and stays there.
+    void newestLineInViewOnceLaidOut()
+    {
+        ShellWorld world;
+        world.mock.server.setOverride("GET", QStringLiteral("/api/v1/client/bookings"), longBooking());
+        world.signIn();
+        ChatPanel panel(false, world.hub, world.store, world.crm(), world.tenant);
+        panel.resize(600, 500);
+        panel.show();
+        QTest::qWait(300); // past the first showing's own scrolls
+
+        LiveHub::Chat chat;
+        for (int i = 0; i < 60; ++i)
+            chat.append(line(u"Sam"_qs, u"Telegram line "_qs + QString::number(i), at(4, 9).advanced(i * 60.0)));
+        world.hub.setChat(chat);
+        auto* lines = panel.findChild<QScrollArea*>(QStringLiteral("chat-lines"));
+        QScrollBar* bar = lines->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0 && bar->value() == bar->maximum());
+        QTest::qWait(300);
+        QCOMPARE(bar->value(), bar->maximum());
+        QCOMPARE(texts(panel).first(), u"Telegram line 20"_qs); // no earlier lines were asked for
+
+        ChatLine answer = line(u"Tevo"_qs, u"You have 1 upcoming booking."_qs, Instant::now());
+        answer.detail = u"bookings-upcoming"_qs;
+        answer.link = u"page:Calendar"_qs;
+        world.hub.setExpanded({answer.id});
+        chat.append(answer);
+        world.hub.setChat(chat);
+        QTRY_VERIFY(bar->value() == bar->maximum());
+        QTest::qWait(300);
+        QCOMPARE(bar->value(), bar->maximum());
+        auto* link = panel.findChild<QWidget*>(QStringLiteral("chat-link"));
+        QVERIFY(link);
+        const QRect shown = QRect(link->mapTo(lines->viewport(), QPoint()), link->size());
+        QVERIFY2(lines->viewport()->rect().contains(shown), qPrintable(QStringLiteral("link at %1").arg(shown.y())));
+    }
+
+    void lineTextSelectsAndCopiesAsGiven()
+    {
+        ShellWorld world;
+        world.hub.setChat({line(u"Tevo"_qs, u"first line\n"_qs + unbroken, Instant::now())});
+        ChatPanel panel(true, world.hub, world.store, world.crm(), world.tenant);
+        panel.resize(340, 700);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        WrappedLabel* text = nullptr;
+        for (auto* label : panel.findChildren<WrappedLabel*>(QStringLiteral("chat-text")))
+            if (label->text().startsWith(u"first line"))
+                text = label;
+        QVERIFY(text);
+        QTest::mouseClick(text, Qt::LeftButton);
+        QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(text->selectedText(), text->text());
+        QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), u"first line\n"_qs + unbroken);
+        QTest::mouseDClick(text, Qt::LeftButton, {}, QPoint(5, text->fontMetrics().height() / 2));
+        QCOMPARE(text->selectedText(), u"first"_qs);
     }
 
     void outsideTextIsNeverMarkup()

@@ -30,6 +30,31 @@ private Q_SLOTS:
         QCOMPARE(again.size(), QSize(1300, 800));
     }
 
+    void frameIsSavedAsItChanges_data()
+    {
+        QTest::addColumn<QRect>("frame");
+        QTest::newRow("moved") << QRect(60, 50, 1540, 980);
+        QTest::newRow("resized") << QRect(30, 40, 1250, 790);
+    }
+
+    // Saved whenever it moves or changes size, not only on close: a crash or a logout keeps it too.
+    void frameIsSavedAsItChanges()
+    {
+        QFETCH(QRect, frame);
+        QTemporaryDir dir;
+        auto settings = Settings::atPath(dir.filePath(QStringLiteral("s.ini")));
+        MainWindow window(*settings);
+        window.move(30, 40);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        settings->remove(QStringLiteral("TevoWorkspace"));
+        window.setGeometry(frame);
+        QTRY_VERIFY(settings->contains(QStringLiteral("TevoWorkspace")));
+        MainWindow again(*settings);
+        again.placeOnScreen();
+        QCOMPARE(again.geometry(), window.geometry());
+    }
+
     void unsavedFrameIsCentred()
     {
         QTemporaryDir dir;

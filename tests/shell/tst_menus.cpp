@@ -1,3 +1,4 @@
+#include "core/workspace/Navigation.h"
 #include "core/workspace/Store.h"
 #include "platform/NotificationBus.h"
 #include "shell/KeyMonitor.h"
@@ -5,6 +6,7 @@
 #include "support/TestMain.h"
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QVBoxLayout>
@@ -113,6 +115,24 @@ private Q_SLOTS:
         QCOMPARE(posted.at(1).at(0).toString(), QStringLiteral("r"));
         QCOMPARE(field->text(), QStringLiteral("keep this"));
         qApp->removeEventFilter(&monitor);
+    }
+
+    // A menu reads "&" as the mark of a mnemonic: the page names must show as they are written.
+    void goItemsShowThePageNames()
+    {
+        QWidget window;
+        MainMenu menu(nullptr, &window);
+        QMenu* go = nullptr;
+        for (QAction* item : menu.actions())
+            if (item->text() == u"Go")
+                go = item->menu();
+        QVERIFY(go);
+        for (int n = 0; n < int(navigation.size()); ++n) {
+            auto* item = go->findChild<QAction*>(QStringLiteral("go-%1").arg(n + 1));
+            QVERIFY(item);
+            QCOMPARE(item->iconText(), navigation[n].name.toString());
+            QCOMPARE(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + n)));
+        }
     }
 
     void helpLineIsAHintOnly()

@@ -2,16 +2,27 @@
 
 #include "core/workspace/Navigation.h"
 #include "core/workspace/Store.h"
+#include "kit/PageFade.h"
 #include "kit/SignInSheet.h"
 #include "pages/activity/ActivityFeed.h"
+#include "pages/catalogue/ProductEntrySheet.h"
+#include "pages/leads/LeadDrawer.h"
+#include "pages/leads/LeadsScreen.h"
 #include "pages/sources/SidebarConnections.h"
 #include "shell/ChatPanel.h"
+#include "shell/CommandPalette.h"
+#include "shell/MainMenu.h"
 #include "shell/TevoRoot.h"
 #include "support/TestMain.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -25,10 +36,17 @@ struct RootWindow : ShellWorld {
         root.resize(1400, 900);
         root.show();
     }
+    LiveHub& hub() { return root.controller().hub(); }
+    // The page's width with the side chat in or out.
+    int pageWidth(bool chat) const
+    {
+        return root.width() - TevoRoot::sidebarWidth - 1 - (chat ? TevoRoot::chatWidth + 1 : 0);
+    }
+    // The side chat while it is open.
     ChatPanel* sideChat() const
     {
         for (auto* panel : root.findChildren<ChatPanel*>())
-            if (panel->parentWidget() == &root)
+            if (panel->parentWidget() == &root && !panel->isHidden())
                 return panel;
         return nullptr;
     }
@@ -52,19 +70,190 @@ private Q_SLOTS:
     {
         RootWindow window;
         window.root.controller().hub().setChatOpen(true);
-        // Built after the first frame, which shows the home page without it.
-        QTRY_VERIFY(window.sideChat());
-        QVERIFY(!window.sideChat()->isVisible());
+        // Built after the first frame, which shows the home page without it, and kept hidden.
+        QTRY_COMPARE(window.root.findChildren<ChatPanel*>(Qt::FindDirectChildrenOnly).size(), 1);
+        QVERIFY(!window.sideChat());
         window.store.setPage(QStringLiteral("Stats"));
         QVERIFY(window.sideChat()->isVisible());
         QCOMPARE(window.sideChat()->width(), TevoRoot::chatWidth);
         window.root.controller().hub().setChatOpen(false);
-        QVERIFY(!window.sideChat()->isVisible());
+        QTRY_VERIFY(!window.sideChat());
         window.root.controller().hub().setChatOpen(true);
         window.store.setPage(QStringLiteral("Tevo"));
-        QVERIFY(!window.sideChat()->isVisible());
+        QTRY_VERIFY(!window.sideChat());
         // The home page holds the full chat instead.
         QVERIFY(window.root.screen()->findChild<ChatPanel*>());
+    }
+
+    // Ctrl+J pressed again while the side chat still slides: it turns round and ends as the last press
+    // asked, the page as wide as that leaves it.
+    void sideChatToggledQuicklyEndsInTheLastState_data()
+    {
+        QTest::addColumn<int>("presses");
+        QTest::newRow("twice") << 2;
+        QTest::newRow("three times") << 3;
+    }
+    void sideChatToggledQuicklyEndsInTheLastState()
+    {
+        QFETCH(int, presses);
+        RootWindow window;
+        window.store.setPage(QStringLiteral("Stats"));
+        window.hub().setChatOpen(false);
+        QTRY_VERIFY(!window.root.sideChat().moving());
+        for (int press = 0; press < presses; ++press) {
+            window.hub().setChatOpen(!window.hub().chatOpen());
+            QVERIFY(window.root.sideChat().moving());
+            QTest::qWait(50);
+        }
+        const bool open = presses % 2 == 1;
+        QTRY_VERIFY(!window.root.sideChat().moving());
+        QCOMPARE(window.sideChat() != nullptr, open);
+        QCOMPARE(window.root.screen()->width(), window.pageWidth(open));
+        if (open)
+            QCOMPARE(window.sideChat()->geometry(),
+                     QRect(window.root.width() - TevoRoot::chatWidth, 0, TevoRoot::chatWidth, window.root.height()));
+    }
+
+    // A lead drawer stands against the page's right edge, beside the side chat, however the chat came
+    // and went; a page reached from the home page is built at the width it keeps.
+    void drawerLandsBesideTheSideChat()
+    {
+        RootWindow window;
+        window.signIn();
+        window.hub().setChatOpen(true);
+        window.store.setPage(QStringLiteral("Leads"));
+        QCOMPARE(window.root.screen()->width(), window.pageWidth(true));
+        auto* leads = qobject_cast<LeadsScreen*>(window.root.screen());
+        QVERIFY(leads);
+        QTRY_VERIFY(!leads->all().isEmpty()); // derived away from the main thread
+        window.hub().setChatOpen(false);
+        leads->select(leads->all().front());
+        QTest::qWait(60);
+        window.hub().setChatOpen(true); // mid-slide
+        const auto besideTheChat = [&] {
+            return leads->drawer() && leads->drawer()->geometry().right() == window.pageWidth(true) - 1;
+        };
+        QTRY_VERIFY(besideTheChat());
+        window.hub().setChatOpen(false);
+        QTRY_COMPARE(leads->drawer()->geometry().right(), window.pageWidth(false) - 1);
+        window.root.resize(1300, 900);
+        QTRY_COMPARE(leads->drawer()->geometry().right(), window.pageWidth(false) - 1);
+    }
+
+    // A page chosen while the last one still fades in: one fade runs, and it ends with the last page
+    // whole and in place, the pages before it gone.
+    void pageSwitchDuringAFadeEndsOnTheLastPage()
+    {
+        RootWindow window;
+        window.store.setPage(QStringLiteral("Calls"));
+        QPointer<QWidget> calls = window.root.screen();
+        QWidget* area = calls->parentWidget();
+        QVERIFY(PageFade::running(*area));
+        QTest::qWait(50);
+        window.store.setPage(QStringLiteral("Stats"));
+        window.store.setPage(QStringLiteral("Settings"));
+        QVERIFY(!calls);
+        PageFade* fade = PageFade::running(*area);
+        QVERIFY(fade);
+        QTRY_VERIFY(!PageFade::running(*area));
+        QTRY_VERIFY(area->findChildren<PageFade*>().isEmpty());
+        QCOMPARE(window.root.screen()->objectName(), QStringLiteral("page-Settings"));
+        QCOMPARE(window.root.screen()->geometry(), area->rect());
+    }
+
+    // Ctrl+K pressed again while the palette still fades: the palette left is whole, or none is.
+    void paletteToggledQuicklyEndsInTheLastState_data()
+    {
+        QTest::addColumn<int>("presses");
+        QTest::newRow("twice") << 2;
+        QTest::newRow("three times") << 3;
+    }
+    void paletteToggledQuicklyEndsInTheLastState()
+    {
+        QFETCH(int, presses);
+        RootWindow window;
+        for (int press = 0; press < presses; ++press) {
+            window.hub().setPalette(!window.hub().palette());
+            QTest::qWait(50);
+        }
+        const bool open = presses % 2 == 1;
+        const auto palettes = [&] { return window.root.findChildren<CommandPalette*>(); };
+        QTRY_COMPARE(palettes().size(), open ? 1 : 0);
+        if (!open)
+            return;
+        CommandPalette* palette = palettes().front();
+        QTRY_VERIFY(!palette->presence().moving());
+        QCOMPARE(palette->presence().value(), 1.0);
+        QCOMPARE(palette->geometry(), window.root.rect());
+        // The window's focus, whether or not the sign-in sheet over it is the active window now.
+        QCOMPARE(window.root.focusWidget(), palette->findChild<QLineEdit*>(QStringLiteral("palette-field")));
+    }
+
+    // Text typed into the side chat stays while the drawer stays open across pages; the drawer opened
+    // again, by the chat toggle or by coming back from the home page, starts with an empty field.
+    void reopenedSideChatStartsEmpty()
+    {
+        RootWindow window;
+        LiveHub& hub = window.root.controller().hub();
+        hub.setChatOpen(true);
+        window.store.setPage(QStringLiteral("Stats"));
+        const auto input = [&] { return window.sideChat()->findChild<QPlainTextEdit*>(QStringLiteral("chat-input")); };
+        input()->setPlainText(QStringLiteral("half a question"));
+        window.store.setPage(QStringLiteral("Leads"));
+        QCOMPARE(input()->toPlainText(), QStringLiteral("half a question"));
+
+        hub.setChatOpen(false);
+        hub.setChatOpen(true);
+        QCOMPARE(input()->toPlainText(), QString());
+
+        input()->setPlainText(QStringLiteral("again"));
+        window.store.setPage(QStringLiteral("Tevo"));
+        window.store.setPage(QStringLiteral("Calls"));
+        QCOMPARE(input()->toPlainText(), QString());
+        QTRY_COMPARE(window.root.findChildren<ChatPanel*>().size(), 1); // the closed ones are gone
+    }
+
+    void hideButtonClosesTheSideChat()
+    {
+        RootWindow window;
+        window.root.controller().hub().setChatOpen(true);
+        window.store.setPage(QStringLiteral("Stats"));
+        window.sideChat()->findChild<QAbstractButton*>(QStringLiteral("chat-hide"))->click();
+        QVERIFY(!window.root.controller().hub().chatOpen());
+        QTRY_VERIFY(!window.sideChat());
+    }
+
+    void ctrlNOpensTheAddSheetOnce_data()
+    {
+        QTest::addColumn<QString>("page");
+        for (const char* page : {"Products & Services", "Stats", "Tevo"})
+            QTest::newRow(page) << QString::fromUtf8(page);
+    }
+
+    // The Go menu's "Add service" is the key's one owner, on the Products & Services page (whose own Add
+    // button opens the same sheet) as on every other.
+    void ctrlNOpensTheAddSheetOnce()
+    {
+        QFETCH(QString, page);
+        ShellWorld world;
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        layout->setMenuBar(new MainMenu(&world.store, &window));
+        layout->addWidget(new TevoRoot(world.store, world.crm(), world.tenant, *world.settings, world.sound,
+                                       world.keychain, &window));
+        window.resize(1400, 900);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        world.store.setPage(page);
+        QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
+        const auto sheets = [&] {
+            const QList<ProductEntrySheet*> all = window.findChildren<ProductEntrySheet*>();
+            return std::count_if(all.begin(), all.end(), [](QWidget* sheet) { return sheet->isVisible(); });
+        };
+        QTRY_COMPARE(sheets(), 1);
+        QCOMPARE(world.store.page(), QStringLiteral("Products & Services"));
+        QTest::qWait(50);
+        QCOMPARE(sheets(), 1);
     }
 
     void pageIsBuiltAfreshOnEverySwitch()
@@ -182,7 +371,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&window.root));
         QTest::keyClick(&window.root, Qt::Key_Escape);
         QVERIFY(!hub.activityOpen());
-        QVERIFY(!panel->isVisible());
+        QTRY_VERIFY(!panel->isVisible());
         QVERIFY(hub.activitySeen() >= before);
     }
 

@@ -5,6 +5,9 @@
 
 #include <QLabel>
 
+Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(QList<std::optional<QString>>)
+
 using namespace quorvane;
 using namespace quorvane::test;
 using namespace std::chrono_literals;
@@ -65,7 +68,52 @@ private Q_SLOTS:
         QVERIFY(world.hub.toast().has_value());
         timer->advance(1ms);
         QCOMPARE(world.hub.toast(), std::nullopt);
-        QVERIFY(view->isHidden());
+        QTRY_VERIFY(view->isHidden());
+    }
+
+    // Over a window: every text is centred as it comes, also while the pill still moves, and a pill
+    // replaced or cleared on its way ends as the last change asked, in place and whole or gone.
+    void centredOnEveryTextAndEndsInTheLastState_data()
+    {
+        QTest::addColumn<QList<std::optional<QString>>>("changes");
+        QTest::addColumn<std::optional<QString>>("last");
+        const std::optional<QString> none;
+        QTest::newRow("shown") << QList<std::optional<QString>>{u"Refreshing…"_qs} << std::optional(u"Refreshing…"_qs);
+        QTest::newRow("replaced while sliding in")
+            << QList<std::optional<QString>>{u"Refreshing…"_qs, u"Connected to Lakeshore Auto & Tire"_qs}
+            << std::optional(u"Connected to Lakeshore Auto & Tire"_qs);
+        QTest::newRow("cleared while sliding in") << QList<std::optional<QString>>{u"Saved"_qs, none} << none;
+        QTest::newRow("back while sliding out")
+            << QList<std::optional<QString>>{u"Saved"_qs, none, u"Saved again"_qs} << std::optional(u"Saved again"_qs);
+    }
+    void centredOnEveryTextAndEndsInTheLastState()
+    {
+        QFETCH(QList<std::optional<QString>>, changes);
+        QFETCH(std::optional<QString>, last);
+        QWidget window;
+        window.resize(1000, 600);
+        auto* toast = new ToastView(world.hub, std::make_unique<HandTimer>(), &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto centred = [&] { return toast->x() == (window.width() - toast->width()) / 2; };
+        for (const std::optional<QString>& change : changes) {
+            world.hub.setToast(change);
+            QVERIFY(toast->presence().moving());
+            QVERIFY(centred());
+            QTest::qWait(60);
+        }
+        QTRY_VERIFY(!toast->presence().moving());
+        QCOMPARE(toast->isVisible(), last.has_value());
+        if (!last)
+            return;
+        QCOMPARE(toast->findChild<QLabel*>(QStringLiteral("toast-text"))->text(), *last);
+        QVERIFY(centred());
+        QCOMPARE(toast->geometry().bottom() + 1, window.height() - ToastView::below);
+        QCOMPARE(toast->presence().value(), 1.0);
+        // A new size of the window keeps it in place.
+        window.resize(800, 500);
+        QVERIFY(centred());
+        QCOMPARE(toast->geometry().bottom() + 1, window.height() - ToastView::below);
     }
 
     void replacedTextGetsItsOwnTime()

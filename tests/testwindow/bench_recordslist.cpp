@@ -9,7 +9,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QListView>
+#include <QScrollArea>
 #include <QScrollBar>
 
 using namespace quorvane;
@@ -22,17 +22,21 @@ class RecordsListBenchmark : public QObject {
     std::unique_ptr<test::MockAccount> m_mock;
     std::unique_ptr<Store> m_store;
 
-    std::unique_ptr<ConnectedCRMView> page()
+    // The page as the window holds it: in a scroll area that scrolls it, rows and all.
+    std::unique_ptr<QScrollArea> page()
     {
-        auto view = std::make_unique<ConnectedCRMView>(m_mock->crm(), *m_store, false);
-        view->resize(1280, 860);
-        view->show();
+        auto area = std::make_unique<QScrollArea>();
+        area->setWidgetResizable(true);
+        area->setWidget(new ConnectedCRMView(m_mock->crm(), *m_store, false));
+        area->resize(1280, 860);
+        area->show();
         // Laid out (the layout requests are posted events) and painted once.
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents();
-        view->grab();
-        return view;
+        area->viewport()->grab();
+        return area;
     }
+    static ConnectedCRMView& view(const QScrollArea& area) { return *static_cast<ConnectedCRMView*>(area.widget()); }
 
     static QString ms(qint64 nanoseconds) { return QString::number(double(nanoseconds) / 1e6, 'f', 2); }
 
@@ -51,7 +55,7 @@ private Q_SLOTS:
     {
         int rows = 0;
         const double fastest = test::fastestOf([this] { return page(); },
-                                               [&](const ConnectedCRMView& view) { rows = view.model()->rowCount(); });
+                                               [&](const QScrollArea& area) { rows = view(area).model()->rowCount(); });
         QCOMPARE(rows, 15002);
         qInfo("page over %d rows built, laid out and painted in %.2f ms", rows, fastest);
     }
@@ -59,53 +63,43 @@ private Q_SLOTS:
     // Each filter change runs both filters over the whole lists and lays the list out again.
     void filtersOnChange()
     {
-        const auto view = page();
+        const auto area = page();
+        ConnectedCRMView& records = view(*area);
         QElapsedTimer timer;
         for (const QString& segment :
              {QStringLiteral("Shop customers"), QStringLiteral("All"), QStringLiteral("Website leads")}) {
             timer.start();
             m_store->setFilter(segment);
             QCoreApplication::sendPostedEvents();
-            view->grab();
-            qInfo("segment \"%s\": %d rows in %s ms", qPrintable(segment), view->model()->rowCount(),
+            area->viewport()->grab();
+            qInfo("segment \"%s\": %d rows in %s ms", qPrintable(segment), records.model()->rowCount(),
                   qPrintable(ms(timer.nsecsElapsed())));
         }
         m_store->setFilter(QStringLiteral("All"));
-        auto* window = view->findChild<QComboBox*>(QStringLiteral("records-window"));
+        auto* window = records.findChild<QComboBox*>(QStringLiteral("records-window"));
         timer.start();
         window->setCurrentIndex(window->findData(QStringLiteral("next30")));
         QCoreApplication::sendPostedEvents();
-        view->grab();
-        qInfo("window \"next30\": %d rows in %s ms", view->model()->rowCount(), qPrintable(ms(timer.nsecsElapsed())));
+        area->viewport()->grab();
+        qInfo("window \"next30\": %d rows in %s ms", records.model()->rowCount(), qPrintable(ms(timer.nsecsElapsed())));
         window->setCurrentIndex(window->findData(QStringLiteral("all")));
 
         // A search reaches the filters once, after the quiet time; then both lists are searched whole.
-        auto* search = view->findChild<QLineEdit*>(QStringLiteral("records-search"));
+        auto* search = records.findChild<QLineEdit*>(QStringLiteral("records-search"));
         search->setText(QStringLiteral("mar"));
-        QTRY_COMPARE(view->debounced(), QStringLiteral("mar"));
+        QTRY_COMPARE(records.debounced(), QStringLiteral("mar"));
         timer.start();
-        const qsizetype found = view->rows().size() + view->shops().size();
+        const qsizetype found = records.rows().size() + records.shops().size();
         qInfo("search \"mar\" over both lists: %lld found in %s ms", qlonglong(found),
               qPrintable(ms(timer.nsecsElapsed())));
     }
 
-    // The list scrolled top to bottom in 100 steps, each painting the list as it then stands.
+    // The page scrolled top to bottom, each step painting the part of the page then in view.
     void scrolls()
     {
-        const auto view = page();
-        QScrollBar* bar = view->list()->verticalScrollBar();
-        QVERIFY(bar->maximum() > 0);
-        QList<qint64> steps;
-        QElapsedTimer timer;
-        for (int step = 0; step <= 100; ++step) {
-            timer.start();
-            bar->setValue(bar->maximum() * step / 100);
-            view->list()->viewport()->grab();
-            steps.append(timer.nsecsElapsed());
-        }
-        std::sort(steps.begin(), steps.end());
-        qInfo("scroll steps: median %s ms, slowest %s ms", qPrintable(ms(steps.at(steps.size() / 2))),
-              qPrintable(ms(steps.last())));
+        const auto area = page();
+        QVERIFY(area->verticalScrollBar()->maximum() > 0);
+        test::printScrollSteps(*area, *area->widget(), area->viewport()->size());
     }
 };
 

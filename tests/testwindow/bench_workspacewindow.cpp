@@ -10,6 +10,7 @@
 #include "support/GapProbe.h"
 #include "support/TestMain.h"
 #include "support/ThreadedMock.h"
+#include "support/WindowFigures.h"
 #include "testwindow/CallsModel.h"
 #include "testwindow/SmoothAssistant.h"
 #include "testwindow/WorkspaceView.h"
@@ -18,15 +19,11 @@
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QListView>
 #include <QTimer>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <functional>
 
 using namespace quorvane;
 using test::await;
@@ -36,39 +33,6 @@ namespace {
 
 // The calendar page in its month view: a page switch of its own.
 const QString calendarMonth = u"Calendar · Month"_s;
-
-double residentMegabytes()
-{
-    QFile statm(u"/proc/self/statm"_s);
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return double(fields.value(1).toLongLong()) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-// Notes when the watched widget is first painted.
-class FirstPaint final : public QObject {
-public:
-    FirstPaint(QWidget* widget, const test::GapProbe& probe)
-        : m_probe(probe)
-    {
-        widget->installEventFilter(this);
-    }
-    bool painted() const { return m_at >= 0; }
-    double at() const { return m_at; }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && m_at < 0)
-            m_at = m_probe.elapsed();
-        return false;
-    }
-
-private:
-    const test::GapProbe& m_probe;
-    double m_at = -1;
-};
 
 } // namespace
 
@@ -99,20 +63,6 @@ class WorkspaceWindowBenchmark : public QObject {
         QEventLoop loop;
         QTimer::singleShot(ms, &loop, &QEventLoop::quit);
         loop.exec();
-    }
-    // Runs the event loop until `done` holds, at most `ms`.
-    static bool runUntil(const std::function<bool()>& done, int ms)
-    {
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (done())
-                loop.quit();
-        });
-        poll.start(1);
-        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-        loop.exec();
-        return done();
     }
 
     // Waits until the refresh has ended and its snapshot is sealed, then lets the window follow it.
@@ -182,7 +132,7 @@ private Q_SLOTS:
     // The sign-in's own refresh fills every list at once; four more bring the same answers again.
     void refreshesAndMemory()
     {
-        const double empty = residentMegabytes();
+        const double empty = test::residentMegabytes();
         test::GapProbe probe;
         probe.start();
         await(m_crm->signIn(MockLogin::password()));
@@ -192,7 +142,7 @@ private Q_SLOTS:
         QCOMPARE(m_crm->shopCustomers().size(), 10000);
         QCOMPARE(m_crm->customers().size(), 5000);
         QVERIFY(m_crm->issues().isEmpty());
-        const double first = residentMegabytes();
+        const double first = test::residentMegabytes();
         // From here on the owner's chat holds as many messages as are kept.
         for (int question = 0; question < SmoothAssistant::savedMessages / 2; ++question)
             controller().assistant().ask(u"stats"_s, *m_crm, nullptr, true);
@@ -204,7 +154,7 @@ private Q_SLOTS:
             refresh();
             longest = std::max(longest, probe.longest());
         }
-        const double fifth = residentMegabytes();
+        const double fifth = test::residentMegabytes();
         QVERIFY(!controller().assistant().activity().isEmpty());
         qInfo("sign-in and its refresh on \"Tevo\": longest main-thread block %.1f ms", signIn);
         qInfo("refreshes 2 to 5 on \"Tevo\": longest main-thread block %.1f ms", longest);
@@ -253,8 +203,8 @@ private Q_SLOTS:
             shown = m_view->page();
         }
         QVERIFY(shown);
-        const FirstPaint paint(shown, probe);
-        QVERIFY(runUntil([&] { return paint.painted(); }, 10000));
+        const test::FirstPaint paint(shown, probe);
+        QVERIFY(test::runUntil([&] { return paint.painted(); }, 10000));
         settle(1500);
         const double longest = probe.longest();
         QCOMPARE(m_store->page(), page == calendarMonth ? u"Calendar"_s : page);

@@ -1,5 +1,7 @@
 #include "WorkspaceWorld.h"
 
+#include "kit/PageFade.h"
+#include "kit/Picture.h"
 #include "platform/NotificationBus.h"
 #include "platform/ReduceMotion.h"
 #include "support/TestMain.h"
@@ -10,7 +12,10 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 using namespace quorvane;
@@ -223,6 +228,44 @@ private Q_SLOTS:
             QVERIFY(row->isVisible());
     }
 
+    // Page and dock changes move unless motion is reduced: the new page fades in from 6 below over the
+    // old one's picture and the dock comes up from the bottom edge; under reduce motion both stand at
+    // once. Either way they end in place.
+    void pageAndDockMoveUnlessMotionIsReduced_data()
+    {
+        QTest::addColumn<bool>("reduce");
+        QTest::newRow("motion") << false;
+        QTest::newRow("reduce motion") << true;
+    }
+    void pageAndDockMoveUnlessMotionIsReduced()
+    {
+        QFETCH(bool, reduce);
+        ReduceMotion::instance().set(reduce);
+        ViewWorld world;
+        QVERIFY(QTest::qWaitForWindowExposed(&world.view));
+        world.store.setPage(u"Stats"_qs);
+        QWidget* area = world.view.page()->parentWidget();
+        QCOMPARE(PageFade::running(*area) != nullptr, !reduce);
+        const QPoint pageAt = world.view.page()->pos();
+        world.store.setPage(u"Calendar"_qs); // while the fade to Stats runs
+        QCOMPARE(PageFade::running(*area) != nullptr, !reduce);
+        QTRY_VERIFY(!PageFade::running(*area));
+        QCOMPARE(world.view.page()->pos(), pageAt);
+
+        world.assistant().setDock(true);
+        auto* dock = world.view.findChild<QWidget*>(u"chat-dock"_qs);
+        QVERIFY(dock);
+        QCOMPARE(dock->graphicsEffect() != nullptr, !reduce);
+        const auto inPlace = [&] {
+            return !dock->graphicsEffect() && dock->geometry().bottom() < dock->parentWidget()->height();
+        };
+        QTRY_VERIFY(inPlace());
+        world.assistant().setDock(false);
+        QCOMPARE(world.view.findChildren<Picture*>().size(), reduce ? 0 : 1);
+        QTRY_VERIFY(world.view.findChildren<Picture*>().isEmpty());
+        QVERIFY(!world.dockShown());
+    }
+
     void homePageHidesTheDockAndTheAskButton()
     {
         ViewWorld world;
@@ -268,6 +311,55 @@ private Q_SLOTS:
                     && alert->text() == u"Quorvane needs attention");
         alert->button(QMessageBox::Ok)->click();
         QCOMPARE(world.store.error(), std::nullopt);
+    }
+
+    // The dock shows the chat of the identity signed in now, also while it stays open across the change.
+    void openDockFollowsTheIdentity()
+    {
+        ViewWorld world;
+        world.store.setPage(u"Stats"_qs);
+        world.assistant().setDock(true);
+        world.assistant().ask(u"hello"_qs, world.crm(), nullptr, true);
+        QTRY_VERIFY(!world.assistant().thinking());
+        auto* dock = world.view.findChild<QWidget*>(u"chat-dock"_qs);
+        const auto bubbles = [&] {
+            QStringList texts;
+            for (auto* bubble : dock->findChildren<QWidget*>(u"chat-bubble"_qs))
+                if (bubble->isVisible())
+                    for (auto* label : bubble->findChildren<QLabel*>())
+                        texts.append(label->text());
+            return texts;
+        };
+        QVERIFY(bubbles().contains(u"hello"_qs));
+        world.signIn();
+        QCOMPARE(world.view.findChild<QWidget*>(u"chat-dock"_qs), dock);
+        QVERIFY(!bubbles().contains(u"hello"_qs));
+        QVERIFY(dock->findChild<QWidget*>(u"chat-greeting"_qs)->isVisible());
+        world.assistant().ask(u"after"_qs, world.crm(), nullptr, true);
+        QTRY_VERIFY(!world.assistant().thinking());
+        QVERIFY(bubbles().contains(u"after"_qs) && !bubbles().contains(u"hello"_qs));
+    }
+
+    // The dock's messages take the most room their form allows; the records page's rows scroll with the
+    // window's page instead of in a box of their own.
+    void dockAndRecordsTakeTheirRoom()
+    {
+        ViewWorld world;
+        world.signIn();
+        world.assistant().setDock(true);
+        world.store.setPage(u"Leads"_qs);
+        const auto messagesHeight = [&] {
+            auto* messages = world.view.findChild<QWidget*>(u"chat-messages"_qs);
+            return messages ? messages->height() : 0;
+        };
+        QTRY_COMPARE(messagesHeight(), 220);
+        QListView* list = nullptr;
+        QTRY_VERIFY((list = world.view.findChild<QListView*>(u"records-list"_qs)) && list->isVisible()
+                    && list->model()->rowCount() > 4);
+        const int rows = list->model()->rowCount();
+        QCOMPARE(list->verticalScrollBar()->maximum(), 0);
+        QCOMPARE(list->visualRect(list->model()->index(rows - 1, 0)).bottom(), list->height() - 1);
+        QVERIFY(world.view.findChild<QScrollArea*>(u"workspace-scroll"_qs)->verticalScrollBar()->maximum() > 0);
     }
 
     void noticesShowAndClear()

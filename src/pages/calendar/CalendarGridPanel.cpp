@@ -1,6 +1,7 @@
 #include "pages/calendar/CalendarGridPanel.h"
 
 #include "kit/Colors.h"
+#include "kit/FoldingRow.h"
 #include "kit/KitStyle.h"
 #include "kit/Tints.h"
 #include "pages/calendar/CalendarMonthGrid.h"
@@ -46,22 +47,28 @@ CalendarGridPanel::CalendarGridPanel(QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
 
-    auto* header = new QHBoxLayout;
-    header->setSpacing(0);
-    m_title = kit::label(QString(), appFont(17, QFont::Bold), kit::ink, this);
+    // On a narrow page the legend goes under the title.
+    auto* header = new FoldingRow(this);
+    m_title = kit::label(QString(), appFont(17, QFont::Bold), kit::ink, header);
     m_title->setObjectName(QStringLiteral("calendar-title"));
-    header->addWidget(m_title, 0, Qt::AlignBaseline);
-    header->addStretch(1);
-    const QStringList legend{QStringLiteral("Requested"), QStringLiteral("Confirmed"), QStringLiteral("Completed"),
-                             QStringLiteral("Cancelled")};
-    for (const QString& word : legend) {
-        if (word != legend.first())
-            header->addSpacing(12);
-        header->addWidget(swatch(kit::color(statusTint(word)), this), 0, Qt::AlignVCenter);
-        header->addSpacing(5);
-        header->addWidget(kit::label(word, appFont(11), calendarpaint::secondary(), this), 0, Qt::AlignVCenter);
+    header->row()->addWidget(m_title, 0, Qt::AlignBaseline);
+    header->row()->addStretch(1);
+    auto* legend = new QWidget(header);
+    auto* legendRow = new QHBoxLayout(legend);
+    legendRow->setContentsMargins(0, 0, 0, 0);
+    legendRow->setSpacing(0);
+    const QStringList words{QStringLiteral("Requested"), QStringLiteral("Confirmed"), QStringLiteral("Completed"),
+                            QStringLiteral("Cancelled")};
+    for (const QString& word : words) {
+        if (word != words.first())
+            legendRow->addSpacing(12);
+        legendRow->addWidget(swatch(kit::color(statusTint(word)), legend), 0, Qt::AlignVCenter);
+        legendRow->addSpacing(5);
+        legendRow->addWidget(kit::label(word, appFont(11), calendarpaint::secondary(), legend), 0, Qt::AlignVCenter);
     }
-    column->addLayout(header);
+    legendRow->addStretch(1);
+    header->row()->addWidget(legend);
+    column->addWidget(header);
 
     m_grids = new QStackedWidget(this);
     m_week = new CalendarWeekGrid(m_grids);

@@ -5,6 +5,8 @@
 #include "hub/LiveHub.h"
 #include "kit/ACard.h"
 #include "kit/AEmpty.h"
+#include "kit/FoldingRow.h"
+#include "kit/PageFade.h"
 #include "kit/ScreenHeader.h"
 #include "pages/calendar/BookingDrawer.h"
 #include "pages/calendar/CalendarAgenda.h"
@@ -13,14 +15,10 @@
 #include "platform/Font.h"
 #include "platform/IconRegistry.h"
 #include "platform/NotificationBus.h"
-#include "platform/ReduceMotion.h"
 
 #include <QButtonGroup>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPointer>
-#include <QPropertyAnimation>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -37,39 +35,6 @@ QCoro::Task<> loadMonth(QPointer<CRM> crm, QString key)
 {
     if (crm)
         co_await crm->loadMonth(std::move(key));
-}
-
-constexpr int drawerTransitionMs = 200;
-constexpr int stepFadeMs = 180;
-// The platform's default animation, which "Today" runs with.
-constexpr int todayFadeMs = 350;
-
-// The drawer slides in from beyond the trailing edge, or out past it; `finished` runs at the end. It
-// moves without fading: an opacity effect over the drawer's own shadow smears while it runs.
-void slide(QWidget* widget, bool entering, std::function<void()> finished = {})
-{
-    auto* move = new QPropertyAnimation(widget, "pos", widget);
-    const QPoint resting = widget->pos();
-    const QPoint beyond = resting + QPoint(widget->width(), 0);
-    move->setStartValue(entering ? beyond : resting);
-    move->setEndValue(entering ? resting : beyond);
-    move->setDuration(drawerTransitionMs);
-    move->setEasingCurve(QEasingCurve::OutCubic);
-    if (finished)
-        QObject::connect(move, &QAbstractAnimation::finished, widget, std::move(finished));
-    move->start(QAbstractAnimation::DeleteWhenStopped);
-}
-
-// A still picture of `source` over it, which clicks pass through, for a view that leaves or changes.
-QLabel* pictureOver(QWidget* source, QWidget* parent)
-{
-    auto* picture = new QLabel(parent);
-    picture->setPixmap(source->grab());
-    picture->setGeometry(QRect(source->mapTo(parent, QPoint(0, 0)), source->size()));
-    picture->setAttribute(Qt::WA_TransparentForMouseEvents);
-    picture->show();
-    picture->raise();
-    return picture;
 }
 
 QToolButton* navigationButton(const QString& objectName, QWidget* parent)
@@ -106,13 +71,14 @@ CalendarScreen::CalendarScreen(CRM& crm, TenantStore& tenant, LiveHub& hub, QWid
     content->setSpacing(16);
     m_tiles = new CalendarTiles(m_signedIn);
     content->addWidget(m_tiles);
-    auto* row = new QHBoxLayout;
-    row->setSpacing(16);
-    m_grid = new CalendarGridPanel(m_signedIn);
-    m_agenda = new CalendarAgenda(m_signedIn);
-    row->addWidget(m_grid, 1);
-    row->addWidget(m_agenda);
-    content->addLayout(row, 1);
+    // On a narrow page the agenda goes under the grid, which keeps room for its seven columns.
+    auto* row = new FoldingRow(m_signedIn);
+    row->row()->setSpacing(16);
+    m_grid = new CalendarGridPanel(row);
+    m_agenda = new CalendarAgenda(row);
+    row->row()->addWidget(m_grid, 1);
+    row->row()->addWidget(m_agenda);
+    content->addWidget(row, 1);
     m_body->addWidget(m_signedIn);
 
     m_signedOut = new QWidget(m_body);
@@ -226,14 +192,14 @@ CalendarRules CalendarScreen::rules() const
 
 void CalendarScreen::step(int delta)
 {
-    fadeFromHere(stepFadeMs, QEasingCurve::OutCubic);
+    fadeFromHere(motion::easeOut(0.18));
     m_state.anchor = rules().step(delta);
     redraw();
 }
 
 void CalendarScreen::showToday()
 {
-    fadeFromHere(todayFadeMs, QEasingCurve::InOutQuad);
+    fadeFromHere(motion::platformDefault());
     m_state.anchor = Instant::now();
     redraw();
 }
@@ -241,26 +207,17 @@ void CalendarScreen::showToday()
 void CalendarScreen::setMode(const QString& mode)
 {
     if (mode != m_state.mode)
-        fadeFromHere(stepFadeMs, QEasingCurve::OutCubic);
+        fadeFromHere(motion::easeOut(0.18));
     m_state.mode = mode;
     redraw();
 }
 
-void CalendarScreen::fadeFromHere(int milliseconds, QEasingCurve::Type curve)
+void CalendarScreen::fadeFromHere(const motion::Curve& curve)
 {
-    if (ReduceMotion::instance().enabled() || !m_body->isVisible() || m_body->currentWidget() != m_signedIn)
+    if (!m_body->isVisible() || m_body->currentWidget() != m_signedIn)
         return;
     // The page as it was fades out over the page as it becomes.
-    QLabel* picture = pictureOver(m_signedIn, m_body);
-    auto* effect = new QGraphicsOpacityEffect(picture);
-    picture->setGraphicsEffect(effect);
-    auto* fade = new QPropertyAnimation(effect, "opacity", picture);
-    fade->setStartValue(1.0);
-    fade->setEndValue(0.0);
-    fade->setDuration(milliseconds);
-    fade->setEasingCurve(curve);
-    connect(fade, &QAbstractAnimation::finished, picture, &QObject::deleteLater);
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
+    PageFade::start(PageFade::stillOf(*m_signedIn), *m_signedIn, {.curve = curve, .fadeIn = false});
 }
 
 void CalendarScreen::select(const CRMBooking& booking)
@@ -299,12 +256,6 @@ void CalendarScreen::showEvent(QShowEvent* event)
     requestMonth(rules());
 }
 
-void CalendarScreen::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    placeDrawer();
-}
-
 void CalendarScreen::requestMonth(const CalendarRules& rules)
 {
     const QString key = rules.monthKey();
@@ -327,32 +278,16 @@ void CalendarScreen::redraw()
         m_agenda->present(now.agenda(), m_state.selected);
     }
 
-    if (m_drawer && (!m_state.selected || m_drawer->booking().id != m_state.selected->id)) {
-        // What leaves is a picture of the drawer: the drawer itself goes at once, Esc handling and all.
-        if (!ReduceMotion::instance().enabled() && m_drawer->isVisible()) {
-            QLabel* picture = pictureOver(m_drawer, this);
-            slide(picture, false, [picture] { picture->deleteLater(); });
-        }
-        delete m_drawer;
-        m_drawer = nullptr;
-    }
-    if (m_state.selected && !m_drawer) {
-        m_drawer = new BookingDrawer(
-            *m_state.selected, [this] { closeDrawer(); }, m_crm, this);
-        placeDrawer();
-        m_drawer->show();
-        if (!ReduceMotion::instance().enabled())
-            slide(m_drawer, true);
-    }
+    // Another booking gets a fresh drawer: the old one leaves as the new one enters.
+    const BookingDrawer* open = drawer();
+    if (open && (!m_state.selected || open->booking().id != m_state.selected->id))
+        m_drawer.close();
+    if (m_state.selected && !drawer())
+        m_drawer.open(new BookingDrawer(
+            *m_state.selected, [this] { closeDrawer(); }, m_crm, this));
     requestMonth(now);
 }
 
-void CalendarScreen::placeDrawer()
-{
-    if (!m_drawer)
-        return;
-    m_drawer->setGeometry(width() - m_drawer->width(), 0, m_drawer->width(), height());
-    m_drawer->raise();
-}
+BookingDrawer* CalendarScreen::drawer() const { return static_cast<BookingDrawer*>(m_drawer.drawer()); }
 
 } // namespace quorvane

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "kit/DrawerSlot.h"
 #include "kit/RedrawOnce.h"
 #include "pages/calendar/CalendarRules.h"
 
-#include <QEasingCurve>
 #include <QWidget>
 
 class QAbstractButton;
@@ -39,22 +39,21 @@ public:
     // Takes a pending "booking:" link: clears it, then selects the booking when it is loaded.
     void consumeOpen();
 
-    BookingDrawer* drawer() const { return m_drawer; }
+    BookingDrawer* drawer() const;
+    DrawerSlot& drawerSlot() { return m_drawer; }
     CalendarGridPanel* gridPanel() const { return m_grid; }
     CalendarAgenda* agenda() const { return m_agenda; }
     CalendarTiles* tiles() const { return m_tiles; }
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* buildControls();
     void redraw();
     void requestMonth(const CalendarRules& rules);
-    void placeDrawer();
     // Lets the grids, tiles and agenda as they are now fade into what the next redraw shows.
-    void fadeFromHere(int milliseconds, QEasingCurve::Type curve);
+    void fadeFromHere(const motion::Curve& curve);
 
     CRM& m_crm;
     TenantStore& m_tenant;
@@ -71,7 +70,7 @@ private:
     CalendarTiles* m_tiles = nullptr;
     CalendarGridPanel* m_grid = nullptr;
     CalendarAgenda* m_agenda = nullptr;
-    BookingDrawer* m_drawer = nullptr;
+    DrawerSlot m_drawer{*this};
     RedrawOnce m_redrawLater{this, [this] { redraw(); }};
 };
 

@@ -3,6 +3,7 @@
 #include "hub/Formatters.h"
 #include "kit/AChip.h"
 #include "kit/Colors.h"
+#include "kit/RowPainting.h"
 #include "pages/calls/CallsListModel.h"
 #include "platform/Font.h"
 #include "platform/IconRegistry.h"
@@ -128,14 +129,13 @@ void CallRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const int detailHeight = QFontMetrics(m_detail).height();
     const int textTop = middle - (m_firstLine + lineGap + detailHeight) / 2;
     QList<const QPixmap*> chips;
-    int chipsWidth = 0;
-    for (const calls::Chip& chip : calls::rowChips(call)) {
+    for (const calls::Chip& chip : calls::rowChips(call))
         chips.append(&chipPixmap(chip));
-        chipsWidth += chipGap + int(chips.last()->deviceIndependentSize().width());
-    }
     const QFontMetrics callerMetrics(m_caller);
-    const int nameRoom = std::max(0, right - left - chipsWidth);
-    const QString name = callerMetrics.elidedText(model->callerName(row), Qt::ElideRight, nameRoom);
+    const QString caller = model->callerName(row);
+    const int room = std::max(0, right - left);
+    const int chipsWidth = rowpaint::keepNameBeside(chips, chipGap, callerMetrics.horizontalAdvance(caller), room);
+    const QString name = callerMetrics.elidedText(caller, Qt::ElideRight, std::max(0, room - chipsWidth));
     const int nameWidth = callerMetrics.horizontalAdvance(name);
     painter->setFont(m_caller);
     painter->setPen(kit::ink);

@@ -8,10 +8,10 @@
 #include "hub/LiveHub.h"
 #include "kit/ACard.h"
 #include "kit/AChip.h"
-#include "kit/ADrawer.h"
 #include "kit/AEmpty.h"
 #include "kit/ASkeleton.h"
 #include "kit/Colors.h"
+#include "kit/FlowLayout.h"
 #include "kit/ScreenHeader.h"
 #include "kit/SegmentedPicker.h"
 #include "pages/calls/CallDrawer.h"
@@ -118,9 +118,8 @@ QWidget* CallsScreen::buildStrip()
     row->setSpacing(8);
     m_chips = new QWidget(strip);
     m_chips->setObjectName(QStringLiteral("calls-settings-chips"));
-    auto* chips = new QHBoxLayout(m_chips);
-    chips->setContentsMargins(0, 0, 0, 0);
-    chips->setSpacing(8);
+    // On a narrow page the chips take a second line.
+    new FlowLayout(m_chips);
     row->addWidget(m_chips);
     row->addStretch(1);
     auto* settings = new QPushButton(QStringLiteral("Call settings"), strip);
@@ -159,30 +158,20 @@ void CallsScreen::select(const CRMCall& call)
 {
     const bool sameCall = m_selected && m_selected->id == call.id;
     m_selected = call;
-    if (sameCall && m_drawer)
+    if (sameCall && drawer())
         return;
-    const bool opening = !m_drawer;
-    delete m_drawer;
-    m_drawer = new CallDrawer(
-        call, [this] { closeDrawer(); }, m_crm, this);
     m_model->setSelectedId(call.id);
-    placeDrawer();
-    m_drawer->show();
-    // Slides in from the page's right edge; another call replaces the drawer where it stands.
-    if (opening && isVisible())
-        slideIn(m_drawer, width());
+    m_drawer.open(new CallDrawer(
+        call, [this] { closeDrawer(); }, m_crm, this));
 }
+
+CallDrawer* CallsScreen::drawer() const { return static_cast<CallDrawer*>(m_drawer.drawer()); }
 
 void CallsScreen::closeDrawer()
 {
     m_selected.reset();
     m_model->setSelectedId(std::nullopt);
-    if (m_drawer) {
-        // Closing can come from the drawer's own button: it goes once control has left it.
-        m_drawer->hide();
-        m_drawer->deleteLater();
-        m_drawer = nullptr;
-    }
+    m_drawer.close();
 }
 
 void CallsScreen::consumeOpen()
@@ -236,20 +225,6 @@ void CallsScreen::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     consumeOpen();
-}
-
-void CallsScreen::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    placeDrawer();
-}
-
-void CallsScreen::placeDrawer()
-{
-    if (!m_drawer)
-        return;
-    m_drawer->setGeometry(width() - m_drawer->width(), 0, m_drawer->width(), height());
-    m_drawer->raise();
 }
 
 } // namespace quorvane

@@ -2,6 +2,7 @@
 
 #include "account/CRMRecords.h"
 #include "account/CallDirection.h"
+#include "kit/DrawerSlot.h"
 
 #include <QWidget>
 
@@ -39,19 +40,18 @@ public:
     void consumeOpen();
     void openCallSettings();
 
-    CallDrawer* drawer() const { return m_drawer; }
+    CallDrawer* drawer() const;
+    DrawerSlot& drawerSlot() { return m_drawer; }
     CallsListModel* model() const { return m_model; }
     QListView* list() const { return m_list; }
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* buildStrip();
     void showStrip();
     void redraw();
-    void placeDrawer();
 
     CRM& m_crm;
     TenantStore& m_tenant;
@@ -70,7 +70,7 @@ private:
     CallsListModel* m_model = nullptr;
     CallRowDelegate* m_delegate = nullptr;
     QListView* m_list = nullptr;
-    CallDrawer* m_drawer = nullptr;
+    DrawerSlot m_drawer{*this};
 };
 
 } // namespace quorvane

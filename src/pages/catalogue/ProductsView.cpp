@@ -78,7 +78,7 @@ ProductsView::ProductsView(CRM& crm, TenantStore& tenant, QWidget* parent, UrlOp
     m_serverList->setObjectName(QStringLiteral("server-catalogue"));
     m_serverList->setUniformItemSizes(true);
     // At most a handful of rows tall; a long server catalogue scrolls inside the block.
-    m_serverList->setMaximumHeight(serverDelegate->rowHeight(0) * 6);
+    m_serverList->setMaximumHeight(serverDelegate->rowHeight() * 6);
     serverColumn->addWidget(m_serverList);
     serverColumn->addWidget(kit::rule(m_server));
     column->addWidget(m_server);

@@ -5,6 +5,7 @@
 #include "kit/AChip.h"
 #include "kit/Colors.h"
 #include "kit/Drawing.h"
+#include "kit/EdgeSlide.h"
 #include "kit/KitStyle.h"
 #include "kit/PlainButton.h"
 #include "kit/RoundedBox.h"
@@ -13,6 +14,8 @@
 
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace quorvane {
 
@@ -29,17 +32,27 @@ QWidget* rowButton(const DetailRow& row, LiveHub& hub, Store& store, QWidget* pa
     button->setObjectName(u"detail-row"_s);
     button->setText(row.title);
     const QColor tint = kit::color(row.tint);
-    QLabel* lead = kit::label(row.lead, appDigitsFont(11.5, QFont::DemiBold), tint, button);
+    QLabel* lead = kit::elidedLabel(row.lead, appDigitsFont(11.5, QFont::DemiBold), tint, button);
     lead->setFixedWidth(62);
     layout->addWidget(lead);
     auto* text = new QVBoxLayout;
     text->setSpacing(1);
-    text->addWidget(kit::label(row.title, appFont(12.5, QFont::DemiBold), kit::ink, button));
-    text->addWidget(kit::label(row.sub, appFont(11), kit::color(Tint::Secondary), button));
+    // A row lives in a chat bubble as narrow as the side chat: names and details give way, not the row,
+    // keeping the start of a name beside a long chip.
+    for (QLabel* line : {kit::elidedLabel(row.title, appFont(12.5, QFont::DemiBold), kit::ink, button),
+                         kit::elidedLabel(row.sub, appFont(11), kit::color(Tint::Secondary), button)}) {
+        line->setMinimumWidth(std::min(line->sizeHint().width(), 64));
+        text->addWidget(line);
+    }
     layout->addLayout(text, 1);
     layout->addSpacing(6);
-    if (!row.chip.isEmpty())
-        layout->addWidget(new AChip(row.chip, tint, false, button));
+    if (!row.chip.isEmpty()) {
+        // A server's status can be long too: the chip gives way as well, down to a stub.
+        auto* chip = new AChip(row.chip, tint, false, button);
+        chip->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+        chip->setMinimumWidth(2 * chip->sizeHint().height());
+        layout->addWidget(chip);
+    }
     button->setEnabled(row.link.has_value());
     if (row.link)
         QObject::connect(button, &QAbstractButton::clicked, &hub,
@@ -77,13 +90,19 @@ void DetailBlock::toggle()
     LiveHub::Expanded expanded = m_hub.expanded();
     if (!expanded.remove(m_lineID))
         expanded.insert(m_lineID);
+    m_toggled = isVisible();
     m_hub.setExpanded(expanded);
+    m_toggled = false;
 }
 
 void DetailBlock::redraw()
 {
-    clearLayout(m_column);
+    // A panel closed by a click leaves moving up to the top edge as it fades.
     const bool open = m_hub.expanded().contains(m_lineID);
+    if (m_toggled && m_panel && !open)
+        slideOut(*m_panel, *this, QPoint(0, -m_panel->height()), motion::easeOut(0.18));
+    m_panel = nullptr;
+    clearLayout(m_column);
     m_open = open;
     const ClientData data = ClientData::of(m_crm);
     // Closed, the toggle shows the count alone: no row is made.
@@ -101,9 +120,16 @@ void DetailBlock::redraw()
     toggle->setText(detailToggleText(open, rows.total));
     connect(toggle, &QAbstractButton::clicked, this, &DetailBlock::toggle);
     m_column->addWidget(toggle, 0, Qt::AlignLeft);
-    if (open)
-        m_column->addWidget(panel(rows));
+    if (open) {
+        m_panel = panel(rows);
+        m_column->addWidget(m_panel);
+    }
     m_column->addStretch(1);
+    if (m_toggled && m_panel) {
+        // One opened by a click comes down from the top edge as it fades in.
+        m_column->activate();
+        slideIn(*m_panel, QPoint(0, -m_panel->height()), motion::easeOut(0.18));
+    }
 }
 
 QWidget* DetailBlock::panel(const DetailList& made)
@@ -116,6 +142,7 @@ QWidget* DetailBlock::panel(const DetailList& made)
     list->setSpacing(0);
     if (rows.isEmpty()) {
         QLabel* empty = kit::label(u"Nothing to show right now."_s, appFont(12), kit::color(Tint::Secondary), frame);
+        empty->setWordWrap(true);
         empty->setContentsMargins(10, 10, 10, 10);
         list->addWidget(empty);
     }
@@ -134,6 +161,7 @@ QWidget* DetailBlock::panel(const DetailList& made)
     if (const QString overflow = detailOverflowText(made.total); !overflow.isEmpty()) {
         QLabel* line = kit::label(overflow, appFont(11), kit::color(Tint::Secondary), frame);
         line->setObjectName(u"detail-overflow"_s);
+        line->setWordWrap(true);
         line->setContentsMargins(8, 8, 8, 8);
         list->addWidget(line);
     }

@@ -38,6 +38,8 @@ private:
     CRM& m_crm;
     Store& m_store;
     QVBoxLayout* m_column;
+    QWidget* m_panel = nullptr;
+    bool m_toggled = false; // the owner's own click, which the panel answers with its motion
     bool m_open = false;
     RedrawOnce m_redrawLater{this, [this] { redraw(); }};
 };

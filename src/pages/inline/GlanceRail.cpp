@@ -209,7 +209,8 @@ QWidget* GlanceRail::ads()
         for (const glance::SourceCount& source : sources) {
             auto* row = new QHBoxLayout;
             row->setSpacing(8);
-            QLabel* name = kit::label(source.name, appFont(11.5), kit::ink, frame);
+            QLabel* name = kit::elidedLabel(source.name, appFont(11.5), kit::ink, frame);
+            name->setToolTip(kit::tooltip(source.name));
             name->setFixedWidth(96);
             row->addWidget(name);
             row->addWidget(new SourceBar(source.count, sources.first().count, frame), 1);

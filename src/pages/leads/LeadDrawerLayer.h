@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hub/UnifiedLead.h"
+#include "kit/DrawerSlot.h"
 
 #include <QObject>
 
@@ -16,15 +17,16 @@ class LiveHub;
 class Store;
 class TenantStore;
 
-// The lead drawer over the right edge of a page: one lead at a time, sliding in as it opens and
-// following the page's size.
+// The lead drawer over the right edge of a page: one lead at a time; a lead chosen in place of another
+// gets a fresh drawer.
 class LeadDrawerLayer final : public QObject {
     Q_OBJECT
 public:
     LeadDrawerLayer(QWidget& page, CRM& crm, LiveHub& hub, Store& store, TenantStore& tenant);
 
     const std::optional<UnifiedLead>& selected() const { return m_selected; }
-    LeadDrawer* drawer() const { return m_drawer; }
+    LeadDrawer* drawer() const;
+    DrawerSlot& slot() { return m_slot; }
     // Opens the lead's drawer; the drawer of the lead already open stays as it is.
     void open(const UnifiedLead& lead);
     void close();
@@ -32,19 +34,14 @@ public:
 Q_SIGNALS:
     void selectedChanged();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void place();
-
     QWidget& m_page;
     CRM& m_crm;
     LiveHub& m_hub;
     Store& m_store;
     TenantStore& m_tenant;
     std::optional<UnifiedLead> m_selected;
-    LeadDrawer* m_drawer = nullptr;
+    DrawerSlot m_slot;
 };
 
 } // namespace quorvane

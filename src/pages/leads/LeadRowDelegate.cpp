@@ -3,6 +3,7 @@
 #include "hub/Formatters.h"
 #include "kit/AChip.h"
 #include "kit/Colors.h"
+#include "kit/RowPainting.h"
 #include "kit/Tints.h"
 #include "pages/leads/LeadsListModel.h"
 #include "pages/leads/LeadsRules.h"
@@ -112,12 +113,10 @@ void LeadRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const int detailHeight = QFontMetrics(m_detail).height();
     const int textTop = middle - (m_firstLine + lineGap + detailHeight) / 2;
     QList<const QPixmap*> chips;
-    int chipsWidth = 0;
-    for (const QString& tag : lead.tags.mid(0, shownTags)) {
+    for (const QString& tag : lead.tags.mid(0, shownTags))
         chips.append(&tagPixmap(tag));
-        chipsWidth += chipGap + int(chips.last()->deviceIndependentSize().width());
-    }
     const QFontMetrics nameMetrics(m_name);
+    const int chipsWidth = rowpaint::keepNameBeside(chips, chipGap, nameMetrics.horizontalAdvance(lead.name), room);
     const QString name = nameMetrics.elidedText(lead.name, Qt::ElideRight, std::max(0, room - chipsWidth));
     const int nameWidth = nameMetrics.horizontalAdvance(name);
     painter->setFont(m_name);

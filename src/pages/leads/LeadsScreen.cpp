@@ -1,5 +1,6 @@
 #include "pages/leads/LeadsScreen.h"
 #include "kit/Drawing.h"
+#include "kit/FlowLayout.h"
 
 #include "account/CRM.h"
 #include "core/tenant/TenantStore.h"
@@ -137,9 +138,8 @@ QWidget* LeadsScreen::buildSearch()
 QWidget* LeadsScreen::buildFilters()
 {
     auto* strip = new QWidget;
-    auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    // The counts grow with the shop; on a narrow page the chips take a second line.
+    auto* row = new FlowLayout(strip);
     for (const QString& filter : leads::filters) {
         auto* chip = new QPushButton(strip);
         chip->setObjectName(chipName(filter));
@@ -149,7 +149,6 @@ QWidget* LeadsScreen::buildFilters()
         row->addWidget(chip);
         m_chips.append(chip);
     }
-    row->addStretch(1);
     m_rule = kit::label(QString(), appFont(11.5), kit::color(Tint::Secondary), strip);
     m_rule->setObjectName(QStringLiteral("leads-contact-rule"));
     row->addWidget(m_rule);

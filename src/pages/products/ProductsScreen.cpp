@@ -8,6 +8,7 @@
 #include "kit/AKpi.h"
 #include "kit/ASkeleton.h"
 #include "kit/Colors.h"
+#include "kit/Drawing.h"
 #include "kit/KitStyle.h"
 #include "kit/ScreenHeader.h"
 #include "kit/SegmentedPicker.h"
@@ -64,8 +65,9 @@ ProductsScreen::ProductsScreen(CRM& crm, TenantStore& tenant, LiveHub& hub, QWid
     import->setObjectName(QStringLiteral("products-import"));
     auto* add = new QPushButton(icons.icon(QStringLiteral("plus"), 14, Qt::white), QStringLiteral("Add"), actions);
     add->setObjectName(QStringLiteral("products-add"));
+    // Ctrl+N is the Go menu's "Add service", which opens the same sheet from every page: a second
+    // owner here would make the key ambiguous and do nothing.
     kit::makeProminent(add);
-    add->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     actionRow->addWidget(import);
     actionRow->addWidget(add);
     connect(import, &QPushButton::clicked, this, &ProductsScreen::openImport);
@@ -109,14 +111,9 @@ ProductsScreen::ProductsScreen(CRM& crm, TenantStore& tenant, LiveHub& hub, QWid
     m_statusSlot = new QVBoxLayout;
     column->addLayout(m_statusSlot);
 
-    m_serverModel = new ServerItemsModel(this);
-    m_serverDelegate = new ServerRowDelegate(*m_serverModel, ServerRowDelegate::Look::page, {}, this);
-    m_serverList = sheet::rowList(m_serverModel, m_serverDelegate, nullptr);
-    m_serverList->setObjectName(QStringLiteral("products-server"));
-    // The page scrolls as a whole; the list is as tall as its rows and paints only those in view.
-    m_serverList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_serverCard = new ACard(QString(), QString(), 14, m_serverList, body);
-    column->addWidget(m_serverCard);
+    m_groups = new QVBoxLayout;
+    m_groups->setSpacing(16);
+    column->addLayout(m_groups);
 
     auto* added = new QWidget;
     auto* addedColumn = new QVBoxLayout(added);
@@ -194,34 +191,54 @@ void ProductsScreen::openImport() { (new WebsiteImportSheet(m_tenant, {}, this))
 
 void ProductsScreen::showTiles()
 {
-    while (QLayoutItem* item = m_tiles->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
     const QList<ShopCatalogItem>& catalog = m_crm.liveCatalog();
     const auto products = std::count_if(catalog.cbegin(), catalog.cend(), products::isProduct);
-    const auto tile = [this](const QString& label, qsizetype value, const QString& icon, const QColor& tint) {
-        m_tiles->addWidget(new AKpi(label, QString::number(value), icon, tint, QString()), 1);
-    };
-    tile(QStringLiteral("From your CRM"), catalog.size(), QStringLiteral("server.rack"), kit::blue);
-    tile(QStringLiteral("Services"), catalog.size() - products, QStringLiteral("wrench.and.screwdriver"),
-         kit::color(Tint::Teal));
-    tile(QStringLiteral("Products"), products, QStringLiteral("shippingbox"), kit::color(Tint::Orange));
-    tile(QStringLiteral("Added on this computer"), m_tenant.data().catalogue.size(), QStringLiteral("laptopcomputer"),
-         kit::color(Tint::Purple));
+    const qsizetype values[] = {catalog.size(), catalog.size() - products, products, m_tenant.data().catalogue.size()};
+    // The tiles stay, so a figure that changes rolls.
+    if (m_tiles->count() == 0) {
+        const auto tile = [this](const QString& label, const QString& icon, const QColor& tint) {
+            m_tiles->addWidget(new AKpi(label, QString(), icon, tint, QString()), 1);
+        };
+        tile(QStringLiteral("From your CRM"), QStringLiteral("server.rack"), kit::blue);
+        tile(QStringLiteral("Services"), QStringLiteral("wrench.and.screwdriver"), kit::color(Tint::Teal));
+        tile(QStringLiteral("Products"), QStringLiteral("shippingbox"), kit::color(Tint::Orange));
+        tile(QStringLiteral("Added on this computer"), QStringLiteral("laptopcomputer"), kit::color(Tint::Purple));
+    }
+    for (int at = 0; at < m_tiles->count(); ++at)
+        static_cast<AKpi*>(m_tiles->itemAt(at)->widget())->setValue(QString::number(values[at]));
 }
 
 void ProductsScreen::showServer()
 {
-    const QList<ShopCatalogItem> shown = products::live(m_crm.liveCatalog(), products::kindOf(m_kind),
-                                                        m_search->text());
-    m_serverModel->setGroups(products::groups(shown));
-    int height = 0;
-    for (int row = 0; row < m_serverModel->rowCount(); ++row)
-        height += m_serverDelegate->rowHeight(row);
-    m_serverList->setFixedHeight(height);
-    m_serverCard->setVisible(height > 0);
+    clearLayout(m_groups);
+    m_shown = 0;
+    for (const CatalogGroup& group :
+         products::groups(products::live(m_crm.liveCatalog(), products::kindOf(m_kind), m_search->text()))) {
+        m_groups->addWidget(groupCard(group));
+        m_shown += group.items.size();
+    }
     showStatus();
+}
+
+QWidget* ProductsScreen::groupCard(const CatalogGroup& group)
+{
+    auto* model = new ServerItemsModel;
+    model->setItems(group.items);
+    auto* delegate = new ServerRowDelegate(*model, ServerRowDelegate::Look::page, {});
+    // The page scrolls as a whole; each list is as tall as its rows and paints only those in view.
+    QListView* list = sheet::rowList(model, delegate, nullptr);
+    list->setObjectName(QStringLiteral("products-server-list"));
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setUniformItemSizes(true);
+    list->setFixedHeight(int(group.items.size()) * delegate->rowHeight());
+    model->setParent(list);
+    delegate->setParent(list);
+    const qsizetype count = group.items.size();
+    auto* card = new ACard(group.label,
+                           QString::number(count) + (count == 1 ? QStringLiteral(" item") : QStringLiteral(" items")),
+                           14, list);
+    card->setObjectName(QStringLiteral("products-group"));
+    return card;
 }
 
 void ProductsScreen::showStatus()
@@ -240,7 +257,7 @@ void ProductsScreen::showStatus()
         content = new AEmpty(QStringLiteral("tag"), QStringLiteral("No catalog items in Quorvane yet"),
                              QStringLiteral("Add services here or import them from your website."),
                              QStringLiteral("Import from website"), [this] { openImport(); });
-    } else if (m_serverModel->rowCount() == 0) {
+    } else if (m_shown == 0) {
         content = new AEmpty(QStringLiteral("magnifyingglass"), QStringLiteral("No matches"),
                              QStringLiteral("Try another word."));
     }

@@ -16,12 +16,11 @@ class ApprovedListModel;
 class CRM;
 class LiveHub;
 class SegmentedPicker;
-class ServerItemsModel;
-class ServerRowDelegate;
+struct CatalogGroup;
 class TenantStore;
 
 // The Products & Services page: the server catalogue read-only, counted, filtered by kind and text and
-// listed by category; below it the items approved on this computer with a quick-add row and instant
+// listed in one card per category; below it the items approved on this computer with a quick-add row and instant
 // removal. Writes only to the account store.
 class ProductsScreen final : public QWidget {
     Q_OBJECT
@@ -31,11 +30,11 @@ public:
     void quickAdd();
     void removeAt(int row);
 
-    ServerItemsModel* serverModel() const { return m_serverModel; }
     ApprovedListModel* addedModel() const { return m_addedModel; }
 
 private:
     void showServer();
+    QWidget* groupCard(const CatalogGroup& group);
     void showTiles();
     void showStatus();
     void showAdded();
@@ -52,10 +51,8 @@ private:
     QLabel* m_issue;
     QVBoxLayout* m_statusSlot;
     QWidget* m_status = nullptr;
-    QWidget* m_serverCard;
-    ServerItemsModel* m_serverModel;
-    ServerRowDelegate* m_serverDelegate;
-    QListView* m_serverList;
+    QVBoxLayout* m_groups;
+    qsizetype m_shown = 0; // server items in the category cards
     QLineEdit* m_quickName;
     QLineEdit* m_quickPrice;
     QPushButton* m_quickAdd;

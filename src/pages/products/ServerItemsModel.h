@@ -6,33 +6,24 @@
 
 namespace quorvane {
 
-// The server catalogue's items as a view lists them: either flat in the order given, or as category
-// groups, each led by a heading row that carries the group's label and size.
+// Server catalogue items as a list shows them, in the order given: the approved-catalogue panel's
+// whole catalogue, or one category of the Products & Services page.
 class ServerItemsModel final : public QAbstractListModel {
     Q_OBJECT
 public:
     explicit ServerItemsModel(QObject* parent = nullptr);
 
     void setItems(const QList<ShopCatalogItem>& items);
-    void setGroups(const QList<CatalogGroup>& groups);
 
-    bool isHeading(int row) const { return m_rows.at(row).item < 0; }
-    // The heading's group, for a heading row; the item's group otherwise.
-    const CatalogGroup& group(int row) const { return m_groups.at(m_rows.at(row).group); }
-    const ShopCatalogItem& item(int row) const;
-    // True for the last item of its group (no divider below it).
-    bool lastInGroup(int row) const;
+    const ShopCatalogItem& item(int row) const { return m_items.at(row); }
+    // True for the last item (no divider below it).
+    bool last(int row) const { return row == m_items.size() - 1; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    struct Row {
-        int group;
-        int item; // -1 on a heading row
-    };
-    QList<CatalogGroup> m_groups;
-    QList<Row> m_rows;
+    QList<ShopCatalogItem> m_items;
 };
 
 } // namespace quorvane

@@ -17,7 +17,6 @@ namespace {
 
 constexpr int compactHeight = 30;
 constexpr int itemHeight = 48;
-constexpr int headingHeight = 58;
 constexpr int priceWidth = 120;
 constexpr int gap = 12;
 // Advances are rounded down; a text laid out in exactly its advance would be elided.
@@ -37,21 +36,15 @@ ServerRowDelegate::ServerRowDelegate(const ServerItemsModel& model, Look look, s
     , m_small(appFont(11))
     , m_customers(appFont(11.5))
     , m_price(look == Look::page ? appDigitsFont(13, QFont::DemiBold) : appDigitsFont(13))
-    , m_heading(appFont(15, QFont::Bold))
-    , m_subtitle(appFont(12))
 {
 }
 
-int ServerRowDelegate::rowHeight(int row) const
-{
-    if (m_look == Look::compact)
-        return compactHeight;
-    return m_model.isHeading(row) ? headingHeight : itemHeight;
-}
+int ServerRowDelegate::rowHeight() const { return m_look == Look::compact ? compactHeight : itemHeight; }
 
 QSize ServerRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    return {option.rect.width(), rowHeight(index.row())};
+    Q_UNUSED(index)
+    return {option.rect.width(), rowHeight()};
 }
 
 const QPixmap& ServerRowDelegate::pixmap(const QString& key, const std::function<QPixmap()>& make) const
@@ -69,8 +62,6 @@ void ServerRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         painter->setOpacity(0.45);
     if (m_look == Look::compact)
         paintCompact(painter, option.rect, index.row());
-    else if (m_model.isHeading(index.row()))
-        paintHeading(painter, option.rect, index.row());
     else
         paintItem(painter, option.rect, index.row());
     painter->restore();
@@ -103,24 +94,6 @@ void ServerRowDelegate::paintCompact(QPainter* painter, const QRect& rect, int r
     const QRect name(inner.left(), inner.top(), std::max(0, right - inner.left()), inner.height());
     painter->drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
                       QFontMetrics(m_name).elidedText(item.name, Qt::ElideRight, name.width()));
-}
-
-void ServerRowDelegate::paintHeading(QPainter* painter, const QRect& rect, int row) const
-{
-    const CatalogGroup& group = m_model.group(row);
-    const int count = int(group.items.size());
-    const QString subtitle = QString::number(count) + (count == 1 ? QStringLiteral(" item") : QStringLiteral(" items"));
-    const QRect inner = rect.adjusted(0, 14, 0, -6);
-    const QFontMetrics heading(m_heading);
-    painter->setFont(m_heading);
-    painter->setPen(kit::ink);
-    painter->drawText(QRect(inner.left(), inner.top(), inner.width(), heading.height()),
-                      Qt::AlignLeft | Qt::AlignVCenter, heading.elidedText(group.label, Qt::ElideRight, inner.width()));
-    painter->setFont(m_subtitle);
-    painter->setPen(kit::color(Tint::Secondary));
-    painter->drawText(
-        QRect(inner.left(), inner.top() + heading.height() + 2, inner.width(), QFontMetrics(m_subtitle).height()),
-        Qt::AlignLeft | Qt::AlignVCenter, subtitle);
 }
 
 void ServerRowDelegate::paintItem(QPainter* painter, const QRect& rect, int row) const
@@ -178,7 +151,7 @@ void ServerRowDelegate::paintItem(QPainter* painter, const QRect& rect, int row)
         painter->drawText(QRect(left, y, width, QFontMetrics(m_small).height()), Qt::AlignLeft | Qt::AlignVCenter,
                           QFontMetrics(m_small).elidedText(*item.code, Qt::ElideRight, width));
     }
-    if (!m_model.lastInGroup(row)) {
+    if (!m_model.last(row)) {
         painter->setPen(kit::faded(kit::hairline, 0.4));
         painter->drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
     }

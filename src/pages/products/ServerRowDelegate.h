@@ -12,8 +12,8 @@ namespace quorvane {
 class ServerItemsModel;
 
 // Paints the server catalogue's rows. The compact look (the approved-catalogue panel) shows name,
-// category and price in the account's currency; the page look shows each category's heading, then
-// per item its kind symbol, name and code, customer count, source chip and price in dollars.
+// category and price in the account's currency; the page look shows per item its kind symbol, name and
+// code, customer count, source chip and price in dollars.
 class ServerRowDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -22,14 +22,13 @@ public:
     ServerRowDelegate(const ServerItemsModel& model, Look look, std::function<QString()> currency,
                       QObject* parent = nullptr);
 
-    int rowHeight(int row) const;
+    int rowHeight() const;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
     void paintCompact(QPainter* painter, const QRect& rect, int row) const;
-    void paintHeading(QPainter* painter, const QRect& rect, int row) const;
     void paintItem(QPainter* painter, const QRect& rect, int row) const;
     const QPixmap& pixmap(const QString& key, const std::function<QPixmap()>& make) const;
 
@@ -40,8 +39,6 @@ private:
     QFont m_small;
     QFont m_customers;
     QFont m_price;
-    QFont m_heading;
-    QFont m_subtitle;
     mutable QHash<QString, QPixmap> m_pixmaps;
 };
 

@@ -10,6 +10,7 @@
 #include "kit/ASkeleton.h"
 #include "kit/Colors.h"
 #include "kit/Drawing.h"
+#include "kit/FlowLayout.h"
 #include "kit/KitStyle.h"
 #include "kit/ScreenHeader.h"
 #include "kit/SegmentedPicker.h"
@@ -136,9 +137,8 @@ QWidget* PossibleCustomersScreen::buildControls()
     m_controls->setSpacing(8);
 
     m_filters = new QWidget(strip);
-    auto* filters = new QHBoxLayout(m_filters);
-    filters->setContentsMargins(0, 0, 0, 0);
-    filters->setSpacing(8);
+    // On a narrow page the filters take more lines.
+    auto* filters = new FlowLayout(m_filters);
     m_search = searchBox(QStringLiteral("prospects-search"), QStringLiteral("Search name, vehicle, service"), 200, 7);
     connect(m_search, &QLineEdit::textChanged, this, &PossibleCustomersScreen::redraw);
     filters->addWidget(m_search->parentWidget());
@@ -167,7 +167,6 @@ QWidget* PossibleCustomersScreen::buildControls()
     m_clear->setText(QStringLiteral("Clear"));
     connect(m_clear, &QPushButton::clicked, this, &PossibleCustomersScreen::clearTicks);
     filters->addWidget(m_clear);
-    filters->addStretch(1);
     m_controls->addWidget(m_filters);
 
     m_actions = new QWidget(strip);

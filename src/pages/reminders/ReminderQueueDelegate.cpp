@@ -43,9 +43,12 @@ ReminderQueueDelegate::ReminderQueueDelegate(QObject* parent)
     m_rowHeight = std::max(avatarSize, text) + 2 * padding + 1;
 }
 
-QSize ReminderQueueDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+QSize ReminderQueueDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
 {
-    return {option.rect.width(), m_rowHeight};
+    // No width of its own: the list makes every row as wide as its viewport, also after its scroll bar
+    // appears. A width taken from the view would be cached with the rows' one height, from before the
+    // bar, and paint the buttons where the clicks do not go.
+    return {0, m_rowHeight};
 }
 
 ReminderQueueDelegate::Geometry ReminderQueueDelegate::geometry(const QRect& rect) const

@@ -61,7 +61,9 @@ ReminderQueueView::ReminderQueueView(LiveHub& hub, QWidget* parent)
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     bodyColumn->addWidget(m_list);
-    m_card = new ACard(QString(), QString(), 6, body, this);
+    auto* card = new ACard(QString(), QString(), 6, body, this);
+    card->fill(body);
+    m_card = card;
     column->addWidget(m_card);
     // The list takes the height the page gives; the empty state only its own.
     column->addStretch();

@@ -209,7 +209,7 @@ void PreferenceSection::buildCalendar()
         const int qtDay = day == 1 ? 7 : int(day - 1);
         auto* button = new QPushButton(dates.weekday(qtDay), this);
         button->setObjectName(QStringLiteral("pref-day-%1").arg(day));
-        button->setCheckable(true);
+        kit::makeToggle(button);
         button->setChecked(draft.workingDays.contains(day));
         connect(button, &QPushButton::toggled, this, [this, day](bool on) {
             edit([&](AgentPreferences& p) { p.workingDays = preferences::toggledDay(p.workingDays, day, on); });
@@ -254,12 +254,13 @@ void PreferenceSection::buildCalls()
     auto* column = static_cast<QVBoxLayout*>(layout());
     const AgentPreferences& draft = m_autosave.draft();
     // Shown switched off and unbound: this app never takes over the phone line.
-    QCheckBox* answer = toggle(QStringLiteral("Auto-answer incoming calls (Tevo's phone line already answers; "
-                                              "this app never takes over the line)"),
-                               false, this);
+    QCheckBox* answer = toggle(QString(), false, this);
     answer->setObjectName(QStringLiteral("pref-auto-answer"));
     answer->setEnabled(false);
-    column->addWidget(answer);
+    column->addLayout(kit::wrappingCheckBox(answer,
+                                            QStringLiteral("Auto-answer incoming calls (Tevo's phone line already "
+                                                           "answers; this app never takes over the line)"),
+                                            answer->font(), kit::color(Tint::Secondary)));
 
     const auto bound = [&](const QString& name, const QString& text, bool on, bool AgentPreferences::*field) {
         QCheckBox* box = toggle(text, on, this);

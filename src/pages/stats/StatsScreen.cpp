@@ -9,6 +9,7 @@
 #include "kit/AEmpty.h"
 #include "kit/AKpi.h"
 #include "kit/Colors.h"
+#include "kit/FoldingRow.h"
 #include "kit/KitStyle.h"
 #include "kit/ScreenHeader.h"
 #include "kit/SegmentedPicker.h"
@@ -239,8 +240,10 @@ void StatsScreen::showEvent(QShowEvent* event)
 void StatsScreen::redraw()
 {
     QWidget* body = nullptr;
+    std::optional<stats::Figures> now;
     if (m_crm.phase() == CRM::Phase::signedIn) {
-        body = buildSignedIn(figures());
+        now = figures();
+        body = buildSignedIn(*now);
     } else {
         body = new ACard(
             QString(), QString(), 20,
@@ -255,6 +258,41 @@ void StatsScreen::redraw()
         m_column->insertWidget(1, body);
     }
     m_body = body;
+    // Set once the tiles stand in the page, so that the figures that changed roll.
+    if (now)
+        showKeyFigures(*now);
+}
+
+QWidget* StatsScreen::keyFigures(QWidget* body)
+{
+    if (!m_keyFigures) {
+        m_keyFigures = new QWidget;
+        auto* tiles = new QHBoxLayout(m_keyFigures);
+        tiles->setContentsMargins(0, 0, 0, 0);
+        tiles->setSpacing(12);
+        const auto tile = [&](const QString& label, const QString& icon, const QColor& tint, const QString& note) {
+            auto* kpi = new AKpi(label, QString(), icon, tint, note, m_keyFigures);
+            tiles->addWidget(kpi);
+            return kpi;
+        };
+        m_tiles = {tile(QStringLiteral("New leads"), QStringLiteral("person.badge.plus"), kit::blue, QString()),
+                   tile(QStringLiteral("Calls answered"), QStringLiteral("phone.fill"), kit::color(Tint::Green), {}),
+                   tile(QStringLiteral("Bookings"), QStringLiteral("calendar"), kit::color(Tint::Orange), {}),
+                   tile(QStringLiteral("Customers due"), QStringLiteral("wrench.adjustable"), kit::color(Tint::Yellow),
+                        QStringLiteral("0 overdue"))};
+    }
+    m_keyFigures->setParent(body);
+    m_keyFigures->show();
+    return m_keyFigures;
+}
+
+void StatsScreen::showKeyFigures(const stats::Figures& figures)
+{
+    m_tiles[0]->setValue(QString::number(figures.leads));
+    m_tiles[1]->setValue(QString::number(figures.calls));
+    m_tiles[2]->setValue(QString::number(figures.bookings));
+    m_tiles[3]->setValue(QString::number(figures.due.overdue + figures.due.soon));
+    m_tiles[3]->setNote(QStringLiteral("%1 overdue").arg(figures.due.overdue));
 }
 
 QWidget* StatsScreen::buildSignedIn(const stats::Figures& figures)
@@ -265,20 +303,11 @@ QWidget* StatsScreen::buildSignedIn(const stats::Figures& figures)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
 
-    auto* tiles = new QHBoxLayout;
-    tiles->setSpacing(12);
-    tiles->addWidget(new AKpi(QStringLiteral("New leads"), QString::number(figures.leads),
-                              QStringLiteral("person.badge.plus"), kit::blue, QString(), body));
-    tiles->addWidget(new AKpi(QStringLiteral("Calls answered"), QString::number(figures.calls),
-                              QStringLiteral("phone.fill"), kit::color(Tint::Green), QString(), body));
-    tiles->addWidget(new AKpi(QStringLiteral("Bookings"), QString::number(figures.bookings), QStringLiteral("calendar"),
-                              kit::color(Tint::Orange), QString(), body));
-    tiles->addWidget(new AKpi(QStringLiteral("Customers due"), QString::number(figures.due.overdue + figures.due.soon),
-                              QStringLiteral("wrench.adjustable"), kit::color(Tint::Yellow),
-                              QStringLiteral("%1 overdue").arg(figures.due.overdue), body));
-    column->addLayout(tiles);
+    column->addWidget(keyFigures(body));
 
-    auto* charts = new QHBoxLayout;
+    // On a narrow page each pair of cards stands one above the other.
+    auto* chartRow = new FoldingRow(body);
+    QBoxLayout* charts = chartRow->row();
     charts->setSpacing(12);
     auto* leads = new ACard(QStringLiteral("Leads and calls"), QString(), 20, leadsAndCalls(figures, nullptr), body);
     leads->setObjectName(QStringLiteral("stats-leads-and-calls"));
@@ -288,9 +317,10 @@ QWidget* StatsScreen::buildSignedIn(const stats::Figures& figures)
     statuses->setObjectName(QStringLiteral("stats-bookings-by-status"));
     statuses->setFixedWidth(320);
     charts->addWidget(statuses, 0, Qt::AlignTop);
-    column->addLayout(charts);
+    column->addWidget(chartRow);
 
-    auto* customers = new QHBoxLayout;
+    auto* customerRow = new FoldingRow(body);
+    QBoxLayout* customers = customerRow->row();
     customers->setSpacing(12);
     auto* due = new ACard(QStringLiteral("Existing customers by service due date"),
                           QStringLiteral("%1 customers from ALLDATA").arg(figures.shopCustomers), 20,
@@ -301,7 +331,7 @@ QWidget* StatsScreen::buildSignedIn(const stats::Figures& figures)
                             usageChart(figures.usage, nullptr), body);
     usage->setObjectName(QStringLiteral("stats-usage"));
     customers->addWidget(usage, 1, Qt::AlignTop);
-    column->addLayout(customers);
+    column->addWidget(customerRow);
     return body;
 }
 

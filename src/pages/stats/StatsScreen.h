@@ -3,6 +3,7 @@
 #include "kit/RedrawOnce.h"
 #include "pages/stats/StatsRules.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -11,6 +12,7 @@ class QVBoxLayout;
 
 namespace quorvane {
 
+class AKpi;
 class CRM;
 class SegmentedPicker;
 class TenantStore;
@@ -39,6 +41,9 @@ private:
     void showDays();
     void redraw();
     QWidget* buildSignedIn(const stats::Figures& figures);
+    // The key figures: one row of tiles that moves from body to body, so a figure that changes rolls.
+    QWidget* keyFigures(QWidget* body);
+    void showKeyFigures(const stats::Figures& figures);
 
     CRM& m_crm;
     TenantStore& m_tenant;
@@ -47,6 +52,8 @@ private:
     SegmentedPicker* m_picker = nullptr;
     QVBoxLayout* m_column = nullptr;
     QWidget* m_body = nullptr;
+    QPointer<QWidget> m_keyFigures;
+    std::array<AKpi*, 4> m_tiles{};
 };
 
 } // namespace quorvane

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "support/GapProbe.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QFile>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <unistd.h>
+
+#include <functional>
+
+namespace quorvane::test {
+
+// The process's resident size in megabytes (10^6 bytes), from /proc; 0 when it cannot be read.
+inline double residentMegabytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return double(fields.value(1).toLongLong()) * double(sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
+// Runs the event loop until `done` holds, at most `ms`, without the naps of QTest::qWait that a
+// GapProbe would count.
+inline bool runUntil(const std::function<bool()>& done, int ms)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(1);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
+// Notes when a widget inside `target` is first painted, and when the event loop is back after that
+// paint: the first frame showing it is then done.
+class FirstPaint final : public QObject {
+public:
+    FirstPaint(QWidget* target, const GapProbe& probe)
+        : m_target(target)
+        , m_probe(probe)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~FirstPaint() override { qApp->removeEventFilter(this); }
+    bool painted() const { return m_at >= 0; }
+    // Milliseconds from the probe's start to the end of the first frame; negative while none came.
+    double at() const { return m_at; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || m_painted || !m_target || !watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget != m_target && !m_target->isAncestorOf(widget))
+            return false;
+        m_painted = true;
+        QTimer::singleShot(0, this, [this] { m_at = m_probe.elapsed(); });
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_target;
+    const GapProbe& m_probe;
+    bool m_painted = false;
+    double m_at = -1;
+};
+
+} // namespace quorvane::test
