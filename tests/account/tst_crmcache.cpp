@@ -85,9 +85,8 @@ class CRMCacheTest : public QObject {
 
     MockAccount& mock() { return *m_mock; }
 
-    // Long enough for a sign-in to land well before the held answers, in the sanitized build on a busy
-    // machine too.
-    static constexpr int holdBack = 1000;
+    // Answers held back until the test releases them, having seen what a sign-in shows meanwhile.
+    static constexpr int holdBack = 60000;
 
     void holdSourcesBack()
     {
@@ -107,6 +106,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_gate.open();
+        mock().server.releaseHeld();
         m_mock.reset();
         m_vault.reset();
         m_folder.reset();
@@ -142,6 +142,7 @@ private Q_SLOTS:
         QCOMPARE(shown(*again), saved);
         QCOMPARE(again->issues(), (CRM::Issues{{QStringLiteral("cache"), cacheNotice}}));
 
+        mock().server.releaseHeld();
         QTRY_VERIFY(!again->refreshing());
         QVERIFY(again->issues().isEmpty());
         QVERIFY(*again->lastRefresh() > *saved.refreshed);
@@ -159,6 +160,7 @@ private Q_SLOTS:
         QTRY_COMPARE(other.phase(), CRM::Phase::signedIn);
         QVERIFY(other.customers().isEmpty());
         QVERIFY(!other.issues().contains(QStringLiteral("cache")));
+        mock().server.releaseHeld();
         await(std::move(signingIn));
     }
 
@@ -176,6 +178,7 @@ private Q_SLOTS:
         QTRY_COMPARE(first.phase(), CRM::Phase::signedIn);
         QVERIFY(first.customers().isEmpty());
         QVERIFY(first.issues().isEmpty());
+        mock().server.releaseHeld();
         await(std::move(signingIn));
     }
 
@@ -189,6 +192,7 @@ private Q_SLOTS:
         auto signingIn = crm.signIn(MockLogin::password());
         QTRY_COMPARE(crm.phase(), CRM::Phase::signedIn);
         QVERIFY(!crm.issues().contains(QStringLiteral("cache")));
+        mock().server.releaseHeld();
         await(std::move(signingIn));
     }
 
@@ -202,6 +206,7 @@ private Q_SLOTS:
         auto older = crm.refresh();
         await(crm.signIn(MockLogin::password()));
         QCOMPARE(crm.phase(), CRM::Phase::signedIn);
+        mock().server.releaseHeld();
         await(std::move(older));
         QCOMPARE(crm.issues(), (CRM::Issues{{QStringLiteral("cache"), cacheNotice}}));
         QCOMPARE(shown(crm), saved);
@@ -254,6 +259,7 @@ private Q_SLOTS:
         QCOMPARE(crm.issues(), (CRM::Issues{{QStringLiteral("cache"), cacheNotice}}));
         QVERIFY(m_vault->load<Snapshot>(crm.cacheRecord()) == sealed);
         await(std::move(refreshing));
+        mock().server.releaseHeld();
         await(std::move(signingIn));
     }
 
