@@ -284,7 +284,11 @@ void MockServer::setDelay(const QByteArray& method, const QString& path, int del
 
 void MockServer::clearDelays() { m_delays.clear(); }
 
-void MockServer::releaseHeld() { m_http->releaseHeld(); }
+void MockServer::releaseHeld()
+{
+    clearDelays();
+    m_http->releaseHeld();
+}
 
 MockServer::Canned MockServer::answer(Request request)
 {
