@@ -17,6 +17,7 @@ function(quorvane_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
+  math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * ${QUORVANE_TIMEOUT_SCALE}")
   # Each test gets a home of its own, so parallel runs never share a settings file or data folder.
   set(home "${CMAKE_BINARY_DIR}/test-homes/${name}")
   file(MAKE_DIRECTORY "${home}/config" "${home}/data" "${home}/cache")
