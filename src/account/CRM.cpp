@@ -1,7 +1,10 @@
 #include "account/CRM.h"
 
 #include "account/AccountHost.h"
+#include "account/CacheQueue.h"
+#include "account/OffMainThread.h"
 #include "core/json/JsonCodec.h"
+#include "platform/AudioPlayer.h"
 #include "platform/MockLogin.h"
 
 #include <QRegularExpression>
@@ -45,6 +48,7 @@ std::unique_ptr<Settings> openSettings(const CRM::Environment& environment, bool
 CRM::CRM(Environment environment, bool memoryOnly, QObject* parent)
     : QObject(parent)
     , m_bookingMonth(currentShopMonth())
+    , m_snapshot(std::make_shared<const CRMSnapshot>())
     , m_makePlayer(required(std::move(environment.audioPlayer), "an audio player"))
     , m_keychain(*required(environment.keychain, "a keychain"))
     , m_launchMode(environment.launchMode)
@@ -55,6 +59,7 @@ CRM::CRM(Environment environment, bool memoryOnly, QObject* parent)
     , m_requests(
           {[this](const QString& path) { return apiURL(path); }, [this] { return m_token; }, [this] { expire(); }},
           environment.requestLimits)
+    , m_cacheQueue(std::make_unique<CacheQueue>())
 {
     m_baseURL = m_settings.baseURL();
     m_email = m_settings.email();
@@ -73,6 +78,29 @@ CRM::CRM(Environment environment, bool memoryOnly, QObject* parent)
 }
 
 CRM::~CRM() = default;
+
+template <class T>
+QCoro::Task<T> CRM::get(QString path, Route route)
+{
+    const Answer answer = co_await send(QStringLiteral("GET"), std::move(path), std::nullopt, {}, true,
+                                        std::move(route));
+    std::optional<T> data;
+    try {
+        auto decoding = decodeAway<CRMEnvelope<T>>(answer.body);
+        CRMEnvelope<T> envelope = co_await std::move(decoding);
+        data.emplace(std::move(envelope.data));
+    } catch (const json::DecodeError&) {
+        throw CRMError::server(200, QStringLiteral("Unexpected response format"));
+    }
+    co_return std::move(*data);
+}
+
+template QCoro::Task<QList<CRMCustomer>> CRM::get(QString, Route);
+template QCoro::Task<QList<CRMCall>> CRM::get(QString, Route);
+template QCoro::Task<QList<CRMBooking>> CRM::get(QString, Route);
+template QCoro::Task<QList<CRMSegment>> CRM::get(QString, Route);
+template QCoro::Task<CRMCustomer> CRM::get(QString, Route);
+template QCoro::Task<CRMCallDetail> CRM::get(QString, Route);
 
 void CRM::setBaseURL(const QString& value)
 {
@@ -96,6 +124,26 @@ void CRM::setReception(const ReceptionSettings& value)
 {
     publish(m_reception, value, &CRM::receptionChanged);
     saveReception();
+}
+
+void CRM::setCompanyName(const QString& value)
+{
+    changeSnapshot([&](CRMSnapshot& next) { next.companyName = value; });
+}
+
+void CRM::publishSnapshot(std::shared_ptr<const CRMSnapshot> next)
+{
+    std::shared_ptr<const CRMSnapshot> previous = std::exchange(m_snapshot, std::move(next));
+    Q_EMIT snapshotChanged();
+    releaseAway(std::move(previous));
+}
+
+void CRM::changeSnapshot(const std::function<void(CRMSnapshot&)>& change)
+{
+    auto next = std::make_shared<CRMSnapshot>(*m_snapshot);
+    change(*next);
+    if (*next != *m_snapshot)
+        publishSnapshot(std::move(next));
 }
 
 bool CRM::isMonth(const QString& text)

@@ -1,16 +1,15 @@
 #pragma once
 
 #include "account/CRMError.h"
+#include "account/CRMPhase.h"
 #include "account/CRMRecords.h"
 #include "account/CRMRequests.h"
 #include "account/CRMSettings.h"
-#include "account/CacheQueue.h"
+#include "account/CRMSnapshot.h"
 #include "account/KeychainItems.h"
-#include "account/OffMainThread.h"
 #include "account/ReceptionSettings.h"
 #include "account/ShopRecords.h"
 #include "core/Instant.h"
-#include "platform/AudioPlayer.h"
 #include "platform/Keychain.h"
 #include "platform/LaunchMode.h"
 #include "platform/Settings.h"
@@ -28,61 +27,48 @@
 #include <memory>
 #include <optional>
 
+template <typename T>
+class QFuture;
+
 namespace quorvane {
 
+class AudioPlayer;
+class CacheQueue;
 class Vault;
 
 // The one client of the account server and the holder of everything it returned. Lives on the main
-// thread; every published field is a property with its own change signal, emitted on every assignment.
+// thread; every published field is a property with its own change signal. What a refresh loaded is one
+// snapshot, replaced whole and signalled only when it changed.
 class CRM final : public QObject {
     Q_OBJECT
 
 public:
-    enum class Phase { signedOut, working, signedIn, notDeployed };
-    Q_ENUM(Phase)
-
-    using Issues = QMap<QString, QString>;
     using OptionalText = std::optional<QString>;
     using OptionalInstant = std::optional<Instant>;
-    using OptionalRules = std::optional<ShopTevoRules>;
     using OptionalCallDetail = std::optional<CRMCallDetail>;
     using OptionalCustomer = std::optional<CRMCustomer>;
-    using Customers = QList<CRMCustomer>;
-    using Calls = QList<CRMCall>;
-    using Bookings = QList<CRMBooking>;
-    using ShopCustomers = QList<ShopCustomer>;
-    using Catalog = QList<ShopCatalogItem>;
     using TextMap = CRMRequests::TextMap;
     using Answer = CRMRequests::Answer;
     using Route = CRMRequests::Route;
 
 private:
-    Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
+    Q_PROPERTY(CRMPhase phase READ phase NOTIFY phaseChanged)
     Q_PROPERTY(QString baseURL READ baseURL WRITE setBaseURL NOTIFY baseURLChanged)
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY emailChanged)
     Q_PROPERTY(bool clickToCall READ clickToCall WRITE setClickToCall NOTIFY clickToCallChanged)
     Q_PROPERTY(ReceptionSettings reception READ reception WRITE setReception NOTIFY receptionChanged)
     Q_PROPERTY(QString message READ message NOTIFY messageChanged)
-    Q_PROPERTY(QString companyName READ companyName WRITE setCompanyName NOTIFY companyNameChanged)
-    Q_PROPERTY(qint64 leadTotal READ leadTotal NOTIFY leadTotalChanged)
+    Q_PROPERTY(CRMSnapshot snapshot READ snapshot NOTIFY snapshotChanged)
     Q_PROPERTY(QString bookingMonth READ bookingMonth WRITE setBookingMonth NOTIFY bookingMonthChanged)
-    Q_PROPERTY(Customers customers READ customers NOTIFY customersChanged)
-    Q_PROPERTY(ShopCustomers shopCustomers READ shopCustomers NOTIFY shopCustomersChanged)
-    Q_PROPERTY(Catalog liveCatalog READ liveCatalog NOTIFY liveCatalogChanged)
-    Q_PROPERTY(QString liveTevoStatus READ liveTevoStatus NOTIFY liveTevoStatusChanged)
-    Q_PROPERTY(OptionalRules liveRules READ liveRules NOTIFY liveRulesChanged)
     Q_PROPERTY(bool keepSignedIn READ keepSignedIn WRITE setKeepSignedIn NOTIFY keepSignedInChanged)
     Q_PROPERTY(bool relogging READ relogging NOTIFY reloggingChanged)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
-    Q_PROPERTY(Calls calls READ calls NOTIFY callsChanged)
-    Q_PROPERTY(Bookings bookings READ bookings NOTIFY bookingsChanged)
-    Q_PROPERTY(Issues issues READ issues NOTIFY issuesChanged)
     Q_PROPERTY(OptionalInstant lastRefresh READ lastRefresh NOTIFY lastRefreshChanged)
     Q_PROPERTY(OptionalText selectedCallID READ selectedCallID NOTIFY selectedCallIDChanged)
     Q_PROPERTY(OptionalCallDetail callDetail READ callDetail NOTIFY callDetailChanged)
     Q_PROPERTY(OptionalCustomer selectedCustomer READ selectedCustomer NOTIFY selectedCustomerChanged)
     Q_PROPERTY(OptionalCustomer customerDetail READ customerDetail NOTIFY customerDetailChanged)
-    Q_PROPERTY(Calls customerCalls READ customerCalls NOTIFY customerCallsChanged)
+    Q_PROPERTY(CRMSnapshot::Calls customerCalls READ customerCalls NOTIFY customerCallsChanged)
     Q_PROPERTY(QString detailIssue READ detailIssue NOTIFY detailIssueChanged)
     Q_PROPERTY(OptionalText playingRecording READ playingRecording NOTIFY playingRecordingChanged)
     Q_PROPERTY(QString audioIssue READ audioIssue NOTIFY audioIssueChanged)
@@ -108,7 +94,7 @@ public:
     CRM(Environment environment, bool memoryOnly, QObject* parent = nullptr);
     ~CRM() override;
 
-    Phase phase() const { return m_phase; }
+    CRMPhase phase() const { return m_phase; }
     const QString& baseURL() const { return m_baseURL; }
     void setBaseURL(const QString& value);
     const QString& email() const { return m_email; }
@@ -118,30 +104,22 @@ public:
     const ReceptionSettings& reception() const { return m_reception; }
     void setReception(const ReceptionSettings& value);
     const QString& message() const { return m_message; }
-    const QString& companyName() const { return m_companyName; }
+    // What the last refresh loaded (with what a month's bookings added); empty while signed out.
+    const CRMSnapshot& snapshot() const { return *m_snapshot; }
     // Any part may name the company; the next website refresh names it again.
-    void setCompanyName(const QString& value) { publish(m_companyName, value, &CRM::companyNameChanged); }
-    qint64 leadTotal() const { return m_leadTotal; }
+    void setCompanyName(const QString& value);
     const QString& bookingMonth() const { return m_bookingMonth; }
     void setBookingMonth(const QString& value);
-    const Customers& customers() const { return m_customers; }
-    const ShopCustomers& shopCustomers() const { return m_shopCustomers; }
-    const Catalog& liveCatalog() const { return m_liveCatalog; }
-    const QString& liveTevoStatus() const { return m_liveTevoStatus; }
-    const OptionalRules& liveRules() const { return m_liveRules; }
     bool keepSignedIn() const { return m_keepSignedIn; }
     void setKeepSignedIn(bool value);
     bool relogging() const { return m_relogging; }
     bool refreshing() const { return m_refreshing; }
-    const Calls& calls() const { return m_calls; }
-    const Bookings& bookings() const { return m_bookings; }
-    const Issues& issues() const { return m_issues; }
     const OptionalInstant& lastRefresh() const { return m_lastRefresh; }
     const OptionalText& selectedCallID() const { return m_selectedCallID; }
     const OptionalCallDetail& callDetail() const { return m_callDetail; }
     const OptionalCustomer& selectedCustomer() const { return m_selectedCustomer; }
     const OptionalCustomer& customerDetail() const { return m_customerDetail; }
-    const Calls& customerCalls() const { return m_customerCalls; }
+    const CRMSnapshot::Calls& customerCalls() const { return m_customerCalls; }
     const QString& detailIssue() const { return m_detailIssue; }
     const OptionalText& playingRecording() const { return m_playingRecording; }
     const QString& audioIssue() const { return m_audioIssue; }
@@ -187,7 +165,8 @@ public:
     {
         return m_requests.websiteRequest(std::move(method), std::move(path), std::move(json), std::move(route));
     }
-    // A GET of the client interface decoded from its "data" envelope.
+    // A GET of the client interface decoded from its "data" envelope; made for the record lists the
+    // client and its callers read (CRM.cpp).
     template <class T>
     QCoro::Task<T> get(QString path, Route route = {});
 
@@ -236,20 +215,11 @@ Q_SIGNALS:
     void clickToCallChanged();
     void receptionChanged();
     void messageChanged();
-    void companyNameChanged();
-    void leadTotalChanged();
+    void snapshotChanged();
     void bookingMonthChanged();
-    void customersChanged();
-    void shopCustomersChanged();
-    void liveCatalogChanged();
-    void liveTevoStatusChanged();
-    void liveRulesChanged();
     void keepSignedInChanged();
     void reloggingChanged();
     void refreshingChanged();
-    void callsChanged();
-    void bookingsChanged();
-    void issuesChanged();
     void lastRefreshChanged();
     void selectedCallIDChanged();
     void callDetailChanged();
@@ -283,8 +253,10 @@ private:
     // One pass of a refresh. Both give the sealing of the snapshot they applied, when they applied one.
     QCoro::Task<QFuture<void>> refreshClient();
     QCoro::Task<QFuture<void>> refreshWebsite();
-    // Ends an applied pass: its issues and time, and the snapshot saved.
-    QFuture<void> applied(Issues issues);
+    // Ends a pass whose answers still belong to the session it `started` in: `fill` sets the loaded
+    // lists and the issues on a copy of the shown snapshot, which is published when it differs; then
+    // the time, and the snapshot saved. `fill` may run twice.
+    QCoro::Task<QFuture<void>> applied(OptionalText started, std::function<void(CRMSnapshot&)> fill);
     QCoro::Task<LeadPages> loadAllLeads(OptionalText token, QDeadlineTimer ends);
     template <class T>
     QCoro::Task<T> websiteRecord(QString path, Route route);
@@ -297,6 +269,12 @@ private:
     // Hands the shown lists to the cache queue; the future ends when they are sealed (or not, silently).
     QFuture<void> saveCache();
 
+    // Replaces the shown snapshot; the one replaced is freed away from the main thread.
+    void publishSnapshot(std::shared_ptr<const CRMSnapshot> next);
+    // Publishes the shown snapshot with `change` applied, when that differs from it. Lists not replaced
+    // are the shown ones and compare at once; for changes of a few records.
+    void changeSnapshot(const std::function<void(CRMSnapshot&)>& change);
+
     AudioPlayer& player();
     bool customerStillOpen(const OptionalText& token, const QString& id) const;
 
@@ -306,47 +284,30 @@ private:
         field = std::move(value);
         Q_EMIT(this->*signal)();
     }
-    // A list replaced is freed away from the main thread.
-    template <class T, class Signal>
-    void publish(QList<T>& field, QList<T> value, Signal signal)
-    {
-        QList<T> previous = std::exchange(field, std::move(value));
-        Q_EMIT(this->*signal)();
-        releaseAway(std::move(previous));
-    }
-    void setPhase(Phase value) { publish(m_phase, value, &CRM::phaseChanged); }
+    void setPhase(CRMPhase value) { publish(m_phase, value, &CRM::phaseChanged); }
     void setMessage(QString value) { publish(m_message, std::move(value), &CRM::messageChanged); }
     void setRelogging(bool value) { publish(m_relogging, value, &CRM::reloggingChanged); }
     void setRefreshing(bool value) { publish(m_refreshing, value, &CRM::refreshingChanged); }
     void setDetailIssue(QString value) { publish(m_detailIssue, std::move(value), &CRM::detailIssueChanged); }
     void setAudioIssue(QString value) { publish(m_audioIssue, std::move(value), &CRM::audioIssueChanged); }
 
-    Phase m_phase = Phase::signedOut;
+    CRMPhase m_phase = CRMPhase::signedOut;
     QString m_baseURL;
     QString m_email;
     bool m_clickToCall = false;
     ReceptionSettings m_reception;
     QString m_message;
-    QString m_companyName;
-    qint64 m_leadTotal = 0;
     QString m_bookingMonth;
-    Customers m_customers;
-    ShopCustomers m_shopCustomers;
-    Catalog m_liveCatalog;
-    QString m_liveTevoStatus;
-    OptionalRules m_liveRules;
+    std::shared_ptr<const CRMSnapshot> m_snapshot;
     bool m_keepSignedIn = true;
     bool m_relogging = false;
     bool m_refreshing = false;
-    Calls m_calls;
-    Bookings m_bookings;
-    Issues m_issues;
     OptionalInstant m_lastRefresh;
     OptionalText m_selectedCallID;
     OptionalCallDetail m_callDetail;
     OptionalCustomer m_selectedCustomer;
     OptionalCustomer m_customerDetail;
-    Calls m_customerCalls;
+    CRMSnapshot::Calls m_customerCalls;
     QString m_detailIssue;
     OptionalText m_playingRecording;
     QString m_audioIssue;
@@ -371,23 +332,7 @@ private:
     CRMRequests m_requests;
     Vault* m_cacheVault = nullptr;
     // Last, so that it is the first to go: its destructor waits for the snapshots still being sealed.
-    CacheQueue m_cacheQueue;
+    std::unique_ptr<CacheQueue> m_cacheQueue;
 };
-
-template <class T>
-QCoro::Task<T> CRM::get(QString path, Route route)
-{
-    const Answer answer = co_await send(QStringLiteral("GET"), std::move(path), std::nullopt, {}, true,
-                                        std::move(route));
-    std::optional<T> data;
-    try {
-        auto decoding = decodeAway<CRMEnvelope<T>>(answer.body);
-        CRMEnvelope<T> envelope = co_await std::move(decoding);
-        data.emplace(std::move(envelope.data));
-    } catch (const json::DecodeError&) {
-        throw CRMError::server(200, QStringLiteral("Unexpected response format"));
-    }
-    co_return std::move(*data);
-}
 
 } // namespace quorvane

@@ -1,5 +1,6 @@
 #include "account/CRM.h"
 
+#include "account/OffMainThread.h"
 #include "core/Uuid.h"
 #include "core/json/JsonCodec.h"
 #include "platform/AudioPlayer.h"
@@ -118,7 +119,8 @@ QCoro::Task<> CRM::loadMonth(QString month)
     }
     // Merged with the bookings held now, so a refresh that finished meanwhile is kept.
     if (m_token == started)
-        publish(m_bookings, mergedBookings(m_bookings, calendar.appointments), &CRM::bookingsChanged);
+        changeSnapshot(
+            [&](CRMSnapshot& next) { next.bookings = mergedBookings(next.bookings, calendar.appointments); });
 }
 
 bool CRM::customerStillOpen(const OptionalText& token, const QString& id) const
@@ -162,7 +164,7 @@ QString CRM::nameForCustomer(const std::optional<QString>& id) const
 {
     if (!id)
         return QStringLiteral("Unknown caller");
-    for (const CRMCustomer& customer : m_customers) {
+    for (const CRMCustomer& customer : m_snapshot->customers) {
         if (customer.id == *id)
             return customer.name.value_or(QStringLiteral("Customer"));
     }

@@ -1,5 +1,6 @@
 #include "account/CRM.h"
 
+#include "account/OffMainThread.h"
 #include "core/json/JsonCodec.h"
 #include "platform/FreedMemory.h"
 
@@ -129,15 +130,30 @@ void CRM::refreshRenewed()
         refresh();
 }
 
-QFuture<void> CRM::applied(Issues issues)
+QCoro::Task<QFuture<void>> CRM::applied(OptionalText started, std::function<void(CRMSnapshot&)> fill)
 {
-    publish(m_issues, std::move(issues), &CRM::issuesChanged);
+    const std::shared_ptr<const CRMSnapshot> shown = m_snapshot;
+    auto next = std::make_shared<CRMSnapshot>(*shown);
+    fill(*next);
+    // Lists of some 10^5 records compare for milliseconds: away from the main thread.
+    auto comparing = runAway([next, shown] { return *next == *shown; });
+    bool same = co_await std::move(comparing);
+    if (m_token != started)
+        co_return QtFuture::makeReadyFuture();
+    if (m_snapshot != shown) {
+        // A month or a name landed meanwhile: the pass applies to the snapshot shown now.
+        next = std::make_shared<CRMSnapshot>(*m_snapshot);
+        fill(*next);
+        same = false;
+    }
+    if (!same)
+        publishSnapshot(std::move(next));
     publish(m_lastRefresh, OptionalInstant(Instant::now()), &CRM::lastRefreshChanged);
     // The server took this session: a later refusal may be renewed again.
     m_renewalUnconfirmed = false;
     // Sealing encodes the lists into buffers as large as the answers; once they and the lists this
     // refresh replaced are freed, the free pages go back to the system, on the sealing thread.
-    return saveCache().then([] { FreedMemory::giveBack(); });
+    co_return saveCache().then([] { FreedMemory::giveBack(); });
 }
 
 QCoro::Task<QFuture<void>> CRM::refreshClient()
@@ -156,20 +172,23 @@ QCoro::Task<QFuture<void>> CRM::refreshClient()
     if (m_token != started)
         co_return QtFuture::makeReadyFuture();
 
-    Issues issues;
-    if (customers.value)
-        publish(m_customers, *customers.value, &CRM::customersChanged);
-    else
-        issues.insert(QStringLiteral("customers"), failureText(customers.error, &sentenceOf));
-    if (calls.value)
-        publish(m_calls, *calls.value, &CRM::callsChanged);
-    else
-        issues.insert(QStringLiteral("calls"), failureText(calls.error, &sentenceOf));
-    if (bookings.value)
-        publish(m_bookings, *bookings.value, &CRM::bookingsChanged);
-    else
-        issues.insert(QStringLiteral("bookings"), failureText(bookings.error, &sentenceOf));
-    co_return applied(std::move(issues));
+    auto fill = [&](CRMSnapshot& next) {
+        next.issues.clear();
+        if (customers.value)
+            next.customers = *customers.value;
+        else
+            next.issues.insert(QStringLiteral("customers"), failureText(customers.error, &sentenceOf));
+        if (calls.value)
+            next.calls = *calls.value;
+        else
+            next.issues.insert(QStringLiteral("calls"), failureText(calls.error, &sentenceOf));
+        if (bookings.value)
+            next.bookings = *bookings.value;
+        else
+            next.issues.insert(QStringLiteral("bookings"), failureText(bookings.error, &sentenceOf));
+    };
+    auto applying = applied(started, fill);
+    co_return co_await std::move(applying);
 }
 
 QCoro::Task<CRM::LeadPages> CRM::loadAllLeads(OptionalText token, QDeadlineTimer ends)
@@ -247,38 +266,40 @@ QCoro::Task<QFuture<void>> CRM::refreshWebsite()
     if (m_token != started)
         co_return QtFuture::makeReadyFuture();
 
-    Issues issues;
-    if (leads.value) {
-        publish(m_customers, leads.value->leads, &CRM::customersChanged);
-        publish(m_leadTotal, leads.value->total, &CRM::leadTotalChanged);
-        publish(m_companyName, leads.value->company, &CRM::companyNameChanged);
-    } else {
-        issues.insert(QStringLiteral("Leads"), failureText(leads.error, &CRM::friendly));
-    }
-    if (merged)
-        publish(m_bookings, std::move(*merged), &CRM::bookingsChanged);
-    else
-        issues.insert(QStringLiteral("Bookings"), failureText(bookings.error, &CRM::friendly));
-    if (calls.value)
-        publish(m_calls, *calls.value, &CRM::callsChanged);
-    else
-        issues.insert(QStringLiteral("Calls"), failureText(calls.error, &CRM::friendly));
-    if (shop.value)
-        publish(m_shopCustomers, *shop.value, &CRM::shopCustomersChanged);
-    else
-        issues.insert(QStringLiteral("Shop customers"), failureText(shop.error, &CRM::friendly));
-    if (catalog.value)
-        publish(m_liveCatalog, *catalog.value, &CRM::liveCatalogChanged);
-    else
-        issues.insert(QStringLiteral("Products"), failureText(catalog.error, &CRM::friendly));
-    if (settings.value) {
-        publish(m_liveTevoStatus, settings.value->status.value_or(QStringLiteral("Server settings available")),
-                &CRM::liveTevoStatusChanged);
-        publish(m_liveRules, settings.value->rules, &CRM::liveRulesChanged);
-    } else {
-        issues.insert(QStringLiteral("Tevo settings"), failureText(settings.error, &CRM::friendly));
-    }
-    co_return applied(std::move(issues));
+    auto fill = [&](CRMSnapshot& next) {
+        next.issues.clear();
+        if (leads.value) {
+            next.customers = leads.value->leads;
+            next.leadTotal = leads.value->total;
+            next.companyName = leads.value->company;
+        } else {
+            next.issues.insert(QStringLiteral("Leads"), failureText(leads.error, &CRM::friendly));
+        }
+        if (merged)
+            next.bookings = *merged;
+        else
+            next.issues.insert(QStringLiteral("Bookings"), failureText(bookings.error, &CRM::friendly));
+        if (calls.value)
+            next.calls = *calls.value;
+        else
+            next.issues.insert(QStringLiteral("Calls"), failureText(calls.error, &CRM::friendly));
+        if (shop.value)
+            next.shopCustomers = *shop.value;
+        else
+            next.issues.insert(QStringLiteral("Shop customers"), failureText(shop.error, &CRM::friendly));
+        if (catalog.value)
+            next.liveCatalog = *catalog.value;
+        else
+            next.issues.insert(QStringLiteral("Products"), failureText(catalog.error, &CRM::friendly));
+        if (settings.value) {
+            next.liveTevoStatus = settings.value->status.value_or(QStringLiteral("Server settings available"));
+            next.liveRules = settings.value->rules;
+        } else {
+            next.issues.insert(QStringLiteral("Tevo settings"), failureText(settings.error, &CRM::friendly));
+        }
+    };
+    auto applying = applied(started, fill);
+    co_return co_await std::move(applying);
 }
 
 } // namespace quorvane

@@ -2,6 +2,7 @@
 
 #include "account/AccountHost.h"
 #include "core/json/JsonCodec.h"
+#include "platform/AudioPlayer.h"
 #include "platform/MockLogin.h"
 
 #include <QNetworkCookie>
@@ -49,7 +50,7 @@ QCoro::Task<> CRM::signIn(QString password)
     clear();
     m_token.reset();
     setMessage({});
-    setPhase(Phase::working);
+    setPhase(CRMPhase::working);
 
     // The maker's public server (and the mock) get the website interface first, unless the client
     // interface has answered a sign-in on that host before.
@@ -84,10 +85,10 @@ QCoro::Task<> CRM::signIn(QString password)
     try {
         std::rethrow_exception(failure);
     } catch (const CRMError& error) {
-        setPhase(error.kind() == CRMError::Kind::notDeployed ? Phase::notDeployed : Phase::signedOut);
+        setPhase(error.kind() == CRMError::Kind::notDeployed ? CRMPhase::notDeployed : CRMPhase::signedOut);
         setMessage(error.description());
     } catch (const std::exception& error) {
-        setPhase(Phase::signedOut);
+        setPhase(CRMPhase::signedOut);
         setMessage(sentenceOf(error));
     }
 }
@@ -109,7 +110,7 @@ QCoro::Task<> CRM::signInNative(QString password)
     // Signed out, or in again, while the snapshot was read: that choice stands.
     if (m_token != session.access_token)
         co_return;
-    setPhase(Phase::signedIn);
+    setPhase(CRMPhase::signedIn);
     setMessage(QStringLiteral("Signed in to ") + host() + u'.');
     co_await refresh();
 }
@@ -140,7 +141,7 @@ QCoro::Task<> CRM::signInWebsite(QString password)
     co_await restoreCache();
     if (m_token != token)
         co_return;
-    setPhase(Phase::signedIn);
+    setPhase(CRMPhase::signedIn);
     setMessage(QStringLiteral(
         "Connected to your CRM. Leads and bookings are read-only. Open Calls to check the separate calling backend."));
     co_await refresh();
@@ -182,7 +183,7 @@ QCoro::Task<bool> CRM::silentRelogin()
     }
     const QString renewed = QStringLiteral("web:") + *cookie;
     m_token = renewed;
-    if (m_phase != Phase::signedIn) {
+    if (m_phase != CRMPhase::signedIn) {
         loadReception();
         co_await restoreCache();
         if (m_token != renewed) {
@@ -191,7 +192,7 @@ QCoro::Task<bool> CRM::silentRelogin()
         }
     }
     m_renewalUnconfirmed = true;
-    setPhase(Phase::signedIn);
+    setPhase(CRMPhase::signedIn);
     setMessage({});
     refreshRenewed();
     setRelogging(false);
@@ -212,7 +213,7 @@ void CRM::expire()
         return;
     }
     clear();
-    setPhase(Phase::signedOut);
+    setPhase(CRMPhase::signedOut);
     setMessage(sessionEnded);
 }
 
@@ -223,7 +224,7 @@ QCoro::Task<> CRM::reloginAfterExpiry()
     if (renewed || m_sessionChoice != choice)
         co_return;
     clear();
-    setPhase(Phase::signedOut);
+    setPhase(CRMPhase::signedOut);
     setMessage(sessionEnded);
 }
 
@@ -248,23 +249,14 @@ QCoro::Task<> CRM::signOut()
     }
     m_token.reset();
     clear();
-    setPhase(Phase::signedOut);
+    setPhase(CRMPhase::signedOut);
     setMessage(QStringLiteral("Signed out. Records saved on this computer are unchanged."));
 }
 
 void CRM::clear()
 {
-    publish(m_shopCustomers, {}, &CRM::shopCustomersChanged);
-    publish(m_liveCatalog, {}, &CRM::liveCatalogChanged);
-    publish(m_liveTevoStatus, {}, &CRM::liveTevoStatusChanged);
-    publish(m_liveRules, {}, &CRM::liveRulesChanged);
     publish(m_lastRefresh, {}, &CRM::lastRefreshChanged);
-    publish(m_companyName, {}, &CRM::companyNameChanged);
-    publish(m_leadTotal, qint64(0), &CRM::leadTotalChanged);
-    publish(m_customers, {}, &CRM::customersChanged);
-    publish(m_calls, {}, &CRM::callsChanged);
-    publish(m_bookings, {}, &CRM::bookingsChanged);
-    publish(m_issues, {}, &CRM::issuesChanged);
+    changeSnapshot([](CRMSnapshot& next) { next = {}; });
     publish(m_callDetail, {}, &CRM::callDetailChanged);
     publish(m_selectedCallID, {}, &CRM::selectedCallIDChanged);
     publish(m_selectedCustomer, {}, &CRM::selectedCustomerChanged);
@@ -287,7 +279,7 @@ QCoro::Task<> CRM::startUp()
         co_await restoreCache();
         if (m_token != stored)
             co_return;
-        setPhase(Phase::signedIn);
+        setPhase(CRMPhase::signedIn);
         co_await refresh();
         co_return;
     }
@@ -296,11 +288,11 @@ QCoro::Task<> CRM::startUp()
     const std::optional<QString> kept = co_await m_keychain.load(m_keychainService + loginSuffix, account());
     if (!kept)
         co_return;
-    setPhase(Phase::working);
+    setPhase(CRMPhase::working);
     const quint64 choice = m_sessionChoice;
     const bool renewed = co_await silentRelogin();
     if (!renewed && m_sessionChoice == choice) {
-        setPhase(Phase::signedOut);
+        setPhase(CRMPhase::signedOut);
         setMessage(sessionEnded);
     }
 }

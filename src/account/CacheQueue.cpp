@@ -10,7 +10,7 @@ CacheQueue::CacheQueue() { m_thread.setMaxThreadCount(1); }
 
 CacheQueue::~CacheQueue() { m_thread.waitForDone(); }
 
-QFuture<void> CacheQueue::save(Vault& vault, QString record, Snapshot snapshot)
+QFuture<void> CacheQueue::save(Vault& vault, QString record, CachedSnapshot snapshot)
 {
     return QtConcurrent::run(&m_thread, [&vault, record = std::move(record), snapshot = std::move(snapshot)]() mutable {
         try {
@@ -19,15 +19,15 @@ QFuture<void> CacheQueue::save(Vault& vault, QString record, Snapshot snapshot)
             // The sealed store replaces files atomically: the previous record stays whole.
         }
         // The lists may be the last references to a refresh that has been replaced meanwhile.
-        Snapshot dropped = std::move(snapshot);
+        CachedSnapshot dropped = std::move(snapshot);
     });
 }
 
-QFuture<std::optional<Snapshot>> CacheQueue::load(Vault& vault, QString record)
+QFuture<std::optional<CachedSnapshot>> CacheQueue::load(Vault& vault, QString record)
 {
-    return QtConcurrent::run(&m_thread, [&vault, record = std::move(record)]() -> std::optional<Snapshot> {
+    return QtConcurrent::run(&m_thread, [&vault, record = std::move(record)]() -> std::optional<CachedSnapshot> {
         try {
-            return vault.load<Snapshot>(record);
+            return vault.load<CachedSnapshot>(record);
         } catch (const std::exception&) {
             // A damaged, foreign or outdated record is simply not used.
             return std::nullopt;

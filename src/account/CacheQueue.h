@@ -1,6 +1,6 @@
 #pragma once
 
-#include "account/Snapshot.h"
+#include "account/CachedSnapshot.h"
 
 #include <QFuture>
 #include <QString>
@@ -26,8 +26,8 @@ public:
 
     // The snapshot holds the client's lists by reference (they are shared, never changed in place),
     // so handing it over copies nothing.
-    QFuture<void> save(Vault& vault, QString record, Snapshot snapshot);
-    QFuture<std::optional<Snapshot>> load(Vault& vault, QString record);
+    QFuture<void> save(Vault& vault, QString record, CachedSnapshot snapshot);
+    QFuture<std::optional<CachedSnapshot>> load(Vault& vault, QString record);
 
 private:
     QThreadPool m_thread;

@@ -9,6 +9,7 @@
 #include "selftest/PhaseOneSmoke.h"
 #include "selftest/Smoke.h"
 #include "selftest/SmoothQA.h"
+#include "selftest/StepDriver.h"
 #include "shell/Palette.h"
 #include "shell/QuorvaneAppDelegate.h"
 #include "shell/TevoRoot.h"
@@ -16,6 +17,7 @@
 #include "testwindow/WorkspaceView.h"
 
 #include <QApplication>
+#include <QPointer>
 
 using namespace quorvane;
 
@@ -45,14 +47,19 @@ int main(int argc, char** argv)
     launch.keychain = &keychain;
     launch.audioPlayer = &systemPlayer;
     launch.callsModel = [](QObject* parent) { return new CallsModel(&systemPlayer, parent); };
-    launch.mainRoot = [&keychain, &sound](const RootObjects& objects) {
-        return new TevoRoot(objects.store, objects.crm, objects.tenant, objects.settings, sound, keychain);
+    QPointer<TevoRoot> mainRoot;
+    launch.mainRoot = [&keychain, &sound, &mainRoot](const RootObjects& objects) {
+        mainRoot = new TevoRoot(objects.store, objects.crm, objects.tenant, objects.settings, sound, keychain);
+        return mainRoot.data();
     };
     launch.workspaceRoot = [](const RootObjects& objects) {
         return new WorkspaceView(objects.store, objects.crm, objects.tenant, objects.browser, objects.calls);
     };
     // The self-test runs in their fixed order; each returns at once unless its own flag is given.
     launch.runners = {
+        [&mainRoot](const RootObjects&) {
+            return StepDriver::run([&mainRoot] { return mainRoot ? &mainRoot->controller() : nullptr; });
+        },
         [](const RootObjects& objects) { return SmoothQA::run(objects.store, objects.crm); },
         [](const RootObjects& objects) { return Smoke::run(objects.store); },
         [](const RootObjects& objects) { return Smoke::runCRM(objects.store, objects.crm); },

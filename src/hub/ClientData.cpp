@@ -1,21 +1,23 @@
 #include "hub/ClientData.h"
 
+#include "account/CRM.h"
+
 namespace quorvane {
 
 ClientData ClientData::of(const CRM& crm)
 {
     return {.phase = crm.phase(),
-            .customers = crm.customers(),
-            .calls = crm.calls(),
-            .bookings = crm.bookings(),
-            .shopCustomers = crm.shopCustomers(),
-            .liveCatalog = crm.liveCatalog(),
-            .issues = crm.issues(),
+            .customers = crm.snapshot().customers,
+            .calls = crm.snapshot().calls,
+            .bookings = crm.snapshot().bookings,
+            .shopCustomers = crm.snapshot().shopCustomers,
+            .liveCatalog = crm.snapshot().liveCatalog,
+            .issues = crm.snapshot().issues,
             .lastRefresh = crm.lastRefresh(),
-            .companyName = crm.companyName(),
+            .companyName = crm.snapshot().companyName,
             .host = crm.host(),
-            .leadTotal = crm.leadTotal(),
-            .liveRules = crm.liveRules()};
+            .leadTotal = crm.snapshot().leadTotal,
+            .liveRules = crm.snapshot().liveRules};
 }
 
 } // namespace quorvane

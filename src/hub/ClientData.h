@@ -1,21 +1,25 @@
 #pragma once
 
-#include "account/CRM.h"
+#include "account/CRMPhase.h"
+#include "account/CRMSnapshot.h"
+#include "core/Instant.h"
 
 #include <optional>
 
 namespace quorvane {
 
+class CRM;
+
 // What the hub's rules read of the account client, as one plain value. The lists are shared with the
 // client, so taking one costs no copy; tests build it directly with the lists they need.
 struct ClientData {
-    CRM::Phase phase = CRM::Phase::signedOut;
-    CRM::Customers customers;
-    CRM::Calls calls;
-    CRM::Bookings bookings;
-    CRM::ShopCustomers shopCustomers;
-    CRM::Catalog liveCatalog;
-    CRM::Issues issues;
+    CRMPhase phase = CRMPhase::signedOut;
+    CRMSnapshot::Customers customers;
+    CRMSnapshot::Calls calls;
+    CRMSnapshot::Bookings bookings;
+    CRMSnapshot::ShopCustomers shopCustomers;
+    CRMSnapshot::Catalog liveCatalog;
+    CRMSnapshot::Issues issues;
     std::optional<Instant> lastRefresh;
     QString companyName;
     QString host;

@@ -7,7 +7,7 @@ namespace quorvane {
 
 QString identity(const CRM& crm, const Uuid& localBusiness)
 {
-    if (crm.phase() != CRM::Phase::signedIn)
+    if (crm.phase() != CRMPhase::signedIn)
         return QStringLiteral("local:") + localBusiness.text();
     QString address;
     try {

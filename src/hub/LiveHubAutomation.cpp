@@ -63,7 +63,7 @@ QString greeting(Instant now)
 bool LiveHub::passHolds(const ClientData& crm) const
 {
     // Cached data ("cache") is what an earlier session saw: announcing from it would repeat old news.
-    return crm.phase == CRM::Phase::signedIn && crm.lastRefresh && !crm.issues.contains(QStringLiteral("cache"))
+    return crm.phase == CRMPhase::signedIn && crm.lastRefresh && !crm.issues.contains(QStringLiteral("cache"))
            && !m_recordHash.isEmpty() && !m_identity.startsWith(u"local:");
 }
 

@@ -106,7 +106,7 @@ void LiveHub::syncEvents(const ClientData& crm)
     m_lastCounts = counts;
 
     // "cache" only says cached data is shown, which is no failure to report.
-    CRM::Issues issues = crm.issues;
+    CRMSnapshot::Issues issues = crm.issues;
     issues.remove(QStringLiteral("cache"));
     for (const QString& key : codePointOrder(issues.keys())) {
         const QString& text = issues[key];

@@ -19,7 +19,7 @@ constexpr qsizetype seenCap = 600;
 QCoro::Task<> LiveHub::pollTelegram(CRM& crm)
 {
     const QPointer<TelegramGroup> telegram = m_telegram;
-    if (!telegram || crm.phase() != CRM::Phase::signedIn || m_recordHash.isEmpty() || m_identity.startsWith(u"local:"))
+    if (!telegram || crm.phase() != CRMPhase::signedIn || m_recordHash.isEmpty() || m_identity.startsWith(u"local:"))
         co_return;
     telegram->attach(crm);
     const QPointer<LiveHub> self(this);

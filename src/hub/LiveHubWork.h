@@ -14,7 +14,7 @@ namespace quorvane {
 // What a rebuild, a pass or a scoring works from, read here and handed to a worker; each part that
 // is set is derived.
 struct LiveHub::ScoringInput {
-    CRM::ShopCustomers customers;
+    CRMSnapshot::ShopCustomers customers;
     QMap<QString, ShopDetail> details;
     ContactLog contacts;
     ProspectRules rules;

@@ -21,8 +21,8 @@ public:
     const ShopCustomer* shopCustomer(const QString& id) const;
 
 private:
-    CRM::Customers m_leads;
-    CRM::ShopCustomers m_shopCustomers;
+    CRMSnapshot::Customers m_leads;
+    CRMSnapshot::ShopCustomers m_shopCustomers;
     QHash<QString, qsizetype> m_leadAt;
     QHash<QString, qsizetype> m_shopCustomerAt;
 };

@@ -406,7 +406,7 @@ LiveHub::Answer LiveHub::respond(const QString& text, const ClientData& crm, con
                       QStringLiteral("Today's prospects"), QStringLiteral("prospects")};
     };
 
-    if (crm.phase != CRM::Phase::signedIn && !keywords::any(t, gateWords))
+    if (crm.phase != CRMPhase::signedIn && !keywords::any(t, gateWords))
         return notConnected();
     // "Draft a reminder for …" is a draft, not a prospects question.
     if (keywords::any(t, prospectWords) && !t.contains(u"draft"))

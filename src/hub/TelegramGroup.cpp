@@ -71,7 +71,7 @@ void TelegramGroup::reset()
 
 void TelegramGroup::attach(CRM& crm)
 {
-    if (crm.phase() != CRM::Phase::signedIn || !crm.websiteSession()) {
+    if (crm.phase() != CRMPhase::signedIn || !crm.websiteSession()) {
         m_transport = nullptr;
         return;
     }

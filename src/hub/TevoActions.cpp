@@ -24,22 +24,22 @@ QString count(qsizetype n) { return QString::number(n); }
 QString callsReport(Store& store, CRM& crm)
 {
     store.setPage(QStringLiteral("Calls"));
-    if (crm.phase() != CRM::Phase::signedIn)
+    if (crm.phase() != CRMPhase::signedIn)
         return QStringLiteral("Opening Call reception. Sign in to see your calls, recordings and transcripts.");
-    if (crm.calls().isEmpty())
+    if (crm.snapshot().calls.isEmpty())
         return QStringLiteral("No calls yet. Call reception is ")
                + (crm.reception().autoAnswer ? QStringLiteral("requested") : QStringLiteral("off")) + u'.';
-    const CRMCall& latest = crm.calls().first();
+    const CRMCall& latest = crm.snapshot().calls.first();
     crm.openCall(latest.id); // runs on; its result lands in the client's selected call
-    return QStringLiteral("You have ") + count(crm.calls().size()) + QStringLiteral(" calls. Opening the latest, with ")
-           + crm.nameForCustomer(latest.customer_id) + u'.';
+    return QStringLiteral("You have ") + count(crm.snapshot().calls.size())
+           + QStringLiteral(" calls. Opening the latest, with ") + crm.nameForCustomer(latest.customer_id) + u'.';
 }
 
 QString customerLookup(const QString& lower, Store& store, CRM& crm)
 {
     const QString sought = trimmedHorizontally(QStringView(lower).sliced(5)).toString();
     store.setPage(QStringLiteral("Customers"));
-    for (const CRMCustomer& customer : crm.customers()) {
+    for (const CRMCustomer& customer : crm.snapshot().customers) {
         if (!customer.name.value_or(QString()).toLower().contains(sought))
             continue;
         crm.openCustomer(customer); // runs on; its result lands in the client's customer detail
@@ -53,31 +53,33 @@ QString customerLookup(const QString& lower, Store& store, CRM& crm)
 QString customerCount(Store& store, const CRM& crm)
 {
     store.setPage(QStringLiteral("Customers"));
-    if (crm.phase() != CRM::Phase::signedIn)
+    if (crm.phase() != CRMPhase::signedIn)
         return QStringLiteral("Opening Customer sync. Sign in to load your customers.");
     const auto reachable = std::count_if(
-        crm.customers().begin(), crm.customers().end(), [](const CRMCustomer& customer) {
+        crm.snapshot().customers.begin(), crm.snapshot().customers.end(), [](const CRMCustomer& customer) {
             return !customer.opt_out.value_or(false) && customer.call_permission.value_or(false);
         });
-    return QStringLiteral("Opening Customer sync: ") + count(crm.customers().size()) + QStringLiteral(" customers, ")
-           + count(reachable) + QStringLiteral(" reachable for reminders.");
+    return QStringLiteral("Opening Customer sync: ") + count(crm.snapshot().customers.size())
+           + QStringLiteral(" customers, ") + count(reachable) + QStringLiteral(" reachable for reminders.");
 }
 
 QString summary(const CRM& crm)
 {
-    if (crm.phase() != CRM::Phase::signedIn)
+    if (crm.phase() != CRMPhase::signedIn)
         return QStringLiteral("Sign in so I can summarise your calls, customers and bookings.");
-    const auto transcribed = std::count_if(crm.calls().begin(), crm.calls().end(), [](const CRMCall& call) {
-        return call.transcript_available.value_or(false);
-    });
+    const auto transcribed = std::count_if(
+        crm.snapshot().calls.begin(), crm.snapshot().calls.end(),
+        [](const CRMCall& call) { return call.transcript_available.value_or(false); });
     const Instant now = Instant::now();
-    const auto upcoming = std::count_if(crm.bookings().begin(), crm.bookings().end(), [now](const CRMBooking& booking) {
-        const std::optional<Instant> start = booking.starts_at ? parseRfc3339(*booking.starts_at) : std::nullopt;
-        return start && *start > now;
-    });
-    return count(crm.calls().size()) + QStringLiteral(" calls, ") + count(transcribed)
-           + QStringLiteral(" with transcripts, ") + count(crm.customers().size()) + QStringLiteral(" customers and ")
-           + count(upcoming) + QStringLiteral(" upcoming bookings. Google Ads isn't connected yet.");
+    const auto upcoming = std::count_if(
+        crm.snapshot().bookings.begin(), crm.snapshot().bookings.end(), [now](const CRMBooking& booking) {
+            const std::optional<Instant> start = booking.starts_at ? parseRfc3339(*booking.starts_at) : std::nullopt;
+            return start && *start > now;
+        });
+    return count(crm.snapshot().calls.size()) + QStringLiteral(" calls, ") + count(transcribed)
+           + QStringLiteral(" with transcripts, ") + count(crm.snapshot().customers.size())
+           + QStringLiteral(" customers and ") + count(upcoming)
+           + QStringLiteral(" upcoming bookings. Google Ads isn't connected yet.");
 }
 
 } // namespace

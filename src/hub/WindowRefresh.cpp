@@ -23,13 +23,13 @@ WindowRefresh::WindowRefresh(CRM& crm, Policy policy, QObject* parent)
 
 void WindowRefresh::tick()
 {
-    if (!m_policy.signedInOnly || m_crm.phase() == CRM::Phase::signedIn)
+    if (!m_policy.signedInOnly || m_crm.phase() == CRMPhase::signedIn)
         m_crm.refresh();
 }
 
 void WindowRefresh::activated()
 {
-    if (m_policy.signedInOnly && m_crm.phase() != CRM::Phase::signedIn)
+    if (m_policy.signedInOnly && m_crm.phase() != CRMPhase::signedIn)
         return;
     const auto last = m_crm.lastRefresh();
     if (!m_policy.activationGap || !last || Instant::now().secondsSince(*last) > *m_policy.activationGap)

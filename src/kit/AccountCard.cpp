@@ -53,9 +53,13 @@ AccountCard::AccountCard(CRM& crm, QWidget* parent)
                                QStringLiteral("Your business data comes from your Quorvane client login."), 20, body,
                                this));
 
-    for (auto change : {&CRM::phaseChanged, &CRM::companyNameChanged, &CRM::emailChanged, &CRM::baseURLChanged,
-                        &CRM::messageChanged, &CRM::keepSignedInChanged})
+    for (auto change : {&CRM::phaseChanged, &CRM::emailChanged, &CRM::baseURLChanged, &CRM::messageChanged,
+                        &CRM::keepSignedInChanged})
         connect(&crm, change, this, &AccountCard::rebuild);
+    connect(&crm, &CRM::snapshotChanged, this, [this] {
+        if (m_crm && m_crm->snapshot().companyName != m_company)
+            rebuild();
+    });
     rebuild();
 }
 
@@ -73,7 +77,8 @@ void AccountCard::rebuild()
         m_block->hide();
         m_block->deleteLater();
     }
-    m_block = m_crm->phase() == CRM::Phase::signedIn ? signedInBlock() : signedOutBlock();
+    m_company = m_crm->snapshot().companyName;
+    m_block = m_crm->phase() == CRMPhase::signedIn ? signedInBlock() : signedOutBlock();
     m_column->insertWidget(0, m_block);
 }
 
@@ -83,7 +88,7 @@ QWidget* AccountCard::signedInBlock()
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
-    column->addWidget(new AField(QStringLiteral("Business"), m_crm->companyName(), block));
+    column->addWidget(new AField(QStringLiteral("Business"), m_crm->snapshot().companyName, block));
     column->addWidget(new AField(QStringLiteral("Signed in as"), m_crm->email(), block));
     column->addWidget(new AField(QStringLiteral("Server"), m_crm->host(), block));
 

@@ -31,6 +31,8 @@ private:
     QPointer<CRM> m_crm;
     QVBoxLayout* m_column;
     QWidget* m_block = nullptr;
+    // The company name the block shows: of the snapshot, only it is shown here.
+    QString m_company;
     QPointer<SignInSheet> m_sheet;
 };
 

@@ -122,14 +122,14 @@ SignInSheet::SignInSheet(CRM& crm, QWidget* parent)
     update();
 }
 
-bool SignInSheet::canSignIn(const QString& email, const QString& password, CRM::Phase phase)
+bool SignInSheet::canSignIn(const QString& email, const QString& password, CRMPhase phase)
 {
-    return !email.isEmpty() && !password.isEmpty() && phase != CRM::Phase::working;
+    return !email.isEmpty() && !password.isEmpty() && phase != CRMPhase::working;
 }
 
-bool SignInSheet::showsMessage(const QString& message, CRM::Phase phase)
+bool SignInSheet::showsMessage(const QString& message, CRMPhase phase)
 {
-    return !message.isEmpty() && phase != CRM::Phase::signedIn;
+    return !message.isEmpty() && phase != CRMPhase::signedIn;
 }
 
 QString SignInSheet::loginAddress()
@@ -143,17 +143,17 @@ void SignInSheet::update()
 {
     if (!m_crm)
         return;
-    const CRM::Phase phase = m_crm->phase();
+    const CRMPhase phase = m_crm->phase();
     m_submit->setEnabled(canSignIn(m_crm->email(), m_password->text(), phase));
     m_message->setText(m_crm->message());
     m_message->setVisible(showsMessage(m_crm->message(), phase));
-    m_progress->setVisible(phase == CRM::Phase::working);
+    m_progress->setVisible(phase == CRMPhase::working);
 }
 
 void SignInSheet::phaseChanged()
 {
     update();
-    if (m_crm && m_crm->phase() == CRM::Phase::signedIn) {
+    if (m_crm && m_crm->phase() == CRMPhase::signedIn) {
         m_password->clear();
         accept();
     }

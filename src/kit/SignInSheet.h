@@ -21,9 +21,9 @@ public:
     explicit SignInSheet(CRM& crm, QWidget* parent = nullptr);
 
     // "Sign in" is offered for texts as typed: an e-mail of spaces still counts.
-    static bool canSignIn(const QString& email, const QString& password, CRM::Phase phase);
+    static bool canSignIn(const QString& email, const QString& password, CRMPhase phase);
     // The client's last sentence shows until a sign-in stands.
-    static bool showsMessage(const QString& message, CRM::Phase phase);
+    static bool showsMessage(const QString& message, CRMPhase phase);
     // The address named in the header, from the account server's default address.
     static QString loginAddress();
 

@@ -22,7 +22,7 @@ LaunchMode::LaunchMode(const QStringList& arguments)
                                                QLatin1StringView("--crm-smoke"), QLatin1StringView("--smoke")}))
     , m_qaMock(arguments.contains(QLatin1StringView("--qa-mock")))
     , m_demo(arguments.contains(QLatin1StringView("--demo")))
-    , m_tracesPages(arguments.contains(QLatin1StringView("--crm-smoke")))
+    , m_removesDataAtQuit(arguments.contains(QLatin1StringView("--phase1-ui")))
     , m_livePagesOff(hasAny(arguments, {QLatin1StringView("--smoke"), QLatin1StringView("--crm-smoke")}))
 {
     // Every self-test mode is one of these two kinds.

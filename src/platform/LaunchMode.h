@@ -22,8 +22,9 @@ public:
     bool qaMock() const { return m_qaMock; }
     // "--demo": the demonstration workspace in a folder of its own (a self-test flag wins).
     bool demo() const { return m_demo; }
-    // "--crm-smoke": every page the window is sent to is remembered.
-    bool tracesPages() const { return m_tracesPages; }
+    // "--phase1-ui": quitting removes the throw-away data folder, as the owner closes that window; the
+    // other self-test runs remove theirs when they finish.
+    bool removesDataAtQuit() const { return m_removesDataAtQuit; }
     // "--smoke" and "--crm-smoke": embedded pages of the account website stay unloaded, so the run
     // never reaches the network.
     bool livePagesOff() const { return m_livePagesOff; }
@@ -34,7 +35,7 @@ private:
     bool m_testWorkspaceWindow = false;
     bool m_qaMock = false;
     bool m_demo = false;
-    bool m_tracesPages = false;
+    bool m_removesDataAtQuit = false;
     bool m_livePagesOff = false;
 };
 

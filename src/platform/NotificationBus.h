@@ -5,8 +5,8 @@
 
 namespace quorvane {
 
-// Notifications between parts that do not know each other: menus, the "/" key monitor and the
-// self-tests post; the root views and the chat dock observe. Delivery is synchronous on the main thread.
+// Notifications between parts that do not know each other: menus and the "/" key monitor post; the
+// root views and the chat dock observe. Delivery is synchronous on the main thread.
 class NotificationBus final : public QObject {
     Q_OBJECT
 public:
@@ -18,8 +18,6 @@ Q_SIGNALS:
     void tevoFocusChat();
     void tevoSearch();
     void tevoAdd();
-    // A self-test step note ("tevo7.qa.step").
-    void qaStep(const QString& step);
 
 private:
     NotificationBus() = default;

@@ -105,7 +105,7 @@ QCoro::Task<> script(const Run& run, QString base)
     crm.setBaseURL(base);
     crm.setEmail(MockLogin::email());
     co_await crm.signIn(MockLogin::password());
-    result.check(crm.phase() == CRM::Phase::signedIn && crm.websiteSession(),
+    result.check(crm.phase() == CRMPhase::signedIn && crm.websiteSession(),
                  QStringLiteral("local MOCK website sign-in; native session endpoint404"));
 
     // For this company the not-deployed panel shows the pilot shop's receptionist line.
@@ -163,7 +163,7 @@ QCoro::Task<> script(const Run& run, QString base)
 
     co_await crm.signOut();
     co_await settle();
-    result.check(crm.phase() != CRM::Phase::signedIn, QStringLiteral("MOCK session signed out and revoked"));
+    result.check(crm.phase() != CRMPhase::signedIn, QStringLiteral("MOCK session signed out and revoked"));
     result.append(closingLine);
 }
 

@@ -75,16 +75,17 @@ QCoro::Task<> accountSteps(CRM& crm, ResultFile& result, QString base)
     crm.setBaseURL(base + QStringLiteral("/not-deployed"));
     crm.setEmail(MockLogin::email());
     co_await crm.signIn(MockLogin::password());
-    result.check(crm.phase() == CRM::Phase::notDeployed,
+    result.check(crm.phase() == CRMPhase::notDeployed,
                  QStringLiteral("missing client API produces honest not-deployed sign-in state"));
 
     crm.setBaseURL(base);
     co_await crm.signIn(MockLogin::password());
     co_await pause(milliseconds(200));
-    result.check(crm.phase() == CRM::Phase::signedIn && !crm.customers().isEmpty() && !crm.bookings().isEmpty(),
+    result.check(crm.phase() == CRMPhase::signedIn && !crm.snapshot().customers.isEmpty()
+                     && !crm.snapshot().bookings.isEmpty(),
                  QStringLiteral("reused Keychain sign-in and scoped API client against local MOCK server"));
 
-    if (crm.customers().isEmpty())
+    if (crm.snapshot().customers.isEmpty())
         co_return;
     crm.setClickToCall(true);
     const qsizetype logged = crm.requestLog().size();
@@ -171,13 +172,13 @@ QCoro::Task<> script(Store& store, CRM& crm, TenantStore& tenant, ResultFile& re
     if (const std::optional<QString> base = arg(u"--phase1-mock-base"))
         co_await accountSteps(crm, result, *base);
     if (crm.websiteSession())
-        result.check(crm.companyName() == u"MOCK Pellaton Auto" && crm.leadTotal() == 2,
+        result.check(crm.snapshot().companyName == u"MOCK Pellaton Auto" && crm.snapshot().leadTotal == 2,
                      QStringLiteral("deployed website API fallback scoped leads and bookings"));
 
     co_await tenantSteps(store, tenant, result, folder);
     co_await renderSteps(store, tenant, result, folder);
 
-    if (crm.phase() == CRM::Phase::signedIn) {
+    if (crm.phase() == CRMPhase::signedIn) {
         co_await crm.signOut();
         co_await pause(milliseconds(200));
     }

@@ -54,7 +54,7 @@ void finishRun(const Store& store)
 
 QCoro::Task<> signOutAndFinish(CRM& crm, const Store& store)
 {
-    if (crm.phase() == CRM::Phase::signedIn)
+    if (crm.phase() == CRMPhase::signedIn)
         co_await crm.signOut();
     finishRun(store);
 }

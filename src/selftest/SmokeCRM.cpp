@@ -31,6 +31,8 @@ struct Run {
     CRM& crm;
     ResultFile& result;
     QString folder;
+    // Every assignment of the store's page since the run began, repeats included.
+    const QStringList& pages;
 
     // Shows the page and captures the window.
     QCoro::Task<> shot(const QString& page, const QString& name, int height)
@@ -42,7 +44,7 @@ struct Run {
 
 std::optional<CRMCustomer> firstShopCustomer(const CRM& crm)
 {
-    for (const CRMCustomer& customer : crm.customers())
+    for (const CRMCustomer& customer : crm.snapshot().customers)
         if (customer.customer_source == u"shop")
             return customer;
     return std::nullopt;
@@ -62,22 +64,22 @@ QCoro::Task<> script(Run& run, QString base, QString email, QString password)
     crm.setEmail(email);
     co_await crm.signIn(QStringLiteral("bad-entrycode-xq-trial7"));
     const bool storedAfterRefusal = co_await sessionStored(crm);
-    result.check(crm.phase() != CRM::Phase::signedIn && !storedAfterRefusal,
+    result.check(crm.phase() != CRMPhase::signedIn && !storedAfterRefusal,
                  QStringLiteral("wrong password rejected, nothing stored (%1)").arg(crm.message()));
 
     co_await crm.signIn(password);
-    result.check(crm.phase() == CRM::Phase::signedIn, QStringLiteral("client login -> bearer session"));
+    result.check(crm.phase() == CRMPhase::signedIn, QStringLiteral("client login -> bearer session"));
     const bool stored = co_await sessionStored(crm);
     result.check(stored, QStringLiteral("session token stored in macOS Keychain"));
-    result.check(!crm.customers().isEmpty() && !crm.calls().isEmpty() && !crm.bookings().isEmpty()
-                     && crm.issues().isEmpty(),
+    result.check(!crm.snapshot().customers.isEmpty() && !crm.snapshot().calls.isEmpty()
+                     && !crm.snapshot().bookings.isEmpty() && crm.snapshot().issues.isEmpty(),
                  QStringLiteral("lists loaded: %1 customers, %2 calls, %3 bookings")
-                     .arg(crm.customers().size())
-                     .arg(crm.calls().size())
-                     .arg(crm.bookings().size()));
+                     .arg(crm.snapshot().customers.size())
+                     .arg(crm.snapshot().calls.size())
+                     .arg(crm.snapshot().bookings.size()));
 
     std::optional<CRMCall> call;
-    for (const CRMCall& listed : crm.calls()) {
+    for (const CRMCall& listed : crm.snapshot().calls) {
         if (listed.transcript_available == true && listed.recording_id) {
             call = listed;
             break;
@@ -137,20 +139,20 @@ QCoro::Task<> script(Run& run, QString base, QString email, QString password)
     const QString remembered = crm.baseURL();
     crm.setBaseURL(base + QStringLiteral("/not-deployed"));
     co_await crm.refresh();
-    result.check(crm.issues().value(QStringLiteral("calls")).startsWith(u"Not deployed yet"),
+    result.check(crm.snapshot().issues.value(QStringLiteral("calls")).startsWith(u"Not deployed yet"),
                  QStringLiteral("HTML 404 shows 'Not deployed yet'"));
     co_await run.shot(QStringLiteral("Calls"), QStringLiteral("07-Calls-not-deployed"), 980);
 
     crm.setBaseURL(remembered);
     co_await crm.signOut();
     const bool storedAfterSignOut = co_await sessionStored(crm);
-    result.check(crm.phase() != CRM::Phase::signedIn && !storedAfterSignOut,
+    result.check(crm.phase() != CRMPhase::signedIn && !storedAfterSignOut,
                  QStringLiteral("sign-out revokes session and deletes Keychain item"));
     co_await run.shot(QStringLiteral("Customers"), QStringLiteral("08-Customers-signed-out-fallback"), 980);
 
     result.check(neverSent(crm.requestLog(), Forbidden::callWrites),
                  QStringLiteral("click-to-call (POST /calls) never sent"));
-    result.append(QStringLiteral("Pages: ") + store.pageTrail().join(QStringLiteral(" > ")));
+    result.append(QStringLiteral("Pages: ") + run.pages.join(QStringLiteral(" > ")));
     result.append(QStringLiteral("Requests: ") + crm.requestLog().join(QStringLiteral(", ")));
 }
 
@@ -160,6 +162,9 @@ QCoro::Task<bool> Smoke::runCRM(Store& store, CRM& crm)
 {
     if (!startOnce(started, u"--crm-smoke"))
         co_return false;
+    QStringList pages;
+    const QMetaObject::Connection tracing = QObject::connect(&store, &Store::pageAssigned, &store,
+                                                             [&pages](const QString& page) { pages.append(page); });
     bringToFront();
     const QString folderName = QStringLiteral("screens");
     ResultFile result(QDir::current().absoluteFilePath(folderName + QStringLiteral("/crm-smoke-result.txt")),
@@ -171,13 +176,14 @@ QCoro::Task<bool> Smoke::runCRM(Store& store, CRM& crm)
         const std::optional<QString> password = arg(u"--crm-password");
         if (!base || !email || !password || !isLocalMock(*base))
             throw RuleError::invalid(QStringLiteral("Smoke needs a localhost mock server"));
-        Run run{store, crm, result, folder};
+        Run run{store, crm, result, folder, pages};
         co_await script(run, *base, *email, *password);
     } catch (const std::exception& failure) {
         result.fail(describe(failure));
     }
     // Whatever happened, no session of the run stays in the keychain.
     co_await forgetSession(crm);
+    QObject::disconnect(tracing);
     result.saveQuietly();
     finishRun(store);
     co_return true;

@@ -56,7 +56,7 @@ QCoro::Task<> captureStates(Store& store, CRM& crm, QStringList arguments, QStri
     crm.setBaseURL(QUrl(*base, QUrl::StrictMode).toString());
     crm.setEmail(MockLogin::email());
     co_await crm.signIn(MockLogin::password());
-    if (crm.phase() != CRM::Phase::signedIn || crm.customers().isEmpty())
+    if (crm.phase() != CRMPhase::signedIn || crm.snapshot().customers.isEmpty())
         throw CRMError::offline(QStringLiteral("Local SAMPLE mock must be running; no screenshots captured."));
 
     store.setNotice(QStringLiteral("SAMPLE QA · localhost fixtures only"));

@@ -1,5 +1,6 @@
 #include "shell/HomeScreen.h"
 
+#include "account/CRM.h"
 #include "core/tenant/TenantStore.h"
 #include "hub/Formatters.h"
 #include "hub/LiveHub.h"
@@ -111,10 +112,10 @@ void HomeScreen::resizeEvent(QResizeEvent* event)
     m_rail->setVisible(showsRail(width()));
 }
 
-QString HomeScreen::status(CRM::Phase phase, const std::optional<Instant>& lastAutoCheck,
+QString HomeScreen::status(CRMPhase phase, const std::optional<Instant>& lastAutoCheck,
                            const std::optional<Instant>& lastRefresh)
 {
-    if (phase != CRM::Phase::signedIn)
+    if (phase != CRMPhase::signedIn)
         return QStringLiteral("Sign in so I can follow your calls, leads, bookings and customers.");
     const std::optional<Instant> checked = lastAutoCheck ? lastAutoCheck : lastRefresh;
     if (!checked)
@@ -151,7 +152,7 @@ void HomeScreen::updateChips()
         m_chips->addWidget(chip);
         chip->show();
     }
-    const bool signedIn = m_crm.phase() == CRM::Phase::signedIn;
+    const bool signedIn = m_crm.phase() == CRMPhase::signedIn;
     auto* state = new AChip(signedIn ? QStringLiteral("Auto-pilot on") : QStringLiteral("Offline"),
                             kit::color(signedIn ? Tint::Green : Tint::Secondary), false, this);
     state->setObjectName(QStringLiteral("home-autopilot"));

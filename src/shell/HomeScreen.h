@@ -1,6 +1,7 @@
 #pragma once
 
-#include "account/CRM.h"
+#include "account/CRMPhase.h"
+#include "core/Instant.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -13,6 +14,7 @@ class QLabel;
 namespace quorvane {
 
 class AChip;
+class CRM;
 class CatPortrait;
 class LiveHub;
 class Store;
@@ -28,7 +30,7 @@ public:
                QWidget* parent = nullptr);
 
     // The status line: the last automation pass wins over the last refresh.
-    static QString status(CRM::Phase phase, const std::optional<Instant>& lastAutoCheck,
+    static QString status(CRMPhase phase, const std::optional<Instant>& lastAutoCheck,
                           const std::optional<Instant>& lastRefresh);
     static constexpr int railWidth = 301;
     // The chat keeps at least this much beside the rail; a narrower page drops the rail and its rule.

@@ -17,15 +17,11 @@
 #include <QLayout>
 #include <QWidget>
 
-#include <array>
 #include <utility>
 
 namespace quorvane {
 
 namespace {
-
-constexpr std::array<QStringView, 6> workspaceFlags{u"--smooth-qa",    u"--calls-smoke", u"--phase1-ui",
-                                                    u"--phase1-smoke", u"--crm-smoke",   u"--smoke"};
 
 // Starts the self-test chain once, when the root view is first shown.
 class FirstShow final : public QObject {
@@ -53,28 +49,10 @@ private:
 
 } // namespace
 
-QuorvaneAppDelegate::RootKind QuorvaneAppDelegate::rootKind(const QStringList& arguments)
-{
-    for (const QString& argument : arguments)
-        for (QStringView flag : workspaceFlags)
-            if (argument == flag)
-                return RootKind::workspace;
-    return RootKind::main;
-}
-
-bool QuorvaneAppDelegate::memoryOnly(const QStringList& arguments)
-{
-    return arguments.contains(QStringLiteral("--smooth-qa")) || arguments.contains(QStringLiteral("--qa-mock"));
-}
-
-bool QuorvaneAppDelegate::removesAtQuit(const QStringList& arguments)
-{
-    return arguments.contains(QStringLiteral("--phase1-ui"));
-}
-
 QuorvaneAppDelegate::QuorvaneAppDelegate(Launch launch, QObject* parent)
     : QObject(parent)
     , m_launch(std::move(launch))
+    , m_mode(m_launch.arguments)
 {
     if (!m_launch.settings)
         m_launch.settings = &Settings::standard;
@@ -100,9 +78,9 @@ void QuorvaneAppDelegate::openWorkspace()
     m_store->setQuoteRenderer(QuotePDF::renderer());
     CRM::Environment environment;
     environment.keychain = m_launch.keychain;
-    environment.launchMode = LaunchMode(arguments);
+    environment.launchMode = m_mode;
     environment.audioPlayer = m_launch.audioPlayer;
-    m_crm = std::make_unique<CRM>(std::move(environment), memoryOnly(arguments));
+    m_crm = std::make_unique<CRM>(std::move(environment), m_mode.memoryOnlySession());
     m_browser = std::make_unique<Browser>();
     m_tenant = std::make_unique<TenantStore>();
     m_calls = m_launch.callsModel(this);
@@ -111,8 +89,7 @@ void QuorvaneAppDelegate::openWorkspace()
 
     m_settings = m_launch.settings();
     const RootObjects objects{*m_store, *m_browser, *m_crm, *m_tenant, *m_calls, *m_settings};
-    const RootFactory& factory = rootKind(arguments) == RootKind::workspace ? m_launch.workspaceRoot
-                                                                            : m_launch.mainRoot;
+    const RootFactory& factory = m_mode.testWorkspaceWindow() ? m_launch.workspaceRoot : m_launch.mainRoot;
     QWidget* root = factory(objects);
     new FirstShow(root, [this] { runStartUp(); });
 
@@ -147,7 +124,7 @@ QCoro::Task<> QuorvaneAppDelegate::runStartUp()
 
 void QuorvaneAppDelegate::aboutToQuit()
 {
-    if (m_store && removesAtQuit(m_launch.arguments))
+    if (m_store && m_mode.removesDataAtQuit())
         Store::removeThrowAway(m_store->vault());
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/LaunchMode.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -55,15 +57,6 @@ public:
         std::function<std::unique_ptr<Settings>()> settings;
     };
 
-    enum class RootKind { main, workspace };
-    // Which root view the launch flags choose: the first argument naming a test-workspace mode wins.
-    static RootKind rootKind(const QStringList& arguments);
-    // Only these flags keep the account client off the keychain.
-    static bool memoryOnly(const QStringList& arguments);
-    // Whether quitting removes the store's throw-away folder: only under "--phase1-ui", whose window
-    // the owner closes; the other self-test runs remove theirs when they finish.
-    static bool removesAtQuit(const QStringList& arguments);
-
     explicit QuorvaneAppDelegate(Launch launch, QObject* parent = nullptr);
     ~QuorvaneAppDelegate() override;
 
@@ -83,6 +76,7 @@ private:
     QCoro::Task<> runStartUp();
 
     Launch m_launch;
+    LaunchMode m_mode;
     std::unique_ptr<Store> m_store;
     std::unique_ptr<CRM> m_crm;
     std::unique_ptr<Browser> m_browser;

@@ -1,10 +1,10 @@
 #include "shell/RootController.h"
 
+#include "account/CRM.h"
 #include "core/tenant/TenantStore.h"
 #include "core/workspace/Navigation.h"
 #include "core/workspace/Store.h"
 #include "platform/NotificationBus.h"
-#include "shell/QASteps.h"
 
 #include <algorithm>
 #include <limits>
@@ -45,7 +45,6 @@ RootController::RootController(Store& store, CRM& crm, TenantStore& tenant, Sett
 
     auto& bus = NotificationBus::instance();
     connect(&bus, &NotificationBus::tevoShortcut, this, &RootController::shortcut);
-    connect(&bus, &NotificationBus::qaStep, this, &RootController::step);
 }
 
 QString RootController::validPage(const QString& name)
@@ -71,7 +70,7 @@ ProspectRules RootController::rules(const AgentPreferences& preferences, const s
 
 void RootController::syncHub()
 {
-    m_hub.setRules(rules(m_tenant.data().preferences, m_crm.liveRules()));
+    m_hub.setRules(rules(m_tenant.data().preferences, m_crm.snapshot().liveRules));
     m_hub.setTelegram(&m_telegram);
     m_hub.rebuild(m_crm);
 }
@@ -80,12 +79,11 @@ void RootController::start()
 {
     if (!m_identity.start())
         return;
-    const CRM::Phase phase = m_crm.phase();
-    if (phase != CRM::Phase::signedIn && phase != CRM::Phase::working && m_crm.email().isEmpty())
+    const CRMPhase phase = m_crm.phase();
+    if (phase != CRMPhase::signedIn && phase != CRMPhase::working && m_crm.email().isEmpty())
         setSignIn(true);
     m_hub.setTelegram(&m_telegram);
     m_refresh.start();
-    QASteps::start();
 }
 
 void RootController::switchIdentity(const QString& identity)
@@ -99,10 +97,10 @@ void RootController::switchIdentity(const QString& identity)
 
 void RootController::phaseChanged()
 {
-    const CRM::Phase old = std::exchange(m_phase, m_crm.phase());
-    if (m_phase != CRM::Phase::signedIn || old == CRM::Phase::signedIn)
+    const CRMPhase old = std::exchange(m_phase, m_crm.phase());
+    if (m_phase != CRMPhase::signedIn || old == CRMPhase::signedIn)
         return;
-    const QString name = m_crm.companyName().isEmpty() ? m_crm.host() : m_crm.companyName();
+    const QString name = m_crm.snapshot().companyName.isEmpty() ? m_crm.host() : m_crm.snapshot().companyName;
     m_hub.setToast(QStringLiteral("Connected to ") + name);
 }
 
@@ -139,34 +137,6 @@ void RootController::shortcut(const QString& letter)
             m_hub.setChatOpen(true);
         m_hub.setFocusChat(m_hub.focusChat() + 1);
     }
-}
-
-void RootController::step(const QString& text)
-{
-    if (text.startsWith(u"page:")) {
-        m_store.setPage(text.mid(5));
-        return;
-    }
-    if (text.startsWith(u"ask:")) {
-        m_hub.ask(text.mid(4), m_crm, m_store, m_tenant);
-        return;
-    }
-    if (text == u"chat-close") {
-        m_hub.setChatOpen(false);
-        return;
-    }
-    const bool last = text == u"expand-last";
-    if (!last && text != u"expand-briefing")
-        return;
-    const auto& chat = m_hub.chat();
-    const auto found = std::find_if(chat.rbegin(), chat.rend(), [last](const ChatLine& line) {
-        return last ? line.detail.has_value() : line.kind == u"briefing";
-    });
-    if (found == chat.rend())
-        return;
-    auto expanded = m_hub.expanded();
-    expanded.insert(found->id);
-    m_hub.setExpanded(expanded);
 }
 
 void RootController::setSignIn(bool value)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "account/CRM.h"
+#include "account/CRMPhase.h"
+#include "account/ShopRecords.h"
 #include "hub/IdentityFollower.h"
 #include "hub/LiveHub.h"
 #include "hub/TelegramGroup.h"
@@ -12,6 +13,7 @@
 namespace quorvane {
 
 struct AgentPreferences;
+class CRM;
 class Keychain;
 class Settings;
 class SoundPlayer;
@@ -20,8 +22,7 @@ class TenantStore;
 
 // What the main window does, without drawing it: owns the hub and the Telegram link for the window's
 // life, switches the stores when the signed-in identity changes, keeps the hub in step with every
-// refresh, refreshes once a minute and on activation, and turns shortcuts and self-test steps into
-// actions.
+// refresh, refreshes once a minute and on activation, and turns shortcuts into actions.
 class RootController final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool signIn READ signIn WRITE setSignIn NOTIFY signInChanged)
@@ -45,13 +46,12 @@ public:
     QString page() const;
     void syncHub();
 
-    // What runs when the window is first shown: the identity switch, the sign-in rule, the hub's
-    // Telegram reference and the self-test driver. Later calls do nothing.
+    // What runs when the window is first shown: the identity switch, the sign-in rule and the hub's
+    // Telegram reference. Later calls do nothing.
     void start();
     // The application became active.
     void activated() { m_refresh.activated(); }
     void shortcut(const QString& letter);
-    void step(const QString& text);
 
     LiveHub& hub() { return m_hub; }
     TelegramGroup& telegram() { return m_telegram; }
@@ -83,7 +83,7 @@ private:
     WindowRefresh m_refresh;
     bool m_signIn = false;
     bool m_addSheet = false;
-    CRM::Phase m_phase;
+    CRMPhase m_phase;
     QString m_page;
 };
 

@@ -1,5 +1,6 @@
 #include "shell/StatusStrip.h"
 
+#include "account/CRM.h"
 #include "hub/Formatters.h"
 #include "hub/LiveHub.h"
 #include "kit/Colors.h"
@@ -118,29 +119,29 @@ void fill(QPushButton* button, QHBoxLayout* content)
 
 StatusStrip::State StatusStrip::State::of(const CRM& crm)
 {
-    return {crm.phase(),   crm.relogging(), crm.companyName(), crm.host(),
-            crm.message(), crm.issues(),    crm.lastRefresh()};
+    return {crm.phase(),   crm.relogging(),       crm.snapshot().companyName, crm.host(),
+            crm.message(), crm.snapshot().issues, crm.lastRefresh()};
 }
 
 Tint StatusStrip::dot(const State& state)
 {
-    if (state.phase != CRM::Phase::signedIn)
+    if (state.phase != CRMPhase::signedIn)
         return Tint::Grey;
     return state.issues.isEmpty() ? Tint::Green : Tint::Orange;
 }
 
 QString StatusStrip::title(const State& state)
 {
-    if (state.phase == CRM::Phase::working || state.relogging)
+    if (state.phase == CRMPhase::working || state.relogging)
         return QStringLiteral("Connecting to Quorvane…");
-    if (state.phase != CRM::Phase::signedIn)
+    if (state.phase != CRMPhase::signedIn)
         return QStringLiteral("Not connected · sign in with your Quorvane client login");
     return (state.companyName.isEmpty() ? state.host : state.companyName) + QStringLiteral(" · Live");
 }
 
 QString StatusStrip::detail(const State& state)
 {
-    if (state.phase != CRM::Phase::signedIn)
+    if (state.phase != CRMPhase::signedIn)
         return state.message.isEmpty() ? QStringLiteral("Your data loads automatically once you sign in.")
                                        : state.message;
     QStringList parts{state.lastRefresh ? QStringLiteral("Updated ") + relative(state.lastRefresh)
@@ -243,8 +244,8 @@ StatusStrip::StatusStrip(CRM& crm, LiveHub& hub, QWidget* parent)
     row->addWidget(m_signIn, 0, Qt::AlignVCenter);
     connect(m_signIn, &QPushButton::clicked, this, &StatusStrip::signInRequested);
 
-    for (auto changed : {&CRM::phaseChanged, &CRM::reloggingChanged, &CRM::refreshingChanged, &CRM::companyNameChanged,
-                         &CRM::baseURLChanged, &CRM::messageChanged, &CRM::issuesChanged, &CRM::lastRefreshChanged})
+    for (auto changed : {&CRM::phaseChanged, &CRM::reloggingChanged, &CRM::refreshingChanged, &CRM::snapshotChanged,
+                         &CRM::baseURLChanged, &CRM::messageChanged, &CRM::lastRefreshChanged})
         connect(&m_crm, changed, this, &StatusStrip::refresh);
     for (auto changed : {&LiveHub::feedChanged, &LiveHub::activitySeenChanged, &LiveHub::activityOpenChanged,
                          &LiveHub::chatOpenChanged})
@@ -268,7 +269,7 @@ void StatusStrip::refresh()
     m_title->setToolTip(kit::tooltip(m_title->text()));
     updateDetail();
     m_spinner->setVisible(m_crm.refreshing() || m_crm.relogging());
-    m_signIn->setVisible(state.phase != CRM::Phase::signedIn && state.phase != CRM::Phase::working);
+    m_signIn->setVisible(state.phase != CRMPhase::signedIn && state.phase != CRMPhase::working);
 }
 
 void StatusStrip::updateDetail()

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "account/CRM.h"
+#include "account/CRMPhase.h"
+#include "account/CRMSnapshot.h"
 #include "core/Instant.h"
 #include "core/Tint.h"
 
@@ -16,6 +17,7 @@ class QTimer;
 
 namespace quorvane {
 
+class CRM;
 class LiveHub;
 
 // The bar above the page: connection, freshness and failing sources at a glance, with the activity,
@@ -25,7 +27,7 @@ class StatusStrip final : public QWidget {
 public:
     // What the strip's texts are made of, read from the client.
     struct State {
-        CRM::Phase phase = CRM::Phase::signedOut;
+        CRMPhase phase = CRMPhase::signedOut;
         bool relogging = false;
         QString companyName;
         QString host;

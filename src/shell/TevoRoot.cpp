@@ -1,5 +1,6 @@
 #include "shell/TevoRoot.h"
 
+#include "account/CRM.h"
 #include "account/OffMainThread.h"
 #include "core/tenant/TenantStore.h"
 #include "core/workspace/Navigation.h"
@@ -190,17 +191,6 @@ QWidget* vrule(QWidget* parent)
     return line;
 }
 
-// A page that is not built yet: its name, centred.
-QWidget* placeholder(const QString& page, QWidget* parent)
-{
-    auto* widget = new QWidget(parent);
-    auto* layout = new QVBoxLayout(widget);
-    auto* title = kit::label(page, appFont(20, QFont::Bold), secondary, widget);
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
-    return widget;
-}
-
 } // namespace
 
 TevoRoot::TevoRoot(Store& store, CRM& crm, TenantStore& tenant, Settings& settings, SoundPlayer& sound,
@@ -257,8 +247,7 @@ TevoRoot::TevoRoot(Store& store, CRM& crm, TenantStore& tenant, Settings& settin
     connect(&hub, &LiveHub::paletteChanged, this, &TevoRoot::updatePalette);
     // A refresh replaces several lists at once: the counts are made again once for all of them.
     connect(&hub, &LiveHub::prospectsChanged, this, [this] { m_sidebarLater.request(); });
-    for (auto signal : {&CRM::phaseChanged, &CRM::companyNameChanged, &CRM::baseURLChanged, &CRM::callsChanged,
-                        &CRM::customersChanged, &CRM::bookingsChanged})
+    for (auto signal : {&CRM::phaseChanged, &CRM::snapshotChanged, &CRM::baseURLChanged})
         connect(&crm, signal, this, [this] { m_sidebarLater.request(); });
     connect(m_strip, &StatusStrip::signInRequested, this, [this] { m_controller.setSignIn(true); });
     connect(&m_controller, &RootController::signInChanged, this, &TevoRoot::openSignIn);
@@ -285,7 +274,7 @@ int TevoRoot::badge(const QString& page, const ClientData& crm, const LiveHub::P
             return after(customer.created_at, now.advanced(-604'800));
         }));
     if (page == u"Possible Customers") {
-        if (crm.phase != CRM::Phase::signedIn)
+        if (crm.phase != CRMPhase::signedIn)
             return 0;
         return int(std::count_if(prospects.begin(), prospects.end(),
                                  [](const Prospect& prospect) { return !prospect.blocked; }));
@@ -304,7 +293,7 @@ int TevoRoot::badge(const QString& page, const ClientData& crm, const LiveHub::P
 
 QString TevoRoot::subtitle(const ClientData& crm)
 {
-    if (crm.phase != CRM::Phase::signedIn)
+    if (crm.phase != CRMPhase::signedIn)
         return QStringLiteral("Not signed in");
     return crm.companyName.isEmpty() ? crm.host : crm.companyName;
 }
@@ -387,8 +376,7 @@ QWidget* TevoRoot::makeScreen(const QString& page)
         settings->telegramSlot()->addWidget(new TelegramCard(m_controller.telegram(), hub, crm, m_urls, settings));
         return settings;
     }
-    if (page != u"Tevo")
-        return placeholder(page, m_pageArea);
+    // The controller's page is always one of the table's, so what is left is the home page.
     return new HomeScreen(store, crm, hub, tenant, m_controller.telegram(), m_pageArea);
 }
 

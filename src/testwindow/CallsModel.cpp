@@ -298,7 +298,7 @@ bool CallsModel::is404(const std::exception& error)
 
 QString accountScope(const CRM& crm)
 {
-    if (crm.phase() != CRM::Phase::signedIn)
+    if (crm.phase() != CRMPhase::signedIn)
         return QStringLiteral("signed-out");
     return crm.account() + u'|' + crm.baseURL();
 }

@@ -116,7 +116,7 @@ CallsWorkspaceView::CallsWorkspaceView(CRM& crm, Store& store, CallsModel& model
             redraw();
         });
     }
-    connect(&crm, &CRM::companyNameChanged, this, &CallsWorkspaceView::redraw);
+    connect(&crm, &CRM::snapshotChanged, this, &CallsWorkspaceView::redraw);
     showRows();
     redraw();
 }
@@ -268,7 +268,7 @@ QWidget* CallsWorkspaceView::buildNotDeployed()
         kit::label(QStringLiteral("Calls API is not deployed yet"), appFont(13, QFont::Bold), kit::ink, content));
     heading->addStretch(1);
     column->addLayout(heading);
-    if (isPellaton(m_crm.companyName())) {
+    if (isPellaton(m_crm.snapshot().companyName)) {
         QLabel* line = kit::label(QStringLiteral("Pellaton Auto receptionist: (555) 014-2087"),
                                   appFont(13, QFont::Bold), kit::ink, content);
         line->setObjectName(QStringLiteral("calls-pellaton-line"));
@@ -325,7 +325,7 @@ void CallsWorkspaceView::followScope()
 
 void CallsWorkspaceView::refresh()
 {
-    m_model.load(m_server, m_crm.phase() == CRM::Phase::signedIn, m_model.sampleMode());
+    m_model.load(m_server, m_crm.phase() == CRMPhase::signedIn, m_model.sampleMode());
 }
 
 void CallsWorkspaceView::redraw()
@@ -336,14 +336,14 @@ void CallsWorkspaceView::redraw()
         const QSignalBlocker quiet(m_sampleSwitch);
         m_sampleSwitch->setChecked(m_model.sampleMode());
     }
-    m_refresh->setEnabled(canRefresh(state, m_crm.phase() == CRM::Phase::signedIn, m_model.sampleMode()));
+    m_refresh->setEnabled(canRefresh(state, m_crm.phase() == CRMPhase::signedIn, m_model.sampleMode()));
     m_sampleNotice->setVisible(m_model.isSample());
 
     const bool ready = state.kind() == CallsAvailability::Case::ready;
     m_ready->setVisible(ready);
     const QString key = ready ? QString()
                               : QString::number(int(state.kind())) + u'|' + state.sentence() + u'|'
-                                    + QString::number(isPellaton(m_crm.companyName()));
+                                    + QString::number(isPellaton(m_crm.snapshot().companyName));
     if (key != m_statePanelKey) {
         m_statePanelKey = key;
         discard(m_statePanel);

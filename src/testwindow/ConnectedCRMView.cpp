@@ -159,8 +159,7 @@ ConnectedCRMView::ConnectedCRMView(CRM& crm, Store& store, bool bookings, QWidge
 
     for (auto signal : {&CRM::phaseChanged, &CRM::refreshingChanged})
         connect(&crm, signal, this, &ConnectedCRMView::showContent);
-    for (auto signal : {&CRM::customersChanged, &CRM::shopCustomersChanged, &CRM::leadTotalChanged})
-        connect(&crm, signal, this, [this] { m_listLater.request(); });
+    connect(&crm, &CRM::snapshotChanged, this, [this] { m_listLater.request(); });
     connect(&store, &Store::filterChanged, this, &ConnectedCRMView::followFilter);
     connect(&NotificationBus::instance(), &NotificationBus::tevoSearch, this,
             [this] { m_search->setFocus(Qt::ShortcutFocusReason); });
@@ -238,11 +237,14 @@ QWidget* ConnectedCRMView::catBlock(const QString& name, const QString& text, co
 
 QString ConnectedCRMView::query() const { return m_search->text(); }
 
-QList<CRMCustomer> ConnectedCRMView::rows() const { return records::leadRows(m_crm.customers(), m_stage, m_debounced); }
+QList<CRMCustomer> ConnectedCRMView::rows() const
+{
+    return records::leadRows(m_crm.snapshot().customers, m_stage, m_debounced);
+}
 
 QList<ShopCustomer> ConnectedCRMView::shops() const
 {
-    return records::shopRows(m_crm.shopCustomers(), m_due, m_window, m_debounced, Instant::now());
+    return records::shopRows(m_crm.snapshot().shopCustomers, m_due, m_window, m_debounced, Instant::now());
 }
 
 void ConnectedCRMView::setSegment(const QString& segment)
@@ -284,7 +286,10 @@ void ConnectedCRMView::showChoices()
     m_stageBox->setCurrentIndex(m_stageBox->findText(m_stage));
 }
 
-bool ConnectedCRMView::nothingLoaded() const { return m_crm.customers().isEmpty() && m_crm.shopCustomers().isEmpty(); }
+bool ConnectedCRMView::nothingLoaded() const
+{
+    return m_crm.snapshot().customers.isEmpty() && m_crm.snapshot().shopCustomers.isEmpty();
+}
 
 void ConnectedCRMView::showContent()
 {
@@ -313,9 +318,9 @@ void ConnectedCRMView::showContentBlocks()
 
 records::Choices ConnectedCRMView::choices() const
 {
-    return {.leads = m_crm.customers(),
-            .shops = m_crm.shopCustomers(),
-            .leadTotal = m_crm.leadTotal(),
+    return {.leads = m_crm.snapshot().customers,
+            .shops = m_crm.snapshot().shopCustomers,
+            .leadTotal = m_crm.snapshot().leadTotal,
             .segment = m_segment,
             .stage = m_stage,
             .search = m_debounced,

@@ -74,7 +74,7 @@ ConnectionBar::ConnectionBar(WorkspaceController& controller, QWidget* parent)
     row->addWidget(palette, 0, Qt::AlignVCenter);
 
     CRM& crm = controller.crm();
-    for (auto signal : {&CRM::phaseChanged, &CRM::issuesChanged, &CRM::lastRefreshChanged, &CRM::refreshingChanged})
+    for (auto signal : {&CRM::phaseChanged, &CRM::snapshotChanged, &CRM::lastRefreshChanged, &CRM::refreshingChanged})
         connect(&crm, signal, this, &ConnectionBar::showState);
     connect(&controller.store(), &Store::workspaceChanged, this, &ConnectionBar::showState);
     connect(&controller.tenant(), &TenantStore::dataChanged, this, &ConnectionBar::showState);
@@ -85,9 +85,9 @@ void ConnectionBar::showState()
 {
     const CRM& crm = m_controller.crm();
     workspace::BarState state;
-    state.signedIn = crm.phase() == CRM::Phase::signedIn;
+    state.signedIn = crm.phase() == CRMPhase::signedIn;
     state.demo = m_controller.store().workspace().demo;
-    state.issues = crm.issues();
+    state.issues = crm.snapshot().issues;
     state.lastRefresh = crm.lastRefresh();
     state.refreshing = crm.refreshing();
     const workspace::BarText text = workspace::barText(state, m_controller.zone());

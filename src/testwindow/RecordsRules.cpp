@@ -126,9 +126,9 @@ Listing listing(const Choices& choices)
     return made;
 }
 
-Content content(CRM::Phase phase, bool refreshing, bool nothingLoaded)
+Content content(CRMPhase phase, bool refreshing, bool nothingLoaded)
 {
-    if (phase != CRM::Phase::signedIn)
+    if (phase != CRMPhase::signedIn)
         return Content::connect;
     return refreshing && nothingLoaded ? Content::loading : Content::lists;
 }

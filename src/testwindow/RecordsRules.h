@@ -1,6 +1,6 @@
 #pragma once
 
-#include "account/CRM.h"
+#include "account/CRMPhase.h"
 #include "account/CRMRecords.h"
 #include "account/ShopRecords.h"
 #include "core/Instant.h"
@@ -86,7 +86,7 @@ Listing listing(const Choices& choices);
 
 // What fills the list area: the sign-in prompt, placeholder rows while the first load runs, or the lists.
 enum class Content { connect, loading, lists };
-Content content(CRM::Phase phase, bool refreshing, bool nothingLoaded);
+Content content(CRMPhase phase, bool refreshing, bool nothingLoaded);
 
 // The avatar letters: the first character, case kept, of each of the first two words split at spaces.
 QString initials(const QString& name);

@@ -96,7 +96,7 @@ void SmoothAssistant::ask(const QString& text, const ClientData& crm, Store* sto
     save();
 
     const AssistantReply reply = LocalAssistant::reply(question, crm.customers, crm.bookings, crm.shopCustomers,
-                                                       crm.phase == CRM::Phase::signedIn, Instant::now());
+                                                       crm.phase == CRMPhase::signedIn, Instant::now());
     // The page opens before the reply shows, so the answer reads beside what it talks about.
     if (store && reply.page)
         store->setPage(*reply.page);

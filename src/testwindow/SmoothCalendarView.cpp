@@ -91,7 +91,7 @@ SmoothCalendarView::SmoothCalendarView(CRM& crm, Store& store, QWidget* parent)
     , m_crm(crm)
     , m_store(store)
     , m_anchor(Instant::now())
-    , m_days(SmoothCalendar::index(crm.bookings()))
+    , m_days(SmoothCalendar::index(crm.snapshot().bookings))
 {
     setObjectName(QStringLiteral("smooth-calendar"));
     // The window scrolls its page as a whole.
@@ -153,13 +153,13 @@ SmoothCalendarView::SmoothCalendarView(CRM& crm, Store& store, QWidget* parent)
     pageColumn->addWidget(new Panel(QString(), content, page));
     pageColumn->addStretch(1);
 
-    connect(&crm, &CRM::bookingsChanged, this, &SmoothCalendarView::indexBookings);
+    connect(&crm, &CRM::snapshotChanged, this, &SmoothCalendarView::indexBookings);
     for (const auto signal : {&CRM::phaseChanged, &CRM::refreshingChanged})
         connect(&crm, signal, this, &SmoothCalendarView::showState);
     redraw();
 }
 
-void SmoothCalendarView::indexBookings() { index(this, ++m_generation, m_crm.bookings()); }
+void SmoothCalendarView::indexBookings() { index(this, ++m_generation, m_crm.snapshot().bookings); }
 
 QCoro::Task<> SmoothCalendarView::index(QPointer<SmoothCalendarView> self, quint64 generation,
                                         QList<CRMBooking> bookings)
@@ -182,11 +182,11 @@ bool SmoothCalendarView::showsAlready(const BookingDays& days) const
                        [&](Instant day) { return days.on(shopDate(day)) == m_days.on(shopDate(day)); });
 }
 
-bool SmoothCalendarView::waiting() const { return m_crm.refreshing() && m_crm.bookings().isEmpty(); }
+bool SmoothCalendarView::waiting() const { return m_crm.refreshing() && m_crm.snapshot().bookings.isEmpty(); }
 
 void SmoothCalendarView::showState()
 {
-    m_signedOut->setVisible(m_crm.phase() != CRM::Phase::signedIn);
+    m_signedOut->setVisible(m_crm.phase() != CRMPhase::signedIn);
     // The grid stands through a refresh; only its coming or going behind placeholder rows redraws it.
     if (waiting() != m_waiting)
         redraw();
@@ -224,7 +224,7 @@ void SmoothCalendarView::redraw()
     m_title->setText(DateTexts().monthYear(shopDate(m_anchor)));
     const bool week = SmoothCalendar::showsWeek(m_mode);
     m_picker->setCurrent(week ? 0 : 1);
-    m_signedOut->setVisible(m_crm.phase() != CRM::Phase::signedIn);
+    m_signedOut->setVisible(m_crm.phase() != CRMPhase::signedIn);
 
     clearLayout(m_body);
     QWidget* parent = m_title->parentWidget();

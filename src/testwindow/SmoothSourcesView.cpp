@@ -77,7 +77,7 @@ QWidget* SmoothSourcesView::source(const QString& title, const QString& symbol, 
 
 void SmoothSourcesView::showState()
 {
-    const bool signedIn = m_crm.phase() == CRM::Phase::signedIn;
+    const bool signedIn = m_crm.phase() == CRMPhase::signedIn;
     const auto& last = m_crm.lastRefresh();
     const QString refreshed = last ? QStringLiteral("Last account refresh ") + DateTexts(m_zone).numericDateTime(*last)
                                    : QString();

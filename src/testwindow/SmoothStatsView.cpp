@@ -90,8 +90,8 @@ SmoothStatsView::SmoothStatsView(CRM& crm, Store& store, QWidget* parent)
     , m_crm(crm)
     , m_store(store)
     // The first frame shows the figures of the lists as they stand.
-    , m_figures(SmoothStats::figures(crm.customers(), crm.bookings(), crm.shopCustomers(), Instant::now(),
-                                     SmoothStats::userCalendar()))
+    , m_figures(SmoothStats::figures(crm.snapshot().customers, crm.snapshot().bookings, crm.snapshot().shopCustomers,
+                                     Instant::now(), SmoothStats::userCalendar()))
 {
     setObjectName(QStringLiteral("smooth-stats"));
     // The window scrolls its page as a whole.
@@ -114,13 +114,12 @@ SmoothStatsView::SmoothStatsView(CRM& crm, Store& store, QWidget* parent)
     column->addWidget(caption);
     column->addStretch(1);
 
-    for (const auto signal : {&CRM::customersChanged, &CRM::bookingsChanged, &CRM::shopCustomersChanged})
-        connect(&crm, signal, this, [this] { m_deriveLater.request(); });
+    connect(&crm, &CRM::snapshotChanged, this, [this] { m_deriveLater.request(); });
 }
 
 void SmoothStatsView::derive()
 {
-    derive(this, ++m_generation, m_crm.customers(), m_crm.bookings(), m_crm.shopCustomers());
+    derive(this, ++m_generation, m_crm.snapshot().customers, m_crm.snapshot().bookings, m_crm.snapshot().shopCustomers);
 }
 
 QCoro::Task<> SmoothStatsView::derive(QPointer<SmoothStatsView> self, quint64 generation, QList<CRMCustomer> customers,

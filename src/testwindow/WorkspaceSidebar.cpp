@@ -173,7 +173,7 @@ WorkspaceSidebar::WorkspaceSidebar(WorkspaceController& controller, QWidget* par
 
     connect(&m_store, &Store::pageChanged, this, &WorkspaceSidebar::showPage);
     connect(&m_store, &Store::workspaceChanged, this, &WorkspaceSidebar::showAccount);
-    for (auto signal : {&CRM::phaseChanged, &CRM::companyNameChanged, &CRM::emailChanged, &CRM::baseURLChanged})
+    for (auto signal : {&CRM::phaseChanged, &CRM::snapshotChanged, &CRM::emailChanged, &CRM::baseURLChanged})
         connect(&m_crm, signal, this, &WorkspaceSidebar::showAccount);
     showPage();
     showAccount();
@@ -212,10 +212,10 @@ void WorkspaceSidebar::showPage()
 
 void WorkspaceSidebar::showAccount()
 {
-    const bool signedIn = m_crm.phase() == CRM::Phase::signedIn;
+    const bool signedIn = m_crm.phase() == CRMPhase::signedIn;
     QString name = m_store.workspace().business.name;
     if (signedIn)
-        name = m_crm.companyName().isEmpty() ? m_crm.email() : m_crm.companyName();
+        name = m_crm.snapshot().companyName.isEmpty() ? m_crm.email() : m_crm.snapshot().companyName;
     m_name->setText(name);
     m_status->setText(signedIn ? QStringLiteral("Live · ") + m_crm.host() : QStringLiteral("Saved on this computer"));
 }

@@ -243,7 +243,7 @@ void WorkspaceView::showHeader()
 {
     const QString& page = m_controller.store().page();
     m_title->setText(page);
-    m_subtitle->setText(m_controller.crm().phase() == CRM::Phase::signedIn
+    m_subtitle->setText(m_controller.crm().phase() == CRMPhase::signedIn
                             ? QStringLiteral("Your private Quorvane workspace")
                             : QStringLiteral("Local workspace · sign in under Settings → Account"));
     m_ask->setVisible(page != u"Tevo");

@@ -65,7 +65,7 @@ public:
     bool settle(int timeout = 5000)
     {
         return QTest::qWaitFor(
-            [&] { return m_crm->phase() != CRM::Phase::working && !m_crm->refreshing() && !m_crm->relogging(); },
+            [&] { return m_crm->phase() != CRMPhase::working && !m_crm->refreshing() && !m_crm->relogging(); },
             timeout);
     }
 
@@ -77,7 +77,7 @@ public:
             qFatal("the memory keychain refused a save");
         client(prefix);
         // The first refresh of a large shop takes seconds in the sanitized build on a busy machine.
-        if (!QTest::qWaitFor([&] { return m_crm->phase() == CRM::Phase::signedIn && !m_crm->refreshing(); }, 30000))
+        if (!QTest::qWaitFor([&] { return m_crm->phase() == CRMPhase::signedIn && !m_crm->refreshing(); }, 30000))
             qFatal("the stored session was not restored");
         startLogHere();
         return *m_crm;
@@ -88,7 +88,7 @@ public:
     {
         client(prefix);
         await(m_crm->signIn(MockLogin::password()));
-        if (m_crm->phase() != CRM::Phase::signedIn)
+        if (m_crm->phase() != CRMPhase::signedIn)
             qFatal("the sign-in failed: %s", qPrintable(m_crm->message()));
         startLogHere();
         return *m_crm;

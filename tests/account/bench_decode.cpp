@@ -72,7 +72,7 @@ private Q_SLOTS:
         settings->setValue(QStringLiteral("crm.email"), MockLogin::email());
         m_crm = m_world.client();
         await(m_crm->signIn(MockLogin::password()));
-        QCOMPARE(m_crm->phase(), CRM::Phase::signedIn);
+        QCOMPARE(m_crm->phase(), CRMPhase::signedIn);
 
         m_shop.append(await(m_crm->websiteRequest(QStringLiteral("GET"),
                                                   QStringLiteral("/crm/customers?portal=client&window=all")))

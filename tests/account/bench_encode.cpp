@@ -1,5 +1,5 @@
 #include "account/CRM.h"
-#include "account/Snapshot.h"
+#include "account/CachedSnapshot.h"
 #include "platform/MockLogin.h"
 #include "support/TestMain.h"
 
@@ -20,7 +20,7 @@ class EncodeBenchmark : public QObject {
 
     test::ThreadedMock m_mock{{10000, {}, 200}};
     test::ClientWorld m_world;
-    std::optional<Snapshot> m_snapshot;
+    std::optional<CachedSnapshot> m_snapshot;
 
 private Q_SLOTS:
     void initTestCase()
@@ -30,14 +30,16 @@ private Q_SLOTS:
         settings->setValue(QStringLiteral("crm.email"), MockLogin::email());
         auto crm = m_world.client();
         await(crm->signIn(MockLogin::password()));
-        QCOMPARE(crm->shopCustomers().size(), 10000);
-        m_snapshot = Snapshot{crm->customers(),   crm->bookings(),  crm->shopCustomers(), crm->liveCatalog(),
-                              crm->companyName(), crm->leadTotal(), crm->lastRefresh()};
+        QCOMPARE(crm->snapshot().shopCustomers.size(), 10000);
+        m_snapshot = CachedSnapshot{
+            crm->snapshot().customers,   crm->snapshot().bookings,    crm->snapshot().shopCustomers,
+            crm->snapshot().liveCatalog, crm->snapshot().companyName, crm->snapshot().leadTotal,
+            crm->lastRefresh()};
     }
 
     void snapshot()
     {
-        const Snapshot& snapshot = *m_snapshot;
+        const CachedSnapshot& snapshot = *m_snapshot;
 
         constexpr int rounds = 20;
         qint64 best = std::numeric_limits<qint64>::max();
@@ -55,7 +57,7 @@ private Q_SLOTS:
         qInfo("snapshot of %.1f MB encoded at %.0f MB/s (best of %d)", double(bytes) / 1e6,
               double(bytes) / 1e6 / (double(best) / 1e9), rounds);
         // What is written reads back as the same lists.
-        QVERIFY(json::decode<Snapshot>(json::encode(snapshot)) == snapshot);
+        QVERIFY(json::decode<CachedSnapshot>(json::encode(snapshot)) == snapshot);
     }
 };
 

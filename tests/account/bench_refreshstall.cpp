@@ -44,7 +44,7 @@ private Q_SLOTS:
             crm->setCacheVault(m_vault.get());
             // The sign-in's own refresh fills the lists, so every measured refresh replaces full ones.
             await(crm->signIn(MockLogin::password()));
-            QCOMPARE(crm->phase(), CRM::Phase::signedIn);
+            QCOMPARE(crm->phase(), CRMPhase::signedIn);
             m_clients[prefix] = std::move(crm);
         }
     }
@@ -76,9 +76,9 @@ private Q_SLOTS:
         }
         qInfo("%s: longest main-thread block %.1f ms over %d refreshes; slowest refresh %.0f ms",
               QTest::currentDataTag(), longestGap, refreshes, slowest);
-        QVERIFY(crm->issues().isEmpty());
-        QVERIFY(crm->customers().size() >= 5000);
-        QCOMPARE(crm->calls().size(), 10000);
+        QVERIFY(crm->snapshot().issues.isEmpty());
+        QVERIFY(crm->snapshot().customers.size() >= 5000);
+        QCOMPARE(crm->snapshot().calls.size(), 10000);
     }
 };
 

@@ -1,5 +1,5 @@
 #include "account/CRM.h"
-#include "account/Snapshot.h"
+#include "account/CachedSnapshot.h"
 #include "core/Digest.h"
 #include "core/Vault.h"
 #include "support/TestMain.h"
@@ -28,10 +28,11 @@ const QStringList sources = {QStringLiteral("/api/client/workspace"),   QStringL
                              QStringLiteral("/api/crm/tevo/settings")};
 
 // What the client shows, in the form the cache keeps it.
-Snapshot shown(const CRM& crm)
+CachedSnapshot shown(const CRM& crm)
 {
-    return {crm.customers(),   crm.bookings(),  crm.shopCustomers(), crm.liveCatalog(),
-            crm.companyName(), crm.leadTotal(), crm.lastRefresh()};
+    return {crm.snapshot().customers,   crm.snapshot().bookings,    crm.snapshot().shopCustomers,
+            crm.snapshot().liveCatalog, crm.snapshot().companyName, crm.snapshot().leadTotal,
+            crm.lastRefresh()};
 }
 
 // The vault's random bytes, able to hold the next save back at its nonce: a snapshot caught while it
@@ -127,7 +128,7 @@ private Q_SLOTS:
     void restartShowsTheSavedData()
     {
         CRM& first = mock().signedIn(prefix);
-        const Snapshot saved = shown(first);
+        const CachedSnapshot saved = shown(first);
         QVERIFY(!saved.customers.isEmpty() && !saved.shop.isEmpty() && !saved.catalog.isEmpty());
         QVERIFY(m_vault->loadData(first.cacheRecord()).has_value());
 
@@ -137,14 +138,14 @@ private Q_SLOTS:
                                                   QStringLiteral("\t") + MockLogin::email().toUpper());
         auto again = mock().world.client();
         again->setCacheVault(m_vault.get());
-        QTRY_COMPARE(again->phase(), CRM::Phase::signedIn);
+        QTRY_COMPARE(again->phase(), CRMPhase::signedIn);
         QVERIFY(again->refreshing());
         QCOMPARE(shown(*again), saved);
-        QCOMPARE(again->issues(), (CRM::Issues{{QStringLiteral("cache"), cacheNotice}}));
+        QCOMPARE(again->snapshot().issues, (CRMSnapshot::Issues{{QStringLiteral("cache"), cacheNotice}}));
 
         mock().server.releaseHeld();
         QTRY_VERIFY(!again->refreshing());
-        QVERIFY(again->issues().isEmpty());
+        QVERIFY(again->snapshot().issues.isEmpty());
         QVERIFY(*again->lastRefresh() > *saved.refreshed);
     }
 
@@ -157,9 +158,9 @@ private Q_SLOTS:
         QVERIFY(mock().settle());
         holdSourcesBack();
         auto signingIn = other.signIn(MockLogin::password());
-        QTRY_COMPARE(other.phase(), CRM::Phase::signedIn);
-        QVERIFY(other.customers().isEmpty());
-        QVERIFY(!other.issues().contains(QStringLiteral("cache")));
+        QTRY_COMPARE(other.phase(), CRMPhase::signedIn);
+        QVERIFY(other.snapshot().customers.isEmpty());
+        QVERIFY(!other.snapshot().issues.contains(QStringLiteral("cache")));
         mock().server.releaseHeld();
         await(std::move(signingIn));
     }
@@ -175,9 +176,9 @@ private Q_SLOTS:
         QVERIFY(QFile::copy(sourceFile, copyFile));
         holdSourcesBack();
         auto signingIn = first.signIn(MockLogin::password());
-        QTRY_COMPARE(first.phase(), CRM::Phase::signedIn);
-        QVERIFY(first.customers().isEmpty());
-        QVERIFY(first.issues().isEmpty());
+        QTRY_COMPARE(first.phase(), CRMPhase::signedIn);
+        QVERIFY(first.snapshot().customers.isEmpty());
+        QVERIFY(first.snapshot().issues.isEmpty());
         mock().server.releaseHeld();
         await(std::move(signingIn));
     }
@@ -186,12 +187,12 @@ private Q_SLOTS:
     {
         mock().cacheVault = nullptr;
         CRM& crm = mock().signedIn(prefix);
-        QVERIFY(!crm.customers().isEmpty());
+        QVERIFY(!crm.snapshot().customers.isEmpty());
         QVERIFY(QDir(m_vault->root()).entryList({QStringLiteral("crm-cache-*")}).isEmpty());
         holdSourcesBack();
         auto signingIn = crm.signIn(MockLogin::password());
-        QTRY_COMPARE(crm.phase(), CRM::Phase::signedIn);
-        QVERIFY(!crm.issues().contains(QStringLiteral("cache")));
+        QTRY_COMPARE(crm.phase(), CRMPhase::signedIn);
+        QVERIFY(!crm.snapshot().issues.contains(QStringLiteral("cache")));
         mock().server.releaseHeld();
         await(std::move(signingIn));
     }
@@ -201,14 +202,14 @@ private Q_SLOTS:
     void signInDuringAnOlderRefresh()
     {
         CRM& crm = mock().signedIn(prefix);
-        const Snapshot saved = shown(crm);
+        const CachedSnapshot saved = shown(crm);
         mock().server.setDelay("GET", prefix + QStringLiteral("/api/crm/catalog"), holdBack);
         auto older = crm.refresh();
         await(crm.signIn(MockLogin::password()));
-        QCOMPARE(crm.phase(), CRM::Phase::signedIn);
+        QCOMPARE(crm.phase(), CRMPhase::signedIn);
         mock().server.releaseHeld();
         await(std::move(older));
-        QCOMPARE(crm.issues(), (CRM::Issues{{QStringLiteral("cache"), cacheNotice}}));
+        QCOMPARE(crm.snapshot().issues, (CRMSnapshot::Issues{{QStringLiteral("cache"), cacheNotice}}));
         QCOMPARE(shown(crm), saved);
     }
 
@@ -225,12 +226,12 @@ private Q_SLOTS:
 
         mock().server.setOverride("GET", catalog, catalogNamed("newer"));
         auto newer = crm.refresh();
-        QTRY_COMPARE(crm.liveCatalog().value(0).name, QStringLiteral("newer"));
+        QTRY_COMPARE(crm.snapshot().liveCatalog.value(0).name, QStringLiteral("newer"));
         QVERIFY(!crm.refreshing());
         m_gate.open();
         await(std::move(older));
         await(std::move(newer));
-        QVERIFY(m_vault->load<Snapshot>(crm.cacheRecord()) == shown(crm));
+        QVERIFY(m_vault->load<CachedSnapshot>(crm.cacheRecord()) == shown(crm));
     }
 
     // Signing out does not stop a snapshot being sealed: it lands whole under that login's record, and
@@ -244,20 +245,20 @@ private Q_SLOTS:
         auto refreshing = crm.refresh();
         QTRY_VERIFY(m_gate.holding());
         QTRY_VERIFY(!crm.refreshing());
-        const Snapshot sealed = shown(crm);
+        const CachedSnapshot sealed = shown(crm);
         await(crm.signOut());
-        QVERIFY(crm.liveCatalog().isEmpty());
+        QVERIFY(crm.snapshot().liveCatalog.isEmpty());
 
         holdSourcesBack();
         auto signingIn = crm.signIn(MockLogin::password());
         // The restore waits behind the save still held.
         QTest::qWait(100);
-        QCOMPARE(crm.phase(), CRM::Phase::working);
+        QCOMPARE(crm.phase(), CRMPhase::working);
         m_gate.open();
-        QTRY_COMPARE(crm.phase(), CRM::Phase::signedIn);
+        QTRY_COMPARE(crm.phase(), CRMPhase::signedIn);
         QCOMPARE(shown(crm), sealed);
-        QCOMPARE(crm.issues(), (CRM::Issues{{QStringLiteral("cache"), cacheNotice}}));
-        QVERIFY(m_vault->load<Snapshot>(crm.cacheRecord()) == sealed);
+        QCOMPARE(crm.snapshot().issues, (CRMSnapshot::Issues{{QStringLiteral("cache"), cacheNotice}}));
+        QVERIFY(m_vault->load<CachedSnapshot>(crm.cacheRecord()) == sealed);
         await(std::move(refreshing));
         mock().server.releaseHeld();
         await(std::move(signingIn));
@@ -267,7 +268,7 @@ private Q_SLOTS:
     {
         CRM& crm = mock().signedIn(prefix);
         QVERIFY(await(crm.silentRelogin()));
-        QVERIFY(!crm.issues().contains(QStringLiteral("cache")));
+        QVERIFY(!crm.snapshot().issues.contains(QStringLiteral("cache")));
     }
 };
 

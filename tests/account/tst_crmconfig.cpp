@@ -28,7 +28,7 @@ private Q_SLOTS:
         QCOMPARE(crm->email(), QString());
         QCOMPARE(crm->clickToCall(), false);
         QCOMPARE(crm->keepSignedIn(), true);
-        QCOMPARE(crm->phase(), CRM::Phase::signedOut);
+        QCOMPARE(crm->phase(), CRMPhase::signedOut);
         QCOMPARE(crm->keychainService(), service);
         QCOMPARE(crm->account(), QStringLiteral("app.quorvane.com|"));
         QCOMPARE(crm->reception(), ReceptionSettings());
@@ -362,7 +362,7 @@ private Q_SLOTS:
         // here to an address it may not use, so that nothing leaves the test.
         crm->setBaseURL(QStringLiteral("http://192.0.2.1"));
         QTest::qWait(20);
-        QCOMPARE(crm->phase(), CRM::Phase::signedOut);
+        QCOMPARE(crm->phase(), CRMPhase::signedOut);
         QVERIFY(crm->requestLog().isEmpty());
         QCOMPARE(crm->message(), arguments.contains(QStringLiteral("--qa-mock")) ? QStringLiteral(
                                      "Use an https:// Quorvane address (http:// only for localhost testing).")
@@ -388,14 +388,14 @@ private Q_SLOTS:
         world.standardSettings()->setValue(QStringLiteral("crm.email"), QStringLiteral("Owner@Shop.test"));
         QVERIFY(await(world.keychain.save(QStringLiteral("token"), service, ownerAccount)).ok());
         auto crm = world.client();
-        QTRY_COMPARE(crm->phase(), CRM::Phase::signedIn);
+        QTRY_COMPARE(crm->phase(), CRMPhase::signedIn);
 
         // Without an e-mail there is no account to restore.
         test::ClientWorld empty;
         QVERIFY(await(empty.keychain.save(QStringLiteral("token"), service, QStringLiteral("app.quorvane.com|"))).ok());
         auto none = empty.client();
         QTest::qWait(20);
-        QCOMPARE(none->phase(), CRM::Phase::signedOut);
+        QCOMPARE(none->phase(), CRMPhase::signedOut);
     }
 
     void bookingMonthIsTheShopsMonth()

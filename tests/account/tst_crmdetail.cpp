@@ -392,20 +392,20 @@ private Q_SLOTS:
         QFETCH(QString, month);
         QFETCH(bool, sent);
         CRM& crm = session(website);
-        const auto bookings = crm.bookings();
+        const auto bookings = crm.snapshot().bookings;
         await(crm.loadMonth(month));
         QCOMPARE(mock().newLog(), sent ? QStringList{QStringLiteral("GET website /calendar")} : QStringList());
         if (sent)
             QCOMPARE(mock().server.requests().constFirst().query, QStringLiteral("month=") + month);
         if (!sent || month == u"2026-13")
-            QCOMPARE(crm.bookings(), bookings);
+            QCOMPARE(crm.snapshot().bookings, bookings);
     }
 
     // A month's appointments replace held bookings of the same id and join the others, in start order.
     void monthMerge()
     {
         CRM& crm = session(true);
-        const auto held = crm.bookings();
+        const auto held = crm.snapshot().bookings;
         QVERIFY(held.size() >= 2);
         const QString replaced = held.at(1).id;
         const QByteArray body =
@@ -415,7 +415,7 @@ private Q_SLOTS:
         mock().server.setOverride("GET", QStringLiteral("/api/client/calendar"),
                                   MockAccount::canned(200, "application/json", body.constData()));
         await(crm.loadMonth(QStringLiteral("1999-01")));
-        const auto merged = crm.bookings();
+        const auto merged = crm.snapshot().bookings;
         QCOMPARE(merged.size(), held.size() + 2);
         QCOMPARE(merged.at(0).id, QStringLiteral("nostart"));
         QCOMPARE(merged.at(1).id, replaced);
@@ -430,7 +430,7 @@ private Q_SLOTS:
         mock().server.setOverride("GET", QStringLiteral("/api/client/calendar"),
                                   MockAccount::canned(200, "application/json", R"({"appointments":[]})"));
         await(crm.loadMonth(QStringLiteral("1999-02")));
-        QCOMPARE(crm.bookings(), merged);
+        QCOMPARE(crm.snapshot().bookings, merged);
     }
 
     // The month joins the bookings held when its answer arrives, so a refresh that finished while it
@@ -448,15 +448,15 @@ private Q_SLOTS:
                                 R"({"data":[{"id":"fresh","starts_at":"2026-12-01T09:00:00Z"}]})"));
         auto loading = crm.loadMonth(QStringLiteral("1999-01"));
         await(crm.refresh());
-        const auto refreshed = crm.bookings();
+        const auto refreshed = crm.snapshot().bookings;
         QVERIFY(
             std::any_of(refreshed.cbegin(), refreshed.cend(), [](const CRMBooking& b) { return b.id == u"fresh"; }));
         QVERIFY(
             std::none_of(refreshed.cbegin(), refreshed.cend(), [](const CRMBooking& b) { return b.id == u"month"; }));
         await(std::move(loading));
-        QCOMPARE(crm.bookings().size(), refreshed.size() + 1);
-        QCOMPARE(crm.bookings().constFirst().id, QStringLiteral("month"));
-        QCOMPARE(crm.bookings().mid(1), refreshed);
+        QCOMPARE(crm.snapshot().bookings.size(), refreshed.size() + 1);
+        QCOMPARE(crm.snapshot().bookings.constFirst().id, QStringLiteral("month"));
+        QCOMPARE(crm.snapshot().bookings.mid(1), refreshed);
     }
 
     void monthAnswerAfterSignOutIsDropped()
@@ -469,7 +469,7 @@ private Q_SLOTS:
         auto loading = crm.loadMonth(QStringLiteral("2026-03"));
         await(crm.signOut());
         await(std::move(loading));
-        QVERIFY(crm.bookings().isEmpty());
+        QVERIFY(crm.snapshot().bookings.isEmpty());
     }
 
     void openCustomerSourceWord_data()
@@ -601,7 +601,7 @@ private Q_SLOTS:
                                 R"({"company":{"name":"S"},"total":3,"leads":[{"id":"a","name":""},{"id":"b"},)"
                                 R"({"id":"a","name":"second"},{"id":"c","name":"Cy"}]})"));
         CRM& crm = session(true);
-        QCOMPARE(crm.customers().size(), 4);
+        QCOMPARE(crm.snapshot().customers.size(), 4);
         QCOMPARE(crm.nameForCustomer(std::nullopt), QStringLiteral("Unknown caller"));
         QCOMPARE(crm.nameForCustomer(QStringLiteral("unknown")), QStringLiteral("Customer"));
         // The first entry decides, even with an empty name.

@@ -175,9 +175,9 @@ private Q_SLOTS:
         const QString token = website ? websiteToken : QStringLiteral("bearer-token");
         CRM& crm = client(server.baseUrl(), token);
 
-        QVERIFY(crm.customers().isEmpty());
-        QCOMPARE(crm.companyName(), QString());
-        const CRM::Issues issues = crm.issues();
+        QVERIFY(crm.snapshot().customers.isEmpty());
+        QCOMPARE(crm.snapshot().companyName, QString());
+        const CRMSnapshot::Issues issues = crm.snapshot().issues;
         const QStringList keys = website
                                      ? QStringList{QStringLiteral("Bookings"),       QStringLiteral("Calls"),
                                                    QStringLiteral("Leads"),          QStringLiteral("Products"),
@@ -203,7 +203,7 @@ private Q_SLOTS:
         await(crm.refresh());
         QVERIFY(server.requests() > before);
         QVERIFY(!crm.refreshing());
-        QVERIFY(crm.customers().isEmpty());
+        QVERIFY(crm.snapshot().customers.isEmpty());
     }
 
     // One source's answer passing the limit leaves its issue; the other sources still load.
@@ -215,11 +215,11 @@ private Q_SLOTS:
             "GET", QStringLiteral("/api/crm/customers"),
             mock::MockServer::Canned{200, "application/json", QByteArray(2 * 1024 * 1024, ' '), {}, 0});
         CRM& crm = mock.restored(mock.websiteToken());
-        QCOMPARE(crm.issues(), (CRM::Issues{{QStringLiteral("Shop customers"), tooLarge}}));
-        QVERIFY(crm.shopCustomers().isEmpty());
-        QVERIFY(!crm.customers().isEmpty());
-        QVERIFY(!crm.calls().isEmpty());
-        QVERIFY(!crm.liveCatalog().isEmpty());
+        QCOMPARE(crm.snapshot().issues, (CRMSnapshot::Issues{{QStringLiteral("Shop customers"), tooLarge}}));
+        QVERIFY(crm.snapshot().shopCustomers.isEmpty());
+        QVERIFY(!crm.snapshot().customers.isEmpty());
+        QVERIFY(!crm.snapshot().calls.isEmpty());
+        QVERIFY(!crm.snapshot().liveCatalog.isEmpty());
     }
 
     void brokenSourceFailsAlone_data()
@@ -246,12 +246,12 @@ private Q_SLOTS:
         server.setFault(broken, fault);
         CRM& crm = client(server.baseUrl(), website ? websiteToken : QStringLiteral("bearer-token"));
 
-        QCOMPARE(crm.issues().keys(),
+        QCOMPARE(crm.snapshot().issues.keys(),
                  QStringList{website ? QStringLiteral("Shop customers") : QStringLiteral("customers")});
-        QCOMPARE(crm.calls().size(), 1);
-        QCOMPARE(crm.bookings().size(), 1);
-        QCOMPARE(crm.customers().size(), website ? 1 : 0);
-        QVERIFY(crm.shopCustomers().isEmpty());
+        QCOMPARE(crm.snapshot().calls.size(), 1);
+        QCOMPARE(crm.snapshot().bookings.size(), 1);
+        QCOMPARE(crm.snapshot().customers.size(), website ? 1 : 0);
+        QVERIFY(crm.snapshot().shopCustomers.isEmpty());
     }
 
     void wholeRefreshIsBounded_data()
@@ -278,8 +278,8 @@ private Q_SLOTS:
         setWholeBodies(server);
         server.setFault(website ? shopPath : customersPath, Fault::Silent);
         CRM& crm = client(server.baseUrl(), website ? websiteToken : QStringLiteral("bearer-token"));
-        QCOMPARE(crm.issues(), (CRM::Issues{{key, issue}}));
-        QCOMPARE(crm.calls().size(), 1);
+        QCOMPARE(crm.snapshot().issues, (CRMSnapshot::Issues{{key, issue}}));
+        QCOMPARE(crm.snapshot().calls.size(), 1);
     }
 
     // A recording cut short is not handed to the player as if whole.

@@ -1,5 +1,5 @@
 #include "account/CRM.h"
-#include "account/Snapshot.h"
+#include "account/CachedSnapshot.h"
 #include "core/Vault.h"
 #include "support/TestMain.h"
 
@@ -75,24 +75,25 @@ private Q_SLOTS:
     {
         CRM& crm = mock().restored(mock().nativeToken());
         const auto& fixture = mock().server.fixture();
-        QCOMPARE(crm.customers().size(), fixture.leads().size() + fixture.shopCustomers().size());
-        QCOMPARE(crm.calls().size(), fixture.calls().size());
-        QCOMPARE(crm.bookings().size(), fixture.bookings().size());
-        QVERIFY(crm.issues().isEmpty());
+        QCOMPARE(crm.snapshot().customers.size(), fixture.leads().size() + fixture.shopCustomers().size());
+        QCOMPARE(crm.snapshot().calls.size(), fixture.calls().size());
+        QCOMPARE(crm.snapshot().bookings.size(), fixture.bookings().size());
+        QVERIFY(crm.snapshot().issues.isEmpty());
         QVERIFY(crm.lastRefresh().has_value());
         // The website's own sources are not this session's.
-        QCOMPARE(crm.leadTotal(), qint64(0));
-        QCOMPARE(crm.companyName(), QString());
-        QVERIFY(crm.shopCustomers().isEmpty() && crm.liveCatalog().isEmpty());
-        QCOMPARE(crm.liveRules(), std::nullopt);
+        QCOMPARE(crm.snapshot().leadTotal, qint64(0));
+        QCOMPARE(crm.snapshot().companyName, QString());
+        QVERIFY(crm.snapshot().shopCustomers.isEmpty() && crm.snapshot().liveCatalog.isEmpty());
+        QCOMPARE(crm.snapshot().liveRules, std::nullopt);
 
         // A failing list keeps what it held, under a lower-case key with the whole sentence.
-        const auto calls = crm.calls();
+        const auto calls = crm.snapshot().calls;
         mock().server.setOverride("GET", callsPath, failure("Calls backend down"));
         await(crm.refresh());
-        QCOMPARE(crm.calls(), calls);
-        QCOMPARE(crm.issues(),
-                 (CRM::Issues{{QStringLiteral("calls"), QStringLiteral("Quorvane returned 500: Calls backend down")}}));
+        QCOMPARE(crm.snapshot().calls, calls);
+        QCOMPARE(crm.snapshot().issues,
+                 (CRMSnapshot::Issues{
+                     {QStringLiteral("calls"), QStringLiteral("Quorvane returned 500: Calls backend down")}}));
         QCOMPARE(mock().newLog(), (QStringList{QStringLiteral("GET /customers"), QStringLiteral("GET /calls"),
                                                QStringLiteral("GET /bookings")}));
     }
@@ -101,25 +102,26 @@ private Q_SLOTS:
     {
         CRM& crm = mock().restored(mock().websiteToken());
         const auto& fixture = mock().server.fixture();
-        QCOMPARE(crm.customers().size(), fixture.leads().size());
-        for (const CRMCustomer& customer : crm.customers()) {
+        QCOMPARE(crm.snapshot().customers.size(), fixture.leads().size());
+        for (const CRMCustomer& customer : crm.snapshot().customers) {
             QCOMPARE(customer.customer_source, std::optional<QString>(QStringLiteral("lead")));
             QCOMPARE(customer.call_permission, std::nullopt);
         }
-        QCOMPARE(crm.leadTotal(), qint64(fixture.leads().size()));
-        QCOMPARE(crm.companyName(), fixture.companyName());
-        QCOMPARE(crm.calls().size(), fixture.calls().size());
-        QCOMPARE(crm.shopCustomers().size(), fixture.shopCustomers().size());
-        QCOMPARE(crm.liveCatalog().size(), fixture.catalog().size());
-        QCOMPARE(crm.liveTevoStatus(), fixture.settings().status);
-        QVERIFY(crm.liveRules().has_value());
-        QCOMPARE(crm.liveRules()->business_phone, std::optional<QString>(fixture.settings().rules.businessPhone));
-        QVERIFY(!crm.bookings().isEmpty());
-        QVERIFY(std::is_sorted(crm.bookings().cbegin(), crm.bookings().cend(),
+        QCOMPARE(crm.snapshot().leadTotal, qint64(fixture.leads().size()));
+        QCOMPARE(crm.snapshot().companyName, fixture.companyName());
+        QCOMPARE(crm.snapshot().calls.size(), fixture.calls().size());
+        QCOMPARE(crm.snapshot().shopCustomers.size(), fixture.shopCustomers().size());
+        QCOMPARE(crm.snapshot().liveCatalog.size(), fixture.catalog().size());
+        QCOMPARE(crm.snapshot().liveTevoStatus, fixture.settings().status);
+        QVERIFY(crm.snapshot().liveRules.has_value());
+        QCOMPARE(crm.snapshot().liveRules->business_phone,
+                 std::optional<QString>(fixture.settings().rules.businessPhone));
+        QVERIFY(!crm.snapshot().bookings.isEmpty());
+        QVERIFY(std::is_sorted(crm.snapshot().bookings.cbegin(), crm.snapshot().bookings.cend(),
                                [](const CRMBooking& a, const CRMBooking& b) {
                                    return a.starts_at.value_or(QString()) < b.starts_at.value_or(QString());
                                }));
-        QVERIFY(crm.issues().isEmpty());
+        QVERIFY(crm.snapshot().issues.isEmpty());
         QVERIFY(crm.lastRefresh().has_value());
     }
 
@@ -159,36 +161,36 @@ private Q_SLOTS:
         QFETCH(QString, text);
         const auto fed = [&](CRM& crm) {
             if (key == u"Leads")
-                return crm.customers().size() + crm.leadTotal() + crm.companyName().size();
+                return crm.snapshot().customers.size() + crm.snapshot().leadTotal + crm.snapshot().companyName.size();
             if (key == u"Calls")
-                return crm.calls().size();
+                return crm.snapshot().calls.size();
             if (key == u"Shop customers")
-                return crm.shopCustomers().size();
+                return crm.snapshot().shopCustomers.size();
             if (key == u"Products")
-                return crm.liveCatalog().size();
-            return crm.liveTevoStatus().size() + (crm.liveRules() ? 1 : 0);
+                return crm.snapshot().liveCatalog.size();
+            return crm.snapshot().liveTevoStatus.size() + (crm.snapshot().liveRules ? 1 : 0);
         };
         const auto loadedCount = [](CRM& crm) {
-            return int(!crm.customers().isEmpty()) + int(!crm.calls().isEmpty()) + int(!crm.shopCustomers().isEmpty())
-                   + int(!crm.liveCatalog().isEmpty()) + int(crm.liveRules().has_value())
-                   + int(!crm.bookings().isEmpty());
+            return int(!crm.snapshot().customers.isEmpty()) + int(!crm.snapshot().calls.isEmpty())
+                   + int(!crm.snapshot().shopCustomers.isEmpty()) + int(!crm.snapshot().liveCatalog.isEmpty())
+                   + int(crm.snapshot().liveRules.has_value()) + int(!crm.snapshot().bookings.isEmpty());
         };
 
         mock().server.setOverride("GET", path, answer);
         CRM& crm = mock().restored(mock().websiteToken());
-        QCOMPARE(crm.issues(), (CRM::Issues{{key, text}}));
+        QCOMPARE(crm.snapshot().issues, (CRMSnapshot::Issues{{key, text}}));
         QCOMPARE(fed(crm), 0);
         QCOMPARE(loadedCount(crm), 5);
 
         mock().server.clearOverrides();
         await(crm.refresh());
-        QVERIFY(crm.issues().isEmpty());
+        QVERIFY(crm.snapshot().issues.isEmpty());
         const auto loaded = fed(crm);
         QVERIFY(loaded > 0);
 
         mock().server.setOverride("GET", path, answer);
         await(crm.refresh());
-        QCOMPARE(crm.issues(), (CRM::Issues{{key, text}}));
+        QCOMPARE(crm.snapshot().issues, (CRMSnapshot::Issues{{key, text}}));
         QCOMPARE(fed(crm), loaded);
     }
 
@@ -231,17 +233,17 @@ private Q_SLOTS:
         QFETCH(QStringList, bookings);
         QFETCH(QString, issue);
         CRM& crm = mock().restored(mock().websiteToken());
-        const auto before = crm.bookings();
+        const auto before = crm.snapshot().bookings;
         QVERIFY(!before.isEmpty());
         mock().server.setOverride("GET", bookingsPath, client);
         mock().server.setOverride("GET", calendarPath, calendar);
         await(crm.refresh());
         if (issue.isEmpty()) {
-            QCOMPARE(ids(crm.bookings()), bookings);
-            QVERIFY(crm.issues().isEmpty());
+            QCOMPARE(ids(crm.snapshot().bookings), bookings);
+            QVERIFY(crm.snapshot().issues.isEmpty());
         } else {
-            QCOMPARE(crm.bookings(), before);
-            QCOMPARE(crm.issues(), (CRM::Issues{{QStringLiteral("Bookings"), issue}}));
+            QCOMPARE(crm.snapshot().bookings, before);
+            QCOMPARE(crm.snapshot().issues, (CRMSnapshot::Issues{{QStringLiteral("Bookings"), issue}}));
         }
     }
 
@@ -267,19 +269,20 @@ private Q_SLOTS:
         Vault vault(folder.filePath(QStringLiteral("store")));
         mock().cacheVault = &vault;
         CRM& crm = mock().restored(mock().websiteToken());
-        const auto customers = crm.customers();
+        const auto customers = crm.snapshot().customers;
         const Instant first = *crm.lastRefresh();
         for (const QString& path :
              {workspacePath, calendarPath, bookingsPath, callsPath, shopPath, catalogPath, settingsPath})
             mock().server.setOverride("GET", path, failure());
         await(crm.refresh());
-        QCOMPARE(crm.issues().keys(), (QStringList{QStringLiteral("Bookings"), QStringLiteral("Calls"),
-                                                   QStringLiteral("Leads"), QStringLiteral("Products"),
-                                                   QStringLiteral("Shop customers"), QStringLiteral("Tevo settings")}));
-        QCOMPARE(crm.customers(), customers);
+        QCOMPARE(crm.snapshot().issues.keys(),
+                 (QStringList{QStringLiteral("Bookings"), QStringLiteral("Calls"), QStringLiteral("Leads"),
+                              QStringLiteral("Products"), QStringLiteral("Shop customers"),
+                              QStringLiteral("Tevo settings")}));
+        QCOMPARE(crm.snapshot().customers, customers);
         // Stamped and saved all the same.
         QVERIFY(*crm.lastRefresh() >= first);
-        const auto saved = vault.load<Snapshot>(crm.cacheRecord());
+        const auto saved = vault.load<CachedSnapshot>(crm.cacheRecord());
         QVERIFY(saved.has_value());
         QCOMPARE(saved->refreshed, crm.lastRefresh());
         QCOMPARE(saved->customers, customers);
@@ -308,8 +311,9 @@ private Q_SLOTS:
         await(crm.signOut());
         await(std::move(running));
         QVERIFY(!crm.refreshing());
-        QVERIFY(crm.customers().isEmpty() && crm.liveCatalog().isEmpty() && crm.shopCustomers().isEmpty());
-        QVERIFY(crm.issues().isEmpty());
+        QVERIFY(crm.snapshot().customers.isEmpty() && crm.snapshot().liveCatalog.isEmpty()
+                && crm.snapshot().shopCustomers.isEmpty());
+        QVERIFY(crm.snapshot().issues.isEmpty());
         QCOMPARE(crm.lastRefresh(), std::nullopt);
         QCOMPARE(vault.loadData(crm.cacheRecord()), std::nullopt);
     }
@@ -367,8 +371,8 @@ private Q_SLOTS:
             mock().server.setOverride("GET", overridePath, answer);
         await(crm.refresh());
         QCOMPARE(mock().newLog().count(QStringLiteral("GET website /workspace")), pages);
-        QCOMPARE(crm.customers().size(), leads);
-        QVERIFY(crm.issues().isEmpty());
+        QCOMPARE(crm.snapshot().customers.size(), leads);
+        QVERIFY(crm.snapshot().issues.isEmpty());
     }
 
     void leadsPagerStopsWhenTheSessionChanges()
@@ -387,24 +391,24 @@ private Q_SLOTS:
     {
         m_mock = std::make_unique<MockAccount>(mock::MockServer::Options{20, {}, 3});
         CRM& crm = mock().restored(mock().websiteToken());
-        const auto customers = crm.customers();
+        const auto customers = crm.snapshot().customers;
         QCOMPARE(customers.size(), 10);
         mock().server.setOverride("GET", workspacePath + QStringLiteral("?page=3"), failure("page three"));
         await(crm.refresh());
-        QCOMPARE(crm.customers(), customers);
-        QCOMPARE(crm.leadTotal(), qint64(10));
-        QCOMPARE(crm.issues(),
-                 (CRM::Issues{{QStringLiteral("Leads"), QStringLiteral("server error 500 · page three")}}));
+        QCOMPARE(crm.snapshot().customers, customers);
+        QCOMPARE(crm.snapshot().leadTotal, qint64(10));
+        QCOMPARE(crm.snapshot().issues,
+                 (CRMSnapshot::Issues{{QStringLiteral("Leads"), QStringLiteral("server error 500 · page three")}}));
     }
 
     void settingsWithoutStatusOrRules()
     {
         CRM& crm = mock().restored(mock().websiteToken());
-        QVERIFY(crm.liveRules().has_value());
+        QVERIFY(crm.snapshot().liveRules.has_value());
         mock().server.setOverride("GET", settingsPath, jsonAnswer(R"({"sendingAvailable":false})"));
         await(crm.refresh());
-        QCOMPARE(crm.liveTevoStatus(), QStringLiteral("Server settings available"));
-        QCOMPARE(crm.liveRules(), std::nullopt);
+        QCOMPARE(crm.snapshot().liveTevoStatus, QStringLiteral("Server settings available"));
+        QCOMPARE(crm.snapshot().liveRules, std::nullopt);
     }
 };
 

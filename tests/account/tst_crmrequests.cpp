@@ -277,7 +277,7 @@ private Q_SLOTS:
         auto late = lateBody();
         QCOMPARE(sentence([&] { await(crm.get<QList<CRMCall>>(QStringLiteral("/calls"))); }),
                  QStringLiteral("Please sign in again."));
-        QCOMPARE(crm.phase(), CRM::Phase::signedOut);
+        QCOMPARE(crm.phase(), CRMPhase::signedOut);
         QCOMPARE(crm.message(), QStringLiteral("Your session ended. Sign in again."));
         QVERIFY(!m_world->keychain.contains(QStringLiteral("com.quorvane.desktop.crm"), account));
         await(std::move(late));
@@ -299,9 +299,9 @@ private Q_SLOTS:
         QCOMPARE(
             sentence([&] { await(crm.websiteRequest(QStringLiteral("GET"), QStringLiteral("/workspace?page=1"))); }),
             QStringLiteral("Email/password is incorrect or your session ended. Please sign in."));
-        QCOMPARE(crm.phase(), CRM::Phase::signedOut);
+        QCOMPARE(crm.phase(), CRMPhase::signedOut);
         QCOMPARE(crm.message(), QStringLiteral("Your session ended. Sign in again."));
-        QVERIFY(crm.customers().isEmpty());
+        QVERIFY(crm.snapshot().customers.isEmpty());
         QVERIFY(!m_world->keychain.contains(QStringLiteral("com.quorvane.desktop.crm"), account));
     }
 
@@ -313,7 +313,7 @@ private Q_SLOTS:
         QCOMPARE(
             sentence([&] { await(crm.websiteRequest(QStringLiteral("POST"), QStringLiteral("/login"), mockLogin())); }),
             QStringLiteral("Email/password is incorrect or your session ended. Please sign in."));
-        QCOMPARE(crm.phase(), CRM::Phase::signedIn);
+        QCOMPARE(crm.phase(), CRMPhase::signedIn);
         QVERIFY(m_world->keychain.contains(QStringLiteral("com.quorvane.desktop.crm"), crm.account()));
     }
 
@@ -390,7 +390,7 @@ private Q_SLOTS:
                                   : QStringLiteral("Quorvane returned 302: Found"));
         QVERIFY(elsewhere.requests().isEmpty());
         QCOMPARE(m_server->requests().size(), 1);
-        QCOMPARE(crm.phase(), CRM::Phase::signedIn);
+        QCOMPARE(crm.phase(), CRMPhase::signedIn);
     }
 
     void sameOriginRedirectIsFollowed()

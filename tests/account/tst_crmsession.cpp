@@ -53,7 +53,7 @@ private Q_SLOTS:
     {
         CRM& crm = mock().client();
         await(crm.signIn(MockLogin::password()));
-        QCOMPARE(crm.phase(), CRM::Phase::signedIn);
+        QCOMPARE(crm.phase(), CRMPhase::signedIn);
         QCOMPARE(crm.message(), QStringLiteral("Signed in to 127.0.0.1."));
         // The token is kept; a native sign-in never keeps the password.
         const auto token = mock().storedToken();
@@ -63,7 +63,7 @@ private Q_SLOTS:
         // The sign-in waited for its refresh.
         QCOMPARE(crm.requestLog(), (QStringList{QStringLiteral("POST /session"), QStringLiteral("GET /customers"),
                                                 QStringLiteral("GET /calls"), QStringLiteral("GET /bookings")}));
-        QVERIFY(!crm.customers().isEmpty());
+        QVERIFY(!crm.snapshot().customers.isEmpty());
         QVERIFY(crm.lastRefresh().has_value());
     }
 
@@ -80,7 +80,7 @@ private Q_SLOTS:
         CRM& crm = mock().client(QStringLiteral("/website-login"));
         crm.setKeepSignedIn(keep);
         await(crm.signIn(MockLogin::password()));
-        QCOMPARE(crm.phase(), CRM::Phase::signedIn);
+        QCOMPARE(crm.phase(), CRMPhase::signedIn);
         QCOMPARE(crm.message(), websiteConnected);
         QCOMPARE(crm.requestLog().mid(0, 3),
                  (QStringList{QStringLiteral("POST /session"), QStringLiteral("POST website /login"),
@@ -88,14 +88,14 @@ private Q_SLOTS:
         QVERIFY(isWebsiteToken(mock().storedToken()));
         QCOMPARE(mock().keptPassword(), keep ? std::optional<QString>(MockLogin::password()) : std::nullopt);
         QVERIFY(!mock().world.standardSettings()->contains(QStringLiteral("crm.nativeDeployed.127.0.0.1")));
-        QCOMPARE(crm.companyName(), mock().server.fixture().companyName());
+        QCOMPARE(crm.snapshot().companyName, mock().server.fixture().companyName());
     }
 
     void bothInterfacesMissing()
     {
         CRM& crm = mock().client(QStringLiteral("/not-deployed"));
         await(crm.signIn(MockLogin::password()));
-        QCOMPARE(crm.phase(), CRM::Phase::notDeployed);
+        QCOMPARE(crm.phase(), CRMPhase::notDeployed);
         QCOMPARE(crm.message(), notDeployedSentence);
         QCOMPARE(crm.requestLog(),
                  (QStringList{QStringLiteral("POST /session"), QStringLiteral("POST website /login")}));
@@ -108,7 +108,7 @@ private Q_SLOTS:
         auto crm = mock().world.client({QStringLiteral("tevo"), QStringLiteral("--qa-mock")}, true);
         // The start-up sign-in runs once the event loop does; aim it at this test's server first.
         crm->setBaseURL(mock().base());
-        QTRY_COMPARE(crm->phase(), CRM::Phase::signedIn);
+        QTRY_COMPARE(crm->phase(), CRMPhase::signedIn);
         QTRY_VERIFY(!crm->refreshing());
         QCOMPARE(crm->requestLog().first(), QStringLiteral("POST website /login"));
         QVERIFY(!crm->requestLog().contains(QStringLiteral("POST /session")));
@@ -118,7 +118,7 @@ private Q_SLOTS:
         mock().server.setOverride("POST", QStringLiteral("/api/client/login"),
                                   test::MockAccount::canned(404, "text/html", "<h1>404</h1>"));
         await(crm->signIn(MockLogin::password()));
-        QCOMPARE(crm->phase(), CRM::Phase::notDeployed);
+        QCOMPARE(crm->phase(), CRMPhase::notDeployed);
         QCOMPARE(crm->requestLog().filter(QStringLiteral("POST")).mid(1),
                  (QStringList{QStringLiteral("POST website /login"), QStringLiteral("POST website /login")}));
     }
@@ -128,11 +128,11 @@ private Q_SLOTS:
     {
         auto crm = mock().world.client({QStringLiteral("tevo"), QStringLiteral("--qa-mock")}, true);
         crm->setBaseURL(mock().base());
-        QTRY_VERIFY(crm->phase() == CRM::Phase::signedIn && !crm->refreshing());
+        QTRY_VERIFY(crm->phase() == CRMPhase::signedIn && !crm->refreshing());
         mock().world.selfTestSettings()->setValue(QStringLiteral("crm.nativeDeployed.127.0.0.1"), true);
         const qsizetype before = crm->requestLog().size();
         await(crm->signIn(MockLogin::password()));
-        QCOMPARE(crm->phase(), CRM::Phase::signedIn);
+        QCOMPARE(crm->phase(), CRMPhase::signedIn);
         QCOMPARE(crm->requestLog().at(before), QStringLiteral("POST /session"));
     }
 
@@ -151,7 +151,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         CRM& crm = mock().client(prefix);
         await(crm.signIn(QStringLiteral("not-the-password")));
-        QCOMPARE(crm.phase(), CRM::Phase::signedOut);
+        QCOMPARE(crm.phase(), CRMPhase::signedOut);
         QCOMPARE(crm.message(), message);
         QCOMPARE(mock().world.keychain.size(), 0);
         // No token is held: a refresh sends nothing.
@@ -201,7 +201,7 @@ private Q_SLOTS:
             QVERIFY(requests.size() > 2);
             QCOMPARE(requests.at(2).headers.value("cookie"), "client_session=" + validCookie.toLatin1());
         } else {
-            QCOMPARE(crm.phase(), CRM::Phase::signedOut);
+            QCOMPARE(crm.phase(), CRMPhase::signedOut);
             QCOMPARE(crm.message(), invalidSession);
             QCOMPARE(mock().world.keychain.size(), 0);
             QCOMPARE(mock().server.requests().size(), 2);
@@ -250,7 +250,7 @@ private Q_SLOTS:
         CRM& crm = mock().client(path.startsWith(u"/website-login") ? QStringLiteral("/website-login") : QString());
         mock().server.setOverride("POST", path, answer);
         await(crm.signIn(MockLogin::password()));
-        QCOMPARE(crm.phase(), CRM::Phase::signedOut);
+        QCOMPARE(crm.phase(), CRMPhase::signedOut);
         QCOMPARE(crm.message(), message);
         QCOMPARE(mock().world.keychain.size(), 0);
         QCOMPARE(mock().world.standardSettings()->value(QStringLiteral("crm.nativeDeployed.127.0.0.1")).toBool(),
@@ -271,7 +271,7 @@ private Q_SLOTS:
         CRM& crm = mock().client(prefix);
         mock().world.keychain.failSaves(KeychainStatus{5, QStringLiteral("locked")});
         await(crm.signIn(MockLogin::password()));
-        QCOMPARE(crm.phase(), CRM::Phase::signedOut);
+        QCOMPARE(crm.phase(), CRMPhase::signedOut);
         QCOMPARE(crm.message(), QStringLiteral("System keychain could not store the session (5)."));
         QCOMPARE(mock().world.keychain.size(), 0);
         const qsizetype before = crm.requestLog().size();
@@ -286,18 +286,18 @@ private Q_SLOTS:
     {
         CRM& crm = mock().signedIn(QStringLiteral("/website-login"));
         const auto before = mock().storedToken();
-        const auto customers = crm.customers();
+        const auto customers = crm.snapshot().customers;
         // One refusal only: the renewed session's own refresh finds the calls again.
         mock().server.setOverride("GET", QStringLiteral("/website-login/api/v1/client/calls"),
                                   test::MockAccount::canned(401, "", ""), 1);
         await(crm.refresh());
         QVERIFY(mock().settle());
-        QCOMPARE(crm.phase(), CRM::Phase::signedIn);
+        QCOMPARE(crm.phase(), CRMPhase::signedIn);
         QCOMPARE(crm.message(), QString());
         const auto after = mock().storedToken();
         QVERIFY(isWebsiteToken(after));
         QVERIFY(after != before);
-        QCOMPARE(crm.customers(), customers);
+        QCOMPARE(crm.snapshot().customers, customers);
         QCOMPARE(mock().newLog().count(QStringLiteral("POST website /login")), 1);
     }
 
@@ -317,11 +317,11 @@ private Q_SLOTS:
         mock().server.setOverride("GET", refused, test::MockAccount::canned(401, "", ""), 1);
         await(crm.signIn(MockLogin::password()));
         QVERIFY(mock().settle());
-        QCOMPARE(crm.phase(), CRM::Phase::signedIn);
-        QCOMPARE(crm.issues(), CRM::Issues());
-        QVERIFY(!crm.customers().isEmpty());
-        QVERIFY(!crm.calls().isEmpty());
-        QVERIFY(!crm.shopCustomers().isEmpty());
+        QCOMPARE(crm.phase(), CRMPhase::signedIn);
+        QCOMPARE(crm.snapshot().issues, CRMSnapshot::Issues());
+        QVERIFY(!crm.snapshot().customers.isEmpty());
+        QVERIFY(!crm.snapshot().calls.isEmpty());
+        QVERIFY(!crm.snapshot().shopCustomers.isEmpty());
         QVERIFY(crm.lastRefresh().has_value());
         QCOMPARE(crm.requestLog().count(QStringLiteral("POST website /login")), 2);
         QVERIFY(isWebsiteToken(mock().storedToken()));
@@ -336,9 +336,9 @@ private Q_SLOTS:
                                   test::MockAccount::canned(401, "", ""));
         await(crm.refresh());
         QVERIFY(mock().settle());
-        QCOMPARE(crm.phase(), CRM::Phase::signedOut);
+        QCOMPARE(crm.phase(), CRMPhase::signedOut);
         QCOMPARE(crm.message(), sessionEnded);
-        QVERIFY(crm.customers().isEmpty());
+        QVERIFY(crm.snapshot().customers.isEmpty());
         QCOMPARE(mock().newLog().count(QStringLiteral("POST website /login")), 1);
         QCOMPARE(mock().newLog().count(QStringLiteral("GET website /workspace")), 2);
         QCOMPARE(mock().storedToken(), std::nullopt);
@@ -356,8 +356,8 @@ private Q_SLOTS:
                                   test::MockAccount::canned(401, "", ""), 1);
         await(crm.refresh());
         QVERIFY(mock().settle());
-        QCOMPARE(crm.phase(), CRM::Phase::signedIn);
-        QVERIFY(!crm.customers().isEmpty());
+        QCOMPARE(crm.phase(), CRMPhase::signedIn);
+        QVERIFY(!crm.snapshot().customers.isEmpty());
         QCOMPARE(mock().newLog().count(QStringLiteral("POST website /login")), 2);
     }
 
@@ -384,9 +384,9 @@ private Q_SLOTS:
                                   test::MockAccount::canned(401, "", ""));
         await(crm.refresh());
         QVERIFY(mock().settle());
-        QCOMPARE(crm.phase(), CRM::Phase::signedOut);
+        QCOMPARE(crm.phase(), CRMPhase::signedOut);
         QCOMPARE(crm.message(), sessionEnded);
-        QVERIFY(crm.customers().isEmpty());
+        QVERIFY(crm.snapshot().customers.isEmpty());
         QCOMPARE(mock().storedToken(), std::nullopt);
         // A refused renewal leaves the kept password where it was.
         QCOMPARE(mock().keptPassword().has_value(), keep);
@@ -406,11 +406,11 @@ private Q_SLOTS:
         QCOMPARE(test::sentence([&] { await(crm.get<QList<CRMCall>>(QStringLiteral("/calls"))); }),
                  QStringLiteral("Please sign in again."));
         mock().server.clearOverrides();
-        QCOMPARE(crm.phase(), CRM::Phase::signedOut);
+        QCOMPARE(crm.phase(), CRMPhase::signedOut);
         QCOMPARE(crm.message(), sessionEnded);
-        QVERIFY(crm.customers().isEmpty());
+        QVERIFY(crm.snapshot().customers.isEmpty());
         QVERIFY(await(std::move(renewal)));
-        QCOMPARE(crm.phase(), CRM::Phase::signedIn);
+        QCOMPARE(crm.phase(), CRMPhase::signedIn);
         QCOMPARE(crm.message(), QString());
         // Only one renewal ran.
         QCOMPARE(mock().newLog().count(QStringLiteral("POST website /login")), 1);
@@ -448,19 +448,19 @@ private Q_SLOTS:
             await(crm.signOut());
         } else {
             await(crm.signIn(MockLogin::password()));
-            QCOMPARE(crm.phase(), CRM::Phase::signedIn);
+            QCOMPARE(crm.phase(), CRMPhase::signedIn);
         }
         QTRY_VERIFY_WITH_TIMEOUT(!crm.relogging(), 3000);
         QVERIFY(mock().settle());
         if (signOut) {
-            QCOMPARE(crm.phase(), CRM::Phase::signedOut);
+            QCOMPARE(crm.phase(), CRMPhase::signedOut);
             QCOMPARE(crm.message(), QStringLiteral("Signed out. Records saved on this computer are unchanged."));
             QCOMPARE(mock().world.keychain.size(), 0);
-            QVERIFY(crm.customers().isEmpty());
+            QVERIFY(crm.snapshot().customers.isEmpty());
         } else {
-            QCOMPARE(crm.phase(), CRM::Phase::signedIn);
+            QCOMPARE(crm.phase(), CRMPhase::signedIn);
             QCOMPARE(crm.message(), websiteConnected);
-            QVERIFY(!crm.customers().isEmpty());
+            QVERIFY(!crm.snapshot().customers.isEmpty());
             QVERIFY(isWebsiteToken(mock().storedToken()));
         }
     }
@@ -494,7 +494,7 @@ private Q_SLOTS:
         await(crm.signIn(MockLogin::password()));
         const auto renewed = mock().storedToken();
         QCOMPARE(await(std::move(stale)), QStringLiteral("Please sign in again."));
-        QCOMPARE(crm.phase(), CRM::Phase::signedIn);
+        QCOMPARE(crm.phase(), CRMPhase::signedIn);
         QCOMPARE(mock().storedToken(), renewed);
     }
 
@@ -504,13 +504,13 @@ private Q_SLOTS:
         crm->setBaseURL(mock().base(QStringLiteral("/website-login")));
         crm->setEmail(MockLogin::email());
         await(crm->signIn(MockLogin::password()));
-        QCOMPARE(crm->phase(), CRM::Phase::signedIn);
+        QCOMPARE(crm->phase(), CRMPhase::signedIn);
         QCOMPARE(mock().world.keychain.size(), 0);
         mock().server.setOverride("GET", QStringLiteral("/website-login/api/v1/client/calls"),
                                   test::MockAccount::canned(401, "", ""));
         const qsizetype before = crm->requestLog().size();
         await(crm->refresh());
-        QCOMPARE(crm->phase(), CRM::Phase::signedOut);
+        QCOMPARE(crm->phase(), CRMPhase::signedOut);
         QCOMPARE(crm->message(), sessionEnded);
         QVERIFY(!crm->requestLog().mid(before).contains(QStringLiteral("POST website /login")));
     }
@@ -536,17 +536,17 @@ private Q_SLOTS:
         await(mock().world.keychain.save(QStringLiteral("pw"), test::MockAccount::passwordService, mock().account()));
         await(crm.signOut());
         QCOMPARE(mock().newLog(), QStringList{request});
-        QCOMPARE(crm.phase(), CRM::Phase::signedOut);
+        QCOMPARE(crm.phase(), CRMPhase::signedOut);
         QCOMPARE(crm.message(), QStringLiteral("Signed out. Records saved on this computer are unchanged."));
         QCOMPARE(mock().world.keychain.size(), 0);
-        QVERIFY(crm.customers().isEmpty() && crm.calls().isEmpty() && crm.bookings().isEmpty()
-                && crm.issues().isEmpty());
+        QVERIFY(crm.snapshot().customers.isEmpty() && crm.snapshot().calls.isEmpty()
+                && crm.snapshot().bookings.isEmpty() && crm.snapshot().issues.isEmpty());
         QCOMPARE(crm.lastRefresh(), std::nullopt);
-        QVERIFY(crm.shopCustomers().isEmpty() && crm.liveCatalog().isEmpty());
-        QCOMPARE(crm.liveTevoStatus(), QString());
-        QCOMPARE(crm.liveRules(), std::nullopt);
-        QCOMPARE(crm.companyName(), QString());
-        QCOMPARE(crm.leadTotal(), qint64(0));
+        QVERIFY(crm.snapshot().shopCustomers.isEmpty() && crm.snapshot().liveCatalog.isEmpty());
+        QCOMPARE(crm.snapshot().liveTevoStatus, QString());
+        QCOMPARE(crm.snapshot().liveRules, std::nullopt);
+        QCOMPARE(crm.snapshot().companyName, QString());
+        QCOMPARE(crm.snapshot().leadTotal, qint64(0));
         // What the clearing leaves alone.
         QCOMPARE(crm.reception(), reception);
         QCOMPARE(crm.bookingMonth(), QStringLiteral("2026-02"));
@@ -574,7 +574,7 @@ private Q_SLOTS:
                                   test::MockAccount::canned(401, "", "", 100));
         await(crm.signOut());
         QTest::qWait(200);
-        QCOMPARE(crm.phase(), CRM::Phase::signedOut);
+        QCOMPARE(crm.phase(), CRMPhase::signedOut);
         QCOMPARE(mock().newLog(), QStringList{QStringLiteral("POST website /logout")});
         QCOMPARE(mock().world.keychain.size(), 0);
     }
@@ -585,18 +585,18 @@ private Q_SLOTS:
         QTest::addColumn<bool>("password");
         QTest::addColumn<bool>("keep");
         QTest::addColumn<bool>("loginRefused");
-        QTest::addColumn<CRM::Phase>("phase");
+        QTest::addColumn<CRMPhase>("phase");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("firstRequest");
         QTest::newRow("stored token wins")
-            << true << true << true << false << CRM::Phase::signedIn << QString() << "GET website /workspace";
-        QTest::newRow("kept password") << false << true << true << false << CRM::Phase::signedIn << QString()
+            << true << true << true << false << CRMPhase::signedIn << QString() << "GET website /workspace";
+        QTest::newRow("kept password") << false << true << true << false << CRMPhase::signedIn << QString()
                                        << "POST website /login";
         QTest::newRow("kept password refused")
-            << false << true << true << true << CRM::Phase::signedOut << sessionEnded << "POST website /login";
+            << false << true << true << true << CRMPhase::signedOut << sessionEnded << "POST website /login";
         QTest::newRow("kept password, keep off")
-            << false << true << false << false << CRM::Phase::signedOut << QString() << QString();
-        QTest::newRow("nothing kept") << false << false << true << false << CRM::Phase::signedOut << QString()
+            << false << true << false << false << CRMPhase::signedOut << QString() << QString();
+        QTest::newRow("nothing kept") << false << false << true << false << CRMPhase::signedOut << QString()
                                       << QString();
     }
 
@@ -606,7 +606,7 @@ private Q_SLOTS:
         QFETCH(bool, password);
         QFETCH(bool, keep);
         QFETCH(bool, loginRefused);
-        QFETCH(CRM::Phase, phase);
+        QFETCH(CRMPhase, phase);
         QFETCH(QString, message);
         QFETCH(QString, firstRequest);
         if (token)
@@ -620,14 +620,14 @@ private Q_SLOTS:
                                       test::MockAccount::canned(401, "", ""));
         mock().server.clearRequests();
         CRM& crm = mock().client();
-        QCOMPARE(crm.phase(), CRM::Phase::signedOut);
+        QCOMPARE(crm.phase(), CRMPhase::signedOut);
         QTest::qWait(1);
         QVERIFY(mock().settle());
         QCOMPARE(crm.phase(), phase);
         QCOMPARE(crm.message(), message);
         QCOMPARE(crm.requestLog().value(0), firstRequest);
-        if (phase == CRM::Phase::signedIn)
-            QVERIFY(!crm.customers().isEmpty());
+        if (phase == CRMPhase::signedIn)
+            QVERIFY(!crm.snapshot().customers.isEmpty());
     }
 };
 

@@ -363,10 +363,10 @@ private Q_SLOTS:
             settle(400);
             found += auditAll(&window, u"following "_s + link.section(u':', 0, 0));
         };
-        opened(u"lead:"_s + account.crm().customers().first().id);
-        opened(u"shop:"_s + account.crm().shopCustomers().first().id);
-        opened(u"call:"_s + account.crm().calls().first().id);
-        opened(u"booking:"_s + account.crm().bookings().first().id);
+        opened(u"lead:"_s + account.crm().snapshot().customers.first().id);
+        opened(u"shop:"_s + account.crm().snapshot().shopCustomers.first().id);
+        opened(u"call:"_s + account.crm().snapshot().calls.first().id);
+        opened(u"booking:"_s + account.crm().snapshot().bookings.first().id);
 
         account.store.setPage(u"Possible Customers"_s);
         settle();

@@ -24,7 +24,7 @@ const QString refreshAnswer = u"Refreshing everything from Quorvane now. New cal
 ClientData signedIn()
 {
     ClientData crm;
-    crm.phase = CRM::Phase::signedIn;
+    crm.phase = CRMPhase::signedIn;
     return crm;
 }
 

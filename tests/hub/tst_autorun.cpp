@@ -1,4 +1,5 @@
 #include "HubWorld.h"
+#include "account/CRM.h"
 #include "account/MockAccount.h"
 #include "core/Digest.h"
 #include "hub/ClientData.h"
@@ -220,8 +221,8 @@ private Q_SLOTS:
                  {u"/api/client/workspace"_s, u"/api/v1/client/calls"_s, u"/api/crm/customers"_s})
                 account.server.setDelay("GET", website + source, 2000);
             crm = &account.client(website);
-            QTRY_COMPARE(crm->phase(), CRM::Phase::signedIn);
-            QVERIFY(crm->issues().contains(u"cache"_s) && crm->lastRefresh());
+            QTRY_COMPARE(crm->phase(), CRMPhase::signedIn);
+            QVERIFY(crm->snapshot().issues.contains(u"cache"_s) && crm->lastRefresh());
         } else if (situation == u"local") {
             world.hub.activate(u"local:6F1C2B7E-0D4A-4C1E-9A55-1B2C3D4E5F60"_s, &world.vault);
         } else if (situation == u"none") {
@@ -264,7 +265,7 @@ private Q_SLOTS:
         Pass pass;
         pass.fail(website + u"/api/crm/customers"_s);
         pass.refresh();
-        QVERIFY(pass.crm->issues().contains(u"Shop customers"_s));
+        QVERIFY(pass.crm->snapshot().issues.contains(u"Shop customers"_s));
         test::await(pass.hub().autoRun(*pass.crm));
         QVERIFY(pass.hub().lastAutoCheck());
         QVERIFY(!kinds(pass.hub().chat()).contains(u"briefing"_s));
@@ -294,11 +295,11 @@ private Q_SLOTS:
         QFETCH(QString, issue);
         QFETCH(bool, callsPlanned);
         Pass pass(prefix);
-        QVERIFY(!pass.crm->calls().isEmpty());
+        QVERIFY(!pass.crm->snapshot().calls.isEmpty());
         pass.fail(prefix + u"/api/v1/client/calls"_s);
         pass.refresh();
-        QVERIFY(pass.crm->issues().contains(issue));
-        QVERIFY(!pass.crm->calls().isEmpty()); // the previous list stays shown
+        QVERIFY(pass.crm->snapshot().issues.contains(issue));
+        QVERIFY(!pass.crm->snapshot().calls.isEmpty()); // the previous list stays shown
 
         test::await(pass.hub().autoRun(*pass.crm));
         const QStringList posted = kinds(pass.hub().chat());

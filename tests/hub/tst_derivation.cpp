@@ -74,7 +74,7 @@ private Q_SLOTS:
         test::MockAccount mock({2000, {}, 200});
         test::HubWorld world;
         CRM& crm = mock.signedIn(website);
-        QVERIFY(!crm.calls().isEmpty() && !crm.shopCustomers().isEmpty());
+        QVERIFY(!crm.snapshot().calls.isEmpty() && !crm.snapshot().shopCustomers.isEmpty());
         world.hub.activate(account, &world.vault);
 
         auto running = world.hub.rebuild(crm);

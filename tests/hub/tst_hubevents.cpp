@@ -34,7 +34,7 @@ ClientData counted(int calls, int leads, int bookings, int customers, int produc
     return crm;
 }
 
-ClientData withIssues(const CRM::Issues& issues)
+ClientData withIssues(const CRMSnapshot::Issues& issues)
 {
     ClientData crm;
     crm.issues = issues;
@@ -214,7 +214,7 @@ private Q_SLOTS:
 
     void reportsIssuesOnce_data()
     {
-        using Issues = CRM::Issues;
+        using Issues = CRMSnapshot::Issues;
         QTest::addColumn<Issues>("first");
         QTest::addColumn<Issues>("second");
         QTest::addColumn<QStringList>("firstLines");
@@ -246,8 +246,8 @@ private Q_SLOTS:
 
     void reportsIssuesOnce()
     {
-        QFETCH(CRM::Issues, first);
-        QFETCH(CRM::Issues, second);
+        QFETCH(CRMSnapshot::Issues, first);
+        QFETCH(CRMSnapshot::Issues, second);
         QFETCH(QStringList, firstLines);
         QFETCH(QStringList, secondLines);
         EventsWorld world;

@@ -83,7 +83,7 @@ CRMBooking booking(const QString& id, std::optional<QString> name, const QString
 Fixture signedIn()
 {
     Fixture fixture;
-    fixture.crm.phase = CRM::Phase::signedIn;
+    fixture.crm.phase = CRMPhase::signedIn;
     return fixture;
 }
 
@@ -198,7 +198,7 @@ Answer answer(const QString& text, const QString& page = none, const QString& ac
     return {text, optional(page), refresh, optional(action), optional(detail)};
 }
 
-void row(const char* name, const QString& question, CRM::Phase phase, const QString& fixture, const Answer& expected,
+void row(const char* name, const QString& question, CRMPhase phase, const QString& fixture, const Answer& expected,
          const QString& leadFilter = u"All"_s, const QString& locale = u"en_US"_s)
 {
     QTest::newRow(name) << question << phase << fixture << locale << expected << leadFilter;
@@ -241,14 +241,14 @@ private Q_SLOTS:
     void rules_data()
     {
         QTest::addColumn<QString>("question");
-        QTest::addColumn<CRM::Phase>("phase");
+        QTest::addColumn<CRMPhase>("phase");
         QTest::addColumn<QString>("fixture");
         QTest::addColumn<QString>("locale");
         QTest::addColumn<Answer>("expected");
         QTest::addColumn<QString>("leadFilter");
 
-        const auto in = CRM::Phase::signedIn;
-        const auto out = CRM::Phase::signedOut;
+        const auto in = CRMPhase::signedIn;
+        const auto out = CRMPhase::signedOut;
         const QString calls = u"Calls"_s;
         const QString calendar = u"Calendar"_s;
         const QString products = u"Products & Services"_s;
@@ -265,7 +265,7 @@ private Q_SLOTS:
         row("signed out: 'open' → page", u"open settings"_s, out, u"none"_s,
             answer(u"Opening Settings."_s, u"Settings"_s));
         row("signed out: bookings → not connected", u"bookings today"_s, out, u"none"_s, answer(notConnected));
-        row("signing in: not connected", u"bookings today"_s, CRM::Phase::working, u"none"_s, answer(notConnected));
+        row("signing in: not connected", u"bookings today"_s, CRMPhase::working, u"none"_s, answer(notConnected));
 
         // Prospects, with the draft exception.
         row("who should → prospects", u"who should i remind?"_s, in, u"shop"_s, prospects);
@@ -384,7 +384,7 @@ private Q_SLOTS:
     void rules()
     {
         QFETCH(QString, question);
-        QFETCH(CRM::Phase, phase);
+        QFETCH(CRMPhase, phase);
         QFETCH(QString, fixture);
         QFETCH(QString, locale);
         QFETCH(Answer, expected);

@@ -11,7 +11,7 @@
 #include <QSignalSpy>
 
 using namespace quorvane;
-using Phase = CRM::Phase;
+using Phase = CRMPhase;
 
 namespace {
 

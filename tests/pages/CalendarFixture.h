@@ -44,7 +44,7 @@ struct CalendarCase {
     CalendarRules rules() const
     {
         ClientData client;
-        client.phase = CRM::Phase::signedIn;
+        client.phase = CRMPhase::signedIn;
         client.bookings = bookings;
         return CalendarRules(client, preferences, state, at(now), display, calendarLocale);
     }

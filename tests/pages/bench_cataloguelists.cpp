@@ -111,7 +111,7 @@ private Q_SLOTS:
         QList<ShopCatalogItem> all;
         for (const CatalogGroup& group : std::as_const(m_groups))
             all.append(group.items);
-        QCOMPARE(m_crm->liveCatalog().size(), 0); // the page's server list is measured through its model here
+        QCOMPARE(m_crm->snapshot().liveCatalog.size(), 0); // the page's server list is measured through its model here
         const qint64 ms = fastest([&] {
             ServerItemsModel model;
             QList<ShopCatalogItem> shown;

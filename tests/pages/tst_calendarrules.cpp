@@ -448,7 +448,8 @@ private Q_SLOTS:
 
     void bookingLinks()
     {
-        const CRM::Bookings bookings{booking(u"a"_s, {}), booking(u"b"_s, {}), booking(u"b"_s, {}, {}, u"later"_s)};
+        const CRMSnapshot::Bookings bookings{booking(u"a"_s, {}), booking(u"b"_s, {}),
+                                             booking(u"b"_s, {}, {}, u"later"_s)};
         QVERIFY(!BookingLink::of(std::nullopt, bookings).consumed);
         QVERIFY(!BookingLink::of(u"call:b"_s, bookings).consumed);
         const BookingLink found = BookingLink::of(u"booking:b"_s, bookings);
@@ -457,28 +458,6 @@ private Q_SLOTS:
         const BookingLink missing = BookingLink::of(u"booking:"_s, bookings);
         QVERIFY(missing.consumed);
         QVERIFY(!missing.booking);
-    }
-
-    void qaSteps_data()
-    {
-        QTest::addColumn<QString>("step");
-        QTest::addColumn<QString>("mode");
-        QTest::newRow("month") << "cal-month"
-                               << "Month";
-        QTest::newRow("other cal- step") << "cal-week"
-                                         << "Week";
-        QTest::newRow("bare prefix") << "cal-"
-                                     << "Week";
-        QTest::newRow("not ours") << "calls-open"
-                                  << "";
-        QTest::newRow("case matters") << "Cal-month"
-                                      << "";
-    }
-    void qaSteps()
-    {
-        QFETCH(QString, step);
-        QFETCH(QString, mode);
-        QCOMPARE(calendarModeForStep(step).value_or(QString()), mode);
     }
 };
 

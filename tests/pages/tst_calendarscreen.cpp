@@ -12,7 +12,7 @@
 #include "pages/calendar/CalendarWeekGrid.h"
 #include "pages/calendar/WeekColumns.h"
 #include "platform/MemoryKeychain.h"
-#include "platform/NotificationBus.h"
+#include "selftest/StepDriver.h"
 #include "support/FakeSoundPlayer.h"
 #include "support/TestMain.h"
 
@@ -73,7 +73,7 @@ class TestCalendarScreen : public QObject {
         qsizetype monthRequestsBefore = crm.requestLog().count(u"GET website /calendar"_s);
         const CRMBooking& loadedBooking() const
         {
-            for (const CRMBooking& booking : crm.bookings())
+            for (const CRMBooking& booking : crm.snapshot().bookings)
                 if (CalendarRules::start(booking))
                     return booking;
             qFatal("the fixture has no booking with a start");
@@ -126,15 +126,14 @@ private Q_SLOTS:
     {
         Page page;
         CalendarScreen& screen = page.show();
-        auto& bus = NotificationBus::instance();
-        Q_EMIT bus.qaStep(u"cal-month"_s);
+        StepDriver::apply(u"cal-month"_s, nullptr);
         QCOMPARE(screen.state().mode, u"Month"_s);
-        Q_EMIT bus.qaStep(u"calls-sample"_s);
+        StepDriver::apply(u"calls-sample"_s, nullptr);
         QCOMPARE(screen.state().mode, u"Month"_s);
-        Q_EMIT bus.qaStep(u"cal-week"_s);
+        StepDriver::apply(u"cal-week"_s, nullptr);
         QCOMPARE(screen.state().mode, u"Week"_s);
         page.window.hide();
-        Q_EMIT bus.qaStep(u"cal-month"_s);
+        StepDriver::apply(u"cal-month"_s, nullptr);
         QCOMPARE(screen.state().mode, u"Week"_s);
     }
 
@@ -190,7 +189,7 @@ private Q_SLOTS:
         page.show();
         delete page.screen;
         QVERIFY(QTest::qWaitFor([&] {
-            return std::any_of(page.crm.bookings().cbegin(), page.crm.bookings().cend(),
+            return std::any_of(page.crm.snapshot().bookings.cbegin(), page.crm.snapshot().bookings.cend(),
                                [](const CRMBooking& b) { return b.id == u"late"_s; });
         }));
     }

@@ -1,3 +1,4 @@
+#include "account/CRM.h"
 #include "hub/Formatters.h"
 #include "pages/calls/CallsRules.h"
 #include "support/TestMain.h"
@@ -28,7 +29,7 @@ CRMSegment segment(const QString& speaker)
 } // namespace
 
 Q_DECLARE_METATYPE(std::optional<QString>)
-Q_DECLARE_METATYPE(quorvane::CRM::Phase)
+Q_DECLARE_METATYPE(quorvane::CRMPhase)
 Q_DECLARE_METATYPE(quorvane::calls::Card::Kind)
 Q_DECLARE_METATYPE(quorvane::calls::Transcript::Kind)
 
@@ -71,7 +72,7 @@ private Q_SLOTS:
 
     void card_data()
     {
-        QTest::addColumn<CRM::Phase>("phase");
+        QTest::addColumn<CRMPhase>("phase");
         QTest::addColumn<QString>("issueKey");
         QTest::addColumn<bool>("noCalls");
         QTest::addColumn<bool>("refreshed");
@@ -81,32 +82,32 @@ private Q_SLOTS:
         const CallDirection in = CallDirection::incoming;
         const CallDirection out = CallDirection::outgoing;
         QTest::newRow("signed out beats an issue")
-            << CRM::Phase::signedOut << "Calls" << false << true << false << in << Card::signIn;
-        QTest::newRow("working") << CRM::Phase::working << "" << true << false << true << in << Card::signIn;
-        QTest::newRow("not deployed") << CRM::Phase::notDeployed << "" << true << false << true << in << Card::signIn;
+            << CRMPhase::signedOut << "Calls" << false << true << false << in << Card::signIn;
+        QTest::newRow("working") << CRMPhase::working << "" << true << false << true << in << Card::signIn;
+        QTest::newRow("not deployed") << CRMPhase::notDeployed << "" << true << false << true << in << Card::signIn;
         QTest::newRow("website issue hides held rows")
-            << CRM::Phase::signedIn << "Calls" << false << true << false << in << Card::unavailable;
+            << CRMPhase::signedIn << "Calls" << false << true << false << in << Card::unavailable;
         QTest::newRow("native issue too")
-            << CRM::Phase::signedIn << "calls" << false << true << false << in << Card::unavailable;
+            << CRMPhase::signedIn << "calls" << false << true << false << in << Card::unavailable;
         QTest::newRow("another source's issue")
-            << CRM::Phase::signedIn << "Products" << false << true << false << in << Card::rows;
-        QTest::newRow("no refresh yet") << CRM::Phase::signedIn << "" << true << false << true << in << Card::loading;
+            << CRMPhase::signedIn << "Products" << false << true << false << in << Card::rows;
+        QTest::newRow("no refresh yet") << CRMPhase::signedIn << "" << true << false << true << in << Card::loading;
         QTest::newRow("cached refresh time, no calls")
-            << CRM::Phase::signedIn << "" << true << true << true << in << Card::noIncoming;
+            << CRMPhase::signedIn << "" << true << true << true << in << Card::noIncoming;
         QTest::newRow("empty outgoing tab")
-            << CRM::Phase::signedIn << "" << false << true << true << out << Card::noOutgoing;
-        QTest::newRow("rows") << CRM::Phase::signedIn << "" << false << false << false << out << Card::rows;
+            << CRMPhase::signedIn << "" << false << true << true << out << Card::noOutgoing;
+        QTest::newRow("rows") << CRMPhase::signedIn << "" << false << false << false << out << Card::rows;
     }
     void card()
     {
-        QFETCH(CRM::Phase, phase);
+        QFETCH(CRMPhase, phase);
         QFETCH(QString, issueKey);
         QFETCH(bool, noCalls);
         QFETCH(bool, refreshed);
         QFETCH(bool, listEmpty);
         QFETCH(CallDirection, tab);
         QFETCH(Card::Kind, kind);
-        CRM::Issues issues;
+        CRMSnapshot::Issues issues;
         if (!issueKey.isEmpty())
             issues.insert(issueKey, QStringLiteral("offline"));
         QCOMPARE(calls::card(phase, issues, noCalls, refreshed, listEmpty, tab).kind, kind);
@@ -114,7 +115,7 @@ private Q_SLOTS:
 
     void unavailablePanelQuotesTheIssue()
     {
-        const Card card = calls::card(CRM::Phase::signedIn,
+        const Card card = calls::card(CRMPhase::signedIn,
                                       {{QStringLiteral("Calls"), QStringLiteral("server error 502")}}, false, true,
                                       false, CallDirection::incoming);
         const auto panel = calls::panel(card);

@@ -1,3 +1,4 @@
+#include "account/CRM.h"
 #include "kit/SegmentedPicker.h"
 #include "pages/calls/CallDrawer.h"
 #include "pages/calls/CallsListModel.h"
@@ -62,7 +63,7 @@ class CallsScreenTest : public QObject {
     CallDrawer& openFeatured(CallsScreen& screen)
     {
         const QString id = world().data().featuredCall().id;
-        screen.select(*calls::linkedCall(QStringLiteral("call:") + id, world().mock.crm().calls()));
+        screen.select(*calls::linkedCall(QStringLiteral("call:") + id, world().mock.crm().snapshot().calls));
         if (!QTest::qWaitFor([&] { return !labelTexts(screen.drawer(), QStringLiteral("transcript-text")).isEmpty(); }))
             qFatal("the transcript did not load");
         return *screen.drawer();
@@ -80,7 +81,7 @@ private Q_SLOTS:
     {
         CRM& crm = world().signedIn();
         CallsScreen& screen = page(crm);
-        const calls::Counts counts = calls::counts(crm.calls());
+        const calls::Counts counts = calls::counts(crm.snapshot().calls);
         QVERIFY(counts.incoming > 0 && counts.outgoing > 0);
         auto* tabs = screen.findChild<SegmentedPicker*>(QStringLiteral("calls-tabs"));
         QCOMPARE(tabs->segment(0)->text(), calls::tabTitle(CallDirection::incoming, counts.incoming));
@@ -187,10 +188,10 @@ private Q_SLOTS:
     {
         CRM& crm = world().signedIn();
         CallsScreen& screen = page(crm);
-        const auto& outgoing = std::find_if(crm.calls().begin(), crm.calls().end(), [](const CRMCall& call) {
-            return calls::direction(call) == CallDirection::outgoing;
-        });
-        QVERIFY(outgoing != crm.calls().end());
+        const auto& outgoing = std::find_if(
+            crm.snapshot().calls.begin(), crm.snapshot().calls.end(),
+            [](const CRMCall& call) { return calls::direction(call) == CallDirection::outgoing; });
+        QVERIFY(outgoing != crm.snapshot().calls.end());
         world().hub.setPendingOpen(QStringLiteral("booking:B1"));
         QCOMPARE(world().hub.pendingOpen(), std::optional<QString>(QStringLiteral("booking:B1")));
         world().hub.setPendingOpen(QStringLiteral("call:") + outgoing->id);
@@ -223,7 +224,7 @@ private Q_SLOTS:
             "GET", QStringLiteral("/api/v1/client/calls"),
             test::MockAccount::canned(500, "application/json", R"({"error":"Database down"})"));
         await(crm.refresh());
-        QVERIFY(crm.issues().contains(QStringLiteral("calls")));
+        QVERIFY(crm.snapshot().issues.contains(QStringLiteral("calls")));
         // Shown once the hub derived from that refresh.
         QTRY_COMPARE(panelTitle(screen), QStringLiteral("Call history isn't available right now"));
         QVERIFY(!screen.list()->isVisible());

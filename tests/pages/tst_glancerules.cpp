@@ -65,7 +65,7 @@ struct World {
 
 } // namespace
 
-Q_DECLARE_METATYPE(quorvane::CRM::Phase)
+Q_DECLARE_METATYPE(quorvane::CRMPhase)
 Q_DECLARE_METATYPE(quorvane::ActivityBody)
 Q_DECLARE_METATYPE(quorvane::TelegramGroup::Phase::Kind)
 Q_DECLARE_METATYPE(quorvane::Tint)
@@ -77,14 +77,14 @@ class GlanceRulesTest : public QObject {
 private Q_SLOTS:
     void todayCountsReadFullTimesInTheUsersZone()
     {
-        CRM::Calls calls(5);
+        CRMSnapshot::Calls calls(5);
         calls[0].created_at = u"2025-03-07T14:05:00Z"_s;
         calls[1].created_at = u"2025-03-07T14:05:00.250Z"_s;
         calls[2].created_at = u"2025-03-07"_s;           // a day alone has no time
         calls[4].created_at = u"2025-03-07T03:00:00Z"_s; // the evening before in Toronto
         QCOMPARE(glance::callsToday(calls, now, toronto), 2);
 
-        CRM::Bookings bookings(2);
+        CRMSnapshot::Bookings bookings(2);
         bookings[0].starts_at = u"2025-03-07T16:00:00Z"_s;
         bookings[0].status = u"Cancelled"_s;
         bookings[1].starts_at = u"2025-03-08T04:30:00Z"_s; // 23:30 today in Toronto
@@ -94,7 +94,8 @@ private Q_SLOTS:
 
     void newLeadsAreYoungerThanSevenTimes24Hours()
     {
-        const CRM::Customers customers{lead(ago(604800)), lead(ago(604799)), lead(u"2025-03-07"_s), lead(std::nullopt)};
+        const CRMSnapshot::Customers customers{lead(ago(604800)), lead(ago(604799)), lead(u"2025-03-07"_s),
+                                               lead(std::nullopt)};
         QCOMPARE(glance::newLeads(customers, now), 1);
     }
 
@@ -109,7 +110,7 @@ private Q_SLOTS:
     void sourcesGroupByTrimmedCapitalisedKey()
     {
         const QString recent = ago(60);
-        const CRM::Customers customers{
+        const CRMSnapshot::Customers customers{
             lead(recent, u" referral\t"_s), lead(recent, u"REFERRAL"_s), lead(recent, u""_s),
             lead(recent, u" \u00a0"_s),     lead(recent, std::nullopt),  lead(recent, u"website"_s),
             lead(ago(2592000), u"Yelp"_s),  lead(recent, u"\nYelp"_s),   lead(u"2025-03-07"_s, u"Yelp"_s)};
@@ -119,7 +120,7 @@ private Q_SLOTS:
 
     void sourcesKeepTheFourLargestInAStableOrder()
     {
-        CRM::Customers customers;
+        CRMSnapshot::Customers customers;
         const QStringList keys{u"Yelp"_s, u"Google Ads"_s, u"Walk In"_s, u"Facebook"_s, u"Radio"_s, u"Flyer"_s};
         for (int index = 0; index < keys.size(); ++index)
             for (int count = 0; count < (index == 5 ? 3 : 1); ++count)
@@ -140,18 +141,18 @@ private Q_SLOTS:
 
     void shopHistoryLinePerPhase_data()
     {
-        QTest::addColumn<CRM::Phase>("phase");
+        QTest::addColumn<CRMPhase>("phase");
         QTest::addColumn<bool>("customers");
         QTest::addColumn<QString>("value");
         QTest::addColumn<Tint>("dot");
-        QTest::newRow("synced while signed out") << CRM::Phase::signedOut << true << u"Synced"_s << Tint::Green;
-        QTest::newRow("signed in, none") << CRM::Phase::signedIn << false << u"Not loaded"_s << Tint::Orange;
-        QTest::newRow("working, none") << CRM::Phase::working << false << u"Sign in"_s << Tint::Orange;
-        QTest::newRow("not deployed") << CRM::Phase::notDeployed << false << u"Sign in"_s << Tint::Orange;
+        QTest::newRow("synced while signed out") << CRMPhase::signedOut << true << u"Synced"_s << Tint::Green;
+        QTest::newRow("signed in, none") << CRMPhase::signedIn << false << u"Not loaded"_s << Tint::Orange;
+        QTest::newRow("working, none") << CRMPhase::working << false << u"Sign in"_s << Tint::Orange;
+        QTest::newRow("not deployed") << CRMPhase::notDeployed << false << u"Sign in"_s << Tint::Orange;
     }
     void shopHistoryLinePerPhase()
     {
-        QFETCH(CRM::Phase, phase);
+        QFETCH(CRMPhase, phase);
         QFETCH(bool, customers);
         QFETCH(QString, value);
         QFETCH(Tint, dot);
@@ -191,7 +192,7 @@ private Q_SLOTS:
     void shopHistoryIssueWinsOverAnOlderList()
     {
         World world;
-        world.crm.phase = CRM::Phase::signedIn;
+        world.crm.phase = CRMPhase::signedIn;
         world.crm.shopCustomers = QList<ShopCustomer>(812);
         world.crm.lastRefresh = Instant::fromReferenceSeconds(Instant::now().referenceSeconds() - 300);
         Connections::Item synced = world.item(u"ALLDATA"_s);
@@ -212,17 +213,17 @@ private Q_SLOTS:
 
     void websiteCountsLeadsWithoutASingular_data()
     {
-        QTest::addColumn<CRM::Phase>("phase");
+        QTest::addColumn<CRMPhase>("phase");
         QTest::addColumn<qint64>("total");
         QTest::addColumn<QString>("status");
         QTest::addColumn<Tint>("tint");
-        QTest::newRow("one") << CRM::Phase::signedIn << qint64(1) << u"1 leads"_s << Tint::Green;
-        QTest::newRow("none") << CRM::Phase::signedIn << qint64(0) << u"0 leads"_s << Tint::Secondary;
-        QTest::newRow("re-login") << CRM::Phase::working << qint64(7) << u"Sign in"_s << Tint::Green;
+        QTest::newRow("one") << CRMPhase::signedIn << qint64(1) << u"1 leads"_s << Tint::Green;
+        QTest::newRow("none") << CRMPhase::signedIn << qint64(0) << u"0 leads"_s << Tint::Secondary;
+        QTest::newRow("re-login") << CRMPhase::working << qint64(7) << u"Sign in"_s << Tint::Green;
     }
     void websiteCountsLeadsWithoutASingular()
     {
-        QFETCH(CRM::Phase, phase);
+        QFETCH(CRMPhase, phase);
         QFETCH(qint64, total);
         QFETCH(QString, status);
         QFETCH(Tint, tint);
@@ -290,20 +291,20 @@ private Q_SLOTS:
 
     void activityBodyByPhaseFeedAndRefresh_data()
     {
-        QTest::addColumn<CRM::Phase>("phase");
+        QTest::addColumn<CRMPhase>("phase");
         QTest::addColumn<bool>("feedEmpty");
         QTest::addColumn<bool>("refreshed");
         QTest::addColumn<ActivityBody>("body");
-        QTest::newRow("signed out with events") << CRM::Phase::signedOut << false << true << ActivityBody::nothingYet;
-        QTest::newRow("signing in") << CRM::Phase::working << true << false << ActivityBody::nothingYet;
-        QTest::newRow("not deployed") << CRM::Phase::notDeployed << true << true << ActivityBody::nothingYet;
-        QTest::newRow("before the first refresh") << CRM::Phase::signedIn << true << false << ActivityBody::loading;
-        QTest::newRow("quiet") << CRM::Phase::signedIn << true << true << ActivityBody::allQuiet;
-        QTest::newRow("events") << CRM::Phase::signedIn << false << false << ActivityBody::events;
+        QTest::newRow("signed out with events") << CRMPhase::signedOut << false << true << ActivityBody::nothingYet;
+        QTest::newRow("signing in") << CRMPhase::working << true << false << ActivityBody::nothingYet;
+        QTest::newRow("not deployed") << CRMPhase::notDeployed << true << true << ActivityBody::nothingYet;
+        QTest::newRow("before the first refresh") << CRMPhase::signedIn << true << false << ActivityBody::loading;
+        QTest::newRow("quiet") << CRMPhase::signedIn << true << true << ActivityBody::allQuiet;
+        QTest::newRow("events") << CRMPhase::signedIn << false << false << ActivityBody::events;
     }
     void activityBodyByPhaseFeedAndRefresh()
     {
-        QFETCH(CRM::Phase, phase);
+        QFETCH(CRMPhase, phase);
         QFETCH(bool, feedEmpty);
         QFETCH(bool, refreshed);
         QFETCH(ActivityBody, body);

@@ -61,7 +61,7 @@ Instant daysAgo(Instant now, double days)
 } // namespace
 
 Q_DECLARE_METATYPE(std::optional<QString>)
-Q_DECLARE_METATYPE(quorvane::CRM::Phase)
+Q_DECLARE_METATYPE(quorvane::CRMPhase)
 Q_DECLARE_METATYPE(quorvane::leads::ListState)
 Q_DECLARE_METATYPE(quorvane::Tint)
 
@@ -114,23 +114,23 @@ private Q_SLOTS:
 
     void listStates_data()
     {
-        QTest::addColumn<CRM::Phase>("phase");
+        QTest::addColumn<CRMPhase>("phase");
         QTest::addColumn<bool>("allEmpty");
         QTest::addColumn<bool>("refreshed");
         QTest::addColumn<bool>("rowsEmpty");
         QTest::addColumn<leads::ListState>("state");
-        QTest::newRow("signed out") << CRM::Phase::signedOut << false << true << false << leads::ListState::signIn;
-        QTest::newRow("working") << CRM::Phase::working << true << false << true << leads::ListState::signIn;
-        QTest::newRow("not deployed") << CRM::Phase::notDeployed << true << true << true << leads::ListState::signIn;
-        QTest::newRow("still loading") << CRM::Phase::signedIn << true << false << true << leads::ListState::loading;
-        QTest::newRow("loaded, nothing") << CRM::Phase::signedIn << true << true << true << leads::ListState::noMatches;
+        QTest::newRow("signed out") << CRMPhase::signedOut << false << true << false << leads::ListState::signIn;
+        QTest::newRow("working") << CRMPhase::working << true << false << true << leads::ListState::signIn;
+        QTest::newRow("not deployed") << CRMPhase::notDeployed << true << true << true << leads::ListState::signIn;
+        QTest::newRow("still loading") << CRMPhase::signedIn << true << false << true << leads::ListState::loading;
+        QTest::newRow("loaded, nothing") << CRMPhase::signedIn << true << true << true << leads::ListState::noMatches;
         QTest::newRow("cached rows before a refresh")
-            << CRM::Phase::signedIn << false << false << false << leads::ListState::rows;
-        QTest::newRow("filtered away") << CRM::Phase::signedIn << false << true << true << leads::ListState::noMatches;
+            << CRMPhase::signedIn << false << false << false << leads::ListState::rows;
+        QTest::newRow("filtered away") << CRMPhase::signedIn << false << true << true << leads::ListState::noMatches;
     }
     void listStates()
     {
-        QFETCH(CRM::Phase, phase);
+        QFETCH(CRMPhase, phase);
         QFETCH(bool, allEmpty);
         QFETCH(bool, refreshed);
         QFETCH(bool, rowsEmpty);

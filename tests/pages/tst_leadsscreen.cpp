@@ -154,7 +154,7 @@ private Q_SLOTS:
 
         // A website lead that has called: the first of its calls gives the link.
         const QList<UnifiedLead> all = screen.all();
-        const CRM::Calls& calls = world().mock.crm().calls();
+        const CRMSnapshot::Calls& calls = world().mock.crm().snapshot().calls;
         const auto called = std::find_if(all.begin(), all.end(), [&](const UnifiedLead& candidate) {
             return candidate.lead && std::any_of(calls.begin(), calls.end(), [&](const CRMCall& call) {
                        return call.customer_id == candidate.lead->id;

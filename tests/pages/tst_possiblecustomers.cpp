@@ -12,7 +12,7 @@
 #include "pages/reminders/ReminderPlanModel.h"
 #include "pages/reminders/ReminderQueueView.h"
 #include "pages/reminders/ReminderSheet.h"
-#include "platform/NotificationBus.h"
+#include "selftest/StepDriver.h"
 #include "support/TestMain.h"
 
 #include <QAction>
@@ -217,7 +217,7 @@ private Q_SLOTS:
         QTRY_VERIFY(sheet->isVisible());
         QCOMPARE(sheet->model()->drafts().size(), 2);
         QCOMPARE(sheet->model()->drafts().at(1).id, hidden.id);
-        Q_EMIT NotificationBus::instance().qaStep(u"compose"_s);
+        StepDriver::apply(u"compose"_s, nullptr);
         QCOMPARE(screen.findChildren<ReminderSheet*>().size(), 1); // one sheet at a time
 
         sheet->findChild<QPushButton*>(u"queue-reminders"_s)->click();
@@ -235,13 +235,12 @@ private Q_SLOTS:
     void emptyComposeStaysOnCustomers()
     {
         PossibleCustomersScreen& screen = scored();
-        NotificationBus& bus = NotificationBus::instance();
-        Q_EMIT bus.qaStep(u"compose"_s);
+        StepDriver::apply(u"compose"_s, nullptr);
         auto* sheet = screen.findChild<ReminderSheet*>();
         QVERIFY(sheet);
         QTRY_VERIFY(sheet->isVisible());
         QVERIFY(sheet->model()->drafts().isEmpty());
-        Q_EMIT bus.qaStep(u"confirm-queue"_s);
+        StepDriver::apply(u"confirm-queue"_s, nullptr);
         QVERIFY(world().hub.queue().isEmpty());
         QCOMPARE(screen.tab(), u"Customers"_s);
     }
@@ -527,13 +526,12 @@ private Q_SLOTS:
         world().hub.setQueue({ReminderItem{}, ReminderItem{}});
         QCOMPARE(segment(1)->text(), u"Reminder queue  2"_s);
 
-        NotificationBus& bus = NotificationBus::instance();
-        Q_EMIT bus.qaStep(u"queue-tab"_s);
+        StepDriver::apply(u"queue-tab"_s, nullptr);
         QCOMPARE(screen.tab(), u"Queue"_s);
         QVERIFY(!control<QWidget>(u"prospects-customers"_s)->isVisible());
-        Q_EMIT bus.qaStep(u"something else"_s);
+        StepDriver::apply(u"something else"_s, nullptr);
         QCOMPARE(screen.tab(), u"Queue"_s);
-        Q_EMIT bus.qaStep(u"select-ready"_s);
+        StepDriver::apply(u"select-ready"_s, nullptr);
         QCOMPARE(screen.tab(), u"Customers"_s);
         QVERIFY(control<QWidget>(u"prospects-customers"_s)->isVisible());
         QSet<QString> ready;
@@ -543,7 +541,7 @@ private Q_SLOTS:
         QCOMPARE(screen.checked(), ready);
         segment(1)->click();
         QCOMPARE(screen.tab(), u"Queue"_s);
-        Q_EMIT bus.qaStep(u"customers-tab"_s);
+        StepDriver::apply(u"customers-tab"_s, nullptr);
         QCOMPARE(screen.tab(), u"Customers"_s);
     }
 

@@ -5,7 +5,7 @@
 #include "pages/reminders/ReminderPlanDelegate.h"
 #include "pages/reminders/ReminderPlanModel.h"
 #include "pages/reminders/ReminderSheet.h"
-#include "platform/NotificationBus.h"
+#include "selftest/StepDriver.h"
 #include "support/TestMain.h"
 
 #include <QClipboard>
@@ -188,9 +188,9 @@ private Q_SLOTS:
         QCOMPARE(countLine(sheet), u"0 personalised previews · 2 skipped"_s);
         QVERIFY(!button(sheet, u"queue-reminders"_s)->isEnabled());
         shoot(*sheet, u"reminder-sheet-all-skipped"_s);
-        Q_EMIT NotificationBus::instance().qaStep(u"select-ready"_s);
+        StepDriver::apply(u"select-ready"_s, nullptr);
         QVERIFY(sheet->isVisible());
-        Q_EMIT NotificationBus::instance().qaStep(u"confirm-queue"_s);
+        StepDriver::apply(u"confirm-queue"_s, nullptr);
         QCOMPARE(m_done, std::optional(QSet<QString>{}));
         QVERIFY(hub().queue().isEmpty());
         QVERIFY(!sheet || !sheet->isVisible());

@@ -24,7 +24,7 @@ LiveHub::NegativeMatch finding(const QString& term, const QString& word)
 
 } // namespace
 
-Q_DECLARE_METATYPE(quorvane::CRM::Phase)
+Q_DECLARE_METATYPE(quorvane::CRMPhase)
 Q_DECLARE_METATYPE(quorvane::sources::Chip)
 
 class SourcesRulesTest : public QObject {
@@ -40,28 +40,28 @@ private Q_SLOTS:
 
     void chips_data()
     {
-        QTest::addColumn<CRM::Phase>("phase");
+        QTest::addColumn<CRMPhase>("phase");
         QTest::addColumn<bool>("shopCustomers");
         QTest::addColumn<bool>("customers");
         QTest::addColumn<qint64>("leadTotal");
         QTest::addColumn<sources::Chip>("history");
         QTest::addColumn<sources::Chip>("website");
         const sources::Chip signInOrange{u"Sign in"_s, Tint::Orange, false};
-        QTest::newRow("signed out, nothing") << CRM::Phase::signedOut << false << false << qint64(0) << signInOrange
+        QTest::newRow("signed out, nothing") << CRMPhase::signedOut << false << false << qint64(0) << signInOrange
                                              << sources::Chip{u"Sign in"_s, Tint::Green, false};
-        QTest::newRow("signed in, nothing yet") << CRM::Phase::signedIn << false << false << qint64(0)
-                                                << sources::Chip{u"Not loaded"_s, Tint::Orange, false}
-                                                << sources::Chip{u"No leads yet"_s, Tint::Green, false};
+        QTest::newRow("signed in, nothing yet")
+            << CRMPhase::signedIn << false << false << qint64(0) << sources::Chip{u"Not loaded"_s, Tint::Orange, false}
+            << sources::Chip{u"No leads yet"_s, Tint::Green, false};
         QTest::newRow("a lead total without customers")
-            << CRM::Phase::signedIn << true << false << qint64(3) << sources::Chip{u"Synced"_s, Tint::Green, true}
+            << CRMPhase::signedIn << true << false << qint64(3) << sources::Chip{u"Synced"_s, Tint::Green, true}
             << sources::Chip{u"Connected"_s, Tint::Green, true};
         QTest::newRow("customers, no total, signed out")
-            << CRM::Phase::signedOut << true << true << qint64(0) << sources::Chip{u"Synced"_s, Tint::Green, true}
+            << CRMPhase::signedOut << true << true << qint64(0) << sources::Chip{u"Synced"_s, Tint::Green, true}
             << sources::Chip{u"Connected"_s, Tint::Green, false};
     }
     void chips()
     {
-        QFETCH(CRM::Phase, phase);
+        QFETCH(CRMPhase, phase);
         QFETCH(bool, shopCustomers);
         QFETCH(bool, customers);
         QFETCH(qint64, leadTotal);

@@ -78,7 +78,8 @@ private Q_SLOTS:
         world.mock.server.setOverride("GET", u"/api/v1/client/bookings"_s,
                                       test::MockAccount::canned(200, "application/json", R"({"data":[]})"));
         CRM& crm = world.signedIn();
-        QVERIFY(crm.calls().isEmpty() && crm.customers().isEmpty() && crm.bookings().isEmpty());
+        QVERIFY(crm.snapshot().calls.isEmpty() && crm.snapshot().customers.isEmpty()
+                && crm.snapshot().bookings.isEmpty());
         StatsScreen screen(crm, world.tenant);
         screen.show();
         QTRY_VERIFY(screen.findChild<QWidget*>(u"stats-signed-in"_s));

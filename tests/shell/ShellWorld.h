@@ -33,7 +33,7 @@ struct ShellWorld : HubWorld {
     void signIn()
     {
         await(crm().signIn(MockLogin::password()));
-        QVERIFY(crm().phase() == CRM::Phase::signedIn);
+        QVERIFY(crm().phase() == CRMPhase::signedIn);
         QVERIFY(mock.settle());
     }
 };

@@ -110,8 +110,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(m_root.get()));
         await(m_crm->signIn(MockLogin::password()));
         settle(1500);
-        QCOMPARE(m_crm->phase(), CRM::Phase::signedIn);
-        QCOMPARE(m_crm->shopCustomers().size(), 10000);
+        QCOMPARE(m_crm->phase(), CRMPhase::signedIn);
+        QCOMPARE(m_crm->snapshot().shopCustomers.size(), 10000);
         hub().setChatOpen(true);
         settle();
     }
@@ -147,10 +147,10 @@ private Q_SLOTS:
         showPage(u"Calls"_s);
         auto* calls = qobject_cast<CallsScreen*>(m_root->screen());
         QVERIFY(calls);
-        QVERIFY(!m_crm->calls().isEmpty());
+        QVERIFY(!m_crm->snapshot().calls.isEmpty());
         DrawerSlot& slot = calls->drawerSlot();
         report(u"call drawer slides in"_s,
-               during([&] { calls->select(m_crm->calls().front()); }, [&] { return !slot.entering(); }));
+               during([&] { calls->select(m_crm->snapshot().calls.front()); }, [&] { return !slot.entering(); }));
         QVERIFY(calls->drawer());
         QCOMPARE(calls->drawer()->geometry().right(), calls->rect().right());
         report(u"call drawer slides out"_s, during([&] { calls->closeDrawer(); }, [&] { return !slot.leaving(); }));

@@ -29,7 +29,7 @@ using test::await;
 
 namespace {
 
-// What the process holds in memory now, in megabytes.
+// The middle of the values (the mean of the two middle ones for an even count); 0 for none.
 double median(std::vector<double> values)
 {
     if (values.empty())
@@ -185,15 +185,16 @@ private Q_SLOTS:
             first.start();
             const auto before = hub().lastAutoCheck();
             await(m_crm->signIn(MockLogin::password()));
-            QCOMPARE(m_crm->phase(), CRM::Phase::signedIn);
+            QCOMPARE(m_crm->phase(), CRMPhase::signedIn);
             QVERIFY(QTest::qWaitFor([&] { return !m_crm->refreshing() && hub().lastAutoCheck() != before; }, 60000));
             QTest::qWait(1500);
             const double firstGap = first.longest();
             const double afterFirst = test::residentMegabytes();
-            const double answers = double(json::encode(m_crm->customers()).size() + json::encode(m_crm->calls()).size()
-                                          + json::encode(m_crm->bookings()).size()
-                                          + json::encode(m_crm->shopCustomers()).size()
-                                          + json::encode(m_crm->liveCatalog()).size())
+            const double answers = double(json::encode(m_crm->snapshot().customers).size()
+                                          + json::encode(m_crm->snapshot().calls).size()
+                                          + json::encode(m_crm->snapshot().bookings).size()
+                                          + json::encode(m_crm->snapshot().shopCustomers).size()
+                                          + json::encode(m_crm->snapshot().liveCatalog).size())
                                    / 1e6;
 
             QList<double> gaps;
@@ -250,10 +251,10 @@ private Q_SLOTS:
                   median({refreshGaps.begin(), refreshGaps.end()}),
                   *std::max_element(refreshGaps.begin(), refreshGaps.end()));
         }
-        QVERIFY(m_crm->issues().isEmpty());
-        QVERIFY(m_crm->customers().size() >= 5000);
-        QCOMPARE(m_crm->calls().size(), 10000);
-        QCOMPARE(m_crm->shopCustomers().size(), 10000);
+        QVERIFY(m_crm->snapshot().issues.isEmpty());
+        QVERIFY(m_crm->snapshot().customers.size() >= 5000);
+        QCOMPARE(m_crm->snapshot().calls.size(), 10000);
+        QCOMPARE(m_crm->snapshot().shopCustomers.size(), 10000);
         QVERIFY(!hub().feed().isEmpty());
         QVERIFY(!hub().prospects().isEmpty());
     }

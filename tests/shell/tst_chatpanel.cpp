@@ -334,7 +334,7 @@ private Q_SLOTS:
         ShellWorld world;
         world.mock.server.setOverride("GET", QStringLiteral("/api/v1/client/bookings"), longBooking());
         world.signIn();
-        QCOMPARE(world.crm().bookings().size(), 1);
+        QCOMPARE(world.crm().snapshot().bookings.size(), 1);
         ChatLine made = line(role, text, Instant::now());
         if (!kind.isEmpty())
             made.kind = kind;

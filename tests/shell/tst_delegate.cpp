@@ -14,9 +14,6 @@
 
 using namespace quorvane;
 using namespace Qt::StringLiterals;
-using Kind = QuorvaneAppDelegate::RootKind;
-
-Q_DECLARE_METATYPE(quorvane::QuorvaneAppDelegate::RootKind)
 
 namespace {
 
@@ -26,7 +23,7 @@ QCoro::Task<bool> answer(bool ran) { co_return ran; }
 
 } // namespace
 
-// Which root and client the flags choose, the one-time build, the start-up chain and the clean-up at quit.
+// The root and client the flags choose, the one-time build, the start-up chain and the clean-up at quit.
 class DelegateTest : public QObject {
     Q_OBJECT
 
@@ -66,29 +63,6 @@ private Q_SLOTS:
         m_ran.clear();
     }
 
-    void flags_data()
-    {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<Kind>("root");
-        QTest::addColumn<bool>("memoryOnly");
-        QTest::newRow("none") << QStringList{} << Kind::main << false;
-        QTest::newRow("--smoke") << QStringList{u"--smoke"_s} << Kind::workspace << false;
-        QTest::newRow("--qa-mock alone") << QStringList{u"--qa-mock"_s} << Kind::main << true;
-        QTest::newRow("--smooth-qa") << QStringList{u"--smooth-qa"_s} << Kind::workspace << true;
-        QTest::newRow("--calls-smoke after others")
-            << QStringList{u"--demo"_s, u"--calls-smoke"_s} << Kind::workspace << false;
-        QTest::newRow("only whole arguments") << QStringList{u"--smoke=1"_s, u"-smoke"_s} << Kind::main << false;
-    }
-
-    void flags()
-    {
-        QFETCH(QStringList, arguments);
-        QFETCH(Kind, root);
-        QFETCH(bool, memoryOnly);
-        QCOMPARE(QuorvaneAppDelegate::rootKind(arguments), root);
-        QCOMPARE(QuorvaneAppDelegate::memoryOnly(arguments), memoryOnly);
-    }
-
     void buildsOnceAndRunsTheChainAfterFirstShow()
     {
         QuorvaneAppDelegate delegate(launch({QStringLiteral("--qa-mock")}, {false, false, true, false, false}));
@@ -124,22 +98,6 @@ private Q_SLOTS:
         QVERIFY(!delegate.crm()->memoryOnly());
     }
 
-    void cleanUpAtQuit_data()
-    {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<bool>("removes");
-        QTest::newRow("--phase1-ui") << QStringList{u"--phase1-ui"_s} << true;
-        QTest::newRow("--smoke removes its own") << QStringList{u"--smoke"_s} << false;
-        QTest::newRow("no flag") << QStringList{} << false;
-    }
-
-    void cleanUpAtQuit()
-    {
-        QFETCH(QStringList, arguments);
-        QFETCH(bool, removes);
-        QCOMPARE(QuorvaneAppDelegate::removesAtQuit(arguments), removes);
-    }
-
     // The store's throw-away folder is gone once the application quits under "--phase1-ui".
     void quitRemovesThrowAwayStorage()
     {
@@ -147,6 +105,7 @@ private Q_SLOTS:
         {
             QuorvaneAppDelegate delegate(launch({u"--phase1-ui"_s}));
             delegate.openWorkspace();
+            QCOMPARE(m_made, QStringList{u"workspace"_s});
             root = delegate.store()->vault()->root();
             QVERIFY(QDir(root).exists());
             QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection);

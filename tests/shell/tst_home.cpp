@@ -9,7 +9,7 @@
 #include <QLabel>
 
 using namespace quorvane;
-using Phase = CRM::Phase;
+using Phase = CRMPhase;
 using Dates = std::optional<Instant>;
 
 Q_DECLARE_METATYPE(std::optional<quorvane::Instant>)

@@ -1,8 +1,10 @@
 #include "ShellWorld.h"
 
+#include "account/CRM.h"
 #include "core/tenant/TenantStore.h"
 #include "core/workspace/Store.h"
 #include "platform/NotificationBus.h"
+#include "selftest/StepDriver.h"
 #include "shell/RootController.h"
 #include "support/TestMain.h"
 
@@ -59,7 +61,7 @@ private Q_SLOTS:
         RootWorld world;
         world.signIn();
         world.crm().setBaseURL(QStringLiteral("ftp://shop.example"));
-        if (world.crm().phase() != CRM::Phase::signedIn)
+        if (world.crm().phase() != CRMPhase::signedIn)
             QSKIP("the client signs out when its address changes");
         QCOMPARE(world.root.identity(),
                  QStringLiteral("client:") + world.crm().account() + u'|' + QStringLiteral("owner@mock.quorvane.test"));
@@ -153,8 +155,9 @@ private Q_SLOTS:
         // What the client knows at the moment it enters signedIn; the company may arrive only later.
         QString expected;
         connect(&world.crm(), &CRM::phaseChanged, &world.root, [&] {
-            if (world.crm().phase() == CRM::Phase::signedIn && expected.isEmpty())
-                expected = world.crm().companyName().isEmpty() ? world.crm().host() : world.crm().companyName();
+            if (world.crm().phase() == CRMPhase::signedIn && expected.isEmpty())
+                expected = world.crm().snapshot().companyName.isEmpty() ? world.crm().host()
+                                                                        : world.crm().snapshot().companyName;
         });
         world.signIn();
         QVERIFY(!expected.isEmpty());
@@ -308,7 +311,7 @@ private Q_SLOTS:
     void pageStepOutsideTheTable()
     {
         RootWorld world;
-        Q_EMIT NotificationBus::instance().qaStep(QStringLiteral("page:Back Office"));
+        StepDriver::apply(QStringLiteral("page:Back Office"), &world.root);
         QCOMPARE(world.store.page(), QStringLiteral("Back Office"));
         QCOMPARE(world.root.page(), QStringLiteral("Tevo"));
     }
@@ -338,7 +341,7 @@ private Q_SLOTS:
         const LiveHub::Chat chat = withMatch ? LiveHub::Chat{matching(QStringLiteral("older")), match, plain}
                                              : LiveHub::Chat{plain, plain};
         hub.setChat(chat);
-        world.root.step(step);
+        StepDriver::apply(step, &world.root);
         QCOMPARE(hub.expanded(), withMatch ? LiveHub::Expanded{match.id} : LiveHub::Expanded{});
     }
 };

@@ -297,7 +297,7 @@ private Q_SLOTS:
         QFETCH(QString, created);
         QFETCH(int, count);
         ClientData crm;
-        crm.phase = CRM::Phase::signedIn;
+        crm.phase = CRMPhase::signedIn;
         CRMCall call;
         call.id = QStringLiteral("c1");
         call.created_at = created;
@@ -315,15 +315,15 @@ private Q_SLOTS:
 
     void prospectBadgeCountsUnblockedWhileSignedIn_data()
     {
-        QTest::addColumn<CRM::Phase>("phase");
+        QTest::addColumn<CRMPhase>("phase");
         QTest::addColumn<int>("count");
-        QTest::newRow("signed in") << CRM::Phase::signedIn << 1;
-        QTest::newRow("signed out") << CRM::Phase::signedOut << 0;
-        QTest::newRow("working") << CRM::Phase::working << 0;
+        QTest::newRow("signed in") << CRMPhase::signedIn << 1;
+        QTest::newRow("signed out") << CRMPhase::signedOut << 0;
+        QTest::newRow("working") << CRMPhase::working << 0;
     }
     void prospectBadgeCountsUnblockedWhileSignedIn()
     {
-        QFETCH(CRM::Phase, phase);
+        QFETCH(CRMPhase, phase);
         QFETCH(int, count);
         ClientData crm;
         crm.phase = phase;
@@ -337,19 +337,18 @@ private Q_SLOTS:
 
     void subtitle_data()
     {
-        QTest::addColumn<CRM::Phase>("phase");
+        QTest::addColumn<CRMPhase>("phase");
         QTest::addColumn<QString>("company");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("company") << CRM::Phase::signedIn << QStringLiteral("Maple Auto")
-                                 << QStringLiteral("Maple Auto");
-        QTest::newRow("no company") << CRM::Phase::signedIn << QString() << QStringLiteral("shop.example");
-        QTest::newRow("signed out") << CRM::Phase::signedOut << QStringLiteral("Maple Auto")
+        QTest::newRow("company") << CRMPhase::signedIn << QStringLiteral("Maple Auto") << QStringLiteral("Maple Auto");
+        QTest::newRow("no company") << CRMPhase::signedIn << QString() << QStringLiteral("shop.example");
+        QTest::newRow("signed out") << CRMPhase::signedOut << QStringLiteral("Maple Auto")
                                     << QStringLiteral("Not signed in");
-        QTest::newRow("not deployed") << CRM::Phase::notDeployed << QString() << QStringLiteral("Not signed in");
+        QTest::newRow("not deployed") << CRMPhase::notDeployed << QString() << QStringLiteral("Not signed in");
     }
     void subtitle()
     {
-        QFETCH(CRM::Phase, phase);
+        QFETCH(CRMPhase, phase);
         QFETCH(QString, company);
         QFETCH(QString, shown);
         ClientData crm;

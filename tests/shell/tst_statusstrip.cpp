@@ -1,5 +1,6 @@
 #include "ShellWorld.h"
 
+#include "account/CRM.h"
 #include "hub/ClientData.h"
 #include "shell/StatusStrip.h"
 #include "support/TestMain.h"
@@ -11,7 +12,7 @@
 using namespace quorvane;
 using namespace quorvane::test;
 using State = StatusStrip::State;
-using Phase = CRM::Phase;
+using Phase = CRMPhase;
 
 Q_DECLARE_METATYPE(quorvane::StatusStrip::State)
 

@@ -28,7 +28,7 @@ struct WorkspaceWorld {
     void signIn()
     {
         await(crm().signIn(MockLogin::password()));
-        QVERIFY(crm().phase() == CRM::Phase::signedIn);
+        QVERIFY(crm().phase() == CRMPhase::signedIn);
         QVERIFY(mock.settle());
     }
 };

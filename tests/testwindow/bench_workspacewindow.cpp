@@ -138,10 +138,10 @@ private Q_SLOTS:
         await(m_crm->signIn(MockLogin::password()));
         settle();
         const double signIn = probe.longest();
-        QCOMPARE(m_crm->phase(), CRM::Phase::signedIn);
-        QCOMPARE(m_crm->shopCustomers().size(), 10000);
-        QCOMPARE(m_crm->customers().size(), 5000);
-        QVERIFY(m_crm->issues().isEmpty());
+        QCOMPARE(m_crm->phase(), CRMPhase::signedIn);
+        QCOMPARE(m_crm->snapshot().shopCustomers.size(), 10000);
+        QCOMPARE(m_crm->snapshot().customers.size(), 5000);
+        QVERIFY(m_crm->snapshot().issues.isEmpty());
         const double first = test::residentMegabytes();
         // From here on the owner's chat holds as many messages as are kept.
         for (int question = 0; question < SmoothAssistant::savedMessages / 2; ++question)
@@ -177,7 +177,7 @@ private Q_SLOTS:
             refresh();
             longest = std::max(longest, probe.longest());
         }
-        QCOMPARE(m_crm->shopCustomers().size(), 10000);
+        QCOMPARE(m_crm->snapshot().shopCustomers.size(), 10000);
         qInfo("refresh on \"%s\": longest main-thread block %.1f ms over 3 refreshes", qPrintable(page), longest);
     }
 

@@ -1,3 +1,4 @@
+#include "account/CRM.h"
 #include "support/TestMain.h"
 #include "testwindow/ConnectedCRMView.h"
 #include "testwindow/RecordsListModel.h"
@@ -103,7 +104,7 @@ private Q_SLOTS:
                                                        mock().account()))
                     .ok());
         CRM& crm = mock().client();
-        QTRY_VERIFY(crm.phase() == CRM::Phase::signedIn && crm.refreshing());
+        QTRY_VERIFY(crm.phase() == CRMPhase::signedIn && crm.refreshing());
         page(crm);
         QVERIFY(shown(QStringLiteral("records-loading")));
         QVERIFY(!shown(QStringLiteral("records-list")));
@@ -117,12 +118,12 @@ private Q_SLOTS:
         CRM& crm = signedIn();
         ConnectedCRMView& view = page(crm);
         RecordsListModel* model = view.model();
-        const qsizetype leads = crm.customers().size();
-        const qsizetype shops = crm.shopCustomers().size();
+        const qsizetype leads = crm.snapshot().customers.size();
+        const qsizetype shops = crm.snapshot().shopCustomers.size();
         QVERIFY(leads > 0 && shops > 0);
         QCOMPARE(model->rowCount(), int(leads + shops + 2));
         QCOMPARE(model->heading(0),
-                 QStringLiteral("Website leads · %1 shown / %2 total").arg(leads).arg(crm.leadTotal()));
+                 QStringLiteral("Website leads · %1 shown / %2 total").arg(leads).arg(crm.snapshot().leadTotal));
         QCOMPARE(model->kind(int(leads) + 1), RecordsListModel::Kind::heading);
         QVERIFY(shown(QStringLiteral("records-due")) && shown(QStringLiteral("records-stage")));
 
@@ -142,7 +143,7 @@ private Q_SLOTS:
         // The stage menu lists the loaded leads' stages after "All".
         QCOMPARE(child<QComboBox>(QStringLiteral("records-stage"))->itemText(0), QStringLiteral("All"));
         QCOMPARE(child<QComboBox>(QStringLiteral("records-stage"))->count(),
-                 int(records::stageOptions(crm.customers()).size()));
+                 int(records::stageOptions(crm.snapshot().customers).size()));
     }
 
     void filterOfTheStoreChosenBeforeTheShow()
@@ -156,7 +157,7 @@ private Q_SLOTS:
     {
         CRM& crm = signedIn();
         ConnectedCRMView& view = page(crm);
-        const QString name = crm.shopCustomers().first().name;
+        const QString name = crm.snapshot().shopCustomers.first().name;
         QSignalSpy resets(view.model(), &QAbstractItemModel::modelReset);
         auto* search = child<QLineEdit>(QStringLiteral("records-search"));
         search->setText(name.left(2));
@@ -165,8 +166,8 @@ private Q_SLOTS:
         QTRY_COMPARE(view.debounced(), name.left(3));
         QTest::qWait(ConnectedCRMView::debounceMs * 2);
         QCOMPARE(resets.size(), 1);
-        QVERIFY(view.shops().contains(crm.shopCustomers().first()));
-        QVERIFY(view.shops().size() < crm.shopCustomers().size());
+        QVERIFY(view.shops().contains(crm.snapshot().shopCustomers.first()));
+        QVERIFY(view.shops().size() < crm.snapshot().shopCustomers.size());
     }
 
     void clearFiltersKeepsSegmentAndBasis()
@@ -196,7 +197,7 @@ private Q_SLOTS:
     {
         CRM& crm = signedIn();
         ConnectedCRMView& view = page(crm);
-        const CRMCustomer lead = crm.customers().first();
+        const CRMCustomer lead = crm.snapshot().customers.first();
         QVERIFY(lead.name);
         child<QLineEdit>(QStringLiteral("records-search"))->setText(*lead.name);
         QTRY_COMPARE(view.debounced(), *lead.name);
@@ -223,11 +224,11 @@ private Q_SLOTS:
         const QRect first = view.list()->visualRect(view.model()->index(1));
         QTest::mouseClick(view.list()->viewport(), Qt::LeftButton, {}, first.center());
         QVERIFY(view.selected());
-        QCOMPARE(view.selected()->id, crm.customers().first().id);
+        QCOMPARE(view.selected()->id, crm.snapshot().customers.first().id);
         QVERIFY(view.model()->isOpen(1));
         QVERIFY(shown(QStringLiteral("records-drawer-panel")));
         QCOMPARE(child<QLabel>(QStringLiteral("records-drawer-title"))->text(),
-                 crm.customers().first().name.value_or(QStringLiteral("Details")));
+                 crm.snapshot().customers.first().name.value_or(QStringLiteral("Details")));
         QCOMPARE(child<QLabel>(QStringLiteral("records-drawer-title"))->textFormat(), Qt::PlainText);
         QVERIFY(mock().seen().filter(detailPath).isEmpty());
 
@@ -247,12 +248,12 @@ private Q_SLOTS:
         QTRY_COMPARE(view.model()->kind(1), RecordsListModel::Kind::shop);
         const QRect first = view.list()->visualRect(view.model()->index(1));
         QTest::mouseClick(view.list()->viewport(), Qt::LeftButton, {}, first.center());
-        QCOMPARE(view.shop()->id, crm.shopCustomers().first().id);
+        QCOMPARE(view.shop()->id, crm.snapshot().shopCustomers.first().id);
         QVERIFY(!view.detail());
         QVERIFY(shown(QStringLiteral("records-drawer-loading")));
         QTRY_VERIFY(view.detail());
         QCOMPARE(view.detailIssue(), QString());
-        QCOMPARE(view.detail()->customer.id, crm.shopCustomers().first().id);
+        QCOMPARE(view.detail()->customer.id, crm.snapshot().shopCustomers.first().id);
     }
 
     void invalidIdentifierAsksNothing()
@@ -282,8 +283,8 @@ private Q_SLOTS:
         QFETCH(bool, secondFails);
         CRM& crm = signedIn();
         ConnectedCRMView& view = page(crm);
-        const ShopCustomer a = crm.shopCustomers().at(0);
-        const ShopCustomer b = crm.shopCustomers().at(1);
+        const ShopCustomer a = crm.snapshot().shopCustomers.at(0);
+        const ShopCustomer b = crm.snapshot().shopCustomers.at(1);
         const auto query = [](const ShopCustomer& shop) {
             return detailPath + QStringLiteral("?portal=client&id=") + shop.id;
         };
@@ -313,7 +314,7 @@ private Q_SLOTS:
     {
         CRM& crm = signedIn();
         ConnectedCRMView& view = page(crm);
-        const ShopCustomer a = crm.shopCustomers().at(0);
+        const ShopCustomer a = crm.snapshot().shopCustomers.at(0);
         mock().server.setDelay("GET", detailPath, 200);
         view.open(a);
         view.closeDrawer();

@@ -6,7 +6,7 @@ using namespace Qt::Literals::StringLiterals;
 
 Q_DECLARE_METATYPE(quorvane::Tint)
 Q_DECLARE_METATYPE(quorvane::records::Content)
-Q_DECLARE_METATYPE(quorvane::CRM::Phase)
+Q_DECLARE_METATYPE(quorvane::CRMPhase)
 
 namespace {
 
@@ -204,19 +204,19 @@ private Q_SLOTS:
 
     void content_data()
     {
-        QTest::addColumn<CRM::Phase>("phase");
+        QTest::addColumn<CRMPhase>("phase");
         QTest::addColumn<bool>("refreshing");
         QTest::addColumn<bool>("nothingLoaded");
         QTest::addColumn<records::Content>("content");
-        QTest::newRow("signed out") << CRM::Phase::signedOut << true << true << records::Content::connect;
-        QTest::newRow("not deployed") << CRM::Phase::notDeployed << false << false << records::Content::connect;
-        QTest::newRow("first load") << CRM::Phase::signedIn << true << true << records::Content::loading;
-        QTest::newRow("reload over lists") << CRM::Phase::signedIn << true << false << records::Content::lists;
-        QTest::newRow("loaded nothing") << CRM::Phase::signedIn << false << true << records::Content::lists;
+        QTest::newRow("signed out") << CRMPhase::signedOut << true << true << records::Content::connect;
+        QTest::newRow("not deployed") << CRMPhase::notDeployed << false << false << records::Content::connect;
+        QTest::newRow("first load") << CRMPhase::signedIn << true << true << records::Content::loading;
+        QTest::newRow("reload over lists") << CRMPhase::signedIn << true << false << records::Content::lists;
+        QTest::newRow("loaded nothing") << CRMPhase::signedIn << false << true << records::Content::lists;
     }
     void content()
     {
-        QFETCH(CRM::Phase, phase);
+        QFETCH(CRMPhase, phase);
         QFETCH(bool, refreshing);
         QFETCH(bool, nothingLoaded);
         QFETCH(records::Content, content);

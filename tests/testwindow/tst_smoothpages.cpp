@@ -129,7 +129,7 @@ private Q_SLOTS:
         if (empty)
             answer(0);
         CRM& crm = world.website();
-        QCOMPARE(crm.bookings().isEmpty(), empty);
+        QCOMPARE(crm.snapshot().bookings.isEmpty(), empty);
         SmoothCalendarView page(crm, world.store);
         show(page);
         answer(400);
@@ -195,7 +195,7 @@ private Q_SLOTS:
         QVERIFY(page.findChild<QWidget*>(u"stats-leads-chart"_s));
         QVERIFY(page.findChild<QWidget*>(u"stats-bookings-chart"_s));
         QCOMPARE(page.findChild<QLabel*>(u"stats-oil-overdue"_s)->text(),
-                 QString::number(SmoothStats::oilOverdue(crm.shopCustomers(), Instant::now())));
+                 QString::number(SmoothStats::oilOverdue(crm.snapshot().shopCustomers, Instant::now())));
 
         QStringList writes;
         connect(&world.store, &Store::filterChanged, this,
@@ -243,7 +243,7 @@ private Q_SLOTS:
         QTRY_COMPARE(bars(), (QList<qreal>{1, 1}));
         QCOMPARE(page.findChild<QWidget*>(u"stats-bookings-chart"_s), bookings);
         answer({});
-        QVERIFY(crm.bookings().isEmpty());
+        QVERIFY(crm.snapshot().bookings.isEmpty());
         QTRY_VERIFY(texts(page).contains(u"No loaded bookings."_s));
         QVERIFY(!page.findChild<QWidget*>(u"stats-bookings-chart"_s));
         QCOMPARE(page.findChild<QWidget*>(u"stats-leads-chart"_s), leads);

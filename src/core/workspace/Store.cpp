@@ -25,7 +25,6 @@ Store::Store(const QStringList& arguments, QObject* parent)
     : QObject(parent)
 {
     const LaunchMode mode(arguments);
-    m_tracesPages = mode.tracesPages();
     const bool isolated = mode.isolatedStorage();
     const bool demo = mode.demo();
     // A self-test run gets a new, empty folder on every start; only removeThrowAway() takes it away.
@@ -117,8 +116,7 @@ void Store::setNotice(const QString& notice)
 
 void Store::setPage(const QString& page)
 {
-    if (m_tracesPages)
-        m_pageTrail.append(page);
+    Q_EMIT pageAssigned(page);
     if (m_page == page)
         return;
     m_page = page;

@@ -48,7 +48,7 @@ public:
 
     void setError(const std::optional<QString>& error);
     void setNotice(const QString& notice);
-    // Any name is taken; under "--crm-smoke" every assignment is also appended to the page trail.
+    // Any name is taken. Every assignment is announced, also one that leaves the page as it was.
     void setPage(const QString& page);
     void setFilter(const QString& filter);
     void setSearch(const QString& search);
@@ -64,7 +64,6 @@ public:
     // and a failed removal leave everything as it is, so the caller goes on to quit.
     static void removeThrowAway(const Vault* vault);
     // Every page assigned under "--crm-smoke", in order; empty otherwise.
-    QStringList pageTrail() const { return m_pageTrail; }
 
     // Runs the mutation on a copy of the workspace, saves the copy and then publishes it. A mutation
     // that throws a quorvane::Error, or a failed save, leaves the workspace and the file as they were
@@ -91,6 +90,7 @@ Q_SIGNALS:
     void errorChanged(const std::optional<QString>& error);
     void noticeChanged(const QString& notice);
     void pageChanged(const QString& page);
+    void pageAssigned(const QString& page);
     void filterChanged(const QString& filter);
     void searchChanged(const QString& search);
     // Part of the property's interface; `locked` is decided in the constructor and never changes after.
@@ -107,8 +107,6 @@ private:
     QString m_filter = QStringLiteral("All");
     QString m_search;
     bool m_locked = false;
-    bool m_tracesPages = false;
-    QStringList m_pageTrail;
     std::unique_ptr<Vault> m_vault;
     QuoteRenderer m_renderQuote;
 };

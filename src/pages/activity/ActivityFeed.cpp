@@ -127,7 +127,7 @@ ActivityFeed::ActivityFeed(CRM& crm, LiveHub& hub, Store& store, QWidget* parent
 void ActivityFeed::redrawHeader()
 {
     m_busy->setVisible(m_crm.refreshing());
-    const bool live = m_crm.phase() == CRM::Phase::signedIn;
+    const bool live = m_crm.phase() == CRMPhase::signedIn;
     m_live->setText(live ? u"live"_s : u"offline"_s);
     QPalette palette = m_live->palette();
     palette.setColor(QPalette::WindowText, kit::color(live ? Tint::Green : Tint::Secondary));

@@ -2,9 +2,9 @@
 
 namespace quorvane {
 
-ActivityBody activityBody(CRM::Phase phase, bool feedEmpty, const std::optional<Instant>& lastRefresh)
+ActivityBody activityBody(CRMPhase phase, bool feedEmpty, const std::optional<Instant>& lastRefresh)
 {
-    if (phase != CRM::Phase::signedIn)
+    if (phase != CRMPhase::signedIn)
         return ActivityBody::nothingYet;
     if (feedEmpty)
         return lastRefresh ? ActivityBody::allQuiet : ActivityBody::loading;

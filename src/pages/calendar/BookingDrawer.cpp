@@ -27,7 +27,7 @@ BookingDrawer::BookingDrawer(CRMBooking booking, std::function<void()> close, co
     auto* holder = new QVBoxLayout(this);
     holder->setContentsMargins(0, 0, 0, 0);
     rebuild();
-    connect(&crm, &CRM::customersChanged, this, &BookingDrawer::rebuild);
+    connect(&crm, &CRM::snapshotChanged, this, &BookingDrawer::rebuild);
 }
 
 void BookingDrawer::rebuild()
@@ -40,7 +40,7 @@ void BookingDrawer::rebuild()
                            kit::color(statusTint(m_booking.status)), true, content);
     chip->setObjectName(QStringLiteral("booking-status"));
     column->addWidget(chip, 0, Qt::AlignLeft);
-    for (const DrawerField& field : CalendarRules::drawerFields(m_booking, m_crm.customers()))
+    for (const DrawerField& field : CalendarRules::drawerFields(m_booking, m_crm.snapshot().customers))
         column->addWidget(new AField(field.label, field.value, content));
     QLabel* note = kit::label(
         QStringLiteral("Changes to bookings are made in your Quorvane calendar; this view is read-only."),

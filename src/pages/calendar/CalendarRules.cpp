@@ -303,7 +303,7 @@ std::optional<qreal> CalendarRules::nowLine(QDate day) const
     return hourHeight * minute / 60;
 }
 
-QList<DrawerField> CalendarRules::drawerFields(const CRMBooking& booking, const CRM::Customers& customers,
+QList<DrawerField> CalendarRules::drawerFields(const CRMBooking& booking, const CRMSnapshot::Customers& customers,
                                                const DateTexts& display)
 {
     const auto starts = start(booking);
@@ -321,7 +321,7 @@ QList<DrawerField> CalendarRules::drawerFields(const CRMBooking& booking, const 
     return fields;
 }
 
-BookingLink BookingLink::of(const std::optional<QString>& pending, const CRM::Bookings& bookings)
+BookingLink BookingLink::of(const std::optional<QString>& pending, const CRMSnapshot::Bookings& bookings)
 {
     const QString prefix = u"booking:"_s;
     if (!pending || !pending->startsWith(prefix))
@@ -330,13 +330,6 @@ BookingLink BookingLink::of(const std::optional<QString>& pending, const CRM::Bo
     const auto found = std::find_if(bookings.begin(), bookings.end(),
                                     [&](const CRMBooking& booking) { return booking.id == id; });
     return {true, found == bookings.end() ? std::nullopt : std::optional(*found)};
-}
-
-std::optional<QString> calendarModeForStep(const QString& step)
-{
-    if (!step.startsWith(u"cal-"_s))
-        return std::nullopt;
-    return step == u"cal-month"_s ? u"Month"_s : u"Week"_s;
 }
 
 } // namespace quorvane

@@ -151,7 +151,7 @@ public:
     static LaneMap lanes(const QList<CRMBooking>& bookings);
 
     // The drawer's label/value rows; empty values are dropped when shown.
-    static QList<DrawerField> drawerFields(const CRMBooking& booking, const CRM::Customers& customers,
+    static QList<DrawerField> drawerFields(const CRMBooking& booking, const CRMSnapshot::Customers& customers,
                                            const DateTexts& display = DateTexts());
 
     // Short time of day in the display zone, "3:30 PM"; empty without an instant.
@@ -182,10 +182,7 @@ struct BookingLink {
     bool consumed = false;
     std::optional<CRMBooking> booking;
 
-    static BookingLink of(const std::optional<QString>& pending, const CRM::Bookings& bookings);
+    static BookingLink of(const std::optional<QString>& pending, const CRMSnapshot::Bookings& bookings);
 };
-
-// The mode a self-test step asks for: "Month" for "cal-month", "Week" for any other "cal-" step.
-std::optional<QString> calendarModeForStep(const QString& step);
 
 } // namespace quorvane

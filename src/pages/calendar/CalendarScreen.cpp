@@ -14,7 +14,6 @@
 #include "pages/calendar/CalendarTiles.h"
 #include "platform/Font.h"
 #include "platform/IconRegistry.h"
-#include "platform/NotificationBus.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -104,24 +103,18 @@ CalendarScreen::CalendarScreen(CRM& crm, TenantStore& tenant, LiveHub& hub, QWid
     connect(next, &QShortcut::activated, this, [this] { step(1); });
 
     connect(&crm, &CRM::phaseChanged, this, [this] {
-        if (m_crm.phase() != CRM::Phase::signedIn)
+        if (m_crm.phase() != CRMPhase::signedIn)
             m_state.selected.reset();
         redraw();
     });
     // A refresh brings new bookings and a new refresh time together: one redraw for both.
-    connect(&crm, &CRM::bookingsChanged, this, [this] { m_redrawLater.request(); });
+    connect(&crm, &CRM::snapshotChanged, this, [this] { m_redrawLater.request(); });
     connect(&crm, &CRM::lastRefreshChanged, this, [this] { m_redrawLater.request(); });
     connect(&tenant, &TenantStore::dataChanged, this, &CalendarScreen::redraw);
     connect(&tenant, &TenantStore::identityChanged, this, &CalendarScreen::closeDrawer);
     connect(&hub, &LiveHub::pendingOpenChanged, this, [this] {
         if (m_shown && isVisible())
             consumeOpen();
-    });
-    connect(&NotificationBus::instance(), &NotificationBus::qaStep, this, [this](const QString& step) {
-        if (!isVisible())
-            return;
-        if (const auto mode = calendarModeForStep(step))
-            setMode(*mode);
     });
     redraw();
 }
@@ -234,7 +227,7 @@ void CalendarScreen::closeDrawer()
 
 void CalendarScreen::consumeOpen()
 {
-    const BookingLink link = BookingLink::of(m_hub.pendingOpen(), m_crm.bookings());
+    const BookingLink link = BookingLink::of(m_hub.pendingOpen(), m_crm.snapshot().bookings);
     if (!link.consumed)
         return;
     m_hub.setPendingOpen(std::nullopt);
@@ -270,7 +263,7 @@ void CalendarScreen::redraw()
     const CalendarRules now = rules();
     m_weekButton->setChecked(!m_state.showsMonth());
     m_monthButton->setChecked(m_state.showsMonth());
-    const bool signedIn = m_crm.phase() == CRM::Phase::signedIn;
+    const bool signedIn = m_crm.phase() == CRMPhase::signedIn;
     m_body->setCurrentWidget(signedIn ? m_signedIn : m_signedOut);
     if (signedIn) {
         m_tiles->present(now.summary());

@@ -9,7 +9,7 @@ CallsListModel::CallsListModel(QObject* parent)
 {
 }
 
-void CallsListModel::setCalls(const CRM::Calls& calls, const QList<QString>& callers)
+void CallsListModel::setCalls(const CRMSnapshot::Calls& calls, const QList<QString>& callers)
 {
     m_calls = calls;
     m_callers = callers;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "account/CRM.h"
+#include "account/CRMSnapshot.h"
 #include "account/CallDirection.h"
 
 #include <QAbstractListModel>
@@ -19,7 +19,7 @@ public:
     explicit CallsListModel(QObject* parent = nullptr);
 
     // `callers` names each of `calls`, in the same order.
-    void setCalls(const CRM::Calls& calls, const QList<QString>& callers);
+    void setCalls(const CRMSnapshot::Calls& calls, const QList<QString>& callers);
     void setTab(CallDirection tab);
     void setSelectedId(const std::optional<QString>& id);
 
@@ -35,7 +35,7 @@ public:
 private:
     void rebuild();
 
-    CRM::Calls m_calls;
+    CRMSnapshot::Calls m_calls;
     QList<QString> m_callers;
     QList<qsizetype> m_rows; // indexes into m_calls of this tab's calls
     CallDirection m_tab = CallDirection::incoming;

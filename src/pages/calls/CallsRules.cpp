@@ -1,5 +1,6 @@
 #include "pages/calls/CallsRules.h"
 
+#include "account/CRMError.h"
 #include "core/Capitalized.h"
 #include "core/DateTexts.h"
 #include "core/Rfc3339.h"
@@ -36,9 +37,10 @@ QString tabTitle(CallDirection direction, qsizetype count)
     return direction.rawValue() + QStringLiteral("  ") + QString::number(count);
 }
 
-Card card(CRM::Phase phase, const CRM::Issues& issues, bool noCalls, bool refreshed, bool listEmpty, CallDirection tab)
+Card card(CRMPhase phase, const CRMSnapshot::Issues& issues, bool noCalls, bool refreshed, bool listEmpty,
+          CallDirection tab)
 {
-    if (phase != CRM::Phase::signedIn)
+    if (phase != CRMPhase::signedIn)
         return {Card::signIn, {}};
     for (const QString& key : {QStringLiteral("Calls"), QStringLiteral("calls")}) {
         const auto found = issues.constFind(key);

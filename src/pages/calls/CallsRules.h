@@ -1,6 +1,7 @@
 #pragma once
 
-#include "account/CRM.h"
+#include "account/CRMPhase.h"
+#include "account/CRMSnapshot.h"
 #include "account/CallDirection.h"
 #include "core/Instant.h"
 #include "core/Tint.h"
@@ -35,7 +36,8 @@ struct Card {
 };
 // A failed calls request is stored under "Calls" by a website session and "calls" by a native one;
 // both mean the same to the owner.
-Card card(CRM::Phase phase, const CRM::Issues& issues, bool noCalls, bool refreshed, bool listEmpty, CallDirection tab);
+Card card(CRMPhase phase, const CRMSnapshot::Issues& issues, bool noCalls, bool refreshed, bool listEmpty,
+          CallDirection tab);
 
 // An empty-state panel's symbol and texts; `rows` and `loading` have none.
 struct Panel {

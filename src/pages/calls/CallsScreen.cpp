@@ -92,7 +92,7 @@ CallsScreen::CallsScreen(CRM& crm, TenantStore& tenant, Store& store, LiveHub& h
     m_scroll->setWidget(body);
 
     connect(&crm, &CRM::phaseChanged, this, [this] {
-        if (m_crm.phase() != CRM::Phase::signedIn)
+        if (m_crm.phase() != CRMPhase::signedIn)
             closeDrawer();
         redraw();
     });

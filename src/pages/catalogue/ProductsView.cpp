@@ -138,7 +138,7 @@ ProductsView::ProductsView(CRM& crm, TenantStore& tenant, QWidget* parent, UrlOp
         m_serverList->viewport()->update();
     });
     connect(&tenant, &TenantStore::readyChanged, this, [this](bool ready) { setEnabled(ready); });
-    connect(&crm, &CRM::liveCatalogChanged, this, &ProductsView::showServer);
+    connect(&crm, &CRM::snapshotChanged, this, &ProductsView::showServer);
     NotificationBus& bus = NotificationBus::instance();
     connect(&bus, &NotificationBus::tevoAdd, this, &ProductsView::focusName);
     connect(&bus, &NotificationBus::tevoSearch, this, &ProductsView::focusName);
@@ -152,8 +152,8 @@ void ProductsView::focusName() { m_quickName->setFocus(Qt::ShortcutFocusReason);
 
 void ProductsView::showServer()
 {
-    m_serverModel->setItems(m_crm.liveCatalog());
-    m_server->setVisible(!m_crm.liveCatalog().isEmpty());
+    m_serverModel->setItems(m_crm.snapshot().liveCatalog);
+    m_server->setVisible(!m_crm.snapshot().liveCatalog.isEmpty());
 }
 
 void ProductsView::showEntries()

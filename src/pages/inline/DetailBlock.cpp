@@ -80,8 +80,7 @@ DetailBlock::DetailBlock(const Uuid& lineID, const QString& kind, LiveHub& hub, 
             redraw();
     });
     connect(&hub, &LiveHub::prospectsChanged, this, [this] { m_redrawLater.request(); });
-    for (auto signal : {&CRM::shopCustomersChanged, &CRM::bookingsChanged, &CRM::callsChanged, &CRM::customersChanged})
-        connect(&crm, signal, this, [this] { m_redrawLater.request(); });
+    connect(&crm, &CRM::snapshotChanged, this, [this] { m_redrawLater.request(); });
     redraw();
 }
 

@@ -45,7 +45,7 @@ DetailList prospectRows(const QList<Prospect>& prospects, qsizetype limit)
     return list;
 }
 
-DetailList dueRows(const CRM::ShopCustomers& customers, qsizetype limit)
+DetailList dueRows(const CRMSnapshot::ShopCustomers& customers, qsizetype limit)
 {
     QList<const ShopCustomer*> due;
     for (const ShopCustomer& customer : customers)
@@ -70,7 +70,7 @@ DetailList dueRows(const CRM::ShopCustomers& customers, qsizetype limit)
     return list;
 }
 
-DetailList bookingRows(const CRM::Bookings& bookings, const std::function<bool(Instant)>& test, bool dated,
+DetailList bookingRows(const CRMSnapshot::Bookings& bookings, const std::function<bool(Instant)>& test, bool dated,
                        const UserCalendar& calendar, qsizetype limit)
 {
     QList<const CRMBooking*> kept;
@@ -102,7 +102,7 @@ DetailList bookingRows(const CRM::Bookings& bookings, const std::function<bool(I
 DetailList callRows(const ClientData& crm, const UserCalendar& calendar, QDate today, qsizetype limit)
 {
     const DateTexts dates(calendar.zone, calendar.locale);
-    const CRM::Calls calls = crm.calls.mid(0, detailRowLimit);
+    const CRMSnapshot::Calls calls = crm.calls.mid(0, detailRowLimit);
     DetailList list{calls.size(), {}};
     for (const CRMCall& call : calls.first(std::clamp<qsizetype>(limit, 0, calls.size()))) {
         const std::optional<Instant> created = serverTime(call.created_at);

@@ -35,17 +35,17 @@ bool after(const std::optional<QString>& text, Instant threshold)
 
 } // namespace
 
-qsizetype callsToday(const CRM::Calls& calls, Instant now, const UserCalendar& calendar)
+qsizetype callsToday(const CRMSnapshot::Calls& calls, Instant now, const UserCalendar& calendar)
 {
     return countToday(calls, &CRMCall::created_at, now, calendar);
 }
 
-qsizetype bookingsToday(const CRM::Bookings& bookings, Instant now, const UserCalendar& calendar)
+qsizetype bookingsToday(const CRMSnapshot::Bookings& bookings, Instant now, const UserCalendar& calendar)
 {
     return countToday(bookings, &CRMBooking::starts_at, now, calendar);
 }
 
-qsizetype newLeads(const CRM::Customers& customers, Instant now)
+qsizetype newLeads(const CRMSnapshot::Customers& customers, Instant now)
 {
     const Instant threshold = Instant::fromReferenceSeconds(now.referenceSeconds() - 604800);
     return std::count_if(customers.cbegin(), customers.cend(),
@@ -58,7 +58,7 @@ qsizetype readyCount(const QList<Prospect>& prospects)
                          [](const Prospect& prospect) { return !prospect.blocked; });
 }
 
-QList<SourceCount> sources(const CRM::Customers& customers, Instant now)
+QList<SourceCount> sources(const CRMSnapshot::Customers& customers, Instant now)
 {
     const Instant threshold = Instant::fromReferenceSeconds(now.referenceSeconds() - 2592000);
     QMap<QString, qsizetype> counts;
@@ -85,7 +85,7 @@ Line shopHistory(const ClientData& crm)
 {
     if (!crm.shopCustomers.isEmpty())
         return {u"ALLDATA"_s, u"Synced"_s, Tint::Green};
-    if (crm.phase == CRM::Phase::signedIn)
+    if (crm.phase == CRMPhase::signedIn)
         return {u"ALLDATA"_s, u"Not loaded"_s, Tint::Orange};
     return {u"ALLDATA"_s, u"Sign in"_s, Tint::Orange};
 }

@@ -13,11 +13,11 @@
 namespace quorvane::glance {
 
 // Calls created today in the user's zone; a time that does not read is never counted.
-qsizetype callsToday(const CRM::Calls& calls, Instant now, const UserCalendar& calendar);
+qsizetype callsToday(const CRMSnapshot::Calls& calls, Instant now, const UserCalendar& calendar);
 // Bookings starting today in the user's zone, cancelled ones included.
-qsizetype bookingsToday(const CRM::Bookings& bookings, Instant now, const UserCalendar& calendar);
+qsizetype bookingsToday(const CRMSnapshot::Bookings& bookings, Instant now, const UserCalendar& calendar);
 // Leads created strictly less than seven times 24 hours ago.
-qsizetype newLeads(const CRM::Customers& customers, Instant now);
+qsizetype newLeads(const CRMSnapshot::Customers& customers, Instant now);
 // Possible customers nothing holds back.
 qsizetype readyCount(const QList<Prospect>& prospects);
 
@@ -29,7 +29,7 @@ struct SourceCount {
 // The leads of the last 30 times 24 hours by source, largest first, at most four. A source is trimmed of
 // horizontal blanks and capitalised per word; a blank one is "Website". Equal counts keep the keys'
 // order, so the rows do not swap places between redraws.
-QList<SourceCount> sources(const CRM::Customers& customers, Instant now);
+QList<SourceCount> sources(const CRMSnapshot::Customers& customers, Instant now);
 
 // The width of a source's bar in an area `width` wide: its share of the largest count, at least 4.
 qreal barWidth(qreal width, qsizetype count, qsizetype largest);

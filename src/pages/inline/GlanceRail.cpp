@@ -120,8 +120,7 @@ GlanceRail::GlanceRail(CRM& crm, LiveHub& hub, TelegramGroup& telegram, Store& s
     viewport()->setPalette(palette);
 
     // A refresh replaces several lists at once: everything is counted again once for all of them.
-    for (auto signal : {&CRM::callsChanged, &CRM::bookingsChanged, &CRM::customersChanged, &CRM::shopCustomersChanged,
-                        &CRM::phaseChanged, &CRM::lastRefreshChanged})
+    for (auto signal : {&CRM::snapshotChanged, &CRM::phaseChanged, &CRM::lastRefreshChanged})
         connect(&crm, signal, this, [this] { m_redrawLater.request(); });
     for (auto signal : {&LiveHub::prospectsChanged, &LiveHub::sourcesChanged})
         connect(&hub, signal, this, [this] { m_redrawLater.request(); });
@@ -199,7 +198,7 @@ QWidget* GlanceRail::ads()
         wrapping(u"No campaigns are linked to your Quorvane account yet. Once Quorvane links your Google Ads "
                  "account, its campaigns, spend and leads show here."_s,
                  secondary(), frame));
-    const QList<glance::SourceCount> sources = glance::sources(m_crm.customers(), Instant::now());
+    const QList<glance::SourceCount> sources = glance::sources(m_crm.snapshot().customers, Instant::now());
     if (!sources.isEmpty()) {
         QFont caption = appFont(9.5, QFont::Bold);
         caption.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);

@@ -152,10 +152,10 @@ LeadDrawer::LeadDrawer(UnifiedLead lead, std::function<void()> close, CRM& crm, 
     connect(&hub, &LiveHub::prospectsChanged, this, &LeadDrawer::showStanding);
     connect(&hub, &LiveHub::contactsChanged, this, &LeadDrawer::showStanding);
     connect(&tenant, &TenantStore::dataChanged, this, &LeadDrawer::showStanding);
-    connect(&crm, &CRM::callsChanged, this, &LeadDrawer::showLastCall);
+    connect(&crm, &CRM::snapshotChanged, this, &LeadDrawer::showLastCall);
     // An answer belongs to the sign-in that asked: leaving it abandons the request.
     connect(&crm, &CRM::phaseChanged, this, [this] {
-        if (m_crm.phase() == CRM::Phase::signedIn || !m_request)
+        if (m_crm.phase() == CRMPhase::signedIn || !m_request)
             return;
         delete m_request;
         m_request = nullptr;
@@ -236,7 +236,7 @@ void LeadDrawer::showHistory()
 
 void LeadDrawer::showLastCall()
 {
-    const auto text = leads::lastCall(m_lead, m_crm.calls());
+    const auto text = leads::lastCall(m_lead, m_crm.snapshot().calls);
     m_lastCall->setText(text.value_or(QString()));
     m_lastCall->setVisible(text.has_value());
 }

@@ -38,9 +38,9 @@ int count(const QList<UnifiedLead>& all, const QString& filter)
     return int(std::count_if(all.begin(), all.end(), [&](const UnifiedLead& lead) { return passes(lead, filter); }));
 }
 
-ListState listState(CRM::Phase phase, bool allEmpty, bool refreshed, bool rowsEmpty)
+ListState listState(CRMPhase phase, bool allEmpty, bool refreshed, bool rowsEmpty)
 {
-    if (phase != CRM::Phase::signedIn)
+    if (phase != CRMPhase::signedIn)
         return ListState::signIn;
     if (allEmpty && !refreshed)
         return ListState::loading;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "account/CRM.h"
+#include "account/CRMPhase.h"
 #include "core/Tint.h"
 #include "core/tenant/AgentPreferences.h"
 #include "hub/UnifiedLead.h"
@@ -30,7 +30,7 @@ QList<UnifiedLead> rows(const QList<UnifiedLead>& all, const QString& filter, co
 int count(const QList<UnifiedLead>& all, const QString& filter);
 
 enum class ListState { signIn, loading, rows, noMatches };
-ListState listState(CRM::Phase phase, bool allEmpty, bool refreshed, bool rowsEmpty);
+ListState listState(CRMPhase phase, bool allEmpty, bool refreshed, bool rowsEmpty);
 
 // The row id a pending link asks for: "lead:" and "shop:" links only; nothing for other links.
 std::optional<QString> wantedRow(const QString& link);

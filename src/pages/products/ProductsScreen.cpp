@@ -161,19 +161,19 @@ ProductsScreen::ProductsScreen(CRM& crm, TenantStore& tenant, LiveHub& hub, QWid
     column->addStretch(1);
     scroll->setWidget(body);
 
-    connect(&crm, &CRM::liveCatalogChanged, this, [this] {
+    connect(&crm, &CRM::snapshotChanged, this, [this] {
         showServer();
         showTiles();
-        m_addedModel->setServerNames(products::serverNames(m_crm.liveCatalog()));
+        m_addedModel->setServerNames(products::serverNames(m_crm.snapshot().liveCatalog));
     });
     connect(&crm, &CRM::phaseChanged, this, &ProductsScreen::showStatus);
     connect(&crm, &CRM::lastRefreshChanged, this, &ProductsScreen::showStatus);
     const auto showIssue = [this] {
-        const auto found = m_crm.issues().constFind(QStringLiteral("Products"));
-        m_issue->setVisible(found != m_crm.issues().cend());
+        const auto found = m_crm.snapshot().issues.constFind(QStringLiteral("Products"));
+        m_issue->setVisible(found != m_crm.snapshot().issues.cend());
         m_issue->setText(m_issue->isVisibleTo(this) ? QStringLiteral("CRM catalog: ") + *found : QString());
     };
-    connect(&crm, &CRM::issuesChanged, this, showIssue);
+    connect(&crm, &CRM::snapshotChanged, this, showIssue);
     showIssue();
     connect(&tenant, &TenantStore::dataChanged, this, [this] {
         showAdded();
@@ -181,7 +181,7 @@ ProductsScreen::ProductsScreen(CRM& crm, TenantStore& tenant, LiveHub& hub, QWid
     });
     connect(&hub, &LiveHub::focusSearchChanged, this, [this] { m_search->setFocus(Qt::ShortcutFocusReason); });
 
-    m_addedModel->setServerNames(products::serverNames(crm.liveCatalog()));
+    m_addedModel->setServerNames(products::serverNames(crm.snapshot().liveCatalog));
     showServer();
     showTiles();
     showAdded();
@@ -191,7 +191,7 @@ void ProductsScreen::openImport() { (new WebsiteImportSheet(m_tenant, {}, this))
 
 void ProductsScreen::showTiles()
 {
-    const QList<ShopCatalogItem>& catalog = m_crm.liveCatalog();
+    const QList<ShopCatalogItem>& catalog = m_crm.snapshot().liveCatalog;
     const auto products = std::count_if(catalog.cbegin(), catalog.cend(), products::isProduct);
     const qsizetype values[] = {catalog.size(), catalog.size() - products, products, m_tenant.data().catalogue.size()};
     // The tiles stay, so a figure that changes rolls.
@@ -213,7 +213,7 @@ void ProductsScreen::showServer()
     clearLayout(m_groups);
     m_shown = 0;
     for (const CatalogGroup& group :
-         products::groups(products::live(m_crm.liveCatalog(), products::kindOf(m_kind), m_search->text()))) {
+         products::groups(products::live(m_crm.snapshot().liveCatalog, products::kindOf(m_kind), m_search->text()))) {
         m_groups->addWidget(groupCard(group));
         m_shown += group.items.size();
     }
@@ -245,9 +245,9 @@ void ProductsScreen::showStatus()
 {
     delete m_status;
     m_status = nullptr;
-    const bool empty = m_crm.liveCatalog().isEmpty();
+    const bool empty = m_crm.snapshot().liveCatalog.isEmpty();
     QWidget* content = nullptr;
-    if (m_crm.phase() != CRM::Phase::signedIn) {
+    if (m_crm.phase() != CRMPhase::signedIn) {
         content = new AEmpty(QStringLiteral("tag"), QStringLiteral("Sign in to load your catalog"),
                              QStringLiteral("Your products and services are already in Quorvane — sign in and they "
                                             "appear here."));

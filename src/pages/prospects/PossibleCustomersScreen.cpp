@@ -25,7 +25,6 @@
 #include "pages/reminders/ReminderSheet.h"
 #include "platform/Font.h"
 #include "platform/IconRegistry.h"
-#include "platform/NotificationBus.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -122,7 +121,6 @@ PossibleCustomersScreen::PossibleCustomersScreen(CRM& crm, LiveHub& hub, TenantS
             consumeOpen();
     });
     connect(&hub, &LiveHub::focusSearchChanged, this, [this] { m_search->setFocus(Qt::ShortcutFocusReason); });
-    connect(&NotificationBus::instance(), &NotificationBus::qaStep, this, &PossibleCustomersScreen::step);
     redraw();
     showTabs();
 }
@@ -215,7 +213,7 @@ QList<Prospect> PossibleCustomersScreen::list() const
     return prospects::list(m_hub.prospects(), m_readyOnly->isChecked(), m_search->text());
 }
 
-QString PossibleCustomersScreen::phone() const { return prospects::phone(m_crm.liveRules()); }
+QString PossibleCustomersScreen::phone() const { return prospects::phone(m_crm.snapshot().liveRules); }
 
 void PossibleCustomersScreen::redraw()
 {
@@ -314,7 +312,7 @@ void PossibleCustomersScreen::compose()
     if (m_sheet)
         return;
     m_sheet = new ReminderSheet(
-        m_hub, prospects::ticked(m_hub.prospects(), m_checked), m_crm.companyName(), phone(),
+        m_hub, prospects::ticked(m_hub.prospects(), m_checked), m_crm.snapshot().companyName, phone(),
         [this](const QSet<QString>& queued) {
             m_checked -= queued;
             showTicks();
@@ -354,20 +352,6 @@ void PossibleCustomersScreen::openCustomer(const QString& id)
 const std::optional<UnifiedLead>& PossibleCustomersScreen::selected() const { return m_drawer->selected(); }
 
 LeadDrawer* PossibleCustomersScreen::drawer() const { return m_drawer->drawer(); }
-
-void PossibleCustomersScreen::step(const QString& note)
-{
-    if (note == u"select-ready") {
-        setTab(customersTab);
-        selectReady();
-    } else if (note == u"compose") {
-        compose();
-    } else if (note == u"queue-tab") {
-        setTab(queueTab);
-    } else if (note == u"customers-tab") {
-        setTab(customersTab);
-    }
-}
 
 void PossibleCustomersScreen::showEvent(QShowEvent* event)
 {

@@ -78,7 +78,6 @@ private:
     void redraw();
     void showTicks();
     void showTabs();
-    void step(const QString& note);
 
     CRM& m_crm;
     LiveHub& m_hub;

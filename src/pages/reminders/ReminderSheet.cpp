@@ -12,7 +12,6 @@
 #include "platform/Clipboard.h"
 #include "platform/Font.h"
 #include "platform/IconRegistry.h"
-#include "platform/NotificationBus.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -119,10 +118,6 @@ ReminderSheet::ReminderSheet(LiveHub& hub, QList<Prospect> selected, QString sho
     });
     connect(m_delegate, &ReminderPlanDelegate::removeClicked, this,
             [this](int row) { m_model->removeDraft(m_model->draft(row).id); });
-    connect(&NotificationBus::instance(), &NotificationBus::qaStep, this, [this](const QString& step) {
-        if (step == u"confirm-queue")
-            queue();
-    });
     counted();
 }
 

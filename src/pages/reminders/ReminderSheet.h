@@ -34,6 +34,8 @@ public:
     QListView* list() const { return m_list; }
     ReminderPlanModel* model() const { return m_model; }
     ReminderPlanDelegate* delegate() const { return m_delegate; }
+    // Queues the current drafts, reports what was added and closes.
+    void queue();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -41,8 +43,6 @@ protected:
 private:
     void build();
     void counted();
-    // Queues the current drafts, reports what was added and closes.
-    void queue();
 
     LiveHub& m_hub;
     QList<Prospect> m_selected;

@@ -153,10 +153,10 @@ void PreferenceSection::buildLeads(CRM& crm)
     gap->setObjectName(QStringLiteral("pref-server-gap"));
     column->addWidget(gap);
     const auto showGap = [gap, &crm] {
-        gap->setText(preferences::serverGapCaption(crm.liveRules()));
+        gap->setText(preferences::serverGapCaption(crm.snapshot().liveRules));
         gap->setVisible(!gap->text().isEmpty());
     };
-    connect(&crm, &CRM::liveRulesChanged, gap, showGap);
+    connect(&crm, &CRM::snapshotChanged, gap, showGap);
     showGap();
 }
 

@@ -43,8 +43,7 @@ SettingsScreen::SettingsScreen(CRM& crm, TenantStore& tenant, QWidget* parent)
     column->addStretch(1);
     scroll->setWidget(body);
 
-    connect(&crm, &CRM::liveRulesChanged, this, &SettingsScreen::showServerCard);
-    connect(&crm, &CRM::liveTevoStatusChanged, this, &SettingsScreen::showServerCard);
+    connect(&crm, &CRM::snapshotChanged, this, &SettingsScreen::showServerCard);
     showServerCard();
 }
 
@@ -52,7 +51,7 @@ void SettingsScreen::showServerCard()
 {
     delete m_serverCard;
     m_serverCard = nullptr;
-    const auto& rules = m_crm.liveRules();
+    const auto& rules = m_crm.snapshot().liveRules;
     if (!rules)
         return;
     auto* content = new QWidget;
@@ -61,8 +60,9 @@ void SettingsScreen::showServerCard()
     column->setSpacing(12);
     for (const auto& [label, value] : preferences::serverRuleRows(*rules))
         column->addWidget(new AField(label, value, content));
-    if (!m_crm.liveTevoStatus().isEmpty()) {
-        QLabel* status = kit::label(m_crm.liveTevoStatus(), appFont(11.5), kit::color(Tint::Secondary), content);
+    if (!m_crm.snapshot().liveTevoStatus.isEmpty()) {
+        QLabel* status = kit::label(m_crm.snapshot().liveTevoStatus, appFont(11.5), kit::color(Tint::Secondary),
+                                    content);
         status->setObjectName(QStringLiteral("settings-server-status"));
         status->setWordWrap(true);
         column->addWidget(status);

@@ -15,7 +15,7 @@ Connections::Item shopHistory(const ClientData& crm)
     Connections::Item item{u"ALLDATA"_s,      u"externaldrive.connected.to.line.below"_s,
                            u"Not loaded"_s,   Tint::Orange,
                            u"Lead Sources"_s, u"Existing shop software"_s};
-    if (crm.phase != CRM::Phase::signedIn) {
+    if (crm.phase != CRMPhase::signedIn) {
         item.status = u"Sign in"_s;
         item.tint = Tint::Secondary;
     } else if (const auto issue = crm.issues.constFind(u"Shop customers"_s); issue != crm.issues.cend()) {
@@ -62,7 +62,7 @@ Connections::Item telegramItem(const TelegramGroup::Phase& phase, const Telegram
 
 QList<Connections::Item> Connections::items() const
 {
-    const bool signedIn = crm.phase == CRM::Phase::signedIn;
+    const bool signedIn = crm.phase == CRMPhase::signedIn;
     QList<Item> list{
         {u"Google Ads"_s, u"megaphone.fill"_s, u"Not linked"_s, Tint::Orange, u"Lead Sources"_s,
          u"No Google Ads campaigns are linked in Quorvane yet"_s},

@@ -38,8 +38,7 @@ SidebarConnections::SidebarConnections(CRM& crm, LiveHub& hub, TelegramGroup& te
     column->addLayout(m_rows);
 
     // A refresh changes several of these at once: the rows are made again once for all of them.
-    for (auto signal : {&CRM::phaseChanged, &CRM::issuesChanged, &CRM::shopCustomersChanged, &CRM::lastRefreshChanged,
-                        &CRM::leadTotalChanged})
+    for (auto signal : {&CRM::phaseChanged, &CRM::snapshotChanged, &CRM::lastRefreshChanged})
         connect(&crm, signal, this, [this] { m_redrawLater.request(); });
     connect(&hub, &LiveHub::sourcesChanged, this, &SidebarConnections::redraw);
     connect(&telegram, &TelegramGroup::phaseChanged, this, &SidebarConnections::redraw);

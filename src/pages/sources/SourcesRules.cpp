@@ -7,26 +7,26 @@
 
 namespace quorvane::sources {
 
-Chip historyChip(CRM::Phase phase, bool hasShopCustomers)
+Chip historyChip(CRMPhase phase, bool hasShopCustomers)
 {
     if (hasShopCustomers)
         return {QStringLiteral("Synced"), Tint::Green, true};
-    if (phase == CRM::Phase::signedIn)
+    if (phase == CRMPhase::signedIn)
         return {QStringLiteral("Not loaded"), Tint::Orange, false};
     return {QStringLiteral("Sign in"), Tint::Orange, false};
 }
 
-Chip websiteChip(CRM::Phase phase, bool hasCustomers, qint64 leadTotal)
+Chip websiteChip(CRMPhase phase, bool hasCustomers, qint64 leadTotal)
 {
     QString text = QStringLiteral("Sign in");
     if (hasCustomers || leadTotal != 0)
         text = QStringLiteral("Connected");
-    else if (phase == CRM::Phase::signedIn)
+    else if (phase == CRMPhase::signedIn)
         text = QStringLiteral("No leads yet");
     return {text, Tint::Green, leadTotal > 0};
 }
 
-QString lastVisit(const CRM::ShopCustomers& shopCustomers)
+QString lastVisit(const CRMSnapshot::ShopCustomers& shopCustomers)
 {
     std::optional<Instant> newest;
     DayDates days;
@@ -38,7 +38,7 @@ QString lastVisit(const CRM::ShopCustomers& shopCustomers)
     return newest ? leads::shopDay(newest) : QStringLiteral("—");
 }
 
-QString latest(const CRM::Customers& customers)
+QString latest(const CRMSnapshot::Customers& customers)
 {
     std::optional<Instant> newest;
     for (const CRMCustomer& customer : customers) {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "account/CRM.h"
+#include "account/CRMPhase.h"
+#include "account/CRMSnapshot.h"
 #include "core/Tint.h"
 #include "hub/LiveHub.h"
 
@@ -17,14 +18,14 @@ struct Chip {
 };
 
 // The ALLDATA card's state: synced, signed in with nothing yet, or signed out.
-Chip historyChip(CRM::Phase phase, bool hasShopCustomers);
+Chip historyChip(CRMPhase phase, bool hasShopCustomers);
 // The website card's state; green in every state, filled only once leads were counted.
-Chip websiteChip(CRM::Phase phase, bool hasCustomers, qint64 leadTotal);
+Chip websiteChip(CRMPhase phase, bool hasCustomers, qint64 leadTotal);
 
 // The latest readable last visit as a shop day, or "—".
-QString lastVisit(const CRM::ShopCustomers& shopCustomers);
+QString lastVisit(const CRMSnapshot::ShopCustomers& shopCustomers);
 // How long ago the newest website lead was created, or "—".
-QString latest(const CRM::Customers& customers);
+QString latest(const CRMSnapshot::Customers& customers);
 
 inline constexpr int shownFindings = 30;
 QString findingsHeading(qsizetype count);

@@ -111,8 +111,7 @@ SourcesScreen::SourcesScreen(CRM& crm, LiveHub& hub, QWidget* parent)
     scroll->setWidget(body);
 
     // A refresh replaces several of these at once: the summary is made again once for all of them.
-    for (auto signal : {&CRM::phaseChanged, &CRM::shopCustomersChanged, &CRM::issuesChanged, &CRM::customersChanged,
-                        &CRM::leadTotalChanged, &CRM::bookingsChanged})
+    for (auto signal : {&CRM::phaseChanged, &CRM::snapshotChanged})
         connect(&crm, signal, this, [this] { m_summaryLater.request(); });
     connect(&hub, &LiveHub::sourcesChanged, this, &SourcesScreen::showSources);
     showSummary();
@@ -237,17 +236,18 @@ void SourcesScreen::showSummary()
 
     QVBoxLayout* history = nullptr;
     QWidget* historyBody = cardBody(m_summary, history);
-    AChip* historyChip = chip(sources::historyChip(m_crm.phase(), !m_crm.shopCustomers().isEmpty()), historyBody);
+    AChip* historyChip = chip(sources::historyChip(m_crm.phase(), !m_crm.snapshot().shopCustomers.isEmpty()),
+                              historyBody);
     historyChip->setObjectName(QStringLiteral("sources-history-chip"));
     history->addLayout(chipRow(historyChip));
-    history->addWidget(
-        new AField(QStringLiteral("Customers synced"), QString::number(m_crm.shopCustomers().size()), historyBody));
-    history->addWidget(
-        new AField(QStringLiteral("Most recent visit"), sources::lastVisit(m_crm.shopCustomers()), historyBody));
+    history->addWidget(new AField(QStringLiteral("Customers synced"),
+                                  QString::number(m_crm.snapshot().shopCustomers.size()), historyBody));
+    history->addWidget(new AField(QStringLiteral("Most recent visit"),
+                                  sources::lastVisit(m_crm.snapshot().shopCustomers), historyBody));
     history->addWidget(new AField(
         QStringLiteral("Sync"), QStringLiteral("Quorvane imports ALLDATA every 24 hours on the server"), historyBody));
-    const auto failure = m_crm.issues().constFind(QStringLiteral("Shop customers"));
-    if (failure != m_crm.issues().constEnd()) {
+    const auto failure = m_crm.snapshot().issues.constFind(QStringLiteral("Shop customers"));
+    if (failure != m_crm.snapshot().issues.constEnd()) {
         QLabel* text = kit::label(*failure, appFont(11.5), kit::color(Tint::Orange), historyBody);
         text->setObjectName(QStringLiteral("sources-history-issue"));
         text->setWordWrap(true);
@@ -256,14 +256,16 @@ void SourcesScreen::showSummary()
 
     QVBoxLayout* website = nullptr;
     QWidget* websiteBody = cardBody(m_summary, website);
-    AChip* websiteChip = chip(sources::websiteChip(m_crm.phase(), !m_crm.customers().isEmpty(), m_crm.leadTotal()),
-                              websiteBody);
+    AChip* websiteChip = chip(
+        sources::websiteChip(m_crm.phase(), !m_crm.snapshot().customers.isEmpty(), m_crm.snapshot().leadTotal),
+        websiteBody);
     websiteChip->setObjectName(QStringLiteral("sources-website-chip"));
     website->addLayout(chipRow(websiteChip));
-    website->addWidget(new AField(QStringLiteral("Leads received"), QString::number(m_crm.leadTotal()), websiteBody));
-    website->addWidget(new AField(QStringLiteral("Latest"), sources::latest(m_crm.customers()), websiteBody));
     website->addWidget(
-        new AField(QStringLiteral("Bookings loaded"), QString::number(m_crm.bookings().size()), websiteBody));
+        new AField(QStringLiteral("Leads received"), QString::number(m_crm.snapshot().leadTotal), websiteBody));
+    website->addWidget(new AField(QStringLiteral("Latest"), sources::latest(m_crm.snapshot().customers), websiteBody));
+    website->addWidget(
+        new AField(QStringLiteral("Bookings loaded"), QString::number(m_crm.snapshot().bookings.size()), websiteBody));
 
     holder->addWidget(
         cardPair(new ACard(QStringLiteral("ALLDATA shop history"),

@@ -204,8 +204,7 @@ StatsScreen::StatsScreen(CRM& crm, TenantStore& tenant, QWidget* parent)
     m_column->addStretch(1);
     scroll->setWidget(page);
 
-    for (const auto signal : {&CRM::phaseChanged, &CRM::customersChanged, &CRM::callsChanged, &CRM::bookingsChanged,
-                              &CRM::shopCustomersChanged, &CRM::liveCatalogChanged})
+    for (const auto signal : {&CRM::phaseChanged, &CRM::snapshotChanged})
         connect(&crm, signal, this, [this] { m_redrawLater.request(); });
     showDays();
     redraw();
@@ -241,7 +240,7 @@ void StatsScreen::redraw()
 {
     QWidget* body = nullptr;
     std::optional<stats::Figures> now;
-    if (m_crm.phase() == CRM::Phase::signedIn) {
+    if (m_crm.phase() == CRMPhase::signedIn) {
         now = figures();
         body = buildSignedIn(*now);
     } else {

@@ -99,7 +99,7 @@ TelegramCard::TelegramCard(TelegramGroup& telegram, LiveHub& hub, CRM& crm, UrlO
 void TelegramCard::redraw()
 {
     clearLayout(m_content);
-    const bool signedIn = m_crm.phase() == CRM::Phase::signedIn;
+    const bool signedIn = m_crm.phase() == CRMPhase::signedIn;
     QWidget* parent = m_content->parentWidget();
     m_content->addWidget(statusRow());
     for (const TGLink& link : m_telegram.links())
@@ -125,7 +125,7 @@ void TelegramCard::redraw()
 
 QWidget* TelegramCard::statusRow()
 {
-    const bool signedIn = m_crm.phase() == CRM::Phase::signedIn;
+    const bool signedIn = m_crm.phase() == CRMPhase::signedIn;
     const TelegramGroup::Phase& phase = m_telegram.phase();
     auto* row = new QWidget(m_content->parentWidget());
     auto* line = new QHBoxLayout(row);

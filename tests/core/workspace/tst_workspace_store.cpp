@@ -439,23 +439,22 @@ private Q_SLOTS:
         QCOMPARE(filesIn(folder), files);
     }
 
-    void pageTrail()
+    void pageAssignments()
     {
-        Store traced({QStringLiteral("--crm-smoke")});
-        m_temporary << traced.vault()->root();
-        QSignalSpy pages(&traced, &Store::pageChanged);
-        traced.setPage(QStringLiteral("Leads"));
-        traced.setPage(QStringLiteral("Leads"));
-        traced.setPage(QStringLiteral("No such page"));
-        QCOMPARE(traced.pageTrail(),
+        Store store({QStringLiteral("--crm-smoke")});
+        m_temporary << store.vault()->root();
+        QSignalSpy pages(&store, &Store::pageChanged);
+        QSignalSpy assigned(&store, &Store::pageAssigned);
+        store.setPage(QStringLiteral("Leads"));
+        store.setPage(QStringLiteral("Leads"));
+        store.setPage(QStringLiteral("No such page"));
+        QStringList names;
+        for (const QList<QVariant>& assignment : std::as_const(assigned))
+            names << assignment.at(0).toString();
+        QCOMPARE(names,
                  (QStringList{QStringLiteral("Leads"), QStringLiteral("Leads"), QStringLiteral("No such page")}));
-        QCOMPARE(traced.page(), QStringLiteral("No such page"));
+        QCOMPARE(store.page(), QStringLiteral("No such page"));
         QCOMPARE(pages.size(), 2);
-
-        Store plain({QStringLiteral("--smoke")});
-        m_temporary << plain.vault()->root();
-        plain.setPage(QStringLiteral("Leads"));
-        QVERIFY(plain.pageTrail().isEmpty());
     }
 
 private:

@@ -1,10 +1,8 @@
-#include "platform/NotificationBus.h"
-#include "shell/QASteps.h"
+#include "selftest/StepDriver.h"
 #include "support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 
 using namespace quorvane;
@@ -17,12 +15,17 @@ constexpr int settle = 150; // several polls
 
 } // namespace
 
-// The step driver starts once, only under both options, and posts each new step of the file once.
-class QAStepsTest : public QObject {
+// The step driver starts once, only under both options, and hands on each new step of the file once.
+class StepDriverTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_root;
-    QSignalSpy m_posted{&NotificationBus::instance(), &NotificationBus::qaStep};
+    QStringList m_posted;
+
+    StepDriver::Apply recorder()
+    {
+        return [this](const QString& step) { m_posted.append(step); };
+    }
 
     QString folder() const { return m_root.filePath(u"steps"_s); }
 
@@ -37,11 +40,7 @@ class QAStepsTest : public QObject {
     QStringList posted()
     {
         QTest::qWait(settle);
-        QStringList steps;
-        for (const QList<QVariant>& post : std::as_const(m_posted))
-            steps << post.at(0).toString();
-        m_posted.clear();
-        return steps;
+        return std::exchange(m_posted, {});
     }
 
 private Q_SLOTS:
@@ -58,14 +57,14 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QVERIFY(QDir().mkpath(folder()));
         write("page:Calls");
-        QASteps::start(arguments.replaceInStrings(u"steps"_s, folder()), interval);
+        StepDriver::start(arguments.replaceInStrings(u"steps"_s, folder()), interval, recorder());
         QCOMPARE(posted(), QStringList());
         QVERIFY(QDir(folder()).removeRecursively());
     }
 
     void polling()
     {
-        QASteps::start({u"--qa-mock"_s, u"--qa-steps"_s, folder()}, interval);
+        StepDriver::start({u"--qa-mock"_s, u"--qa-steps"_s, folder()}, interval, recorder());
         // The folder is made later: nothing until a readable file is there.
         QCOMPARE(posted(), QStringList());
         QVERIFY(QDir().mkpath(folder()));
@@ -91,11 +90,33 @@ private Q_SLOTS:
         QCOMPARE(posted(), QStringList{u"cal-month "_s});
 
         // Another start (the window shown again) adds no second poller.
-        QASteps::start({u"--qa-mock"_s, u"--qa-steps"_s, folder()}, interval);
+        StepDriver::start({u"--qa-mock"_s, u"--qa-steps"_s, folder()}, interval, recorder());
         write("chat-close");
         QCOMPARE(posted(), QStringList{u"chat-close"_s});
     }
+
+    void calendarModes_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("month") << "cal-month"
+                               << "Month";
+        QTest::newRow("other cal- step") << "cal-week"
+                                         << "Week";
+        QTest::newRow("bare prefix") << "cal-"
+                                     << "Week";
+        QTest::newRow("not ours") << "calls-open"
+                                  << "";
+        QTest::newRow("case matters") << "Cal-month"
+                                      << "";
+    }
+    void calendarModes()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, mode);
+        QCOMPARE(StepDriver::calendarMode(step).value_or(QString()), mode);
+    }
 };
 
-QUORVANE_TEST_MAIN(QAStepsTest)
-#include "tst_qasteps.moc"
+QUORVANE_TEST_MAIN(StepDriverTest)
+#include "tst_stepdriver.moc"

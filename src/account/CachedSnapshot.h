@@ -13,7 +13,7 @@
 namespace quorvane {
 
 // The last applied refresh as the response cache keeps it, sealed per server address and login.
-struct Snapshot {
+struct CachedSnapshot {
     QList<CRMCustomer> customers;
     QList<CRMBooking> bookings;
     QList<ShopCustomer> shop;
@@ -24,13 +24,13 @@ struct Snapshot {
 
     static constexpr auto fields()
     {
-        using R = Snapshot;
+        using R = CachedSnapshot;
         return std::tuple{json::field("customers", &R::customers), json::field("bookings", &R::bookings),
                           json::field("shop", &R::shop),           json::field("catalog", &R::catalog),
                           json::field("name", &R::name),           json::field("total", &R::total),
                           json::field("refreshed", &R::refreshed)};
     }
-    bool operator==(const Snapshot&) const = default;
+    bool operator==(const CachedSnapshot&) const = default;
 };
 
 } // namespace quorvane
