@@ -19,15 +19,17 @@ namespace quorvane::test {
 // has run: a task awaiting a request of a destroyed client is never resumed, and its frames are lost.
 inline void settle(const CRM& crm)
 {
-    // A resumed task may decode off the main thread and then send its next request; two quiet turns in
-    // a row, with the workers done between them, mean nothing follows.
-    for (int quiet = 0; quiet < 2;) {
+    // A resumed task may hand work to a worker, again and again, and then send its next request: only
+    // a turn that began with no request and no worker under way and started none means nothing follows.
+    QThreadPool* workers = QThreadPool::globalInstance();
+    for (bool quiet = false; !quiet;) {
         if (!QTest::qWaitFor([&] { return crm.transfersUnderWay() == 0; }, 30000))
             return;
-        QThreadPool::globalInstance()->waitForDone();
+        quiet = workers->activeThreadCount() == 0;
+        workers->waitForDone();
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
-        quiet = crm.transfersUnderWay() == 0 ? quiet + 1 : 0;
+        quiet = quiet && crm.transfersUnderWay() == 0 && workers->activeThreadCount() == 0;
     }
 }
 
