@@ -49,11 +49,14 @@ int main(int argc, char** argv)
     launch.callsModel = [](QObject* parent) { return new CallsModel(&systemPlayer, parent); };
     QPointer<TevoRoot> mainRoot;
     launch.mainRoot = [&keychain, &sound, &mainRoot](const RootObjects& objects) {
-        mainRoot = new TevoRoot(objects.store, objects.crm, objects.tenant, objects.settings, sound, keychain);
-        return mainRoot.data();
+        auto* root = new TevoRoot(objects.store, objects.crm, objects.tenant, objects.settings, sound, keychain);
+        mainRoot = root;
+        return QuorvaneAppDelegate::Root{.view = root,
+                                         .navigate = [root](Page page) { root->controller().navigate(page); }};
     };
     launch.workspaceRoot = [](const RootObjects& objects) {
-        return new WorkspaceView(objects.store, objects.crm, objects.tenant, objects.browser, objects.calls);
+        return QuorvaneAppDelegate::Root{
+            .view = new WorkspaceView(objects.store, objects.crm, objects.tenant, objects.browser, objects.calls)};
     };
     // The self-test runs in their fixed order; each returns at once unless its own flag is given.
     launch.runners = {

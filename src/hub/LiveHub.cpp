@@ -29,7 +29,6 @@ const QString unreadableSuffix = QStringLiteral(".unreadable");
 
 LiveHub::LiveHub(Settings& settings, SoundPlayer& sound, Keychain& keychain, QObject* parent)
     : QObject(parent)
-    , m_activitySeen(Instant::now())
     , m_settings(settings)
     , m_sound(sound)
     , m_keychain(keychain)

@@ -102,8 +102,7 @@ struct SourceConnection {
 };
 
 // The application-wide hub of the main window: the chat, the activity feed, the lead sources, the
-// possible customers, the contact log and the reminder queue of the active identity, plus the flags and
-// tickers by which the views steer one another. Lives on the main thread; every published field is a
+// possible customers, the contact log and the reminder queue of the active identity. Lives on the main thread; every published field is a
 // property whose change signal is emitted when its value changes.
 class LiveHub final : public QObject {
     Q_OBJECT
@@ -124,15 +123,9 @@ private:
     Q_PROPERTY(QString typing READ typing WRITE setTyping NOTIFY typingChanged)
     Q_PROPERTY(Feed feed READ feed NOTIFY feedChanged)
     Q_PROPERTY(OptionalText toast READ toast WRITE setToast NOTIFY toastChanged)
-    Q_PROPERTY(bool chatOpen READ chatOpen WRITE setChatOpen NOTIFY chatOpenChanged)
-    Q_PROPERTY(bool palette READ palette WRITE setPalette NOTIFY paletteChanged)
-    Q_PROPERTY(int focusChat READ focusChat WRITE setFocusChat NOTIFY focusChatChanged)
-    Q_PROPERTY(int focusSearch READ focusSearch WRITE setFocusSearch NOTIFY focusSearchChanged)
     Q_PROPERTY(QString leadFilter READ leadFilter WRITE setLeadFilter NOTIFY leadFilterChanged)
     Q_PROPERTY(Sources sources READ sources NOTIFY sourcesChanged)
     Q_PROPERTY(Prospects prospects READ prospects WRITE setProspects NOTIFY prospectsChanged)
-    Q_PROPERTY(bool activityOpen READ activityOpen WRITE setActivityOpen NOTIFY activityOpenChanged)
-    Q_PROPERTY(Instant activitySeen READ activitySeen WRITE setActivitySeen NOTIFY activitySeenChanged)
     Q_PROPERTY(OptionalText pendingOpen READ pendingOpen WRITE setPendingOpen NOTIFY pendingOpenChanged)
     Q_PROPERTY(ContactLog contacts READ contacts NOTIFY contactsChanged)
     Q_PROPERTY(OptionalInstant lastAutoCheck READ lastAutoCheck NOTIFY lastAutoCheckChanged)
@@ -177,23 +170,11 @@ public:
     const Feed& feed() const { return m_feed; }
     const OptionalText& toast() const { return m_toast; }
     void setToast(const OptionalText& value) { publish(m_toast, value, &LiveHub::toastChanged); }
-    bool chatOpen() const { return m_chatOpen; }
-    void setChatOpen(bool value) { publish(m_chatOpen, value, &LiveHub::chatOpenChanged); }
-    bool palette() const { return m_palette; }
-    void setPalette(bool value) { publish(m_palette, value, &LiveHub::paletteChanged); }
-    int focusChat() const { return m_focusChat; }
-    void setFocusChat(int value) { publish(m_focusChat, value, &LiveHub::focusChatChanged); }
-    int focusSearch() const { return m_focusSearch; }
-    void setFocusSearch(int value) { publish(m_focusSearch, value, &LiveHub::focusSearchChanged); }
     const QString& leadFilter() const { return m_leadFilter; }
     void setLeadFilter(const QString& value) { publish(m_leadFilter, value, &LiveHub::leadFilterChanged); }
     const Sources& sources() const { return m_sources; }
     const Prospects& prospects() const { return m_prospects; }
     void setProspects(const Prospects& value) { publish(m_prospects, value, &LiveHub::prospectsChanged); }
-    bool activityOpen() const { return m_activityOpen; }
-    void setActivityOpen(bool value) { publish(m_activityOpen, value, &LiveHub::activityOpenChanged); }
-    Instant activitySeen() const { return m_activitySeen; }
-    void setActivitySeen(Instant value) { publish(m_activitySeen, value, &LiveHub::activitySeenChanged); }
     const OptionalText& pendingOpen() const { return m_pendingOpen; }
     void setPendingOpen(const OptionalText& value) { publish(m_pendingOpen, value, &LiveHub::pendingOpenChanged); }
     const ContactLog& contacts() const { return m_contacts; }
@@ -331,8 +312,8 @@ public:
     // Contact marks stay on this computer; they feed the yearly limit and hide snoozed customers.
     void markContacted(const Prospect& prospect, const ClientData& crm);
     void snooze(const Prospect& prospect, int days, const ClientData& crm);
-    // Server-made feed events later than activitySeen and not in the future.
-    int unseenActivity() const;
+    // Server-made feed events later than `seen` (when the owner last looked) and not in the future.
+    int unseenActivity(Instant seen) const;
 
 Q_SIGNALS:
     void chatChanged();
@@ -340,15 +321,9 @@ Q_SIGNALS:
     void typingChanged();
     void feedChanged();
     void toastChanged();
-    void chatOpenChanged();
-    void paletteChanged();
-    void focusChatChanged();
-    void focusSearchChanged();
     void leadFilterChanged();
     void sourcesChanged();
     void prospectsChanged();
-    void activityOpenChanged();
-    void activitySeenChanged();
     void pendingOpenChanged();
     void contactsChanged();
     void lastAutoCheckChanged();
@@ -434,15 +409,9 @@ private:
     QString m_typing;
     Feed m_feed;
     OptionalText m_toast;
-    bool m_chatOpen = true;
-    bool m_palette = false;
-    int m_focusChat = 0;
-    int m_focusSearch = 0;
     QString m_leadFilter = QStringLiteral("All");
     Sources m_sources;
     Prospects m_prospects;
-    bool m_activityOpen = false;
-    Instant m_activitySeen;
     OptionalText m_pendingOpen;
     ContactLog m_contacts;
     OptionalInstant m_lastAutoCheck;

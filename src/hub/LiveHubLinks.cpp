@@ -114,12 +114,12 @@ void LiveHub::snooze(const Prospect& prospect, int days, const ClientData& crm)
     event(snoozed, QStringLiteral("event"), QStringLiteral("page:Possible Customers"));
 }
 
-int LiveHub::unseenActivity() const
+int LiveHub::unseenActivity(Instant seen) const
 {
     const Instant now = Instant::now();
     // What the owner did here never counts.
     return int(std::count_if(m_feed.begin(), m_feed.end(), [&](const FeedEvent& event) {
-        return event.date > m_activitySeen && event.date <= now && !event.isLocal();
+        return event.date > seen && event.date <= now && !event.isLocal();
     }));
 }
 

@@ -1,5 +1,7 @@
 #include "kit/Colors.h"
 
+#include <algorithm>
+
 namespace quorvane::kit {
 
 QColor color(Tint tint)
@@ -37,6 +39,13 @@ QColor faded(QColor colour, qreal opacity)
 {
     colour.setAlphaF(float(colour.alphaF() * opacity));
     return colour;
+}
+
+QColor between(const QColor& from, const QColor& to, qreal progress)
+{
+    const auto at = [progress](float a, float b) { return float(a + (b - a) * std::clamp(progress, 0.0, 1.0)); };
+    return QColor::fromRgbF(at(from.redF(), to.redF()), at(from.greenF(), to.greenF()), at(from.blueF(), to.blueF()),
+                            at(from.alphaF(), to.alphaF()));
 }
 
 } // namespace quorvane::kit

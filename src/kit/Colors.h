@@ -19,4 +19,7 @@ QColor color(Tint tint);
 // `colour` with its opacity multiplied by `opacity` (a faint capsule, an outline at 80 %).
 QColor faded(QColor colour, qreal opacity);
 
+// The colour `progress` of the way from `from` to `to` (0 to 1), every channel and the opacity alike.
+QColor between(const QColor& from, const QColor& to, qreal progress);
+
 } // namespace quorvane::kit

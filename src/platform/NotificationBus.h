@@ -5,19 +5,25 @@
 
 namespace quorvane {
 
-// Notifications between parts that do not know each other: menus and the "/" key monitor post; the
-// root views and the chat dock observe. Delivery is synchronous on the main thread.
+// The commands of the Go menu and the "/" key, which whichever root view the window shows acts on.
+enum class Shortcut {
+    commandPalette, // Ctrl+K
+    toggleChat,     // Ctrl+J
+    refresh,        // Ctrl+R
+    addService,     // Ctrl+N
+    focusSearch,    // Ctrl+F
+    focusChat,      // a bare "/" typed outside a text editor
+};
+
+// Notifications between parts that do not know each other: menus, the "/" key monitor and the
+// self-tests post; the root views observe. Delivery is synchronous on the main thread.
 class NotificationBus final : public QObject {
     Q_OBJECT
 public:
     static NotificationBus& instance();
 
 Q_SIGNALS:
-    // A command shortcut carrying its letter ("k", "/", "r", …).
-    void tevoShortcut(const QString& letter);
-    void tevoFocusChat();
-    void tevoSearch();
-    void tevoAdd();
+    void tevoShortcut(Shortcut shortcut);
 
 private:
     NotificationBus() = default;

@@ -67,7 +67,7 @@ QCoro::Task<> captureStates(Store& store, CRM& crm, QStringList arguments, QStri
         co_await SmoothQA::capture(state.file.toString(), folder);
     }
     store.setPage(QStringLiteral("Leads"));
-    Q_EMIT NotificationBus::instance().tevoShortcut(QStringLiteral("j"));
+    Q_EMIT NotificationBus::instance().tevoShortcut(Shortcut::toggleChat);
     co_await SmoothQA::capture(QStringLiteral("Chat-drawer"), folder);
 }
 

@@ -35,12 +35,12 @@ QString readStep(const QString& path)
 }
 
 // The widgets of one kind that stand now; guarded, as a step may close one of them.
-template <class Page>
-QList<QPointer<Page>> standing()
+template <class Widget>
+QList<QPointer<Widget>> standing()
 {
-    QList<QPointer<Page>> pages;
+    QList<QPointer<Widget>> pages;
     for (QWidget* widget : QApplication::allWidgets()) {
-        if (auto* page = qobject_cast<Page*>(widget))
+        if (auto* page = qobject_cast<Widget*>(widget))
             pages.append(page);
     }
     return pages;
@@ -58,7 +58,7 @@ bool applyToRoot(const QString& step, RootController& root)
         return true;
     }
     if (step == u"chat-close") {
-        root.hub().setChatOpen(false);
+        root.shell().setChatOpen(false);
         return true;
     }
     const bool last = step == u"expand-last";

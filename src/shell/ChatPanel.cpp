@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTextBlock>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -118,7 +119,7 @@ ChatPanel::ChatPanel(bool compact, LiveHub& hub, Store& store, CRM& crm, TenantS
         hide->setIcon(IconRegistry::standard().icon(QStringLiteral("sidebar.right"), 16, kit::color(Tint::Secondary)));
         hide->setToolTip(kit::tooltip(QStringLiteral("Hide chat (%1)")
                                           .arg(QKeySequence(Qt::CTRL | Qt::Key_J).toString(QKeySequence::NativeText))));
-        connect(hide, &QPushButton::clicked, this, [this] { m_hub.setChatOpen(false); });
+        connect(hide, &QPushButton::clicked, this, &ChatPanel::hideRequested);
         header->addWidget(hide);
         column->addLayout(header);
         column->addWidget(kit::rule(this));
@@ -218,7 +219,6 @@ ChatPanel::ChatPanel(bool compact, LiveHub& hub, Store& store, CRM& crm, TenantS
     connect(&m_hub, &LiveHub::chatChanged, this, &ChatPanel::syncLines);
     connect(&m_hub, &LiveHub::thinkingChanged, this, &ChatPanel::syncTyping);
     connect(&m_hub, &LiveHub::typingChanged, this, &ChatPanel::syncTyping);
-    connect(&m_hub, &LiveHub::focusChatChanged, this, [this] { m_input->setFocus(Qt::OtherFocusReason); });
     connect(&m_tenant, &TenantStore::dataChanged, this, &ChatPanel::syncName);
     connect(m_scroller->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
         // Earlier lines grow the list above what is shown: the same lines stay in view. The range grows
@@ -397,8 +397,15 @@ void ChatPanel::syncLines()
         if (arriving && line.id != *lastDrawn)
             arrived.append(widget);
     }
-    for (const Row& gone : m_rows)
+    QSet<Uuid> kept;
+    for (const Row& row : std::as_const(rows))
+        kept.insert(row.line.id);
+    for (const Row& gone : std::as_const(m_rows)) {
+        // A line that left the chat fades out where it stood; one redrawn changed is simply replaced.
+        if (gone.widget && !kept.contains(gone.line.id))
+            fadeOut(*gone.widget);
         delete gone.widget;
+    }
 
     // The layout holds the stretch, the greeting, the rows, then the typing bubble.
     constexpr int firstRow = 2;
@@ -417,6 +424,8 @@ void ChatPanel::syncLines()
             slideIn(*row, QPoint(0, row->height()), motion::easeOut(0.2));
     }
 
+    if (!chat.isEmpty())
+        fadeOut(*m_greeting);
     m_greeting->setVisible(chat.isEmpty());
     if (chat.size() != m_lineCount) {
         m_lineCount = chat.size();
@@ -427,6 +436,8 @@ void ChatPanel::syncLines()
 void ChatPanel::syncTyping()
 {
     const bool thinking = m_hub.thinking();
+    if (!thinking)
+        fadeOut(*m_typingRow);
     m_typingText->setText(m_hub.typing().isEmpty() ? QStringLiteral("…") : m_hub.typing());
     m_typingRow->setVisible(thinking);
     if (m_portrait)
@@ -435,6 +446,13 @@ void ChatPanel::syncTyping()
         m_status->setText(thinking ? QStringLiteral("Thinking…")
                                    : QStringLiteral("Here with you · answers from your live data"));
     scrollToBottom(false);
+}
+
+void ChatPanel::fadeOut(QWidget& row)
+{
+    // Its picture, over the list where it stood, as the row itself goes at once.
+    if (isVisible() && row.isVisible())
+        slideOut(row, *row.parentWidget(), QPoint(), motion::easeOut(0.2));
 }
 
 void ChatPanel::send()

@@ -50,6 +50,13 @@ public:
 
     ChatPanel(bool compact, LiveHub& hub, Store& store, CRM& crm, TenantStore& tenant, QWidget* parent = nullptr);
 
+    // Where the window's chat commands put the cursor.
+    QPlainTextEdit* input() const { return m_input; }
+
+Q_SIGNALS:
+    // The compact form's hide button was pressed.
+    void hideRequested();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -70,6 +77,8 @@ private:
     void send();
     void fitInput();
     void scrollToBottom(bool animated);
+    // A row that leaves fades out.
+    void fadeOut(QWidget& row);
     // Moves the list as the panel itself, not the owner, wants it.
     void steer(int value);
 

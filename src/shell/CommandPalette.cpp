@@ -10,6 +10,7 @@
 #include "kit/RoundedBox.h"
 #include "platform/Font.h"
 #include "platform/IconRegistry.h"
+#include "shell/ShellState.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -45,13 +46,15 @@ CommandPalette::Submit CommandPalette::submit(const QString& text)
         return {};
     const QList<NavigationPage> found = pagesMatching(text);
     if (found.size() == 1)
-        return {Submit::open, found.front().name.toString()};
-    return {Submit::ask, {}};
+        return {Submit::open, found.front().page};
+    return {Submit::ask};
 }
 
-CommandPalette::CommandPalette(LiveHub& hub, Store& store, CRM& crm, TenantStore& tenant, QWidget* parent)
+CommandPalette::CommandPalette(LiveHub& hub, ShellState& shell, Store& store, CRM& crm, TenantStore& tenant,
+                               QWidget* parent)
     : QWidget(parent)
     , m_hub(hub)
+    , m_shell(shell)
     , m_store(store)
     , m_crm(crm)
     , m_tenant(tenant)
@@ -139,7 +142,7 @@ void CommandPalette::filter()
         const QString name = page.name.toString();
         QPushButton* button = row(page.symbol.toString(), name, kit::ink);
         button->setObjectName(QStringLiteral("palette-page-") + name);
-        connect(button, &QPushButton::clicked, this, [this, name] { go(name); });
+        connect(button, &QPushButton::clicked, this, [this, page = page.page] { go(page); });
     }
     if (!m_field->text().isEmpty()) {
         QPushButton* ask = row(QStringLiteral("sparkles"), QStringLiteral("Ask Tevo: \"%1\"").arg(m_field->text()),
@@ -158,30 +161,30 @@ void CommandPalette::apply(const Submit& submit)
         go(submit.page);
         return;
     case Submit::ask:
-        m_hub.setChatOpen(true);
+        m_shell.setChatOpen(true);
         m_hub.ask(m_field->text(), m_crm, m_store, m_tenant);
-        m_hub.setPalette(false);
+        m_shell.setPalette(false);
         return;
     }
 }
 
-void CommandPalette::go(const QString& page)
+void CommandPalette::go(Page page)
 {
-    m_store.setPage(page);
-    m_hub.setPalette(false);
+    m_store.setPage(pageName(page));
+    m_shell.setPalette(false);
 }
 
 void CommandPalette::mousePressEvent(QMouseEvent* event)
 {
     // Only the backdrop reaches here; the card's own clicks stay on the card.
     if (!m_card->geometry().contains(event->position().toPoint()))
-        m_hub.setPalette(false);
+        m_shell.setPalette(false);
 }
 
 void CommandPalette::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
-        m_hub.setPalette(false);
+        m_shell.setPalette(false);
         return;
     }
     QWidget::keyPressEvent(event);

@@ -14,6 +14,7 @@ namespace quorvane {
 
 class CRM;
 class LiveHub;
+class ShellState;
 class Store;
 class TenantStore;
 
@@ -26,12 +27,13 @@ public:
     // What Return does with the typed text.
     struct Submit {
         enum Action { stay, open, ask } action = stay;
-        QString page; // for open
+        Page page = Page::tevo; // for open
         bool operator==(const Submit&) const = default;
     };
     static Submit submit(const QString& text);
 
-    CommandPalette(LiveHub& hub, Store& store, CRM& crm, TenantStore& tenant, QWidget* parent = nullptr);
+    CommandPalette(LiveHub& hub, ShellState& shell, Store& store, CRM& crm, TenantStore& tenant,
+                   QWidget* parent = nullptr);
 
     Presence& presence() { return m_presence; }
     // Fades out, taking no more input, and deletes itself once gone.
@@ -46,9 +48,10 @@ protected:
 private:
     void filter();
     void apply(const Submit& submit);
-    void go(const QString& page);
+    void go(Page page);
 
     LiveHub& m_hub;
+    ShellState& m_shell;
     Store& m_store;
     CRM& m_crm;
     TenantStore& m_tenant;

@@ -64,11 +64,11 @@ HomeScreen::HomeScreen(Store& store, CRM& crm, LiveHub& hub, TenantStore& tenant
     column->addWidget(kit::rule(this));
 
     auto* chatFrame = new QHBoxLayout;
-    auto* chat = new ChatPanel(false, hub, store, crm, tenant, this);
-    chat->setMaximumWidth(900);
+    m_chat = new ChatPanel(false, hub, store, crm, tenant, this);
+    m_chat->setMaximumWidth(900);
     // Centred by stretches, not by alignment, so the chat grows to its full 900 points.
     chatFrame->addStretch(1);
-    chatFrame->addWidget(chat, 100);
+    chatFrame->addWidget(m_chat, 100);
     chatFrame->addStretch(1);
     column->addLayout(chatFrame, 1);
 

@@ -16,6 +16,7 @@ namespace quorvane {
 class AChip;
 class CRM;
 class CatPortrait;
+class ChatPanel;
 class LiveHub;
 class Store;
 class TelegramGroup;
@@ -39,6 +40,9 @@ public:
     // The Telegram chip's text while linked: the first active link's name, empty without one.
     static QString telegramChip(const TelegramGroup& telegram);
 
+    // The full chat beside the rail.
+    ChatPanel* chat() const { return m_chat; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -54,6 +58,7 @@ private:
     QLabel* m_status;
     QHBoxLayout* m_chips;
     QWidget* m_rail;
+    ChatPanel* m_chat;
     QTimer m_clock;
 };
 

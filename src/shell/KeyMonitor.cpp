@@ -56,7 +56,7 @@ bool KeyMonitor::eventFilter(QObject* watched, QEvent* event)
     const auto* key = static_cast<QKeyEvent*>(event);
     if (!isChatKey(key->text(), key->modifiers(), focusKind(QApplication::focusWidget())))
         return false;
-    Q_EMIT NotificationBus::instance().tevoShortcut(QStringLiteral("/"));
+    Q_EMIT NotificationBus::instance().tevoShortcut(Shortcut::focusChat);
     return true;
 }
 

@@ -1,6 +1,5 @@
 #include "shell/MainMenu.h"
 
-#include "core/workspace/Navigation.h"
 #include "core/workspace/Store.h"
 #include "kit/KitStyle.h"
 #include "platform/NotificationBus.h"
@@ -19,10 +18,11 @@ QString keyText(QKeyCombination keys) { return QKeySequence(keys).toString(QKeyS
 
 } // namespace
 
-MainMenu::MainMenu(Store* store, QWidget* window)
+MainMenu::MainMenu(Store* store, QWidget* window, Navigate navigate)
     : QMenuBar(window)
     , m_store(store)
     , m_window(window)
+    , m_navigate(std::move(navigate))
 {
     setObjectName(QStringLiteral("main-menu"));
 
@@ -62,25 +62,25 @@ MainMenu::MainMenu(Store* store, QWidget* window)
                           [window] { window->isMaximized() ? window->showNormal() : window->showMaximized(); });
 
     QMenu* go = addMenu(QStringLiteral("Go"));
-    for (int n = 0; n < int(navigation.size()); ++n) {
-        const QString page = navigation[n].name.toString();
-        QAction* item = go->addAction(kit::buttonText(page), QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + n)), this,
-                                      [this, page] { navigate(page); });
-        item->setObjectName(QStringLiteral("go-%1").arg(n + 1));
+    for (const NavigationPage& page : navigation) {
+        QAction* item = go->addAction(kit::buttonText(page.name.toString()), QKeySequence(page.shortcut), this,
+                                      [this, page = page.page] { this->navigate(page); });
+        item->setObjectName(QStringLiteral("go-%1").arg(int(page.page) + 1));
     }
     go->addSeparator();
     const struct {
         const char* title;
         Qt::Key key;
-        const char* letter;
+        Shortcut shortcut;
     } commands[] = {
-        {"Command palette", Qt::Key_K, "k"}, {"Toggle chat", Qt::Key_J, "j"},  {"Refresh data", Qt::Key_R, "r"},
-        {"Add service", Qt::Key_N, "n"},     {"Focus search", Qt::Key_F, "f"},
+        {"Command palette", Qt::Key_K, Shortcut::commandPalette}, {"Toggle chat", Qt::Key_J, Shortcut::toggleChat},
+        {"Refresh data", Qt::Key_R, Shortcut::refresh},           {"Add service", Qt::Key_N, Shortcut::addService},
+        {"Focus search", Qt::Key_F, Shortcut::focusSearch},
     };
     for (const auto& command : commands) {
-        const QString letter = QString::fromLatin1(command.letter);
+        const Shortcut shortcut = command.shortcut;
         go->addAction(QString::fromLatin1(command.title), QKeySequence(Qt::CTRL | command.key), this,
-                      [letter] { Q_EMIT NotificationBus::instance().tevoShortcut(letter); });
+                      [shortcut] { Q_EMIT NotificationBus::instance().tevoShortcut(shortcut); });
     }
 
     QMenu* help = addMenu(QStringLiteral("Help"));
@@ -95,10 +95,14 @@ QString MainMenu::helpHint()
              keyText(Qt::CTRL | Qt::Key_R), keyText(Qt::CTRL | Qt::Key_N), keyText(Qt::CTRL | Qt::Key_F));
 }
 
-void MainMenu::navigate(const QString& page)
+void MainMenu::navigate(Page page)
 {
-    if (m_store)
-        m_store->setPage(page);
+    if (!m_store)
+        return;
+    if (m_navigate)
+        m_navigate(page);
+    else
+        m_store->setPage(pageName(page));
 }
 
 void MainMenu::edit(const char* slot, WebModule::Edit webCommand)

@@ -90,21 +90,21 @@ void QuorvaneAppDelegate::openWorkspace()
     m_settings = m_launch.settings();
     const RootObjects objects{*m_store, *m_browser, *m_crm, *m_tenant, *m_calls, *m_settings};
     const RootFactory& factory = m_mode.testWorkspaceWindow() ? m_launch.workspaceRoot : m_launch.mainRoot;
-    QWidget* root = factory(objects);
-    new FirstShow(root, [this] { runStartUp(); });
+    Root root = factory(objects);
+    new FirstShow(root.view, [this] { runStartUp(); });
 
     m_window = std::make_unique<MainWindow>(*m_settings);
-    m_window->setContent(root);
+    m_window->setContent(root.view);
     m_window->placeOnScreen();
-    installMenus();
+    installMenus(std::move(root.navigate));
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
 }
 
-void QuorvaneAppDelegate::installMenus()
+void QuorvaneAppDelegate::installMenus(std::function<void(Page)> navigate)
 {
-    m_window->layout()->setMenuBar(new MainMenu(m_store.get(), m_window.get()));
+    m_window->layout()->setMenuBar(new MainMenu(m_store.get(), m_window.get(), std::move(navigate)));
     m_keyMonitor = std::make_unique<KeyMonitor>();
     qApp->installEventFilter(m_keyMonitor.get());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/workspace/Navigation.h"
 #include "platform/LaunchMode.h"
 
 #include <QObject>
@@ -42,7 +43,12 @@ struct RootObjects {
 class QuorvaneAppDelegate final : public QObject {
     Q_OBJECT
 public:
-    using RootFactory = std::function<QWidget*(const RootObjects&)>;
+    // A root view, and how it takes a page from the Go menu; without one the menu sets the store's page.
+    struct Root {
+        QWidget* view = nullptr;
+        std::function<void(Page)> navigate = {};
+    };
+    using RootFactory = std::function<Root(const RootObjects&)>;
     // True when the runner did its work (it has asked the application to quit by then).
     using Runner = std::function<QCoro::Task<bool>(const RootObjects&)>;
 
@@ -71,7 +77,7 @@ public:
     CallsModel* calls() const { return m_calls; }
 
 private:
-    void installMenus();
+    void installMenus(std::function<void(Page)> navigate);
     void aboutToQuit();
     QCoro::Task<> runStartUp();
 

@@ -2,9 +2,7 @@
 
 #include "account/CRM.h"
 #include "core/tenant/TenantStore.h"
-#include "core/workspace/Navigation.h"
 #include "core/workspace/Store.h"
-#include "platform/NotificationBus.h"
 
 #include <algorithm>
 #include <limits>
@@ -21,7 +19,7 @@ RootController::RootController(Store& store, CRM& crm, TenantStore& tenant, Sett
     , m_identity(crm, store, [this](const QString& identity) { switchIdentity(identity); })
     , m_refresh(crm, refreshPolicy)
     , m_phase(crm.phase())
-    , m_page(validPage(store.page()))
+    , m_page(shownPage(store.page()))
 {
     // After the identity follower, so a sign-in has switched the identity before its toast.
     connect(&m_crm, &CRM::phaseChanged, this, &RootController::phaseChanged);
@@ -36,27 +34,18 @@ RootController::RootController(Store& store, CRM& crm, TenantStore& tenant, Sett
             });
     connect(&m_tenant, &TenantStore::noticeChanged, this, &RootController::noticeChanged);
     connect(&m_store, &Store::pageChanged, this, [this] {
-        const QString page = validPage(m_store.page());
+        const Page page = shownPage(m_store.page());
         if (page == m_page)
             return;
         m_page = page;
-        Q_EMIT pageChanged();
+        Q_EMIT pageChanged(m_glide);
     });
 
     auto& bus = NotificationBus::instance();
     connect(&bus, &NotificationBus::tevoShortcut, this, &RootController::shortcut);
 }
 
-QString RootController::validPage(const QString& name)
-{
-    const bool known = std::any_of(navigation.begin(), navigation.end(),
-                                   [&](const NavigationPage& entry) { return entry.name == name; });
-    return known ? name : QStringLiteral("Tevo");
-}
-
 QString RootController::identity() const { return m_identity.active(); }
-
-QString RootController::page() const { return m_page; }
 
 ProspectRules RootController::rules(const AgentPreferences& preferences, const std::optional<ShopTevoRules>& server)
 {
@@ -110,33 +99,48 @@ void RootController::noticeChanged(const QString& notice)
         return;
     m_hub.setToast(notice);
     m_hub.postLocal(FeedEvent{QStringLiteral("local-") + Uuid::create().text(), QStringLiteral("checkmark.circle.fill"),
-                              Tint::Green, notice, QString(), Instant::now(), page(), false});
+                              Tint::Green, notice, QString(), Instant::now(), pageName(page()), false});
     m_hub.event(QStringLiteral("Settings · ") + notice, QStringLiteral("settings"), QStringLiteral("page:Settings"));
     m_tenant.setNotice(QString());
 }
 
-void RootController::shortcut(const QString& letter)
+void RootController::shortcut(Shortcut shortcut)
 {
-    if (letter == u"k") {
-        m_hub.setPalette(!m_hub.palette());
-    } else if (letter == u"j") {
-        m_hub.setChatOpen(!m_hub.chatOpen());
-        if (m_hub.chatOpen())
-            m_hub.setFocusChat(m_hub.focusChat() + 1);
-    } else if (letter == u"r") {
+    switch (shortcut) {
+    case Shortcut::commandPalette:
+        m_shell.setPalette(!m_shell.palette());
+        return;
+    case Shortcut::toggleChat:
+        m_shell.setChatOpen(!m_shell.chatOpen());
+        if (m_shell.chatOpen())
+            m_shell.requestChatFocus();
+        return;
+    case Shortcut::refresh:
         // The client runs one refresh at a time and returns at once from the others.
         m_crm.refresh();
         m_hub.setToast(QStringLiteral("Refreshing…"));
-    } else if (letter == u"n") {
-        m_store.setPage(QStringLiteral("Products & Services"));
+        return;
+    case Shortcut::addService:
+        m_store.setPage(pageName(Page::productsAndServices));
         setAddSheet(true);
-    } else if (letter == u"f") {
-        m_hub.setFocusSearch(m_hub.focusSearch() + 1);
-    } else if (letter == u"/") {
-        if (page() != u"Tevo")
-            m_hub.setChatOpen(true);
-        m_hub.setFocusChat(m_hub.focusChat() + 1);
+        return;
+    case Shortcut::focusSearch:
+        m_shell.requestSearchFocus();
+        return;
+    case Shortcut::focusChat:
+        // The home page shows its own chat.
+        if (page() != Page::tevo)
+            m_shell.setChatOpen(true);
+        m_shell.requestChatFocus();
+        return;
     }
+}
+
+void RootController::navigate(Page page)
+{
+    m_glide = false;
+    m_store.setPage(pageName(page));
+    m_glide = true;
 }
 
 void RootController::setSignIn(bool value)

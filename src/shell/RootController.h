@@ -2,10 +2,13 @@
 
 #include "account/CRMPhase.h"
 #include "account/ShopRecords.h"
+#include "core/workspace/Navigation.h"
 #include "hub/IdentityFollower.h"
 #include "hub/LiveHub.h"
 #include "hub/TelegramGroup.h"
 #include "hub/WindowRefresh.h"
+#include "platform/NotificationBus.h"
+#include "shell/ShellState.h"
 
 #include <QObject>
 #include <QString>
@@ -35,15 +38,13 @@ public:
     RootController(Store& store, CRM& crm, TenantStore& tenant, Settings& settings, SoundPlayer& sound,
                    Keychain& keychain, QObject* parent = nullptr);
 
-    // The page-table name `name` stands for: itself when it is in the table, else the home page.
-    static QString validPage(const QString& name);
-
     // The contact rules: the yearly limit of the preferences, the larger minimum gap of the preferences
     // and the server (an unreadable server gap counts as 0).
     static ProspectRules rules(const AgentPreferences& preferences, const std::optional<ShopTevoRules>& server);
 
     QString identity() const;
-    QString page() const;
+    // The page shown for the store's text; the home page for a name outside the table.
+    Page page() const { return m_page; }
     void syncHub();
 
     // What runs when the window is first shown: the identity switch, the sign-in rule and the hub's
@@ -51,9 +52,13 @@ public:
     void start();
     // The application became active.
     void activated() { m_refresh.activated(); }
-    void shortcut(const QString& letter);
+    void shortcut(Shortcut shortcut);
+    // The Go menu's page items: the store's page set directly, so the sidebar's marker jumps to its
+    // row; the page itself changes as on every change.
+    void navigate(Page page);
 
     LiveHub& hub() { return m_hub; }
+    ShellState& shell() { return m_shell; }
     TelegramGroup& telegram() { return m_telegram; }
     Store& store() { return m_store; }
     CRM& crm() { return m_crm; }
@@ -67,7 +72,8 @@ public:
 Q_SIGNALS:
     void signInChanged();
     void addSheetChanged();
-    void pageChanged();
+    // The page shown changed; `glide` tells whether the sidebar's marker moves to its row or jumps.
+    void pageChanged(bool glide);
 
 private:
     void switchIdentity(const QString& identity);
@@ -79,12 +85,14 @@ private:
     TenantStore& m_tenant;
     TelegramGroup m_telegram;
     LiveHub m_hub;
+    ShellState m_shell;
     IdentityFollower m_identity;
     WindowRefresh m_refresh;
     bool m_signIn = false;
     bool m_addSheet = false;
     CRMPhase m_phase;
-    QString m_page;
+    Page m_page;
+    bool m_glide = true; // how the marker takes the page change under way
 };
 
 } // namespace quorvane

@@ -7,6 +7,7 @@
 #include "kit/KitStyle.h"
 #include "platform/Font.h"
 #include "platform/IconRegistry.h"
+#include "shell/ShellState.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -160,10 +161,11 @@ QString StatusStrip::detail(const State& state)
     return parts.join(QStringLiteral("  —  "));
 }
 
-StatusStrip::StatusStrip(CRM& crm, LiveHub& hub, QWidget* parent)
+StatusStrip::StatusStrip(CRM& crm, LiveHub& hub, ShellState& shell, QWidget* parent)
     : QWidget(parent)
     , m_crm(crm)
     , m_hub(hub)
+    , m_shell(shell)
 {
     setObjectName(QStringLiteral("status-strip"));
     setAttribute(Qt::WA_StyledBackground, false);
@@ -212,8 +214,8 @@ StatusStrip::StatusStrip(CRM& crm, LiveHub& hub, QWidget* parent)
     fill(m_activity, activity);
     row->addWidget(m_activity, 0, Qt::AlignVCenter);
     connect(m_activity, &QPushButton::clicked, this, [this] {
-        m_hub.setActivityOpen(!m_hub.activityOpen());
-        m_hub.setActivitySeen(Instant::now());
+        m_shell.setActivityOpen(!m_shell.activityOpen());
+        m_shell.setActivitySeen(Instant::now());
     });
 
     auto* search = bordered(this);
@@ -226,7 +228,7 @@ StatusStrip::StatusStrip(CRM& crm, LiveHub& hub, QWidget* parent)
     searchRow->addWidget(searchText);
     fill(search, searchRow);
     row->addWidget(search, 0, Qt::AlignVCenter);
-    connect(search, &QPushButton::clicked, this, [this] { m_hub.setPalette(true); });
+    connect(search, &QPushButton::clicked, this, [this] { m_shell.setPalette(true); });
 
     m_chat = bordered(this);
     m_chat->setObjectName(QStringLiteral("strip-chat"));
@@ -235,7 +237,7 @@ StatusStrip::StatusStrip(CRM& crm, LiveHub& hub, QWidget* parent)
     m_chat->setIconSize(QSize(14, 14));
     m_chat->setFixedHeight(m_activity->minimumHeight());
     row->addWidget(m_chat, 0, Qt::AlignVCenter);
-    connect(m_chat, &QPushButton::clicked, this, [this] { m_hub.setChatOpen(!m_hub.chatOpen()); });
+    connect(m_chat, &QPushButton::clicked, this, [this] { m_shell.setChatOpen(!m_shell.chatOpen()); });
 
     m_signIn = new QPushButton(QStringLiteral("Sign in"), this);
     m_signIn->setObjectName(QStringLiteral("strip-sign-in"));
@@ -247,9 +249,10 @@ StatusStrip::StatusStrip(CRM& crm, LiveHub& hub, QWidget* parent)
     for (auto changed : {&CRM::phaseChanged, &CRM::reloggingChanged, &CRM::refreshingChanged, &CRM::snapshotChanged,
                          &CRM::baseURLChanged, &CRM::messageChanged, &CRM::lastRefreshChanged})
         connect(&m_crm, changed, this, &StatusStrip::refresh);
-    for (auto changed : {&LiveHub::feedChanged, &LiveHub::activitySeenChanged, &LiveHub::activityOpenChanged,
-                         &LiveHub::chatOpenChanged})
-        connect(&m_hub, changed, this, &StatusStrip::updateActivity);
+    connect(&m_hub, &LiveHub::feedChanged, this, &StatusStrip::updateActivity);
+    for (auto changed :
+         {&ShellState::activitySeenChanged, &ShellState::activityOpenChanged, &ShellState::chatOpenChanged})
+        connect(&m_shell, changed, this, &StatusStrip::updateActivity);
 
     // The relative time goes stale between refreshes.
     m_clock = new QTimer(this);
@@ -280,14 +283,15 @@ void StatusStrip::updateDetail()
 
 void StatusStrip::updateActivity()
 {
-    const int unseen = m_hub.unseenActivity();
+    const int unseen = m_hub.unseenActivity(m_shell.activitySeen());
     m_badge->setText(QString::number(unseen));
     m_badge->setVisible(unseen >= 1);
-    const QString chevron = m_hub.activityOpen() ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down");
+    const QString chevron = m_shell.activityOpen() ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down");
     m_chevron->setPixmap(IconRegistry::standard().pixmap(chevron, 9, kit::ink, devicePixelRatioF()));
     m_activity->setMinimumSize(m_activity->layout()->sizeHint());
-    m_chat->setIcon(IconRegistry::standard().icon(m_hub.chatOpen() ? QStringLiteral("bubble.left.and.bubble.right.fill")
-                                                                   : QStringLiteral("bubble.left.and.bubble.right"),
+    m_chat->setIcon(IconRegistry::standard().icon(m_shell.chatOpen()
+                                                      ? QStringLiteral("bubble.left.and.bubble.right.fill")
+                                                      : QStringLiteral("bubble.left.and.bubble.right"),
                                                   14, kit::ink));
 }
 

@@ -19,9 +19,11 @@ namespace quorvane {
 
 class CRM;
 class LiveHub;
+class ShellState;
 
 // The bar above the page: connection, freshness and failing sources at a glance, with the activity,
-// palette, chat and sign-in controls. It keeps nothing; it redraws from the client and the hub.
+// palette, chat and sign-in controls. It keeps nothing; it redraws from the client, the hub and the
+// window's state.
 class StatusStrip final : public QWidget {
     Q_OBJECT
 public:
@@ -43,7 +45,7 @@ public:
     // Uses relative(), so it changes with the clock.
     static QString detail(const State& state);
 
-    StatusStrip(CRM& crm, LiveHub& hub, QWidget* parent = nullptr);
+    StatusStrip(CRM& crm, LiveHub& hub, ShellState& shell, QWidget* parent = nullptr);
 
 Q_SIGNALS:
     // The owner asked for the sign-in sheet.
@@ -59,6 +61,7 @@ private:
 
     CRM& m_crm;
     LiveHub& m_hub;
+    ShellState& m_shell;
     QWidget* m_dot;
     QLabel* m_title;
     QLabel* m_detail;

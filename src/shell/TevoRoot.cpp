@@ -16,6 +16,7 @@
 #include "kit/RoundedBox.h"
 #include "kit/RowPainting.h"
 #include "kit/SignInSheet.h"
+#include "kit/SlidingPicture.h"
 #include "pages/activity/ActivityFeed.h"
 #include "pages/calendar/CalendarScreen.h"
 #include "pages/calls/CallsScreen.h"
@@ -41,7 +42,9 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QShortcut>
@@ -61,20 +64,16 @@ const QColor panelBackground = QColor::fromRgbF(0.075f, 0.082f, 0.095f);
 const QColor secondary = kit::faded(kit::ink, 0.6);
 const QColor tertiary = kit::faded(kit::ink, 0.35);
 
-QString ctrlHint(int number)
-{
-    return QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + number)).toString(QKeySequence::NativeText);
-}
-
 // One page row of the sidebar: symbol, name, count pill and shortcut hint; the highlight behind the
 // current row is the shared pill, not drawn here.
 class NavRow final : public QAbstractButton {
 public:
-    NavRow(const NavigationPage& page, int index, QWidget* parent)
+    NavRow(const NavigationPage& page, QWidget* parent)
         : QAbstractButton(parent)
+        , m_page(page.page)
         , m_name(page.name.toString())
         , m_symbol(page.symbol.toString())
-        , m_hint(ctrlHint(index + 1))
+        , m_hint(QKeySequence(page.shortcut).toString(QKeySequence::NativeText))
     {
         setObjectName(QStringLiteral("nav-") + m_name);
         setCursor(Qt::PointingHandCursor);
@@ -82,7 +81,7 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         fitName();
     }
-    const QString& name() const { return m_name; }
+    Page page() const { return m_page; }
     int badge() const { return m_badge; }
     bool current() const { return m_current; }
     void show(bool current, int badge)
@@ -160,6 +159,7 @@ private:
         setFixedHeight(int(m_lines.size()) * QFontMetrics(nameFont()).lineSpacing() + 18);
     }
 
+    Page m_page;
     QString m_name;
     QString m_symbol;
     QString m_hint;
@@ -200,6 +200,7 @@ TevoRoot::TevoRoot(Store& store, CRM& crm, TenantStore& tenant, Settings& settin
 {
     setObjectName(QStringLiteral("tevo-root"));
     LiveHub& hub = m_controller.hub();
+    ShellState& shell = m_controller.shell();
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -210,7 +211,7 @@ TevoRoot::TevoRoot(Store& store, CRM& crm, TenantStore& tenant, Settings& settin
     auto* column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_strip = new StatusStrip(crm, hub, this);
+    m_strip = new StatusStrip(crm, hub, shell, this);
     column->addWidget(m_strip);
     m_pageArea = new QWidget(this);
     m_pageArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -223,28 +224,28 @@ TevoRoot::TevoRoot(Store& store, CRM& crm, TenantStore& tenant, Settings& settin
     // it is built when a page shows it, or right after the window's first frame (buildSideChat()).
     m_chatSpace = new QWidget(this);
     m_chatSpace->setFixedWidth(chatWidth + 1);
+    m_chatSpace->hide();
     row->addWidget(m_chatSpace);
     m_chatRule = vrule(this);
     connect(&m_sideChat, &Presence::changed, this, &TevoRoot::placeSideChat);
     connect(&m_sideChat, &Presence::settled, this, [this](bool shown) {
+        delete m_chatSlide;
         m_chatRule->setVisible(shown);
         if (m_chat)
             m_chat->setVisible(shown);
-        if (!shown && m_leavingChat) {
-            m_leavingChat->hide();
-            std::exchange(m_leavingChat, nullptr)->deleteLater();
-        }
     });
 
     m_toast = new ToastView(hub, {}, this);
 
-    connect(&m_controller, &RootController::pageChanged, this, [this] {
+    connect(&m_controller, &RootController::pageChanged, this, [this](bool glide) {
         showPage(true);
-        updateSidebar();
+        updateSidebar(glide);
     });
-    connect(&hub, &LiveHub::chatOpenChanged, this, &TevoRoot::updateChat);
-    connect(&hub, &LiveHub::activityOpenChanged, this, &TevoRoot::updateActivity);
-    connect(&hub, &LiveHub::paletteChanged, this, &TevoRoot::updatePalette);
+    connect(&shell, &ShellState::chatOpenChanged, this, &TevoRoot::updateChat);
+    connect(&shell, &ShellState::activityOpenChanged, this, &TevoRoot::updateActivity);
+    connect(&shell, &ShellState::paletteChanged, this, &TevoRoot::updatePalette);
+    connect(&shell, &ShellState::chatFocusRequested, this, &TevoRoot::focusChat);
+    connect(&shell, &ShellState::searchFocusRequested, this, &TevoRoot::focusSearch);
     // A refresh replaces several lists at once: the counts are made again once for all of them.
     connect(&hub, &LiveHub::prospectsChanged, this, [this] { m_sidebarLater.request(); });
     for (auto signal : {&CRM::phaseChanged, &CRM::snapshotChanged, &CRM::baseURLChanged})
@@ -260,26 +261,26 @@ TevoRoot::TevoRoot(Store& store, CRM& crm, TenantStore& tenant, Settings& settin
     updateActivity();
 }
 
-int TevoRoot::badge(const QString& page, const ClientData& crm, const LiveHub::Prospects& prospects, Instant now)
+int TevoRoot::badge(Page page, const ClientData& crm, const LiveHub::Prospects& prospects, Instant now)
 {
     const auto after = [](const std::optional<QString>& text, Instant since) {
         const std::optional<Instant> date = serverTime(text);
         return date && *date > since;
     };
-    if (page == u"Calls")
+    switch (page) {
+    case Page::calls:
         return int(std::count_if(crm.calls.begin(), crm.calls.end(),
                                  [&](const CRMCall& call) { return after(call.created_at, now.advanced(-86'400)); }));
-    if (page == u"Leads")
+    case Page::leads:
         return int(std::count_if(crm.customers.begin(), crm.customers.end(), [&](const CRMCustomer& customer) {
             return after(customer.created_at, now.advanced(-604'800));
         }));
-    if (page == u"Possible Customers") {
+    case Page::possibleCustomers:
         if (crm.phase != CRMPhase::signedIn)
             return 0;
         return int(std::count_if(prospects.begin(), prospects.end(),
                                  [](const Prospect& prospect) { return !prospect.blocked; }));
-    }
-    if (page == u"Calendar") {
+    case Page::calendar: {
         // Every start's day is asked for: read through the zone's offsets, not one by one.
         ShopCalendar local(QTimeZone::systemTimeZone());
         const QDate today = local.date(now);
@@ -287,6 +288,13 @@ int TevoRoot::badge(const QString& page, const ClientData& crm, const LiveHub::P
             const std::optional<Instant> start = serverTime(booking.starts_at);
             return start && local.date(*start) == today;
         }));
+    }
+    case Page::leadSources:
+    case Page::tevo:
+    case Page::stats:
+    case Page::productsAndServices:
+    case Page::settings:
+        return 0;
     }
     return 0;
 }
@@ -323,10 +331,10 @@ QWidget* TevoRoot::buildSidebar()
     // The pill covers its row to the edge.
     m_pill = new RoundedBox({kit::faded(kit::blue, 0.28), 9, Qt::transparent, 0}, sidebar);
     m_pill->setObjectName(QStringLiteral("pill"));
-    for (int index = 0; index < int(navigation.size()); ++index) {
-        auto* navRow = new NavRow(navigation[size_t(index)], index, sidebar);
+    for (const NavigationPage& page : navigation) {
+        auto* navRow = new NavRow(page, sidebar);
         connect(navRow, &QAbstractButton::clicked, this,
-                [this, name = navRow->name()] { m_controller.store().setPage(name); });
+                [this, page = page.page] { m_controller.store().setPage(pageName(page)); });
         navRow->installEventFilter(this);
         layout->addWidget(navRow);
         m_rows.append(navRow);
@@ -351,66 +359,79 @@ QWidget* TevoRoot::buildSidebar()
     return sidebar;
 }
 
-QWidget* TevoRoot::makeScreen(const QString& page)
+PageView TevoRoot::makeScreen(Page page)
 {
     Store& store = m_controller.store();
     CRM& crm = m_controller.crm();
     TenantStore& tenant = m_controller.tenant();
     LiveHub& hub = m_controller.hub();
-    if (page == u"Calendar")
-        return new CalendarScreen(crm, tenant, hub, m_pageArea);
-    if (page == u"Calls")
-        return new CallsScreen(crm, tenant, store, hub, m_pageArea);
-    if (page == u"Stats")
-        return new StatsScreen(crm, tenant, m_pageArea);
-    if (page == u"Leads")
-        return new LeadsScreen(crm, hub, tenant, store, m_pageArea);
-    if (page == u"Possible Customers")
-        return new PossibleCustomersScreen(crm, hub, tenant, store, m_pageArea);
-    if (page == u"Lead Sources")
-        return new SourcesScreen(crm, hub, m_pageArea);
-    if (page == u"Products & Services")
-        return new ProductsScreen(crm, tenant, hub, m_pageArea);
-    if (page == u"Settings") {
+    switch (page) {
+    case Page::leadSources:
+        return {.view = new SourcesScreen(crm, hub, m_pageArea)};
+    case Page::leads: {
+        auto* leads = new LeadsScreen(crm, hub, tenant, store, m_pageArea);
+        connect(leads, &LeadsScreen::chatRequested, this, &TevoRoot::openChat);
+        return {.view = leads, .search = leads->searchField()};
+    }
+    case Page::tevo: {
+        auto* home = new HomeScreen(store, crm, hub, tenant, m_controller.telegram(), m_pageArea);
+        return {.view = home, .chat = home->chat()->input()};
+    }
+    case Page::possibleCustomers: {
+        auto* prospects = new PossibleCustomersScreen(crm, hub, tenant, store, m_pageArea);
+        connect(prospects, &PossibleCustomersScreen::chatRequested, this, &TevoRoot::openChat);
+        return {.view = prospects, .search = prospects->searchField()};
+    }
+    case Page::calendar:
+        return {.view = new CalendarScreen(crm, tenant, hub, m_pageArea)};
+    case Page::calls:
+        return {.view = new CallsScreen(crm, tenant, store, hub, m_pageArea)};
+    case Page::stats:
+        return {.view = new StatsScreen(crm, tenant, m_pageArea)};
+    case Page::productsAndServices: {
+        auto* products = new ProductsScreen(crm, tenant, hub, m_pageArea);
+        return {.view = products, .search = products->searchField()};
+    }
+    case Page::settings: {
         auto* settings = new SettingsScreen(crm, tenant, m_pageArea);
         settings->telegramSlot()->addWidget(new TelegramCard(m_controller.telegram(), hub, crm, m_urls, settings));
-        return settings;
+        return {.view = settings};
     }
-    // The controller's page is always one of the table's, so what is left is the home page.
-    return new HomeScreen(store, crm, hub, tenant, m_controller.telegram(), m_pageArea);
+    }
+    return {};
 }
 
 void TevoRoot::showPage(bool animated)
 {
-    const QString page = m_controller.page();
+    const Page page = m_controller.page();
     animated = animated && isVisible();
     // The page as it was fades out over the new one; the old page itself goes at once.
-    const PageFade::Still leaving = animated && m_screen ? PageFade::stillOf(*m_screen) : PageFade::Still();
-    delete std::exchange(m_screen, nullptr);
+    const PageFade::Still leaving = animated && m_screen.view ? PageFade::stillOf(*m_screen.view) : PageFade::Still();
+    delete std::exchange(m_screen, {}).view;
     // The side chat takes or gives back its room first, so the new page is built at its final width.
     updateChat();
     layout()->activate();
     m_screen = makeScreen(page);
-    m_screen->setObjectName(QStringLiteral("page-") + page);
-    m_screen->setGeometry(m_pageArea->rect());
-    m_screen->show();
+    m_screen.view->setObjectName(QStringLiteral("page-") + pageName(page));
+    m_screen.view->setGeometry(m_pageArea->rect());
+    m_screen.view->show();
     if (animated)
-        PageFade::start(leaving, *m_screen, {.curve = motion::easeOut(0.18), .rise = 8});
+        PageFade::start(leaving, *m_screen.view, {.curve = motion::easeOut(0.18), .rise = 8});
     else if (PageFade* fade = PageFade::running(*m_pageArea))
         fade->finish();
     if (m_activity)
         m_activity->raise();
 }
 
-void TevoRoot::updateSidebar()
+void TevoRoot::updateSidebar(bool glides)
 {
     const ClientData crm = ClientData::of(m_controller.crm());
     m_subtitle->setText(subtitle(crm));
-    const QString page = m_controller.page();
+    const Page page = m_controller.page();
     QWidget* current = nullptr;
     for (qsizetype index = 0; index < m_rows.size(); ++index) {
         auto* navRow = static_cast<NavRow*>(m_rows[index]);
-        const bool selected = navRow->name() == page;
+        const bool selected = navRow->page() == page;
         navRow->show(selected, m_badges.value(index));
         if (selected)
             current = navRow;
@@ -419,7 +440,9 @@ void TevoRoot::updateSidebar()
         return;
     m_pill->lower();
     const QRect target = current->geometry();
-    if (!m_pill->isVisible() || !isVisible()) {
+    if (!glides || !m_pill->isVisible() || !isVisible()) {
+        if (auto* running = qobject_cast<QPropertyAnimation*>(m_glide.data()))
+            running->stop();
         m_pill->setGeometry(target);
         m_pill->show();
         return;
@@ -436,14 +459,14 @@ void TevoRoot::updateSidebar()
 QCoro::Task<> TevoRoot::recount(QPointer<TevoRoot> root)
 {
     const int generation = ++root->m_countGeneration;
-    QStringList pages;
+    QList<Page> pages;
     for (const QWidget* navRow : std::as_const(root->m_rows))
-        pages.append(static_cast<const NavRow*>(navRow)->name());
+        pages.append(static_cast<const NavRow*>(navRow)->page());
     // The task is made outside the co_await expression (see runAway()).
     auto counting = runAway([pages, crm = ClientData::of(root->m_controller.crm()),
                              prospects = root->m_controller.hub().prospects(), now = Instant::now()] {
         QList<int> counts;
-        for (const QString& page : pages)
+        for (Page page : pages)
             counts.append(badge(page, crm, prospects, now));
         return counts;
     });
@@ -485,42 +508,95 @@ void TevoRoot::buildSideChat()
                            this);
     m_chat->setFixedWidth(chatWidth);
     m_chat->setVisible(false);
+    connect(m_chat, &ChatPanel::hideRequested, this, [this] { m_controller.shell().setChatOpen(false); });
     placeSideChat();
 }
 
 void TevoRoot::updateChat()
 {
-    const bool side = m_controller.hub().chatOpen() && m_controller.page() != u"Tevo";
-    if (side)
-        buildSideChat();
-    m_chatSpace->setVisible(side);
+    // The home page shows its own chat.
+    const bool side = m_controller.shell().chatOpen() && m_controller.page() != Page::tevo;
+    // What the side chat slides over stands still, unless a page comes in there.
+    const bool pageStill = m_screen.view && !PageFade::running(*m_pageArea);
+    if (side == m_sideChat.shown()) {
+        if (m_chatSlide && !side && !pageStill)
+            m_chatSlide->setBackdrop({});
+        placeSideChat();
+        return;
+    }
+    const bool animated = isVisible();
     if (side) {
-        // One still sliding out goes at once: this opening shows a new panel.
-        if (m_leavingChat) {
-            m_leavingChat->hide();
-            std::exchange(m_leavingChat, nullptr)->deleteLater();
-        }
-        m_chatRule->show();
-        m_chat->show();
-    } else if (m_chat && !m_chat->isHidden()) {
-        // A new panel for the next opening, so nothing typed before lingers in its field; the closed one
-        // slides out and goes after, as its own hide button may be what closed it.
-        m_leavingChat = std::exchange(m_chat, nullptr);
+        // An opening shows a new panel, also over one still sliding out.
+        delete m_chatSlide;
+        buildSideChat();
+    } else if (m_chat) {
+        // The closed panel slides out as its picture (one still sliding in is in its picture already).
+        // The panel itself goes now, later as its own hide button may be what closed it, and a new one is
+        // built for the next opening, so nothing typed before lingers in its field.
+        if (animated && !m_chatSlide)
+            m_chatSlide = new SlidingPicture(grab(chatRoom()), chatRoom(), this);
+        m_chat->hide();
+        std::exchange(m_chat, nullptr)->deleteLater();
         QMetaObject::invokeMethod(this, &TevoRoot::buildSideChat, Qt::QueuedConnection);
     }
-    m_sideChat.setShown(side, isVisible());
+    m_chatRule->hide();
+    // The page takes or gives the room at once, laid out once at its final width.
+    m_chatSpace->setVisible(side);
+    layout()->activate();
+    QPixmap backdrop;
+    if (animated && (side || pageStill)) {
+        if (m_chatSlide)
+            m_chatSlide->hide();
+        backdrop = grab(chatRoom());
+    }
+    if (animated && side) {
+        // The new panel stands in place beneath its picture, taking clicks and keys at once.
+        m_chatRule->setGeometry(chatRoom().left(), 0, 1, height());
+        m_chat->setGeometry(chatRoom().adjusted(1, 0, 0, 0));
+        m_chatRule->show();
+        m_chat->show();
+        m_chatSlide = new SlidingPicture(grab(chatRoom()), chatRoom(), this);
+    }
+    if (m_chatSlide) {
+        m_chatSlide->setBackdrop(backdrop);
+        m_chatSlide->show();
+        m_chatSlide->raise();
+    }
+    m_sideChat.setShown(side, animated);
     placeSideChat();
 }
 
+QRect TevoRoot::chatRoom() const { return {width() - (chatWidth + 1), 0, chatWidth + 1, height()}; }
+
 void TevoRoot::placeSideChat()
 {
-    // In place against the right edge, or as far beyond it as it is still out.
-    const int room = chatWidth + 1;
-    const int left = width() - int(std::lround(room * m_sideChat.value()));
-    m_chatRule->setGeometry(left, 0, 1, height());
-    for (ChatPanel* panel : {m_chat, m_leavingChat.data()})
-        if (panel)
-            panel->setGeometry(left + 1, 0, chatWidth, height());
+    // In place against the right edge, or as far beyond it as it is still out; while it moves, its
+    // picture.
+    const int shift = int(std::lround((chatWidth + 1) * (1 - m_sideChat.value())));
+    if (m_chatSlide) {
+        m_chatSlide->setGeometry(chatRoom());
+        m_chatSlide->place(QPoint(shift, 0));
+        return;
+    }
+    m_chatRule->setGeometry(chatRoom().left() + shift, 0, 1, height());
+    if (m_chat)
+        m_chat->setGeometry(chatRoom().adjusted(1 + shift, 0, shift, 0));
+}
+
+void TevoRoot::openChat() { m_controller.shell().setChatOpen(true); }
+
+void TevoRoot::focusChat()
+{
+    // The side chat when it shows, else the page's own: the home page's.
+    QWidget* input = m_chat && !m_chat->isHidden() ? m_chat->input() : m_screen.chat.data();
+    if (input)
+        input->setFocus(Qt::OtherFocusReason);
+}
+
+void TevoRoot::focusSearch()
+{
+    if (m_screen.search)
+        m_screen.search->setFocus(Qt::ShortcutFocusReason);
 }
 
 void TevoRoot::buildActivity()
@@ -536,33 +612,37 @@ void TevoRoot::buildActivity()
     connect(&m_activityShown, &Presence::settled, m_activity, [this](bool shown) { m_activity->setVisible(shown); });
     auto* panelLayout = new QVBoxLayout(m_activity);
     panelLayout->setContentsMargins(0, 0, 0, 0);
-    panelLayout->addWidget(new ActivityFeed(m_controller.crm(), m_controller.hub(), m_controller.store(), m_activity));
+    m_feed = new ActivityFeed(m_controller.crm(), m_controller.hub(), m_controller.store(), m_activity);
+    panelLayout->addWidget(m_feed);
+    ShellState& shell = m_controller.shell();
+    connect(m_feed, &ActivityFeed::eventOpened, this, [&shell] { shell.setActivityOpen(false); });
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_activity);
     escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, this, [this] {
-        LiveHub& hub = m_controller.hub();
-        hub.setActivityOpen(!hub.activityOpen());
-        hub.setActivitySeen(Instant::now());
+    connect(escape, &QShortcut::activated, this, [&shell] {
+        shell.setActivityOpen(!shell.activityOpen());
+        shell.setActivitySeen(Instant::now());
     });
 }
 
 void TevoRoot::updateActivity()
 {
-    const bool open = m_controller.hub().activityOpen();
+    const bool open = m_controller.shell().activityOpen();
     if (open) {
         buildActivity();
         m_activity->show();
         m_activity->raise();
         placeOverlays();
     }
+    if (m_feed)
+        m_feed->setOpen(open);
     if (m_activity)
         m_activityShown.setShown(open, isVisible());
 }
 
 void TevoRoot::updatePalette()
 {
-    LiveHub& hub = m_controller.hub();
-    if (!hub.palette()) {
+    ShellState& shell = m_controller.shell();
+    if (!shell.palette()) {
         // It fades out on its own; one opened meanwhile is a new palette over it.
         if (m_palette)
             std::exchange(m_palette, nullptr)->leave();
@@ -570,7 +650,8 @@ void TevoRoot::updatePalette()
     }
     if (m_palette)
         return;
-    m_palette = new CommandPalette(hub, m_controller.store(), m_controller.crm(), m_controller.tenant(), this);
+    m_palette = new CommandPalette(m_controller.hub(), shell, m_controller.store(), m_controller.crm(),
+                                   m_controller.tenant(), this);
     m_palette->setGeometry(rect());
     m_palette->show();
     m_palette->raise();
@@ -604,8 +685,8 @@ void TevoRoot::openAddSheet()
 
 void TevoRoot::placeOverlays()
 {
-    if (m_screen)
-        m_screen->setGeometry(m_pageArea->rect());
+    if (m_screen.view)
+        m_screen.view->setGeometry(m_pageArea->rect());
     if (m_activity)
         m_activity->move(m_pageArea->width() - m_activity->width() - 16, 8);
     for (auto* palette : findChildren<CommandPalette*>(Qt::FindDirectChildrenOnly))
@@ -625,6 +706,9 @@ void TevoRoot::showEvent(QShowEvent* event)
 void TevoRoot::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // What the side chat's picture slides over is of the old size.
+    if (m_chatSlide)
+        m_sideChat.finish();
     placeOverlays();
     placeSideChat();
     updateSidebar();

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/Instant.h"
+#include "core/workspace/Navigation.h"
 #include "hub/ClientData.h"
 #include "hub/LiveHub.h"
+#include "kit/PageView.h"
 #include "kit/Presence.h"
 #include "kit/RedrawOnce.h"
 #include "platform/DesktopUrlOpener.h"
@@ -20,8 +22,10 @@ class QVBoxLayout;
 
 namespace quorvane {
 
+class ActivityFeed;
 class ChatPanel;
 class CommandPalette;
+class SlidingPicture;
 class SignInSheet;
 class StatusStrip;
 class ToastView;
@@ -39,13 +43,13 @@ public:
              QWidget* parent = nullptr);
 
     // The count beside a sidebar row; 0 shows no pill.
-    static int badge(const QString& page, const ClientData& crm, const LiveHub::Prospects& prospects, Instant now);
+    static int badge(Page page, const ClientData& crm, const LiveHub::Prospects& prospects, Instant now);
     // The line under the title: the company (or host) while signed in, else "Not signed in".
     static QString subtitle(const ClientData& crm);
 
     RootController& controller() { return m_controller; }
     // The page view shown now; replaced on every page switch.
-    QWidget* screen() const { return m_screen; }
+    QWidget* screen() const { return m_screen.view; }
     // The side chat's slide and the activity panel's fade, for what looks on.
     Presence& sideChat() { return m_sideChat; }
     Presence& activity() { return m_activityShown; }
@@ -58,9 +62,14 @@ protected:
 
 private:
     QWidget* buildSidebar();
-    QWidget* makeScreen(const QString& page);
+    // The main window's page table: every page's view, made afresh.
+    PageView makeScreen(Page page);
     void showPage(bool animated);
-    void updateSidebar();
+    // The marker glides to the current row, or jumps there when `glides` is false.
+    void updateSidebar(bool glides = true);
+    void openChat();
+    void focusChat();
+    void focusSearch();
     // Counts the rows' pills away from the main thread (a large shop's dates are many) and shows them.
     static QCoro::Task<> recount(QPointer<TevoRoot> root);
     void buildSideChat();
@@ -72,6 +81,7 @@ private:
     void openAddSheet();
     void placeOverlays();
     void placeSideChat();
+    QRect chatRoom() const;
 
     RootController m_controller;
     DesktopUrlOpener m_urls; // where the Telegram card opens the bot's private chat
@@ -83,13 +93,15 @@ private:
     QPointer<QObject> m_glide; // the pill's running move, if any
     StatusStrip* m_strip = nullptr;
     QWidget* m_pageArea = nullptr;
-    QWidget* m_screen = nullptr;
+    PageView m_screen;
     QWidget* m_activity = nullptr;  // built when first opened
+    ActivityFeed* m_feed = nullptr; // in the activity panel
     QWidget* m_chatSpace = nullptr; // what the side chat takes from the page, at once
     QWidget* m_chatRule = nullptr;
     // Built ahead, hidden, after the first frame and after each closing: every opening shows a new panel.
     ChatPanel* m_chat = nullptr;
-    QPointer<ChatPanel> m_leavingChat; // the closed panel while it slides out
+    // The side chat while it slides, a picture; the open panel stands in place beneath it.
+    QPointer<SlidingPicture> m_chatSlide;
     Presence m_sideChat{motion::easeOut(0.2), motion::easeOut(0.2)};
     Presence m_activityShown{motion::easeOut(0.18), motion::easeOut(0.18)};
     ToastView* m_toast = nullptr;

@@ -1,6 +1,7 @@
 #include "testwindow/CallsWorkspaceView.h"
 
 #include "account/CRM.h"
+#include "core/workspace/Navigation.h"
 #include "core/workspace/Store.h"
 #include "kit/AEmpty.h"
 #include "kit/CRMNotice.h"
@@ -234,7 +235,7 @@ QWidget* CallsWorkspaceView::buildStatePanel()
             QStringLiteral("phone.badge.waveform"), QStringLiteral("Sign in to Quorvane"),
             QStringLiteral("Use Settings → Account for your own company's records, or explicitly turn on "
                            "SAMPLE mode to preview the screen."),
-            QStringLiteral("Open account settings"), [this] { m_store.setPage(QStringLiteral("Settings")); });
+            QStringLiteral("Open account settings"), [this] { m_store.setPage(pageName(Page::settings)); });
         break;
     case CallsAvailability::Case::loading:
         content = new SkeletonRows;

@@ -3,18 +3,19 @@
 #include "account/CRM.h"
 #include "account/OffMainThread.h"
 #include "core/Uuid.h"
+#include "core/workspace/Navigation.h"
 #include "core/workspace/Store.h"
 #include "kit/Colors.h"
 #include "kit/EdgeSlide.h"
 #include "kit/EscapeCloser.h"
 #include "kit/FlowLayout.h"
 #include "kit/KitStyle.h"
+#include "kit/PageFade.h"
 #include "kit/Panel.h"
 #include "kit/SegmentedPicker.h"
 #include "kit/SkeletonRows.h"
 #include "kit/TevoCat.h"
 #include "platform/Font.h"
-#include "platform/NotificationBus.h"
 #include "testwindow/RecordsDrawer.h"
 #include "testwindow/RecordsListModel.h"
 #include "testwindow/RecordsRowDelegate.h"
@@ -161,8 +162,6 @@ ConnectedCRMView::ConnectedCRMView(CRM& crm, Store& store, bool bookings, QWidge
         connect(&crm, signal, this, &ConnectedCRMView::showContent);
     connect(&crm, &CRM::snapshotChanged, this, [this] { m_listLater.request(); });
     connect(&store, &Store::filterChanged, this, &ConnectedCRMView::followFilter);
-    connect(&NotificationBus::instance(), &NotificationBus::tevoSearch, this,
-            [this] { m_search->setFocus(Qt::ShortcutFocusReason); });
     m_ages.setInterval(ageTickMs);
     connect(&m_ages, &QTimer::timeout, m_list->viewport(), qOverload<>(&QWidget::update));
     m_ages.start();
@@ -260,7 +259,7 @@ void ConnectedCRMView::followFilter(const QString& filter)
         setSegment(*segment);
 }
 
-void ConnectedCRMView::connectAccount() { m_store.setPage(QStringLiteral("Settings")); }
+void ConnectedCRMView::connectAccount() { m_store.setPage(pageName(Page::settings)); }
 
 void ConnectedCRMView::clearFilters()
 {
@@ -380,8 +379,15 @@ void ConnectedCRMView::showDrawer()
     slideIn(*m_drawerPanel, QPoint(m_drawerPanel->width(), 0), drawerMotion);
 }
 
+void ConnectedCRMView::fadeOutShown(bool other)
+{
+    if (other && m_drawerPanel->isVisible() && isVisible())
+        PageFade::start(PageFade::stillOf(*m_drawer), *m_drawer, {.curve = drawerMotion, .fadeIn = false});
+}
+
 void ConnectedCRMView::select(const CRMCustomer& lead)
 {
+    fadeOutShown(!m_selected || m_selected->id != lead.id);
     m_shop.reset();
     m_selected = lead;
     showDrawer();
@@ -389,6 +395,7 @@ void ConnectedCRMView::select(const CRMCustomer& lead)
 
 void ConnectedCRMView::open(const ShopCustomer& shop)
 {
+    fadeOutShown(!m_shop || m_shop->id != shop.id);
     m_selected.reset();
     m_shop = shop;
     m_detail.reset();

@@ -65,6 +65,7 @@ public:
 
     RecordsListModel* model() const { return m_model; }
     QListView* list() const { return m_list; }
+    QLineEdit* searchField() const { return m_search; }
 
 private:
     QWidget* buildFilters();
@@ -85,6 +86,8 @@ private:
     static QCoro::Task<> derive(QPointer<ConnectedCRMView> self, quint64 generation, records::Choices choices);
     void showListing(records::Listing listing);
     void showDrawer();
+    // Another record in the drawer while it is open: the one it showed fades out over the new one.
+    void fadeOutShown(bool other);
     static QCoro::Task<> loadHistory(QPointer<ConnectedCRMView> self, QString id);
 
     CRM& m_crm;

@@ -3,6 +3,7 @@
 #include "account/CRM.h"
 #include "account/OffMainThread.h"
 #include "core/DateTexts.h"
+#include "core/workspace/Navigation.h"
 #include "core/workspace/Store.h"
 #include "kit/Colors.h"
 #include "kit/Drawing.h"
@@ -141,7 +142,7 @@ SmoothCalendarView::SmoothCalendarView(CRM& crm, Store& store, QWidget* parent)
                                  kit::ink, m_signedOut));
     auto* connectAccount = new QPushButton(QStringLiteral("Connect account"), m_signedOut);
     connectAccount->setObjectName(QStringLiteral("calendar-connect"));
-    connect(connectAccount, &QPushButton::clicked, this, [this] { m_store.setPage(QStringLiteral("Settings")); });
+    connect(connectAccount, &QPushButton::clicked, this, [this] { m_store.setPage(pageName(Page::settings)); });
     prompt->addWidget(connectAccount);
     prompt->addStretch(1);
     column->addWidget(m_signedOut);

@@ -6,7 +6,6 @@
 #include "kit/RoundedBox.h"
 #include "kit/TevoCat.h"
 #include "platform/Font.h"
-#include "platform/NotificationBus.h"
 #include "platform/ReduceMotion.h"
 #include "testwindow/SmoothAssistant.h"
 
@@ -187,7 +186,6 @@ SmoothChatView::SmoothChatView(SmoothAssistant& assistant, CRM& crm, Store& stor
     connect(&assistant, &SmoothAssistant::messagesChanged, this, &SmoothChatView::showMessages);
     connect(&assistant, &SmoothAssistant::thinkingChanged, this, &SmoothChatView::showThinking);
     connect(&assistant, &SmoothAssistant::revealChanged, this, &SmoothChatView::showThinking);
-    connect(&NotificationBus::instance(), &NotificationBus::tevoFocusChat, this, [this] { m_input->setFocus(); });
     showMessages();
     showThinking();
 }

@@ -35,6 +35,8 @@ public:
 
     // Asks the assistant and empties the field, also when the assistant drops the question.
     void send(const QString& text);
+    // Where the window's chat command puts the cursor.
+    QLineEdit* input() const { return m_input; }
 
 private:
     void showMessages();

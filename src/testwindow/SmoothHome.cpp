@@ -1,5 +1,6 @@
 #include "testwindow/SmoothHome.h"
 
+#include "core/workspace/Navigation.h"
 #include "core/workspace/Store.h"
 #include "hub/Formatters.h"
 #include "kit/Colors.h"
@@ -65,7 +66,8 @@ SmoothHome::SmoothHome(SmoothAssistant& assistant, CRM& crm, Store& store, QWidg
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(20);
-    row->addWidget(new SmoothChatView(assistant, crm, store, false, this), 1, Qt::AlignTop);
+    m_chat = new SmoothChatView(assistant, crm, store, false, this);
+    row->addWidget(m_chat, 1, Qt::AlignTop);
 
     auto* content = new QWidget;
     m_events = new QVBoxLayout(content);
@@ -140,7 +142,7 @@ void SmoothHome::showPlaceholder()
     m_events->addWidget(hint);
     auto* connectButton = new QPushButton(QStringLiteral("Connect account"), content);
     connectButton->setObjectName(QStringLiteral("activity-connect"));
-    connect(connectButton, &QPushButton::clicked, this, [this] { m_store.setPage(QStringLiteral("Settings")); });
+    connect(connectButton, &QPushButton::clicked, this, [this] { m_store.setPage(pageName(Page::settings)); });
     m_events->addWidget(connectButton, 0, Qt::AlignLeft);
 }
 

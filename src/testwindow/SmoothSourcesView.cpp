@@ -2,6 +2,7 @@
 
 #include "account/CRM.h"
 #include "core/DateTexts.h"
+#include "core/workspace/Navigation.h"
 #include "core/workspace/Store.h"
 #include "kit/Colors.h"
 #include "kit/KitStyle.h"
@@ -134,7 +135,7 @@ void SmoothSourcesView::connectSource(const QString& title)
     connect(settings, &QPushButton::clicked, sheet, [this, sheet] {
         sheet->reject();
         // The page switch rebuilds the page area, this view included: nothing of it is touched after.
-        m_store.setPage(QStringLiteral("Settings"));
+        m_store.setPage(pageName(Page::settings));
     });
     sheet->open();
 }

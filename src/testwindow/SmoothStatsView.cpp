@@ -2,6 +2,7 @@
 
 #include "account/CRM.h"
 #include "account/OffMainThread.h"
+#include "core/workspace/Navigation.h"
 #include "core/workspace/Store.h"
 #include "kit/Colors.h"
 #include "kit/KitStyle.h"
@@ -252,7 +253,7 @@ QWidget* SmoothStatsView::duePanel(QWidget* parent)
     connect(review, &QPushButton::clicked, this, [this] {
         // The filter first: the page it opens reads it as it is built.
         m_store.setFilter(QStringLiteral("Shop customers"));
-        m_store.setPage(QStringLiteral("Leads"));
+        m_store.setPage(pageName(Page::leads));
     });
     column->addWidget(review, 0, Qt::AlignLeft);
     auto* panel = new Panel(QStringLiteral("Shop customers due"), content, parent);

@@ -3,7 +3,6 @@
 #include "account/CRM.h"
 #include "core/tenant/TenantStore.h"
 #include "core/workspace/Store.h"
-#include "platform/NotificationBus.h"
 #include "platform/ReduceMotion.h"
 #include "testwindow/WorkspaceRules.h"
 
@@ -57,32 +56,29 @@ QCoro::Task<> WorkspaceController::refreshAndTell()
         m_store.setNotice(QStringLiteral("Refresh finished. Check Data status for availability."));
 }
 
-void WorkspaceController::shortcut(const QString& letter)
+void WorkspaceController::shortcut(Shortcut shortcut)
 {
-    auto& bus = NotificationBus::instance();
-    switch (workspace::shortcut(letter)) {
-    case workspace::Shortcut::openPalette:
+    switch (shortcut) {
+    case Shortcut::commandPalette:
         m_assistant.setPalette(true);
-        break;
-    case workspace::Shortcut::toggleDock:
+        return;
+    case Shortcut::toggleChat:
         m_assistant.setDock(!m_assistant.dock());
-        break;
-    case workspace::Shortcut::refresh:
+        return;
+    case Shortcut::refresh:
         refreshAndTell();
-        break;
-    case workspace::Shortcut::addService:
-        m_store.setPage(QStringLiteral("Products & Services"));
-        QTimer::singleShot(focusDelay, &bus, &NotificationBus::tevoAdd);
-        break;
-    case workspace::Shortcut::focusSearch:
-        Q_EMIT bus.tevoSearch();
-        break;
-    case workspace::Shortcut::focusChat:
+        return;
+    case Shortcut::addService:
+        m_store.setPage(pageName(Page::productsAndServices));
+        QTimer::singleShot(focusDelay, this, &WorkspaceController::addFocusRequested);
+        return;
+    case Shortcut::focusSearch:
+        Q_EMIT searchFocusRequested();
+        return;
+    case Shortcut::focusChat:
         m_assistant.setDock(true);
-        QTimer::singleShot(focusDelay, &bus, &NotificationBus::tevoFocusChat);
-        break;
-    case workspace::Shortcut::none:
-        break;
+        QTimer::singleShot(focusDelay, this, &WorkspaceController::chatFocusRequested);
+        return;
     }
 }
 
@@ -92,16 +88,16 @@ void WorkspaceController::escape()
     m_assistant.setPalette(false);
 }
 
-void WorkspaceController::choosePage(const QString& page)
+void WorkspaceController::choosePage(Page page)
 {
-    m_store.setPage(page);
+    m_store.setPage(pageName(page));
     m_store.setSearch(QString());
     m_store.setFilter(QStringLiteral("All"));
 }
 
-void WorkspaceController::openPage(const QString& page)
+void WorkspaceController::openPage(Page page)
 {
-    m_store.setPage(page);
+    m_store.setPage(pageName(page));
     m_assistant.setPalette(false);
 }
 
@@ -115,7 +111,7 @@ void WorkspaceController::submit(const QString& text)
 void WorkspaceController::openAccount()
 {
     m_tenant.setSettingsTab(QStringLiteral("Account"));
-    m_store.setPage(QStringLiteral("Settings"));
+    m_store.setPage(pageName(Page::settings));
 }
 
 } // namespace quorvane

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/workspace/Navigation.h"
 #include "hub/IdentityFollower.h"
 #include "hub/WindowRefresh.h"
+#include "platform/NotificationBus.h"
 #include "testwindow/NoticeClearer.h"
 #include "testwindow/SmoothAssistant.h"
 
@@ -41,13 +43,13 @@ public:
 
     // The first show: switches to the identity and starts the minute timer. Later calls do nothing.
     void start();
-    void shortcut(const QString& letter);
+    void shortcut(Shortcut shortcut);
     // The Escape key: closes the dock and the palette together.
     void escape();
     // A sidebar press: the page, with search and filter reset.
-    void choosePage(const QString& page);
+    void choosePage(Page page);
     // A palette page button: only the page; search and filter stay.
-    void openPage(const QString& page);
+    void openPage(Page page);
     // Return in the palette: asks, then closes the palette and opens the dock.
     void submit(const QString& text);
     // The bar's "Account" / "Sign in" button: the settings page on its account tab.
@@ -61,6 +63,10 @@ public:
 Q_SIGNALS:
     // The identity or the page changed, or the account store caught up: the page area is due again.
     void pageKeyChanged();
+    // Where the cursor goes: the chat's input, the page's search field, the add-service field.
+    void chatFocusRequested();
+    void searchFocusRequested();
+    void addFocusRequested();
 
 private:
     void switchIdentity(const QString& identity);

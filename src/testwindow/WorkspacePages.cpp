@@ -6,56 +6,47 @@
 #include "testwindow/CallsWorkspaceView.h"
 #include "testwindow/ConnectedCRMView.h"
 #include "testwindow/SmoothCalendarView.h"
+#include "testwindow/SmoothChatView.h"
 #include "testwindow/SmoothHome.h"
 #include "testwindow/SmoothSourcesView.h"
 #include "testwindow/SmoothStatsView.h"
 #include "testwindow/WorkspaceController.h"
 
+#include <QLineEdit>
+
 namespace quorvane {
 
-namespace {
-
-// Every page of the window but the home page; a page is added with one row.
-const PageRow pages[]{
-    {u"Calls",
-     [](const PageContext& context) -> QWidget* {
-         return new CallsWorkspaceView(context.controller.crm(), context.controller.store(), context.calls);
-     }},
-    {u"Leads",
-     [](const PageContext& context) -> QWidget* {
-         return new ConnectedCRMView(context.controller.crm(), context.controller.store(), false);
-     }},
-    {u"Calendar",
-     [](const PageContext& context) -> QWidget* {
-         return new SmoothCalendarView(context.controller.crm(), context.controller.store());
-     }},
-    {u"Stats",
-     [](const PageContext& context) -> QWidget* {
-         return new SmoothStatsView(context.controller.crm(), context.controller.store());
-     }},
-    {u"Lead Sources",
-     [](const PageContext& context) -> QWidget* {
-         return new SmoothSourcesView(context.controller.crm(), context.controller.store(), context.zone);
-     }},
-    {u"Products & Services",
-     [](const PageContext& context) -> QWidget* {
-         return new ProductsView(context.controller.crm(), context.controller.tenant());
-     }},
-    {u"Settings",
-     [](const PageContext& context) -> QWidget* {
-         return new PhaseSettingsView(context.controller.tenant(), context.controller.crm());
-     }},
-};
-
-} // namespace
-
-QWidget* makeWorkspacePage(const QString& name, const PageContext& context)
+PageView makeWorkspacePage(Page page, const PageContext& context)
 {
-    for (const PageRow& row : pages)
-        if (name == row.name)
-            return row.make(context);
     WorkspaceController& controller = context.controller;
-    return new SmoothHome(controller.assistant(), controller.crm(), controller.store());
+    CRM& crm = controller.crm();
+    Store& store = controller.store();
+    switch (page) {
+    case Page::calls:
+        return {.view = new CallsWorkspaceView(crm, store, context.calls)};
+    case Page::leads: {
+        auto* records = new ConnectedCRMView(crm, store, false);
+        return {.view = records, .search = records->searchField()};
+    }
+    case Page::calendar:
+        return {.view = new SmoothCalendarView(crm, store)};
+    case Page::leadSources:
+        return {.view = new SmoothSourcesView(crm, store, context.zone)};
+    case Page::stats:
+        return {.view = new SmoothStatsView(crm, store)};
+    case Page::productsAndServices: {
+        auto* products = new ProductsView(crm, controller.tenant());
+        return {.view = products, .search = products->nameField(), .add = products->nameField()};
+    }
+    case Page::settings:
+        return {.view = new PhaseSettingsView(controller.tenant(), crm)};
+    case Page::tevo:
+    case Page::possibleCustomers: {
+        auto* home = new SmoothHome(controller.assistant(), crm, store);
+        return {.view = home, .chat = home->chat()->input()};
+    }
+    }
+    return {};
 }
 
 } // namespace quorvane

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QString>
-#include <QStringView>
-#include <QTimeZone>
+#include "core/workspace/Navigation.h"
+#include "kit/PageView.h"
 
-class QWidget;
+#include <QTimeZone>
 
 namespace quorvane {
 
@@ -18,13 +17,8 @@ struct PageContext {
     QTimeZone zone; // of the page's date texts
 };
 
-// One row of the page switch: the page name, compared exactly, and how its view is made.
-struct PageRow {
-    QStringView name;
-    QWidget* (*make)(const PageContext& context);
-};
-
-// A fresh view of the page named exactly `name`; the home page for every other text.
-QWidget* makeWorkspacePage(const QString& name, const PageContext& context);
+// The workspace window's page table: a fresh view of the page. The window has no possible-customers
+// page: that name shows the home page, as every name outside the table does.
+PageView makeWorkspacePage(Page page, const PageContext& context);
 
 } // namespace quorvane

@@ -84,7 +84,7 @@ void WorkspacePalette::showMatches()
         button->setObjectName(QStringLiteral("palette-") + name);
         button->setAutoDefault(false);
         button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 6px 12px; }"));
-        connect(button, &QPushButton::clicked, this, [this, name] { m_controller.openPage(name); });
+        connect(button, &QPushButton::clicked, this, [this, page = page.page] { m_controller.openPage(page); });
         m_pages->addWidget(button);
     }
 }

@@ -5,31 +5,8 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <array>
-#include <utility>
 
 namespace quorvane::workspace {
-
-namespace {
-
-constexpr std::array<std::pair<QStringView, Shortcut>, 6> shortcuts{{
-    {u"k", Shortcut::openPalette},
-    {u"j", Shortcut::toggleDock},
-    {u"r", Shortcut::refresh},
-    {u"n", Shortcut::addService},
-    {u"f", Shortcut::focusSearch},
-    {u"/", Shortcut::focusChat},
-}};
-
-} // namespace
-
-Shortcut shortcut(const QString& letter)
-{
-    for (const auto& [text, action] : shortcuts)
-        if (letter == text)
-            return action;
-    return Shortcut::none;
-}
 
 double rowHeight(double height) { return std::clamp((height - 230.0) / 9.0 - 6.0, 39.0, 53.0); }
 

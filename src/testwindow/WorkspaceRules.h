@@ -8,14 +8,9 @@
 
 #include <optional>
 
-// The test workspace window's rules that need no window: what each shortcut letter does, the sidebar's
-// row height, what the connection bar says and which zone its dates are shown in.
+// The test workspace window's rules that need no window: the sidebar's row height, what the connection
+// bar says and which zone its dates are shown in.
 namespace quorvane::workspace {
-
-enum class Shortcut { none, openPalette, toggleDock, refresh, addService, focusSearch, focusChat };
-
-// The action of a shortcut letter, compared exactly; any other text is none.
-Shortcut shortcut(const QString& letter);
 
 // The sidebar row height for a sidebar `height` points tall: (H − 230) / 9 − 6, kept within 39…53.
 double rowHeight(double height);

@@ -37,6 +37,7 @@ class PageRow final : public QAbstractButton {
 public:
     PageRow(const NavigationPage& page, QWidget* parent)
         : QAbstractButton(parent)
+        , m_page(page.page)
         , m_symbol(page.symbol.toString())
     {
         const QString name = page.name.toString();
@@ -56,6 +57,7 @@ public:
         update();
     }
     bool current() const { return m_current; }
+    Page page() const { return m_page; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -82,6 +84,7 @@ protected:
     }
 
 private:
+    Page m_page;
     QString m_symbol;
     bool m_current = false;
 };
@@ -123,8 +126,7 @@ WorkspaceSidebar::WorkspaceSidebar(WorkspaceController& controller, QWidget* par
     for (const NavigationPage& page : navigation) {
         auto* row = new PageRow(page, list);
         row->installEventFilter(this);
-        connect(row, &QAbstractButton::clicked, this,
-                [&controller, name = page.name.toString()] { controller.choosePage(name); });
+        connect(row, &QAbstractButton::clicked, this, [&controller, page = page.page] { controller.choosePage(page); });
         rows->addWidget(row);
         m_rows.append(row);
     }
@@ -181,14 +183,15 @@ WorkspaceSidebar::WorkspaceSidebar(WorkspaceController& controller, QWidget* par
 
 void WorkspaceSidebar::showPage()
 {
+    // The store's text exactly: a page outside the table has no row and no highlight.
+    const std::optional<Page> shown = pageNamed(m_store.page());
     QWidget* current = nullptr;
     for (QWidget* row : std::as_const(m_rows)) {
         auto* page = static_cast<PageRow*>(row);
-        page->setCurrent(page->text() == m_store.page());
+        page->setCurrent(page->page() == shown);
         if (page->current())
             current = page;
     }
-    // A page outside the table has no row and no highlight.
     if (!current) {
         delete m_slide;
         m_highlight->hide();

@@ -25,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -158,6 +159,13 @@ WorkspaceView::WorkspaceView(Store& store, CRM& crm, TenantStore& tenant, Browse
 
     SmoothAssistant& assistant = m_controller.assistant();
     connect(&m_controller, &WorkspaceController::pageKeyChanged, this, &WorkspaceView::showPage);
+    // The dock's chat when it shows, else the page's own: the home page's.
+    connect(&m_controller, &WorkspaceController::chatFocusRequested, this,
+            [this] { focus(m_dock ? m_dock->input() : m_page.chat.data(), Qt::OtherFocusReason); });
+    connect(&m_controller, &WorkspaceController::searchFocusRequested, this,
+            [this] { focus(m_page.search, Qt::ShortcutFocusReason); });
+    connect(&m_controller, &WorkspaceController::addFocusRequested, this,
+            [this] { focus(m_page.add, Qt::ShortcutFocusReason); });
     connect(&store, &Store::pageChanged, this, &WorkspaceView::showHeader);
     connect(&store, &Store::pageChanged, this, &WorkspaceView::showDock);
     connect(&crm, &CRM::phaseChanged, this, &WorkspaceView::showHeader);
@@ -212,28 +220,29 @@ void WorkspaceView::showPage()
     const bool ready = m_controller.tenantReady();
     const Store& store = m_controller.store();
     const QString key = ready ? m_controller.activeIdentity() + store.page() : QString();
-    if (m_page && key == m_pageKey)
+    if (m_page.view && key == m_pageKey)
         return;
     m_pageKey = key;
     const bool animated = ready && isVisible() && !ReduceMotion::instance().enabled();
     PageFade::Still leaving;
-    if (m_page) {
+    if (QWidget* old = std::exchange(m_page, {}).view) {
         if (animated)
-            leaving = PageFade::stillOf(*m_page);
+            leaving = PageFade::stillOf(*old);
         // Later, not now: the old page may be the sender of the change (a button that opens a page).
-        m_page->hide();
-        m_page->deleteLater();
+        old->hide();
+        old->deleteLater();
     }
-    m_page = ready ? makeWorkspacePage(store.page(), PageContext{m_controller, m_calls, m_controller.zone()})
-                   : new SkeletonRows;
-    m_page->setEnabled(!store.locked());
-    m_pageArea->addWidget(m_page);
-    m_page->show();
-    QWidget& area = *m_page->parentWidget();
+    m_page = ready ? makeWorkspacePage(shownPage(store.page()), PageContext{m_controller, m_calls, m_controller.zone()})
+                   : PageView{.view = new SkeletonRows};
+    QWidget& page = *m_page.view;
+    page.setEnabled(!store.locked());
+    m_pageArea->addWidget(&page);
+    page.show();
+    QWidget& area = *page.parentWidget();
     if (animated) {
         // The new page stands where the layout puts it before it fades in, 6 below its place.
         area.layout()->activate();
-        PageFade::start(leaving, *m_page, {.curve = pageMotion, .rise = 6, .sink = 6});
+        PageFade::start(leaving, page, {.curve = pageMotion, .rise = 6, .sink = 6});
     } else if (PageFade* fade = PageFade::running(area)) {
         fade->finish();
     }
@@ -246,7 +255,7 @@ void WorkspaceView::showHeader()
     m_subtitle->setText(m_controller.crm().phase() == CRMPhase::signedIn
                             ? QStringLiteral("Your private Quorvane workspace")
                             : QStringLiteral("Local workspace · sign in under Settings → Account"));
-    m_ask->setVisible(page != u"Tevo");
+    m_ask->setVisible(pageNamed(page) != Page::tevo);
     m_locked->setVisible(m_controller.store().locked());
 }
 
@@ -262,7 +271,8 @@ void WorkspaceView::showNotices()
 
 void WorkspaceView::showDock()
 {
-    const bool open = m_controller.assistant().dock() && m_controller.store().page() != u"Tevo";
+    // The home page shows its own chat.
+    const bool open = m_controller.assistant().dock() && pageNamed(m_controller.store().page()) != Page::tevo;
     if (open == bool(m_dock))
         return;
     const bool animated = isVisible() && !ReduceMotion::instance().enabled();
@@ -369,6 +379,12 @@ void WorkspaceView::showEvent(QShowEvent* event)
     showPalette();
     showBrowser();
     showErrors();
+}
+
+void WorkspaceView::focus(QWidget* field, Qt::FocusReason reason)
+{
+    if (field)
+        field->setFocus(reason);
 }
 
 void WorkspaceView::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), kit::canvas); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/PageView.h"
 #include "testwindow/NoticeClearer.h"
 #include "testwindow/SmoothChatView.h"
 #include "testwindow/WorkspaceController.h"
@@ -36,7 +37,7 @@ public:
 
     WorkspaceController& controller() { return m_controller; }
     // The view in the page area now: the page, or the placeholder while the account store switches.
-    QWidget* page() const { return m_page; }
+    QWidget* page() const { return m_page.view; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -51,6 +52,8 @@ private:
     void showPalette();
     void showBrowser();
     void showErrors();
+    // Puts the cursor into the field; nothing when there is none.
+    static void focus(QWidget* field, Qt::FocusReason reason);
 
     WorkspaceController m_controller;
     Browser& m_browser;
@@ -65,7 +68,7 @@ private:
     QLabel* m_localNotice = nullptr;
     QLabel* m_locked = nullptr;
     QVBoxLayout* m_pageArea = nullptr;
-    QWidget* m_page = nullptr;
+    PageView m_page; // a placeholder and no fields while the account store switches
     QString m_pageKey;
     QWidget* m_dockArea = nullptr;
     QPointer<SmoothChatView> m_dock;

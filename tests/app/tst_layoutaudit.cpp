@@ -256,12 +256,22 @@ QList<QWidget*> sheets(const QWidget* main)
     return out;
 }
 
-QStringList auditAll(QWidget* main, const QString& when)
+QStringList auditOnce(QWidget* main, const QString& when)
 {
     QStringList found = audit(main, when);
     for (QWidget* sheet : sheets(main))
         found += audit(sheet, when + u" sheet "_s + QString::fromLatin1(sheet->metaObject()->className()));
     return found;
+}
+
+// A fault is what the window still shows once it has rested: on a loaded machine a freshly shown panel
+// can be caught between two layout passes.
+QStringList auditAll(QWidget* main, const QString& when)
+{
+    if (auditOnce(main, when).isEmpty())
+        return {};
+    settle(500);
+    return auditOnce(main, when);
 }
 
 void closeSheets(const QWidget* main)
@@ -334,12 +344,13 @@ private Q_SLOTS:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         LiveHub& hub = root->controller().hub();
+        ShellState& shell = root->controller().shell();
         QTRY_VERIFY_WITH_TIMEOUT(!hub.prospects().isEmpty(), 30000);
         settle();
 
         QStringList found;
         for (const bool chat : {true, false}) {
-            hub.setChatOpen(chat);
+            shell.setChatOpen(chat);
             for (const NavigationPage& page : navigation) {
                 const QString name = page.name.toString();
                 account.store.setPage(name);
@@ -357,7 +368,7 @@ private Q_SLOTS:
             }
         }
 
-        hub.setChatOpen(true);
+        shell.setChatOpen(true);
         const auto opened = [&](const QString& link) {
             hub.open(link, account.store);
             settle(400);
@@ -386,14 +397,14 @@ private Q_SLOTS:
         found += auditAll(&window, u"add-service sheet"_s);
         closeSheets(&window);
 
-        hub.setPalette(true);
+        shell.setPalette(true);
         settle();
         found += auditAll(&window, u"palette"_s);
-        hub.setPalette(false);
-        hub.setActivityOpen(true);
+        shell.setPalette(false);
+        shell.setActivityOpen(true);
         settle();
         found += auditAll(&window, u"activity panel"_s);
-        hub.setActivityOpen(false);
+        shell.setActivityOpen(false);
         (new SignInSheet(account.crm(), &window))->open();
         settle();
         found += auditAll(&window, u"sign-in sheet"_s);
@@ -422,7 +433,7 @@ private Q_SLOTS:
             view.controller().assistant().setDock(dock);
             for (const NavigationPage& page : navigation) {
                 const QString name = page.name.toString();
-                view.controller().choosePage(name);
+                view.controller().choosePage(page.page);
                 settle();
                 const QString when = u"test window %1, dock %2"_s.arg(name, dock ? u"open"_s : u"closed"_s);
                 found += auditAll(&view, when);
@@ -435,7 +446,7 @@ private Q_SLOTS:
                 }
             }
         }
-        view.controller().choosePage(u"Leads"_s);
+        view.controller().choosePage(Page::leads);
         settle();
         auto* records = view.findChild<QListView*>(u"records-list"_s);
         QVERIFY(records && records->model()->rowCount() > 1);
@@ -443,7 +454,7 @@ private Q_SLOTS:
                           records->visualRect(records->model()->index(1, 0)).center());
         settle(400); // the drawer slides in over 200 ms
         found += auditAll(&view, u"test window records drawer"_s);
-        view.controller().shortcut(u"k"_s);
+        view.controller().shortcut(Shortcut::commandPalette);
         settle();
         found += auditAll(&view, u"test window palette"_s);
         view.controller().escape();

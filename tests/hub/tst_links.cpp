@@ -153,7 +153,7 @@ private Q_SLOTS:
 
     void unseen_data()
     {
-        QTest::addColumn<double>("age"); // seconds before now; activitySeen is 100 seconds before now
+        QTest::addColumn<double>("age"); // seconds before now; the feed was last seen 100 seconds before now
         QTest::addColumn<bool>("local");
         QTest::addColumn<int>("unseen");
         QTest::newRow("exactly when the feed was last seen") << 100.0 << false << 0;
@@ -171,7 +171,6 @@ private Q_SLOTS:
         test::HubWorld world;
         world.hub.activate(identity, &world.vault);
         const Instant now = Instant::now();
-        world.hub.setActivitySeen(now.advanced(-100));
         CRMCustomer old;
         old.id = u"L0"_s;
         old.created_at = now.advanced(-500).toDateTime().toUTC().toString(Qt::ISODateWithMs);
@@ -190,7 +189,7 @@ private Q_SLOTS:
         }
         test::await(world.hub.rebuild(crm));
         QCOMPARE(world.hub.feed().size(), 2);
-        QCOMPARE(world.hub.unseenActivity(), unseen);
+        QCOMPARE(world.hub.unseenActivity(now.advanced(-100)), unseen);
     }
 };
 

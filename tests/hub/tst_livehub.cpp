@@ -104,10 +104,8 @@ private Q_SLOTS:
         test::ManualClock clock;
         World world;
         LiveHub& hub = world.hub;
-        QVERIFY(hub.chatOpen());
-        QVERIFY(!hub.palette() && !hub.activityOpen() && !hub.thinking());
+        QVERIFY(!hub.thinking());
         QCOMPARE(hub.leadFilter(), QStringLiteral("All"));
-        QCOMPARE(hub.activitySeen(), Instant::now());
         QCOMPARE(hub.rules(), (ProspectRules{3, 90}));
         QVERIFY(hub.identity().isEmpty() && hub.recordHash().isEmpty());
         QVERIFY(!hub.toast() && !hub.pendingOpen() && !hub.lastAutoCheck());
@@ -151,7 +149,6 @@ private Q_SLOTS:
         verifyHolds(hub, shop);
         hub.setProspects({Prospect{QStringLiteral("s1"), {}, {}, 80, {}, QStringLiteral("Oil change"), std::nullopt}});
         hub.setPendingOpen(QStringLiteral("lead:1"));
-        hub.setChatOpen(false);
         hub.setLeadFilter(QStringLiteral("Due now"));
         hub.setRules({5, 30});
 
@@ -162,8 +159,7 @@ private Q_SLOTS:
         QVERIFY(hub.feed().isEmpty());
         QVERIFY(hub.prospects().isEmpty());
         QVERIFY(!hub.pendingOpen());
-        // The window's own state belongs to no identity.
-        QVERIFY(!hub.chatOpen());
+        // The lead filter and the rules belong to no identity.
         QCOMPARE(hub.leadFilter(), QStringLiteral("Due now"));
         QCOMPARE(hub.rules(), (ProspectRules{5, 30}));
     }

@@ -6,6 +6,7 @@
 #include "kit/Picture.h"
 #include "kit/Presence.h"
 #include "kit/RollingFigure.h"
+#include "kit/SlidingPicture.h"
 #include "kit/TevoCat.h"
 #include "platform/ReduceMotion.h"
 #include "support/TestMain.h"
@@ -41,7 +42,7 @@ struct Page {
         drawer->setFixedWidth(430);
         return drawer;
     }
-    QList<Picture*> pictures() const { return page->findChildren<Picture*>(); }
+    QList<SlidingPicture*> pictures() const { return page->findChildren<SlidingPicture*>(); }
 };
 
 qreal peak(const QEasingCurve& curve)
@@ -149,14 +150,16 @@ private Q_SLOTS:
         DrawerSlot slot(*world.page);
         slot.open(world.drawer());
         QVERIFY(slot.entering());
-        QVERIFY(slot.drawer()->x() > world.page->width() - 430);
+        // Its picture comes in; the drawer stands in place beneath.
+        QCOMPARE(world.pictures().size(), 1);
+        QCOMPARE(world.pictures().front()->offset(), QPoint(430, 0));
+        QCOMPARE(slot.drawer()->geometry(), QRect(1000 - 430, 0, 430, 600));
         QTest::qWait(resizeAfter);
         // The side chat takes its room.
         world.page->resize(1000 - 341, 600);
         QTRY_VERIFY(!slot.entering());
         QCOMPARE(slot.drawer()->geometry(), QRect(1000 - 341 - 430, 0, 430, 600));
-        // Whole once in: no effect is left to draw it through.
-        QVERIFY(!slot.drawer()->graphicsEffect());
+        QVERIFY(world.pictures().isEmpty());
         world.page->resize(1000, 500);
         QCOMPARE(slot.drawer()->geometry(), QRect(1000 - 430, 0, 430, 500));
     }
@@ -173,7 +176,7 @@ private Q_SLOTS:
         QVERIFY(!slot.drawer());
         QVERIFY(slot.leaving());
         QCOMPARE(world.pictures().size(), 1);
-        QVERIFY(world.pictures().front()->x() > world.page->width() - 430);
+        QVERIFY(world.pictures().front()->offset().x() > 0);
         QTRY_VERIFY(!first);
         QTRY_VERIFY(!slot.leaving());
         QTRY_VERIFY(world.pictures().isEmpty());

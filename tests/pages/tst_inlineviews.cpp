@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QSignalSpy>
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -152,9 +153,10 @@ private Q_SLOTS:
     void activityFeedShowsEventsOnlyWhileSignedIn()
     {
         ShellWorld world;
-        world.hub.setActivityOpen(true);
         world.hub.postLocal(localEvent(u"Login saved for Mitchell"_s, u"Lead Sources"_s));
         ActivityFeed feed(world.crm(), world.hub, world.store);
+        feed.setOpen(true);
+        QSignalSpy done(&feed, &ActivityFeed::eventOpened);
         feed.resize(340, 500);
         QVERIFY(shows(feed, u"Nothing yet"_s));
         QCOMPARE(feed.findChild<QLabel*>(u"activity-live"_s)->text(), u"offline"_s);
@@ -177,7 +179,7 @@ private Q_SLOTS:
         QVERIFY(row);
         row->click();
         QCOMPARE(world.store.page(), u"Lead Sources"_s);
-        QVERIFY(!world.hub.activityOpen());
+        QCOMPARE(done.size(), 1);
     }
 
     void glanceRailLinksShowTheirPages()

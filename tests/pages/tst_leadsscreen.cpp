@@ -1,3 +1,5 @@
+#include "kit/Colors.h"
+#include "kit/PageFade.h"
 #include "pages/leads/LeadDrawer.h"
 #include "pages/leads/LeadsListModel.h"
 #include "pages/leads/LeadsScreen.h"
@@ -9,6 +11,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QSignalSpy>
 
 using namespace quorvane;
 
@@ -74,6 +77,58 @@ private Q_SLOTS:
         QCOMPARE(all->text(), allText);
     }
 
+    // A chip's click moves the fills over and fades the list as it was out over the new one; each ends
+    // as the last click asked.
+    void filterChangeFadesTheListAndMovesTheFill()
+    {
+        LeadsScreen& screen = page(signedIn());
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        const auto chip = [&](const char* name) { return screen.findChild<QPushButton*>(QLatin1String(name)); };
+        chip("leads-filter-new-leads")->click();
+        QCOMPARE(world().hub.leadFilter(), QStringLiteral("New leads"));
+        QWidget* card = screen.list()->parentWidget();
+        QVERIFY(PageFade::running(*card->parentWidget()));
+        QTest::qWait(40);
+        chip("leads-filter-existing-customers")->click();
+        QTRY_VERIFY(!PageFade::running(*card->parentWidget()));
+        QCOMPARE(world().hub.leadFilter(), QStringLiteral("Existing customers"));
+        QCOMPARE(chip("leads-filter-existing-customers")->property("fill").value<QColor>(),
+                 kit::faded(kit::blue, 0.30));
+        for (const char* other : {"leads-filter-all", "leads-filter-new-leads", "leads-filter-due-now"})
+            QCOMPARE(chip(other)->property("fill").value<QColor>(), QColor(255, 255, 255, 13));
+    }
+
+    void highlightMovesFromTheRowOpenBefore_data()
+    {
+        QTest::addColumn<qreal>("firstProgress");
+        QTest::addColumn<bool>("second"); // another row opened, else the drawer closed
+        QTest::addColumn<qreal>("progress");
+        QTest::addColumn<qreal>("first");
+        QTest::addColumn<qreal>("other");
+        QTest::newRow("to another, half way") << 1.0 << true << 0.5 << 0.5 << 0.5;
+        QTest::newRow("to another, there") << 1.0 << true << 1.0 << 0.0 << 1.0;
+        QTest::newRow("turned while it came") << 0.4 << true << 0.0 << 0.4 << 0.0;
+        QTest::newRow("drawer closed") << 1.0 << false << 0.25 << 0.75 << 0.0;
+    }
+    void highlightMovesFromTheRowOpenBefore()
+    {
+        QFETCH(qreal, firstProgress);
+        QFETCH(bool, second);
+        QFETCH(qreal, progress);
+        LeadsListModel model;
+        QList<UnifiedLead> rows(3);
+        for (int row = 0; row < 3; ++row)
+            rows[row].id = QStringLiteral("lead-%1").arg(row);
+        model.setRows(rows);
+        model.setSelectedId(QStringLiteral("lead-0"));
+        model.setHighlightProgress(firstProgress);
+        model.setSelectedId(second ? std::optional(QStringLiteral("lead-1")) : std::nullopt);
+        model.setHighlightProgress(progress);
+        QTEST(model.highlight(0), "first");
+        QTEST(model.highlight(1), "other");
+        QCOMPARE(model.highlight(2), 0.0);
+    }
+
     void signedOutAsksToSignIn()
     {
         LeadsScreen& screen = page(world().mock.client());
@@ -113,15 +168,6 @@ private Q_SLOTS:
         QCOMPARE(world().hub.pendingOpen(), std::nullopt);
     }
 
-    void focusSearchTakesFocus()
-    {
-        LeadsScreen& screen = page(signedIn());
-        QVERIFY(QTest::qWaitForWindowActive(&screen));
-        QVERIFY(!screen.searchField()->hasFocus());
-        world().hub.setFocusSearch(world().hub.focusSearch() + 1);
-        QTRY_VERIFY(screen.searchField()->hasFocus());
-    }
-
     void drawerLoadsHistory()
     {
         LeadsScreen& screen = page(signedIn());
@@ -139,7 +185,7 @@ private Q_SLOTS:
     void drawerActions()
     {
         LeadsScreen& screen = page(signedIn());
-        world().hub.setChatOpen(false);
+        QSignalSpy chat(&screen, &LeadsScreen::chatRequested);
         UnifiedLead lead = featured(screen);
         screen.select(lead);
         LeadDrawer* drawer = screen.drawer();
@@ -147,7 +193,7 @@ private Q_SLOTS:
         QVERIFY(draft->isEnabled());
         QVERIFY(!drawer->findChild<QPushButton*>(QStringLiteral("lead-call"))->isEnabled());
         draft->click();
-        QVERIFY(world().hub.chatOpen());
+        QCOMPARE(chat.size(), 1);
         QTRY_VERIFY(std::any_of(world().hub.chat().begin(), world().hub.chat().end(), [&](const ChatLine& line) {
             return line.role == u"You" && line.text == QStringLiteral("Draft a reminder for ") + lead.name;
         }));

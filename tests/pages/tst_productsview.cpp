@@ -6,7 +6,6 @@
 
 #include "CatalogueFixture.h"
 #include "account/ClientWorld.h"
-#include "platform/NotificationBus.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -231,16 +230,8 @@ private Q_SLOTS:
         QCOMPARE(panel.opened, QList<QUrl>{QUrl(u"https://shop.example/p"_s)});
     }
 
-    void notReadyDisablesAndCommandsFocus()
+    void notReadyDisables()
     {
-        Panel panel(*m_crm);
-        panel.field("products-search")->setFocus();
-        Q_EMIT NotificationBus::instance().tevoSearch();
-        QTRY_VERIFY(panel.field("quick-name")->hasFocus());
-        panel.field("quick-price")->setFocus();
-        Q_EMIT NotificationBus::instance().tevoAdd();
-        QTRY_VERIFY(panel.field("quick-name")->hasFocus());
-
         TenantStore closed;
         ProductsView view(*m_crm, closed);
         QVERIFY(!view.isEnabled());

@@ -49,6 +49,7 @@ class MotionBenchmark : public QObject {
     std::unique_ptr<TevoRoot> m_root;
 
     LiveHub& hub() { return m_root->controller().hub(); }
+    ShellState& shell() { return m_root->controller().shell(); }
 
     static void settle(int ms = 400)
     {
@@ -58,10 +59,12 @@ class MotionBenchmark : public QObject {
     }
     // What a transition costs: `start` and the window's first frame after it (the new page or drawer
     // built, laid out and drawn: that is the view's own cost), then the longest gap between frames
-    // until `done` holds.
+    // until `done` holds, and apart the longest over the frames just after, which show the view itself
+    // where it ended.
     struct Cost {
         double firstFrame = 0;
         double longest = 0;
+        double end = 0;
     };
     Cost during(const std::function<void()>& start, const std::function<bool()>& done)
     {
@@ -78,12 +81,16 @@ class MotionBenchmark : public QObject {
         if (!ended)
             qWarning("the transition did not end");
         cost.longest = probe.longest();
+        probe.start();
+        test::runUntil([] { return false; }, 60);
+        probe.stop();
+        cost.end = probe.longest();
         return cost;
     }
     static void report(const QString& what, const Cost& cost)
     {
-        qInfo("%-40s first frame %6.1f ms, then longest frame gap %5.1f ms", qPrintable(what), cost.firstFrame,
-              cost.longest);
+        qInfo("%-34s first frame %6.1f ms, then longest frame gap %5.1f ms, at its end %5.1f ms", qPrintable(what),
+              cost.firstFrame, cost.longest, cost.end);
     }
     bool pageFading() const { return PageFade::running(*m_root->screen()->parentWidget()) != nullptr; }
     void showPage(const QString& page)
@@ -112,7 +119,7 @@ private Q_SLOTS:
         settle(1500);
         QCOMPARE(m_crm->phase(), CRMPhase::signedIn);
         QCOMPARE(m_crm->snapshot().shopCustomers.size(), 10000);
-        hub().setChatOpen(true);
+        shell().setChatOpen(true);
         settle();
     }
 
@@ -162,9 +169,9 @@ private Q_SLOTS:
         showPage(u"Leads"_s);
         Presence& chat = m_root->sideChat();
         report(u"side chat slides out over Leads"_s,
-               during([&] { hub().setChatOpen(false); }, [&] { return !chat.moving(); }));
+               during([&] { shell().setChatOpen(false); }, [&] { return !chat.moving(); }));
         report(u"side chat slides in over Leads"_s,
-               during([&] { hub().setChatOpen(true); }, [&] { return !chat.moving(); }));
+               during([&] { shell().setChatOpen(true); }, [&] { return !chat.moving(); }));
         QVERIFY(chat.shown());
         QCOMPARE(chat.value(), 1.0);
     }

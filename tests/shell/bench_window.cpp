@@ -236,14 +236,14 @@ private Q_SLOTS:
             // The command palette's filter field, over a page.
             m_store->setPage(QStringLiteral("Leads"));
             QTest::qWait(400);
-            hub().setPalette(true);
+            m_root->controller().shell().setPalette(true);
             QTest::qWait(300);
             auto* paletteField = m_root->findChild<QLineEdit*>(QStringLiteral("palette-field"));
             QVERIFY(paletteField);
             const std::vector<double> keys = typeInto(paletteField);
             qInfo("  keystrokes in the command palette on Leads: median %.1f ms, longest %.1f ms", median(keys),
                   *std::max_element(keys.begin(), keys.end()));
-            hub().setPalette(false);
+            m_root->controller().shell().setPalette(false);
             qInfo("page switches: median %.1f ms, longest %.1f ms; refreshes on the pages: median %.1f ms, longest "
                   "%.1f ms",
                   median({switchGaps.begin(), switchGaps.end()}),

@@ -2,6 +2,7 @@
 
 #include "kit/DayDivider.h"
 #include "kit/ElidedLabel.h"
+#include "kit/Picture.h"
 #include "kit/WrappedLabel.h"
 #include "pages/inline/DetailBlock.h"
 #include "shell/ChatPanel.h"
@@ -239,6 +240,36 @@ private Q_SLOTS:
         QCOMPARE(texts(panel), (QStringList{u"one"_qs, u"two"_qs}));
     }
 
+    // Lines that leave the chat, the greeting and the typing bubble fade out where they stood, as
+    // pictures that go on their own; a line kept does not.
+    void leavingLinesFadeOut()
+    {
+        ShellWorld world;
+        ChatPanel panel(false, world.hub, world.store, world.crm(), world.tenant);
+        panel.resize(600, 500);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        const auto fading = [&] { return panel.findChildren<Picture*>().size(); };
+        const LiveHub::Chat chat{line(u"Tevo"_qs, u"one"_qs, at(5, 9)), line(u"Tevo"_qs, u"two"_qs, at(5, 10))};
+        world.hub.setChat(chat);
+        QCOMPARE(fading(), 1); // the greeting
+        QTRY_COMPARE(fading(), 0);
+        world.hub.setChat({chat.back()});
+        QCOMPARE(fading(), 1);
+        QCOMPARE(texts(panel), QStringList{u"two"_qs});
+        QTRY_COMPARE(fading(), 0);
+
+        world.hub.setChat({});
+        world.hub.setChat({chat.back()});
+        QTRY_COMPARE(fading(), 0);
+        panel.findChild<QPlainTextEdit*>(QStringLiteral("chat-input"))->setPlainText(u"how are we doing?"_qs);
+        QTest::keyClick(panel.findChild<QPlainTextEdit*>(QStringLiteral("chat-input")), Qt::Key_Return);
+        QVERIFY(world.hub.thinking());
+        QTRY_VERIFY(!world.hub.thinking());
+        QVERIFY(fading() >= 1); // the typing bubble
+        QTRY_COMPARE(fading(), 0);
+    }
+
     void longChatDrawsItsEndFirst()
     {
         ShellWorld world;
@@ -435,24 +466,6 @@ private Q_SLOTS:
         }
         QCOMPARE(texts(panel), QStringList{hostile});
         QVERIFY(panel.findChild<QLabel*>(QStringLiteral("chat-caption"))->text().startsWith(u"<i>Sam</i> · "_qs));
-    }
-
-    void focusTickerFocusesTheInput()
-    {
-        ShellWorld world;
-        QWidget window;
-        auto* panel = new ChatPanel(true, world.hub, world.store, world.crm(), world.tenant, &window);
-        auto* other = new QPlainTextEdit(&window);
-        other->move(0, 700);
-        window.resize(340, 800);
-        panel->resize(340, 700);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        other->setFocus();
-        auto* input = panel->findChild<QPlainTextEdit*>(QStringLiteral("chat-input"));
-        QVERIFY(!input->hasFocus());
-        world.hub.setFocusChat(world.hub.focusChat() + 1);
-        QTRY_VERIFY(input->hasFocus());
     }
 };
 

@@ -41,11 +41,11 @@ class DelegateTest : public QObject {
         launch.callsModel = [](QObject* parent) { return new CallsModel(&silent, parent); };
         launch.mainRoot = [this](const RootObjects&) {
             m_made << QStringLiteral("main");
-            return new QWidget;
+            return QuorvaneAppDelegate::Root{.view = new QWidget};
         };
         launch.workspaceRoot = [this](const RootObjects&) {
             m_made << QStringLiteral("workspace");
-            return new QWidget;
+            return QuorvaneAppDelegate::Root{.view = new QWidget};
         };
         for (size_t n = 0; n < outcomes.size(); ++n)
             launch.runners.push_back([this, n, ran = bool(outcomes[n])](const RootObjects&) {

@@ -81,7 +81,7 @@ private Q_SLOTS:
         button->setFocus();
         QTest::keyClick(button, Qt::Key_Slash);
         QCOMPARE(posted.count(), 1);
-        QCOMPARE(posted.at(0).at(0).toString(), QStringLiteral("/"));
+        QCOMPARE(posted.at(0).at(0).value<Shortcut>(), Shortcut::focusChat);
         QCOMPARE(field->text(), QStringLiteral("/"));
         qApp->removeEventFilter(&monitor);
     }
@@ -111,10 +111,22 @@ private Q_SLOTS:
         QTest::keyClick(field, Qt::Key_K, Qt::ControlModifier);
         QTest::keyClick(field, Qt::Key_R, Qt::ControlModifier);
         QCOMPARE(posted.count(), 2);
-        QCOMPARE(posted.at(0).at(0).toString(), QStringLiteral("k"));
-        QCOMPARE(posted.at(1).at(0).toString(), QStringLiteral("r"));
+        QCOMPARE(posted.at(0).at(0).value<Shortcut>(), Shortcut::commandPalette);
+        QCOMPARE(posted.at(1).at(0).value<Shortcut>(), Shortcut::refresh);
         QCOMPARE(field->text(), QStringLiteral("keep this"));
         qApp->removeEventFilter(&monitor);
+    }
+
+    // The main window takes its pages from the menu itself, so that it knows they come unanimated.
+    void goItemsHandThePageToTheRootView()
+    {
+        Store store({});
+        QWidget window;
+        QList<Page> taken;
+        MainMenu menu(&store, &window, [&](Page page) { taken.append(page); });
+        menu.findChild<QAction*>(QStringLiteral("go-6"))->trigger();
+        QCOMPARE(taken, QList<Page>{Page::calls});
+        QCOMPARE(store.page(), QStringLiteral("Tevo"));
     }
 
     // A menu reads "&" as the mark of a mnemonic: the page names must show as they are written.

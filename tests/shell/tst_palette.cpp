@@ -1,6 +1,7 @@
 #include "ShellWorld.h"
 
 #include "shell/CommandPalette.h"
+#include "shell/ShellState.h"
 #include "support/TestMain.h"
 
 #include <QLabel>
@@ -49,15 +50,15 @@ private Q_SLOTS:
                               u"Calendar"_qs,     u"Calls"_qs, u"Stats"_qs, u"Products & Services"_qs,
                               u"Settings"_qs};
         QTest::newRow("empty") << QString() << all << Submit{};
-        QTest::newRow("cal") << u"cal"_qs << QStringList{u"Calendar"_qs, u"Calls"_qs} << Submit{Submit::ask, {}};
-        QTest::newRow("calls") << u"calls"_qs << QStringList{u"Calls"_qs} << Submit{Submit::open, u"Calls"_qs};
-        QTest::newRow("CALLS") << u"CALLS"_qs << QStringList{u"Calls"_qs} << Submit{Submit::open, u"Calls"_qs};
-        QTest::newRow("lead") << u"lead"_qs << QStringList{u"Lead Sources"_qs, u"Leads"_qs} << Submit{Submit::ask, {}};
-        QTest::newRow("tevo") << u"tevo"_qs << QStringList{u"Tevo"_qs} << Submit{Submit::open, u"Tevo"_qs};
+        QTest::newRow("cal") << u"cal"_qs << QStringList{u"Calendar"_qs, u"Calls"_qs} << Submit{Submit::ask};
+        QTest::newRow("calls") << u"calls"_qs << QStringList{u"Calls"_qs} << Submit{Submit::open, Page::calls};
+        QTest::newRow("CALLS") << u"CALLS"_qs << QStringList{u"Calls"_qs} << Submit{Submit::open, Page::calls};
+        QTest::newRow("lead") << u"lead"_qs << QStringList{u"Lead Sources"_qs, u"Leads"_qs} << Submit{Submit::ask};
+        QTest::newRow("tevo") << u"tevo"_qs << QStringList{u"Tevo"_qs} << Submit{Submit::open, Page::tevo};
         QTest::newRow("a space, untrimmed")
             << u" "_qs << QStringList{u"Lead Sources"_qs, u"Possible Customers"_qs, u"Products & Services"_qs}
-            << Submit{Submit::ask, {}};
-        QTest::newRow("a question") << u"who called today?"_qs << QStringList{} << Submit{Submit::ask, {}};
+            << Submit{Submit::ask};
+        QTest::newRow("a question") << u"who called today?"_qs << QStringList{} << Submit{Submit::ask};
     }
     void rules()
     {
@@ -86,17 +87,18 @@ private Q_SLOTS:
         QFETCH(bool, asked);
         QFETCH(bool, open);
         ShellWorld world;
-        world.hub.setChatOpen(false);
-        world.hub.setPalette(true);
-        CommandPalette palette(world.hub, world.store, world.crm(), world.tenant);
+        ShellState shell;
+        shell.setChatOpen(false);
+        shell.setPalette(true);
+        CommandPalette palette(world.hub, shell, world.store, world.crm(), world.tenant);
         auto* field = palette.findChild<QLineEdit*>(QStringLiteral("palette-field"));
         field->setText(text);
         QTest::keyClick(field, Qt::Key_Return);
         QCOMPARE(world.store.page(), page);
-        QCOMPARE(world.hub.palette(), open);
+        QCOMPARE(shell.palette(), open);
         QCOMPARE(!world.hub.chat().isEmpty(), asked);
         // Asking opens the chat, even when the hub then ignores a blank question.
-        QCOMPARE(world.hub.chatOpen(), !open && page == u"Tevo");
+        QCOMPARE(shell.chatOpen(), !open && page == u"Tevo");
         if (asked)
             QCOMPARE(world.hub.chat().first().text, text);
     }
@@ -104,8 +106,9 @@ private Q_SLOTS:
     void rowsNavigateWhateverIsTyped()
     {
         ShellWorld world;
-        world.hub.setPalette(true);
-        CommandPalette palette(world.hub, world.store, world.crm(), world.tenant);
+        ShellState shell;
+        shell.setPalette(true);
+        CommandPalette palette(world.hub, shell, world.store, world.crm(), world.tenant);
         palette.resize(1200, 800);
         palette.show();
         auto* field = palette.findChild<QLineEdit*>(QStringLiteral("palette-field"));
@@ -119,15 +122,16 @@ private Q_SLOTS:
         shoot(palette, u"palette-filtered"_qs);
         palette.findChild<QPushButton*>(QStringLiteral("palette-page-Leads"))->click();
         QCOMPARE(world.store.page(), u"Leads"_qs);
-        QVERIFY(!world.hub.palette());
+        QVERIFY(!shell.palette());
         QVERIFY(world.hub.chat().isEmpty());
     }
 
     void askRowSubmitsAndShowsTextAsIs()
     {
         ShellWorld world;
-        world.hub.setPalette(true);
-        CommandPalette palette(world.hub, world.store, world.crm(), world.tenant);
+        ShellState shell;
+        shell.setPalette(true);
+        CommandPalette palette(world.hub, shell, world.store, world.crm(), world.tenant);
         palette.resize(1200, 800);
         auto* field = palette.findChild<QLineEdit*>(QStringLiteral("palette-field"));
         field->setText(u"<b>oil</b> & tires"_qs);
@@ -135,7 +139,7 @@ private Q_SLOTS:
         QCOMPARE(ask->text(), u"Ask Tevo: \"<b>oil</b> && tires\""_qs); // "&&" draws one "&", no mnemonic
         shoot(palette, u"palette-ask"_qs);
         ask->click();
-        QVERIFY(!world.hub.palette());
+        QVERIFY(!shell.palette());
         QCOMPARE(world.hub.chat().first().text, u"<b>oil</b> & tires"_qs);
         // The answer's reveal ends before the hub goes.
         QTRY_VERIFY(!world.hub.thinking());
@@ -149,8 +153,9 @@ private Q_SLOTS:
     {
         ShellWorld world;
         for (const bool backdrop : {false, true}) {
-            world.hub.setPalette(true);
-            CommandPalette palette(world.hub, world.store, world.crm(), world.tenant);
+            ShellState shell;
+            shell.setPalette(true);
+            CommandPalette palette(world.hub, shell, world.store, world.crm(), world.tenant);
             palette.resize(1200, 800);
             palette.show();
             auto* field = palette.findChild<QLineEdit*>(QStringLiteral("palette-field"));
@@ -158,12 +163,12 @@ private Q_SLOTS:
             if (backdrop) {
                 // A click on the card stays open; one beside it closes.
                 QTest::mouseClick(&palette, Qt::LeftButton, {}, QPoint(600, 120));
-                QVERIFY(world.hub.palette());
+                QVERIFY(shell.palette());
                 QTest::mouseClick(&palette, Qt::LeftButton, {}, QPoint(40, 700));
             } else {
                 QTest::keyClick(field, Qt::Key_Escape);
             }
-            QVERIFY(!world.hub.palette());
+            QVERIFY(!shell.palette());
             QCOMPARE(world.store.page(), u"Tevo"_qs);
             QVERIFY(world.hub.chat().isEmpty());
         }

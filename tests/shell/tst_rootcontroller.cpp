@@ -8,6 +8,8 @@
 #include "shell/RootController.h"
 #include "support/TestMain.h"
 
+#include <QSignalSpy>
+
 using namespace quorvane;
 using namespace quorvane::test;
 
@@ -91,7 +93,7 @@ private Q_SLOTS:
         QFETCH(QString, page);
         RootWorld world;
         world.store.setPage(name);
-        QCOMPARE(world.root.page(), page);
+        QCOMPARE(pageName(world.root.page()), page);
         QCOMPARE(world.store.page(), name);
     }
 
@@ -257,42 +259,73 @@ private Q_SLOTS:
         QVERIFY(world.crm().requestLog().isEmpty());
     }
 
+    void windowStateStartsWithTheChatOpen()
+    {
+        ManualClock clock;
+        RootWorld world;
+        const ShellState& shell = world.root.shell();
+        QVERIFY(shell.chatOpen());
+        QVERIFY(!shell.palette() && !shell.activityOpen());
+        QCOMPARE(shell.activitySeen(), Instant::now());
+    }
+
     void shortcuts_data()
     {
         QTest::addColumn<QString>("page");
         QTest::addColumn<bool>("chatOpen");
-        QTest::addColumn<QString>("letter");
+        QTest::addColumn<Shortcut>("shortcut");
         QTest::addColumn<bool>("chatAfter");
-        QTest::addColumn<int>("focusAfter");
-        QTest::newRow("/ on home") << QStringLiteral("Tevo") << false << QStringLiteral("/") << false << 1;
-        QTest::newRow("/ elsewhere") << QStringLiteral("Calls") << false << QStringLiteral("/") << true << 1;
-        QTest::newRow("j closing") << QStringLiteral("Calls") << true << QStringLiteral("j") << false << 0;
-        QTest::newRow("j opening") << QStringLiteral("Calls") << false << QStringLiteral("j") << true << 1;
-        QTest::newRow("unknown letter") << QStringLiteral("Calls") << false << QStringLiteral("x") << false << 0;
+        QTest::addColumn<int>("chatFocus");
+        QTest::addColumn<int>("searchFocus");
+        QTest::newRow("/ on home") << QStringLiteral("Tevo") << false << Shortcut::focusChat << false << 1 << 0;
+        QTest::newRow("/ elsewhere") << QStringLiteral("Calls") << false << Shortcut::focusChat << true << 1 << 0;
+        QTest::newRow("j closing") << QStringLiteral("Calls") << true << Shortcut::toggleChat << false << 0 << 0;
+        QTest::newRow("j opening") << QStringLiteral("Calls") << false << Shortcut::toggleChat << true << 1 << 0;
+        QTest::newRow("f") << QStringLiteral("Leads") << false << Shortcut::focusSearch << false << 0 << 1;
     }
     void shortcuts()
     {
         QFETCH(QString, page);
         QFETCH(bool, chatOpen);
-        QFETCH(QString, letter);
+        QFETCH(Shortcut, shortcut);
         QFETCH(bool, chatAfter);
-        QFETCH(int, focusAfter);
+        QFETCH(int, chatFocus);
+        QFETCH(int, searchFocus);
         RootWorld world;
         world.store.setPage(page);
-        world.root.hub().setChatOpen(chatOpen);
-        Q_EMIT NotificationBus::instance().tevoShortcut(letter);
-        QCOMPARE(world.root.hub().chatOpen(), chatAfter);
-        QCOMPARE(world.root.hub().focusChat(), focusAfter);
+        ShellState& shell = world.root.shell();
+        shell.setChatOpen(chatOpen);
+        QSignalSpy chatRequests(&shell, &ShellState::chatFocusRequested);
+        QSignalSpy searchRequests(&shell, &ShellState::searchFocusRequested);
+        Q_EMIT NotificationBus::instance().tevoShortcut(shortcut);
+        QCOMPARE(shell.chatOpen(), chatAfter);
+        QCOMPARE(chatRequests.size(), chatFocus);
+        QCOMPARE(searchRequests.size(), searchFocus);
     }
 
     void addShortcutOpensTheSheetOnProducts()
     {
         RootWorld world;
-        world.root.shortcut(QStringLiteral("n"));
+        world.root.shortcut(Shortcut::addService);
         QCOMPARE(world.store.page(), QStringLiteral("Products & Services"));
         QVERIFY(world.root.addSheet());
-        world.root.shortcut(QStringLiteral("r"));
+        world.root.shortcut(Shortcut::refresh);
         QCOMPARE(world.root.hub().toast(), QStringLiteral("Refreshing…"));
+    }
+
+    void onlyMenuNavigationJumpsTheMarker()
+    {
+        RootWorld world;
+        QSignalSpy changes(&world.root, &RootController::pageChanged);
+        world.root.navigate(Page::calls);
+        QCOMPARE(world.store.page(), QStringLiteral("Calls"));
+        QVERIFY(world.root.page() == Page::calls);
+        world.store.setPage(QStringLiteral("Stats"));
+        // The same page again changes nothing, so it glides or jumps nowhere.
+        world.root.navigate(Page::stats);
+        QCOMPARE(changes.size(), 2);
+        QCOMPARE(changes.at(0).at(0).toBool(), false);
+        QCOMPARE(changes.at(1).at(0).toBool(), true);
     }
 
     void signInRuleOpensTheSheetWithoutEmail()
@@ -313,7 +346,7 @@ private Q_SLOTS:
         RootWorld world;
         StepDriver::apply(QStringLiteral("page:Back Office"), &world.root);
         QCOMPARE(world.store.page(), QStringLiteral("Back Office"));
-        QCOMPARE(world.root.page(), QStringLiteral("Tevo"));
+        QVERIFY(world.root.page() == Page::tevo);
     }
 
     void expandSteps_data()

@@ -36,7 +36,7 @@ struct RootWindow : ShellWorld {
         root.resize(1400, 900);
         root.show();
     }
-    LiveHub& hub() { return root.controller().hub(); }
+    ShellState& shell() { return root.controller().shell(); }
     // The page's width with the side chat in or out.
     int pageWidth(bool chat) const
     {
@@ -69,16 +69,16 @@ private Q_SLOTS:
     void sideChatOnlyOffTheHomePage()
     {
         RootWindow window;
-        window.root.controller().hub().setChatOpen(true);
+        window.shell().setChatOpen(true);
         // Built after the first frame, which shows the home page without it, and kept hidden.
         QTRY_COMPARE(window.root.findChildren<ChatPanel*>(Qt::FindDirectChildrenOnly).size(), 1);
         QVERIFY(!window.sideChat());
         window.store.setPage(QStringLiteral("Stats"));
         QVERIFY(window.sideChat()->isVisible());
         QCOMPARE(window.sideChat()->width(), TevoRoot::chatWidth);
-        window.root.controller().hub().setChatOpen(false);
+        window.shell().setChatOpen(false);
         QTRY_VERIFY(!window.sideChat());
-        window.root.controller().hub().setChatOpen(true);
+        window.shell().setChatOpen(true);
         window.store.setPage(QStringLiteral("Tevo"));
         QTRY_VERIFY(!window.sideChat());
         // The home page holds the full chat instead.
@@ -98,10 +98,10 @@ private Q_SLOTS:
         QFETCH(int, presses);
         RootWindow window;
         window.store.setPage(QStringLiteral("Stats"));
-        window.hub().setChatOpen(false);
+        window.shell().setChatOpen(false);
         QTRY_VERIFY(!window.root.sideChat().moving());
         for (int press = 0; press < presses; ++press) {
-            window.hub().setChatOpen(!window.hub().chatOpen());
+            window.shell().setChatOpen(!window.shell().chatOpen());
             QVERIFY(window.root.sideChat().moving());
             QTest::qWait(50);
         }
@@ -120,21 +120,21 @@ private Q_SLOTS:
     {
         RootWindow window;
         window.signIn();
-        window.hub().setChatOpen(true);
+        window.shell().setChatOpen(true);
         window.store.setPage(QStringLiteral("Leads"));
         QCOMPARE(window.root.screen()->width(), window.pageWidth(true));
         auto* leads = qobject_cast<LeadsScreen*>(window.root.screen());
         QVERIFY(leads);
         QTRY_VERIFY(!leads->all().isEmpty()); // derived away from the main thread
-        window.hub().setChatOpen(false);
+        window.shell().setChatOpen(false);
         leads->select(leads->all().front());
         QTest::qWait(60);
-        window.hub().setChatOpen(true); // mid-slide
+        window.shell().setChatOpen(true); // mid-slide
         const auto besideTheChat = [&] {
             return leads->drawer() && leads->drawer()->geometry().right() == window.pageWidth(true) - 1;
         };
         QTRY_VERIFY(besideTheChat());
-        window.hub().setChatOpen(false);
+        window.shell().setChatOpen(false);
         QTRY_COMPARE(leads->drawer()->geometry().right(), window.pageWidth(false) - 1);
         window.root.resize(1300, 900);
         QTRY_COMPARE(leads->drawer()->geometry().right(), window.pageWidth(false) - 1);
@@ -173,7 +173,7 @@ private Q_SLOTS:
         QFETCH(int, presses);
         RootWindow window;
         for (int press = 0; press < presses; ++press) {
-            window.hub().setPalette(!window.hub().palette());
+            window.shell().setPalette(!window.shell().palette());
             QTest::qWait(50);
         }
         const bool open = presses % 2 == 1;
@@ -194,16 +194,16 @@ private Q_SLOTS:
     void reopenedSideChatStartsEmpty()
     {
         RootWindow window;
-        LiveHub& hub = window.root.controller().hub();
-        hub.setChatOpen(true);
+        ShellState& shell = window.shell();
+        shell.setChatOpen(true);
         window.store.setPage(QStringLiteral("Stats"));
         const auto input = [&] { return window.sideChat()->findChild<QPlainTextEdit*>(QStringLiteral("chat-input")); };
         input()->setPlainText(QStringLiteral("half a question"));
         window.store.setPage(QStringLiteral("Leads"));
         QCOMPARE(input()->toPlainText(), QStringLiteral("half a question"));
 
-        hub.setChatOpen(false);
-        hub.setChatOpen(true);
+        shell.setChatOpen(false);
+        shell.setChatOpen(true);
         QCOMPARE(input()->toPlainText(), QString());
 
         input()->setPlainText(QStringLiteral("again"));
@@ -216,10 +216,10 @@ private Q_SLOTS:
     void hideButtonClosesTheSideChat()
     {
         RootWindow window;
-        window.root.controller().hub().setChatOpen(true);
+        window.shell().setChatOpen(true);
         window.store.setPage(QStringLiteral("Stats"));
         window.sideChat()->findChild<QAbstractButton*>(QStringLiteral("chat-hide"))->click();
-        QVERIFY(!window.root.controller().hub().chatOpen());
+        QVERIFY(!window.shell().chatOpen());
         QTRY_VERIFY(!window.sideChat());
     }
 
@@ -310,7 +310,7 @@ private Q_SLOTS:
         booking.id = QStringLiteral("b1");
         booking.starts_at = created;
         crm.bookings = {booking};
-        QCOMPARE(TevoRoot::badge(page, crm, {}, Instant::fromDateTime(noon)), count);
+        QCOMPARE(TevoRoot::badge(*pageNamed(page), crm, {}, Instant::fromDateTime(noon)), count);
     }
 
     void prospectBadgeCountsUnblockedWhileSignedIn_data()
@@ -332,7 +332,7 @@ private Q_SLOTS:
         Prospect blocked;
         blocked.id = QStringLiteral("b");
         blocked.blocked = QStringLiteral("Contacted 3 times this year");
-        QCOMPARE(TevoRoot::badge(QStringLiteral("Possible Customers"), crm, {open, blocked}, Instant::now()), count);
+        QCOMPARE(TevoRoot::badge(Page::possibleCustomers, crm, {open, blocked}, Instant::now()), count);
     }
 
     void subtitle_data()
@@ -361,17 +361,17 @@ private Q_SLOTS:
     void escapeClosesTheActivityPanel()
     {
         RootWindow window;
-        LiveHub& hub = window.root.controller().hub();
-        hub.setActivityOpen(true);
+        ShellState& shell = window.shell();
+        shell.setActivityOpen(true);
         auto* panel = window.root.findChild<QWidget*>(QStringLiteral("activity-panel"));
         QVERIFY(panel->isVisible());
         QCOMPARE(panel->size(), QSize(400, 520));
         const Instant before = Instant::now();
         QVERIFY(QTest::qWaitForWindowActive(&window.root));
         QTest::keyClick(&window.root, Qt::Key_Escape);
-        QVERIFY(!hub.activityOpen());
+        QVERIFY(!shell.activityOpen());
         QTRY_VERIFY(!panel->isVisible());
-        QVERIFY(hub.activitySeen() >= before);
+        QVERIFY(shell.activitySeen() >= before);
     }
 
     void everyPageHasItsRowAndTheHighlightFollowsThePage_data()
@@ -402,6 +402,51 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return pill->geometry() == row->geometry(); }));
     }
 
+    // The Go menu sets the page without animation: the marker jumps to its row, while the page itself
+    // fades in as on every change. A sidebar press glides the marker.
+    void menuNavigationJumpsTheMarkerAndFadesThePage()
+    {
+        RootWindow window;
+        QVERIFY(QTest::qWaitForWindowExposed(&window.root));
+        auto* pill = window.root.findChild<QWidget*>(QStringLiteral("pill"));
+        auto* calls = window.root.findChild<QAbstractButton*>(QStringLiteral("nav-Calls"));
+        window.root.controller().navigate(Page::calls);
+        QCOMPARE(window.store.page(), QStringLiteral("Calls"));
+        QCOMPARE(pill->geometry(), calls->geometry());
+        QVERIFY(PageFade::running(*window.root.screen()->parentWidget()));
+
+        auto* stats = window.root.findChild<QAbstractButton*>(QStringLiteral("nav-Stats"));
+        stats->click();
+        QVERIFY(pill->geometry() != stats->geometry());
+        QVERIFY(QTest::qWaitFor([&] { return pill->geometry() == stats->geometry(); }));
+    }
+
+    void focusCommandsReachTheFieldShown()
+    {
+        RootWindow window;
+        QVERIFY(QTest::qWaitForWindowActive(&window.root));
+        ShellState& shell = window.shell();
+        const auto homeInput = [&] {
+            return window.root.screen()->findChild<QPlainTextEdit*>(QStringLiteral("chat-input"));
+        };
+        QVERIFY(window.root.controller().page() == Page::tevo);
+        shell.requestChatFocus();
+        QVERIFY(homeInput()->hasFocus());
+
+        window.store.setPage(QStringLiteral("Leads"));
+        shell.setChatOpen(true);
+        shell.requestChatFocus();
+        QVERIFY(window.sideChat()->findChild<QPlainTextEdit*>(QStringLiteral("chat-input"))->hasFocus());
+        shell.requestSearchFocus();
+        QCOMPARE(QApplication::focusWidget(), static_cast<LeadsScreen*>(window.root.screen())->searchField());
+
+        // A page without a search field leaves the focus where it was.
+        window.store.setPage(QStringLiteral("Stats"));
+        QWidget* before = QApplication::focusWidget();
+        shell.requestSearchFocus();
+        QCOMPARE(QApplication::focusWidget(), before);
+    }
+
     void firstShowOffersOneSignInSheet()
     {
         ShellWorld world;
@@ -420,7 +465,7 @@ private Q_SLOTS:
     {
         RootWindow window;
         QVERIFY(window.root.findChild<QWidget*>(QStringLiteral("sidebar"))->findChild<SidebarConnections*>());
-        window.root.controller().hub().setActivityOpen(true);
+        window.shell().setActivityOpen(true);
         QVERIFY(window.root.findChild<QWidget*>(QStringLiteral("activity-panel"))->findChild<ActivityFeed*>());
     }
 
@@ -434,7 +479,7 @@ private Q_SLOTS:
         QVERIFY(window.mock.settle());
         QCoreApplication::processEvents();
         QVERIFY(window.root.findChild<QLabel*>(QStringLiteral("sidebar-subtitle"))->text() != u"Not signed in");
-        window.root.controller().hub().setActivityOpen(true);
+        window.shell().setActivityOpen(true);
         shoot(window.root, QStringLiteral("root-signed-in"));
     }
 };

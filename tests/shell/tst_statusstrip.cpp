@@ -2,6 +2,7 @@
 
 #include "account/CRM.h"
 #include "hub/ClientData.h"
+#include "shell/ShellState.h"
 #include "shell/StatusStrip.h"
 #include "support/TestMain.h"
 
@@ -84,7 +85,8 @@ private Q_SLOTS:
     {
         ShellWorld world;
         world.hub.activate(QStringLiteral("local:1C6B6C8A-7B0F-4B43-9D4E-0F5C7B3A2E11"), &world.vault);
-        StatusStrip strip(world.crm(), world.hub);
+        ShellState shell;
+        StatusStrip strip(world.crm(), world.hub, shell);
         strip.resize(1100, 60);
         auto* badge = strip.findChild<QLabel*>(QStringLiteral("activity-badge"));
         QVERIFY(badge);
@@ -99,9 +101,9 @@ private Q_SLOTS:
             call.created_at = now.advanced(-60.0 * (i + 1)).toDateTime().toString(Qt::ISODate);
             data.calls.append(call);
         }
-        world.hub.setActivitySeen(now.advanced(-3600));
+        shell.setActivitySeen(now.advanced(-3600));
         test::await(world.hub.rebuild(data));
-        QCOMPARE(world.hub.unseenActivity(), 12);
+        QCOMPARE(world.hub.unseenActivity(shell.activitySeen()), 12);
         QVERIFY(!badge->isHidden());
         QCOMPARE(badge->text(), u"12"_qs);
         shoot(strip, u"strip-activity"_qs);
@@ -109,30 +111,32 @@ private Q_SLOTS:
         // Opening and closing both mark everything seen.
         auto* toggle = strip.findChild<QPushButton*>(QStringLiteral("activity-toggle"));
         toggle->click();
-        QVERIFY(world.hub.activityOpen());
-        QCOMPARE(world.hub.unseenActivity(), 0);
+        QVERIFY(shell.activityOpen());
+        QCOMPARE(world.hub.unseenActivity(shell.activitySeen()), 0);
         QVERIFY(badge->isHidden());
-        world.hub.setActivitySeen(now.advanced(-3600));
+        shell.setActivitySeen(now.advanced(-3600));
         toggle->click();
-        QVERIFY(!world.hub.activityOpen());
-        QCOMPARE(world.hub.unseenActivity(), 0);
+        QVERIFY(!shell.activityOpen());
+        QCOMPARE(world.hub.unseenActivity(shell.activitySeen()), 0);
     }
 
     void controlsSetTheFlags()
     {
         ShellWorld world;
-        StatusStrip strip(world.crm(), world.hub);
-        const bool chat = world.hub.chatOpen();
+        ShellState shell;
+        StatusStrip strip(world.crm(), world.hub, shell);
+        const bool chat = shell.chatOpen();
         strip.findChild<QPushButton*>(QStringLiteral("strip-chat"))->click();
-        QCOMPARE(world.hub.chatOpen(), !chat);
+        QCOMPARE(shell.chatOpen(), !chat);
         strip.findChild<QPushButton*>(QStringLiteral("strip-search"))->click();
-        QVERIFY(world.hub.palette());
+        QVERIFY(shell.palette());
     }
 
     void signInOnlyWhileOut()
     {
         ShellWorld world;
-        StatusStrip strip(world.crm(), world.hub);
+        ShellState shell;
+        StatusStrip strip(world.crm(), world.hub, shell);
         strip.resize(1100, 60);
         auto* signIn = strip.findChild<QPushButton*>(QStringLiteral("strip-sign-in"));
         QVERIFY(!signIn->isHidden());

@@ -81,7 +81,7 @@ class WorkspaceWindowBenchmark : public QObject {
             return;
         }
         if (m_store->page() != page)
-            controller().choosePage(page);
+            controller().choosePage(*pageNamed(page));
     }
     QWidget* chooseMonth()
     {

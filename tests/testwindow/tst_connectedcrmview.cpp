@@ -1,12 +1,13 @@
 #include "account/CRM.h"
+#include "kit/PageFade.h"
 #include "support/TestMain.h"
 #include "testwindow/ConnectedCRMView.h"
+#include "testwindow/RecordsDrawer.h"
 #include "testwindow/RecordsListModel.h"
 #include "testwindow/RecordsRules.h"
 
 #include "account/MockAccount.h"
 #include "core/workspace/Store.h"
-#include "platform/NotificationBus.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -207,16 +208,6 @@ private Q_SLOTS:
         QTRY_COMPARE(shown(QStringLiteral("records-empty")), view.shops().isEmpty());
     }
 
-    void searchShortcutFocusesTheField()
-    {
-        page(signedIn());
-        QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
-        auto* search = child<QLineEdit>(QStringLiteral("records-search"));
-        QVERIFY(!search->hasFocus());
-        Q_EMIT NotificationBus::instance().tevoSearch();
-        QTRY_VERIFY(search->hasFocus());
-    }
-
     void leadRowOpensTheDrawerAndEscapeClosesIt()
     {
         CRM& crm = signedIn();
@@ -238,6 +229,31 @@ private Q_SLOTS:
         QTest::keyClick(child<QLineEdit>(QStringLiteral("records-search")), Qt::Key_Escape);
         QVERIFY(!view.selected() && !view.shop());
         QVERIFY(!shown(QStringLiteral("records-drawer-panel")));
+    }
+
+    // Another row while the drawer is open: the new record shows at once under the old one's picture
+    // fading out; the same row again changes nothing.
+    void anotherRecordFadesInTheOpenDrawer()
+    {
+        CRM& crm = signedIn();
+        ConnectedCRMView& view = page(crm);
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const auto click = [&](int row) {
+            QTest::mouseClick(view.list()->viewport(), Qt::LeftButton, {},
+                              view.list()->visualRect(view.model()->index(row)).center());
+        };
+        auto* drawer = view.findChild<RecordsDrawer*>();
+        click(1);
+        QTRY_VERIFY(!child<QWidget>(QStringLiteral("records-drawer-panel"))->graphicsEffect());
+        QVERIFY(!PageFade::running(*drawer->parentWidget()));
+        click(2);
+        QCOMPARE(view.selected()->id, crm.snapshot().customers.at(1).id);
+        QCOMPARE(child<QLabel>(QStringLiteral("records-drawer-title"))->text(),
+                 crm.snapshot().customers.at(1).name.value_or(QStringLiteral("Details")));
+        QVERIFY(PageFade::running(*drawer->parentWidget()));
+        QTRY_VERIFY(!PageFade::running(*drawer->parentWidget()));
+        click(2);
+        QVERIFY(!PageFade::running(*drawer->parentWidget()));
     }
 
     void shopRowLoadsItsHistory()

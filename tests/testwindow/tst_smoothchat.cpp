@@ -1,7 +1,6 @@
 #include "WorkspaceWorld.h"
 
 #include "hub/ClientData.h"
-#include "platform/NotificationBus.h"
 #include "platform/ReduceMotion.h"
 #include "support/TestMain.h"
 #include "testwindow/SmoothAssistant.h"
@@ -187,16 +186,6 @@ private Q_SLOTS:
         QVERIFY(!full.findChild<QWidget*>(u"chat-close"_qs));
         dock.findChild<QAbstractButton*>(u"chat-close"_qs)->click();
         QVERIFY(!world.assistant.dock());
-    }
-
-    void focusRequestReachesTheField()
-    {
-        ChatWorld world;
-        SmoothChatView view(world.assistant, world.crm(), world.store, true);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowActive(&view));
-        Q_EMIT NotificationBus::instance().tevoFocusChat();
-        QTRY_VERIFY(view.findChild<QLineEdit*>(u"chat-input"_qs)->hasFocus());
     }
 
     void homeListsTheNewestFifteenEvents()

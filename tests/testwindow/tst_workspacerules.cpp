@@ -8,7 +8,6 @@ using namespace quorvane;
 using namespace quorvane::workspace;
 using namespace std::chrono_literals;
 
-Q_DECLARE_METATYPE(quorvane::workspace::Shortcut)
 Q_DECLARE_METATYPE(quorvane::workspace::BarText::Dot)
 Q_DECLARE_METATYPE(quorvane::workspace::BarState)
 
@@ -28,28 +27,6 @@ BarState bar(bool signedIn, bool demo, const QMap<QString, QString>& issues = {}
 class TestWorkspaceRules : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void shortcutLetters_data()
-    {
-        QTest::addColumn<QString>("letter");
-        QTest::addColumn<Shortcut>("action");
-        QTest::newRow("k") << u"k"_qs << Shortcut::openPalette;
-        QTest::newRow("j") << u"j"_qs << Shortcut::toggleDock;
-        QTest::newRow("r") << u"r"_qs << Shortcut::refresh;
-        QTest::newRow("n") << u"n"_qs << Shortcut::addService;
-        QTest::newRow("f") << u"f"_qs << Shortcut::focusSearch;
-        QTest::newRow("/") << u"/"_qs << Shortcut::focusChat;
-        QTest::newRow("upper case") << u"K"_qs << Shortcut::none;
-        QTest::newRow("two letters") << u"jj"_qs << Shortcut::none;
-        QTest::newRow("padded") << u" j"_qs << Shortcut::none;
-        QTest::newRow("empty") << QString() << Shortcut::none;
-    }
-    void shortcutLetters()
-    {
-        QFETCH(QString, letter);
-        QFETCH(Shortcut, action);
-        QCOMPARE(shortcut(letter), action);
-    }
-
     void rowHeightFollowsTheSidebar_data()
     {
         QTest::addColumn<double>("height");

@@ -10,6 +10,7 @@
 #include "testwindow/WorkspaceView.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -58,7 +59,19 @@ struct ViewWorld : WorkspaceWorld {
     }
 };
 
-void post(const QString& letter) { Q_EMIT NotificationBus::instance().tevoShortcut(letter); }
+void post(Shortcut shortcut) { Q_EMIT NotificationBus::instance().tevoShortcut(shortcut); }
+
+// The control holding the keyboard focus, and the chat view it is in (none outside a chat).
+QString focused()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return {};
+    for (QWidget* widget = focus->parentWidget(); widget; widget = widget->parentWidget())
+        if (widget->objectName().startsWith(u"chat-"))
+            return widget->objectName() + u'/' + focus->objectName();
+    return focus->objectName();
+}
 
 } // namespace
 
@@ -107,39 +120,66 @@ private Q_SLOTS:
     void shortcuts()
     {
         ViewWorld world;
+        WorkspaceController& controller = world.view.controller();
         world.store.setPage(u"Calls"_qs);
-        post(u"j"_qs);
+        post(Shortcut::toggleChat);
         QVERIFY(world.dockShown());
-        post(u"j"_qs);
+        post(Shortcut::toggleChat);
         QVERIFY(!world.assistant().dock());
         QVERIFY(!world.dockShown());
 
         world.store.setPage(u"Tevo"_qs);
-        QSignalSpy focus(&NotificationBus::instance(), &NotificationBus::tevoFocusChat);
-        post(u"/"_qs);
+        QSignalSpy focus(&controller, &WorkspaceController::chatFocusRequested);
+        post(Shortcut::focusChat);
         QVERIFY(world.assistant().dock());
         QVERIFY(!world.dockShown()); // never on the home page
         QCOMPARE(focus.count(), 0);
         QTRY_COMPARE(focus.count(), 1);
 
         // Signed out, the refresh has nothing to do and still reports.
-        post(u"r"_qs);
+        post(Shortcut::refresh);
         QTRY_COMPARE(world.store.notice(), u"Refresh finished. Check Data status for availability."_qs);
         QCOMPARE(world.view.findChild<QLabel*>(u"bar-title"_qs)->text(), u"Data status · Offline"_qs);
 
-        QSignalSpy search(&NotificationBus::instance(), &NotificationBus::tevoSearch);
-        post(u"f"_qs);
+        QSignalSpy search(&controller, &WorkspaceController::searchFocusRequested);
+        post(Shortcut::focusSearch);
         QCOMPARE(search.count(), 1);
         QCOMPARE(world.store.page(), u"Tevo"_qs);
 
-        QSignalSpy add(&NotificationBus::instance(), &NotificationBus::tevoAdd);
-        post(u"n"_qs);
+        QSignalSpy add(&controller, &WorkspaceController::addFocusRequested);
+        post(Shortcut::addService);
         QCOMPARE(world.store.page(), u"Products & Services"_qs);
+        QCOMPARE(add.count(), 0);
         QTRY_COMPARE(add.count(), 1);
 
-        post(u"x"_qs);
-        post(u"k"_qs);
+        post(Shortcut::commandPalette);
         QVERIFY(world.palette() && world.palette()->isVisible());
+    }
+
+    // Each focus command puts the cursor into the field of what the window shows.
+    void focusCommandsReachTheFieldShown_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<Shortcut>("shortcut");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("search in the records") << u"Leads"_qs << Shortcut::focusSearch << u"records-search"_qs;
+        QTest::newRow("search in the catalogue")
+            << u"Products & Services"_qs << Shortcut::focusSearch << u"quick-name"_qs;
+        QTest::newRow("add service from elsewhere") << u"Stats"_qs << Shortcut::addService << u"quick-name"_qs;
+        QTest::newRow("chat on a page") << u"Calls"_qs << Shortcut::focusChat << u"chat-dock/chat-input"_qs;
+        QTest::newRow("chat on the home page") << u"Tevo"_qs << Shortcut::focusChat << u"chat-full/chat-input"_qs;
+    }
+    void focusCommandsReachTheFieldShown()
+    {
+        QFETCH(QString, page);
+        QFETCH(Shortcut, shortcut);
+        QFETCH(QString, field);
+        ViewWorld world;
+        world.signIn();
+        world.store.setPage(page);
+        QVERIFY(QTest::qWaitForWindowActive(&world.view));
+        post(shortcut);
+        QTRY_COMPARE(focused(), field);
     }
 
     void paletteFiltersAndAsks()

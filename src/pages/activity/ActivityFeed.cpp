@@ -116,12 +116,15 @@ ActivityFeed::ActivityFeed(CRM& crm, LiveHub& hub, Store& store, QWidget* parent
     for (auto signal : {&CRM::phaseChanged, &CRM::lastRefreshChanged})
         connect(&crm, signal, this, [this] { m_redrawLater.request(); });
     connect(&hub, &LiveHub::feedChanged, this, [this] { m_redrawLater.request(); });
-    connect(&hub, &LiveHub::activityOpenChanged, this, [this] {
-        if (m_stale && m_hub.activityOpen())
-            redrawBody();
-    });
     redrawHeader();
     redrawBody();
+}
+
+void ActivityFeed::setOpen(bool open)
+{
+    m_open = open;
+    if (m_stale && m_open)
+        redrawBody();
 }
 
 void ActivityFeed::redrawHeader()
@@ -136,7 +139,7 @@ void ActivityFeed::redrawHeader()
 
 void ActivityFeed::redrawBody()
 {
-    m_stale = !m_hub.activityOpen();
+    m_stale = !m_open;
     if (m_stale)
         return;
     clearLayout(m_body);
@@ -199,7 +202,7 @@ QWidget* ActivityFeed::eventList()
         row->addLayout(text, 1);
         connect(button, &QAbstractButton::clicked, this, [this, page = event.page] {
             m_store.setPage(page);
-            m_hub.setActivityOpen(false);
+            Q_EMIT eventOpened();
         });
         rows->addWidget(button);
     }

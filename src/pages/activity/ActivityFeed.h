@@ -15,11 +15,18 @@ class LiveHub;
 class Store;
 
 // The activity side panel: what the hub's feed holds, newest first. A click on an event shows its page
-// and closes the panel. Its rows are made only while the hub has the panel open.
+// and asks the window to close the panel. Its rows are made only while the panel is open.
 class ActivityFeed final : public QWidget {
     Q_OBJECT
 public:
     ActivityFeed(CRM& crm, LiveHub& hub, Store& store, QWidget* parent = nullptr);
+
+    // Whether the window shows the panel; closed at first.
+    void setOpen(bool open);
+
+Q_SIGNALS:
+    // An event's page is shown: the panel is done.
+    void eventOpened();
 
 private:
     void redrawHeader();
@@ -32,6 +39,7 @@ private:
     QLabel* m_live;
     QProgressBar* m_busy;
     QVBoxLayout* m_body;
+    bool m_open = false;
     bool m_stale = true; // the rows wait for the panel to open
     RedrawOnce m_redrawLater{this, [this] { redrawBody(); }};
 };

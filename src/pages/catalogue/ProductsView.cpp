@@ -16,7 +16,6 @@
 #include "pages/products/ServerRowDelegate.h"
 #include "platform/Font.h"
 #include "platform/IconRegistry.h"
-#include "platform/NotificationBus.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -139,9 +138,6 @@ ProductsView::ProductsView(CRM& crm, TenantStore& tenant, QWidget* parent, UrlOp
     });
     connect(&tenant, &TenantStore::readyChanged, this, [this](bool ready) { setEnabled(ready); });
     connect(&crm, &CRM::snapshotChanged, this, &ProductsView::showServer);
-    NotificationBus& bus = NotificationBus::instance();
-    connect(&bus, &NotificationBus::tevoAdd, this, &ProductsView::focusName);
-    connect(&bus, &NotificationBus::tevoSearch, this, &ProductsView::focusName);
 
     setEnabled(tenant.ready());
     showServer();

@@ -37,6 +37,8 @@ public:
     void confirmRemoval(int row);
     QMessageBox* removalDialog() const { return m_dialog; }
     ApprovedListModel* model() const { return m_model; }
+    // The quick-add "Service name" field, where the window's add and search commands put the cursor.
+    QLineEdit* nameField() const { return m_quickName; }
 
 private:
     void showEntries();

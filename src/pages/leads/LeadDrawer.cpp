@@ -205,7 +205,7 @@ QCoro::Task<> LeadDrawer::loadHistory(QPointer<LeadDrawer> self, QPointer<CRM> c
 
 void LeadDrawer::draftReminder()
 {
-    m_hub.setChatOpen(true);
+    Q_EMIT chatRequested();
     m_hub.ask(QStringLiteral("Draft a reminder for ") + m_lead.name, m_crm, m_store, m_tenant);
 }
 

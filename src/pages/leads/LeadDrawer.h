@@ -37,7 +37,12 @@ public:
     const QString& issue() const { return m_issue; }
     const std::optional<ShopDetail>& detail() const { return m_detail; }
 
+    // Asks the assistant for the lead's reminder, in the chat the window opens for it.
     void draftReminder();
+
+Q_SIGNALS:
+    // A question was put to the assistant from here: the window shows its chat.
+    void chatRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -25,8 +25,10 @@ void LeadDrawerLayer::open(const UnifiedLead& lead)
     m_selected = lead;
     if (sameLead && drawer())
         return;
-    m_slot.open(new LeadDrawer(
-        lead, [this] { close(); }, m_crm, m_hub, m_store, m_tenant, &m_page));
+    auto* drawer = new LeadDrawer(
+        lead, [this] { close(); }, m_crm, m_hub, m_store, m_tenant, &m_page);
+    connect(drawer, &LeadDrawer::chatRequested, this, &LeadDrawerLayer::chatRequested);
+    m_slot.open(drawer);
     Q_EMIT selectedChanged();
 }
 

@@ -33,6 +33,8 @@ public:
 
 Q_SIGNALS:
     void selectedChanged();
+    // The drawer put a question to the assistant: the window shows its chat.
+    void chatRequested();
 
 private:
     QWidget& m_page;

@@ -70,9 +70,9 @@ void LeadRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    if (model->isSelected(index.row())) {
+    if (const qreal highlight = model->highlight(index.row()); highlight > 0) {
         painter->setPen(Qt::NoPen);
-        painter->setBrush(kit::faded(kit::blue, 0.12));
+        painter->setBrush(kit::faded(kit::blue, 0.12 * highlight));
         painter->drawRoundedRect(QRectF(content), 8, 8);
     }
     painter->fillRect(QRect(whole.left(), whole.bottom(), whole.width(), 1), kit::faded(kit::hairline, 0.5));

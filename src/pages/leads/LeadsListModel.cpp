@@ -1,5 +1,7 @@
 #include "pages/leads/LeadsListModel.h"
 
+#include <utility>
+
 namespace quorvane {
 
 void LeadsListModel::setRows(QList<UnifiedLead> rows)
@@ -13,9 +15,40 @@ void LeadsListModel::setSelectedId(const std::optional<QString>& id)
 {
     if (id == m_selected)
         return;
-    m_selected = id;
-    if (!m_rows.isEmpty())
-        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1));
+    // The row open till now fades from where its highlight was; one still fading out before it goes.
+    m_beforeStrength = m_selected ? m_progress : 0;
+    const std::optional<QString> gone = std::exchange(m_before, std::exchange(m_selected, id));
+    m_progress = 0;
+    for (const auto& changed : {gone, m_before, m_selected})
+        rowsChanged(changed);
+}
+
+void LeadsListModel::setHighlightProgress(qreal progress)
+{
+    if (progress == m_progress)
+        return;
+    m_progress = progress;
+    rowsChanged(m_before);
+    rowsChanged(m_selected);
+}
+
+qreal LeadsListModel::highlight(int row) const
+{
+    const QString& id = m_rows.at(row).id;
+    if (m_selected && id == *m_selected)
+        return m_progress;
+    if (m_before && id == *m_before)
+        return m_beforeStrength * (1 - m_progress);
+    return 0;
+}
+
+void LeadsListModel::rowsChanged(const std::optional<QString>& id)
+{
+    if (!id)
+        return;
+    for (int row = 0; row < int(m_rows.size()); ++row)
+        if (m_rows.at(row).id == *id)
+            Q_EMIT dataChanged(index(row), index(row));
 }
 
 int LeadsListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }

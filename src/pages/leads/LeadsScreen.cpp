@@ -11,6 +11,8 @@
 #include "kit/ASkeleton.h"
 #include "kit/Colors.h"
 #include "kit/KitStyle.h"
+#include "kit/Motion.h"
+#include "kit/PageFade.h"
 #include "kit/ScreenHeader.h"
 #include "pages/leads/LeadDrawer.h"
 #include "pages/leads/LeadDrawerLayer.h"
@@ -28,6 +30,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace quorvane {
 
@@ -49,6 +52,7 @@ LeadsScreen::LeadsScreen(CRM& crm, LiveHub& hub, TenantStore& tenant, Store& sto
 {
     setObjectName(QStringLiteral("leads-page"));
     m_drawer = new LeadDrawerLayer(*this, crm, hub, store, tenant);
+    connect(m_drawer, &LeadDrawerLayer::chatRequested, this, &LeadsScreen::chatRequested);
     auto* scroll = pageScroller(this);
 
     auto* body = new QWidget(scroll);
@@ -115,11 +119,22 @@ LeadsScreen::LeadsScreen(CRM& crm, LiveHub& hub, TenantStore& tenant, Store& sto
         if (isVisible())
             consumeOpen();
     });
+    // The highlight moves to the row of the lead opened, or goes with its drawer.
+    m_highlightMove = new QVariantAnimation(this);
+    motion::apply(*m_highlightMove, motion::easeOut(0.2));
+    m_highlightMove->setStartValue(0.0);
+    m_highlightMove->setEndValue(1.0);
+    connect(m_highlightMove, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { m_model->setHighlightProgress(value.toReal()); });
     connect(m_drawer, &LeadDrawerLayer::selectedChanged, this, [this] {
         const auto& lead = m_drawer->selected();
         m_model->setSelectedId(lead ? std::optional(lead->id) : std::nullopt);
+        m_highlightMove->stop();
+        if (isVisible())
+            m_highlightMove->start();
+        else
+            m_model->setHighlightProgress(1);
     });
-    connect(&hub, &LiveHub::focusSearchChanged, this, [this] { m_search->setFocus(Qt::ShortcutFocusReason); });
     redraw();
 }
 
@@ -145,14 +160,59 @@ QWidget* LeadsScreen::buildFilters()
         chip->setObjectName(chipName(filter));
         chip->setFont(appFont(12.5, QFont::Medium));
         chip->setCursor(Qt::PointingHandCursor);
-        connect(chip, &QPushButton::clicked, this, [this, filter] { m_hub.setLeadFilter(filter); });
+        connect(chip, &QPushButton::clicked, this, [this, filter] { chooseFilter(filter); });
         row->addWidget(chip);
         m_chips.append(chip);
     }
+    m_filterMove = new QVariantAnimation(this);
+    motion::apply(*m_filterMove, motion::easeOut(0.15));
+    m_filterMove->setStartValue(0.0);
+    m_filterMove->setEndValue(1.0);
+    connect(m_filterMove, &QVariantAnimation::valueChanged, this, &LeadsScreen::paintChips);
     m_rule = kit::label(QString(), appFont(11.5), kit::color(Tint::Secondary), strip);
     m_rule->setObjectName(QStringLiteral("leads-contact-rule"));
     row->addWidget(m_rule);
     return strip;
+}
+
+void LeadsScreen::chooseFilter(const QString& filter)
+{
+    if (filter == m_hub.leadFilter())
+        return;
+    // The chips' fills move over and the list as it was fades out over the new one.
+    const PageFade::Still before = PageFade::stillOf(*m_cardBody);
+    m_filterBefore = m_hub.leadFilter();
+    m_filterMove->stop();
+    m_hub.setLeadFilter(filter);
+    m_filterMove->start();
+    PageFade::start(before, *m_cardBody, {.curve = motion::easeOut(0.15), .fadeIn = false});
+}
+
+void LeadsScreen::paintChips()
+{
+    const QString& filter = m_hub.leadFilter();
+    const bool moving = m_filterMove->state() == QAbstractAnimation::Running;
+    const qreal progress = moving ? m_filterMove->currentValue().toReal() : 1;
+    const QColor on = kit::faded(kit::blue, 0.30);
+    const QColor off(255, 255, 255, 13);
+    for (qsizetype i = 0; i < m_chips.size(); ++i) {
+        const QString& name = leads::filters.at(size_t(i));
+        const qreal was = moving && name == m_filterBefore ? 1 : 0;
+        const qreal now = name == filter ? 1 : 0;
+        const QColor fill = kit::between(off, on, was + (now - was) * progress);
+        // A style sheet set again polishes the chip again.
+        if (m_chips[i]->property("fill").value<QColor>() == fill)
+            continue;
+        m_chips[i]->setProperty("fill", fill);
+        m_chips[i]->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; background: rgba(%2, %3, %4, %5); border: none;"
+                           " border-radius: 13px; padding: 6px 12px; }")
+                .arg(kit::ink.name())
+                .arg(fill.red())
+                .arg(fill.green())
+                .arg(fill.blue())
+                .arg(fill.alpha()));
+    }
 }
 
 void LeadsScreen::redraw()
@@ -163,16 +223,8 @@ void LeadsScreen::redraw()
     for (qsizetype i = 0; i < m_chips.size(); ++i) {
         const QString& name = leads::filters.at(size_t(i));
         m_chips[i]->setText(name + QStringLiteral("  ") + QString::number(leads::count(everything, name)));
-        const QColor fill = filter == name ? kit::faded(kit::blue, 0.30) : QColor(255, 255, 255, 13);
-        m_chips[i]->setStyleSheet(
-            QStringLiteral("QPushButton { color: %1; background: rgba(%2, %3, %4, %5); border: none;"
-                           " border-radius: 13px; padding: 6px 12px; }")
-                .arg(kit::ink.name())
-                .arg(fill.red())
-                .arg(fill.green())
-                .arg(fill.blue())
-                .arg(fill.alpha()));
     }
+    paintChips();
     m_rule->setText(leads::contactRuleLine(m_tenant.data().preferences));
 
     QList<UnifiedLead> rows = leads::rows(everything, filter, m_search->text());

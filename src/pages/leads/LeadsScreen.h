@@ -10,6 +10,7 @@ class QLineEdit;
 class QListView;
 class QPushButton;
 class QLabel;
+class QVariantAnimation;
 
 namespace quorvane {
 
@@ -46,6 +47,10 @@ public:
     QListView* list() const { return m_list; }
     QLineEdit* searchField() const { return m_search; }
 
+Q_SIGNALS:
+    // The lead drawer put a question to the assistant: the window shows its chat.
+    void chatRequested();
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -53,6 +58,9 @@ private:
     QWidget* buildSearch();
     QWidget* buildFilters();
     void redraw();
+    // The chips' fills, `m_filterMove` of the way from the filter chosen before to the one now.
+    void paintChips();
+    void chooseFilter(const QString& filter);
 
     CRM& m_crm;
     LiveHub& m_hub;
@@ -62,6 +70,9 @@ private:
 
     QLineEdit* m_search = nullptr;
     QList<QPushButton*> m_chips;
+    QString m_filterBefore;
+    QVariantAnimation* m_filterMove = nullptr;
+    QVariantAnimation* m_highlightMove = nullptr;
     QLabel* m_rule = nullptr;
     QWidget* m_cardBody = nullptr;
     QWidget* m_loading = nullptr;

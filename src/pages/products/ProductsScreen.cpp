@@ -179,7 +179,6 @@ ProductsScreen::ProductsScreen(CRM& crm, TenantStore& tenant, LiveHub& hub, QWid
         showAdded();
         showTiles();
     });
-    connect(&hub, &LiveHub::focusSearchChanged, this, [this] { m_search->setFocus(Qt::ShortcutFocusReason); });
 
     m_addedModel->setServerNames(products::serverNames(crm.snapshot().liveCatalog));
     showServer();

@@ -31,6 +31,7 @@ public:
     void removeAt(int row);
 
     ApprovedListModel* addedModel() const { return m_addedModel; }
+    QLineEdit* searchField() const { return m_search; }
 
 private:
     void showServer();

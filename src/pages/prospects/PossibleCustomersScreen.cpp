@@ -68,6 +68,7 @@ PossibleCustomersScreen::PossibleCustomersScreen(CRM& crm, LiveHub& hub, TenantS
 {
     setObjectName(QStringLiteral("possible-customers-page"));
     m_drawer = new LeadDrawerLayer(*this, crm, hub, store, tenant);
+    connect(m_drawer, &LeadDrawerLayer::chatRequested, this, &PossibleCustomersScreen::chatRequested);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(pagePadding, pagePadding, pagePadding, pagePadding);
@@ -120,7 +121,6 @@ PossibleCustomersScreen::PossibleCustomersScreen(CRM& crm, LiveHub& hub, TenantS
         if (isVisible())
             consumeOpen();
     });
-    connect(&hub, &LiveHub::focusSearchChanged, this, [this] { m_search->setFocus(Qt::ShortcutFocusReason); });
     redraw();
     showTabs();
 }

@@ -66,6 +66,10 @@ public:
     ProspectGrid* grid() const { return m_grid; }
     QLineEdit* searchField() const { return m_search; }
 
+Q_SIGNALS:
+    // The lead drawer put a question to the assistant: the window shows its chat.
+    void chatRequested();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
