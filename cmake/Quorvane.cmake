@@ -17,13 +17,17 @@ function(quorvane_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
+  math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * ${QUORVANE_TIMEOUT_SCALE}")
   # Each test gets a home of its own, so parallel runs never share a settings file or data folder.
   set(home "${CMAKE_BINARY_DIR}/test-homes/${name}")
   file(MAKE_DIRECTORY "${home}/config" "${home}/data" "${home}/cache")
+  set(environment QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 TZ=UTC "HOME=${home}" "XDG_CONFIG_HOME=${home}/config"
+      "XDG_DATA_HOME=${home}/data" "XDG_CACHE_HOME=${home}/cache" "QUORVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+      ${QUORVANE_TEST_ENVIRONMENT})
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${ARG_TIMEOUT}
     LABELS "${ARG_LABELS}"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;TZ=UTC;HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;QUORVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    ENVIRONMENT "${environment}")
 endfunction()
 
 # quorvane_module(<name> SOURCES … LIBS …): one of the program's own shared libraries, loaded the first

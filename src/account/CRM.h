@@ -125,6 +125,9 @@ public:
     const KeychainItems& keychainItems() const { return m_keychain; }
     // One entry per request sent: the method and the path without its query.
     const QStringList& requestLog() const { return m_requests.log(); }
+    // Requests sent and not answered yet; a client destroyed before they end leaves the tasks that
+    // await them suspended for good, so whoever ends a client waits for none.
+    int transfersUnderWay() const { return m_requests.transfersUnderWay(); }
     // The sealed store of the response cache; nothing (the default) turns the cache off.
     void setCacheVault(Vault* vault) { m_cacheVault = vault; }
 

@@ -10,6 +10,7 @@
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QNetworkRequest>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace quorvane {
@@ -246,6 +247,8 @@ QNetworkRequest CRMRequests::jsonRequest(const QUrl& url) const
 QCoro::Task<CRMRequests::Answer> CRMRequests::transfer(QNetworkRequest request, QByteArray method, QByteArray body,
                                                        qint64 sizeLimit, Route route)
 {
+    ++m_underWay;
+    const auto ended = qScopeGuard([this] { --m_underWay; });
     QNetworkAccessManager& network = this->network(route.lane);
     // A connection of the lane's own: HTTP/2 would carry every request of the stack on one.
     if (!route.lane.isEmpty()) {

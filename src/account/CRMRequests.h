@@ -96,6 +96,9 @@ public:
 
     // One entry per request sent: the method and the path without its query.
     const QStringList& log() const { return m_log; }
+    // The transfers begun and not ended. A task awaiting one is resumed only when it ends, so a layer
+    // destroyed with any under way leaves their tasks suspended for good.
+    int transfersUnderWay() const { return m_underWay; }
 
 private:
     QNetworkRequest jsonRequest(const QUrl& url) const;
@@ -112,6 +115,7 @@ private:
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::map<QString, std::unique_ptr<QNetworkAccessManager>> m_lanes;
     QStringList m_log;
+    int m_underWay = 0;
 };
 
 } // namespace quorvane

@@ -31,15 +31,12 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QTextBlock>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
 namespace quorvane {
 
 namespace {
-
-using namespace std::chrono_literals;
 
 const QColor compactBackground = QColor::fromRgbF(0.062f, 0.068f, 0.08f);
 constexpr qreal bubbleRadius = 14;
@@ -224,14 +221,11 @@ ChatPanel::ChatPanel(bool compact, LiveHub& hub, Store& store, CRM& crm, TenantS
     connect(&m_hub, &LiveHub::typingChanged, this, &ChatPanel::syncTyping);
     connect(&m_tenant, &TenantStore::dataChanged, this, &ChatPanel::syncName);
     connect(m_scroller->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
-        QScrollBar* bar = m_scroller->verticalScrollBar();
-        // Earlier lines grow the list above what is shown: keep the same lines in view.
-        // The range grows in steps while the new rows are placed; the view is set once they all are.
-        if (m_fromBottom) {
-            QTimer::singleShot(0, this, [this, bar] {
-                if (m_fromBottom)
-                    steer(bar->maximum() - *std::exchange(m_fromBottom, std::nullopt));
-            });
+        // Earlier lines grow the list above what is shown: the same lines stay in view. The range grows
+        // in steps while the new rows are placed, so every step puts the row that was first back where
+        // it was on screen.
+        if (m_anchor) {
+            steer(m_anchor->y() - m_anchorOffset);
             return;
         }
         // New rows are laid out after the request to show the end: aim at the end as it is now.
@@ -246,15 +240,18 @@ ChatPanel::ChatPanel(bool compact, LiveHub& hub, Store& store, CRM& crm, TenantS
         if (m_steering)
             return;
         QScrollBar* bar = m_scroller->verticalScrollBar();
+        // The owner moved the list: where it was held is theirs now.
+        m_anchor = nullptr;
         // The owner scrolled away from the end: stop following it.
         if (value < bar->maximum()) {
             m_following = false;
             delete m_glide;
         }
-        if (m_fromBottom || value > bar->minimum() || bar->maximum() == bar->minimum() || m_rows.isEmpty()
-            || m_hub.chat().isEmpty() || m_hub.chat().front().id == m_rows.front().line.id)
+        if (value > bar->minimum() || bar->maximum() == bar->minimum() || m_rows.isEmpty() || m_hub.chat().isEmpty()
+            || m_hub.chat().front().id == m_rows.front().line.id)
             return;
-        m_fromBottom = bar->maximum() - value;
+        m_anchor = m_rows.front().widget;
+        m_anchorOffset = m_anchor->y() - value;
         m_earlier = batch;
         syncLines();
     });
@@ -482,6 +479,7 @@ void ChatPanel::scrollToBottom(bool animated)
 {
     QScrollBar* bar = m_scroller->verticalScrollBar();
     m_following = true;
+    m_anchor = nullptr;
     if (!animated) {
         delete m_glide;
         steer(bar->maximum());
@@ -515,10 +513,9 @@ void ChatPanel::paintEvent(QPaintEvent*)
 void ChatPanel::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (std::exchange(m_shownOnce, true))
-        return;
-    scrollToBottom(false);
-    QTimer::singleShot(250ms, this, [this] { scrollToBottom(false); });
+    // The list then keeps its end in view as the rows are laid out, until the owner scrolls away.
+    if (!std::exchange(m_shownOnce, true))
+        scrollToBottom(false);
 }
 
 bool ChatPanel::eventFilter(QObject* watched, QEvent* event)

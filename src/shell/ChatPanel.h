@@ -107,7 +107,9 @@ private:
     QPointer<QVariantAnimation> m_glide;   // the running move to the end, aimed anew as the list grows
     static constexpr qsizetype batch = 40; // lines drawn at first, and added each time the top is reached
     qsizetype m_earlier = 0;               // lines to add above the first one drawn
-    std::optional<int> m_fromBottom;       // where to keep the view while earlier lines are added
+    // While earlier lines are added: the row first before them and its distance below the top of the view.
+    QPointer<QWidget> m_anchor;
+    int m_anchorOffset = 0;
 };
 
 } // namespace quorvane

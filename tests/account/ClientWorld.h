@@ -5,12 +5,43 @@
 #include "platform/Settings.h"
 #include "support/FakeAudioPlayer.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
 
 #include <functional>
 #include <memory>
 
 namespace quorvane::test {
+
+// Runs the event loop until none of the client's requests is under way and what their answers resumed
+// has run: a task awaiting a request of a destroyed client is never resumed, and its frames are lost.
+inline void settle(const CRM& crm)
+{
+    // A resumed task may hand work to a worker, again and again, and then send its next request: only
+    // a turn that began with no request and no worker under way and started none means nothing follows.
+    QThreadPool* workers = QThreadPool::globalInstance();
+    for (bool quiet = false; !quiet;) {
+        if (!QTest::qWaitFor([&] { return crm.transfersUnderWay() == 0; }, 30000))
+            return;
+        quiet = workers->activeThreadCount() == 0;
+        workers->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        quiet = quiet && crm.transfersUnderWay() == 0 && workers->activeThreadCount() == 0;
+    }
+}
+
+// Deletes a client once it has settled.
+struct SettledDelete {
+    void operator()(CRM* crm) const
+    {
+        settle(*crm);
+        delete crm;
+    }
+};
+using Client = std::unique_ptr<CRM, SettledDelete>;
 
 // What a client needs from the outside, kept in memory and temporary files: the keychain, the user's
 // settings file and the self-test settings file. Clients made here share them, as restarts would.
@@ -31,7 +62,7 @@ public:
         return Settings::atPath(m_folder.filePath(QStringLiteral("selftest.ini")));
     }
 
-    std::unique_ptr<CRM> client(QStringList arguments = {}, bool memoryOnly = false)
+    Client client(QStringList arguments = {}, bool memoryOnly = false)
     {
         CRM::Environment environment;
         environment.keychain = &keychain;
@@ -46,7 +77,7 @@ public:
         environment.launchMode = LaunchMode(arguments);
         environment.audioPlayer = audioPlayer ? audioPlayer : [] { return std::make_unique<FakeAudioPlayer>(); };
         environment.requestLimits = requestLimits;
-        return std::make_unique<CRM>(std::move(environment), memoryOnly);
+        return Client(new CRM(std::move(environment), memoryOnly));
     }
 
 private:

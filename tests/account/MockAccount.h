@@ -47,6 +47,8 @@ public:
     // login's e-mail unless told otherwise.
     CRM& client(const QString& prefix = {}, bool withEmail = true, QStringList arguments = {}, bool memoryOnly = false)
     {
+        // The client before ends first, as a process does before the next starts.
+        m_crm.reset();
         auto settings = world.standardSettings();
         settings->setValue(QStringLiteral("crm.baseURL"), base(prefix));
         if (withEmail)
@@ -74,7 +76,8 @@ public:
         if (!await(world.keychain.save(token, tokenService, account())).ok())
             qFatal("the memory keychain refused a save");
         client(prefix);
-        if (!QTest::qWaitFor([&] { return m_crm->phase() == CRMPhase::signedIn && !m_crm->refreshing(); }))
+        // The first refresh of a large shop takes seconds in the sanitized build on a busy machine.
+        if (!QTest::qWaitFor([&] { return m_crm->phase() == CRMPhase::signedIn && !m_crm->refreshing(); }, 30000))
             qFatal("the stored session was not restored");
         startLogHere();
         return *m_crm;
@@ -152,7 +155,7 @@ public:
     }
 
 private:
-    std::unique_ptr<CRM> m_crm;
+    Client m_crm;
     qsizetype m_logStart = 0;
 };
 

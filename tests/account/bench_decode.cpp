@@ -22,7 +22,7 @@ class DecodeBenchmark : public QObject {
 
     test::ThreadedMock m_mock{{10000, {}, 200}};
     test::ClientWorld m_world;
-    std::unique_ptr<CRM> m_crm;
+    test::Client m_crm;
     QList<QByteArray> m_shop;
     QList<QByteArray> m_calls;
     QList<QByteArray> m_leads;

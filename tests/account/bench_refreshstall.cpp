@@ -29,7 +29,7 @@ class RefreshStallBenchmark : public QObject {
     // own (both logins are the same account, so a shared keychain would start one with the other's
     // session).
     std::map<QString, std::unique_ptr<test::ClientWorld>> m_worlds;
-    std::map<QString, std::unique_ptr<CRM>> m_clients;
+    std::map<QString, test::Client> m_clients;
 
 private Q_SLOTS:
     void initTestCase()

@@ -86,10 +86,13 @@ class CRMCacheTest : public QObject {
 
     MockAccount& mock() { return *m_mock; }
 
-    void holdSourcesBack(int delayMs)
+    // Answers held back until the test releases them, having seen what a sign-in shows meanwhile.
+    static constexpr int holdBack = 60000;
+
+    void holdSourcesBack()
     {
         for (const QString& source : sources)
-            mock().server.setDelay("GET", prefix + source, delayMs);
+            mock().server.setDelay("GET", prefix + source, holdBack);
     }
 
 private Q_SLOTS:
@@ -104,6 +107,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_gate.open();
+        mock().server.releaseHeld();
         m_mock.reset();
         m_vault.reset();
         m_folder.reset();
@@ -128,7 +132,7 @@ private Q_SLOTS:
         QVERIFY(!saved.customers.isEmpty() && !saved.shop.isEmpty() && !saved.catalog.isEmpty());
         QVERIFY(m_vault->loadData(first.cacheRecord()).has_value());
 
-        holdSourcesBack(300);
+        holdSourcesBack();
         // The same login typed differently is the same record.
         mock().world.standardSettings()->setValue(QStringLiteral("crm.email"),
                                                   QStringLiteral("\t") + MockLogin::email().toUpper());
@@ -139,6 +143,7 @@ private Q_SLOTS:
         QCOMPARE(shown(*again), saved);
         QCOMPARE(again->snapshot().issues, (CRMSnapshot::Issues{{QStringLiteral("cache"), cacheNotice}}));
 
+        mock().server.releaseHeld();
         QTRY_VERIFY(!again->refreshing());
         QVERIFY(again->snapshot().issues.isEmpty());
         QVERIFY(*again->lastRefresh() > *saved.refreshed);
@@ -151,11 +156,12 @@ private Q_SLOTS:
         CRM& other = mock().client();
         other.setBaseURL(QStringLiteral("http://localhost:%1").arg(mock().server.port()) + prefix);
         QVERIFY(mock().settle());
-        holdSourcesBack(300);
+        holdSourcesBack();
         auto signingIn = other.signIn(MockLogin::password());
         QTRY_COMPARE(other.phase(), CRMPhase::signedIn);
         QVERIFY(other.snapshot().customers.isEmpty());
         QVERIFY(!other.snapshot().issues.contains(QStringLiteral("cache")));
+        mock().server.releaseHeld();
         await(std::move(signingIn));
     }
 
@@ -168,11 +174,12 @@ private Q_SLOTS:
         const QString copyFile = QDir(m_vault->root()).filePath(first.cacheRecord() + QStringLiteral(".sealed"));
         QVERIFY(sourceFile != copyFile);
         QVERIFY(QFile::copy(sourceFile, copyFile));
-        holdSourcesBack(300);
+        holdSourcesBack();
         auto signingIn = first.signIn(MockLogin::password());
         QTRY_COMPARE(first.phase(), CRMPhase::signedIn);
         QVERIFY(first.snapshot().customers.isEmpty());
         QVERIFY(first.snapshot().issues.isEmpty());
+        mock().server.releaseHeld();
         await(std::move(signingIn));
     }
 
@@ -182,10 +189,11 @@ private Q_SLOTS:
         CRM& crm = mock().signedIn(prefix);
         QVERIFY(!crm.snapshot().customers.isEmpty());
         QVERIFY(QDir(m_vault->root()).entryList({QStringLiteral("crm-cache-*")}).isEmpty());
-        holdSourcesBack(300);
+        holdSourcesBack();
         auto signingIn = crm.signIn(MockLogin::password());
         QTRY_COMPARE(crm.phase(), CRMPhase::signedIn);
         QVERIFY(!crm.snapshot().issues.contains(QStringLiteral("cache")));
+        mock().server.releaseHeld();
         await(std::move(signingIn));
     }
 
@@ -195,10 +203,11 @@ private Q_SLOTS:
     {
         CRM& crm = mock().signedIn(prefix);
         const CachedSnapshot saved = shown(crm);
-        mock().server.setDelay("GET", prefix + QStringLiteral("/api/crm/catalog"), 300);
+        mock().server.setDelay("GET", prefix + QStringLiteral("/api/crm/catalog"), holdBack);
         auto older = crm.refresh();
         await(crm.signIn(MockLogin::password()));
         QCOMPARE(crm.phase(), CRMPhase::signedIn);
+        mock().server.releaseHeld();
         await(std::move(older));
         QCOMPARE(crm.snapshot().issues, (CRMSnapshot::Issues{{QStringLiteral("cache"), cacheNotice}}));
         QCOMPARE(shown(crm), saved);
@@ -240,7 +249,7 @@ private Q_SLOTS:
         await(crm.signOut());
         QVERIFY(crm.snapshot().liveCatalog.isEmpty());
 
-        holdSourcesBack(300);
+        holdSourcesBack();
         auto signingIn = crm.signIn(MockLogin::password());
         // The restore waits behind the save still held.
         QTest::qWait(100);
@@ -251,6 +260,7 @@ private Q_SLOTS:
         QCOMPARE(crm.snapshot().issues, (CRMSnapshot::Issues{{QStringLiteral("cache"), cacheNotice}}));
         QVERIFY(m_vault->load<CachedSnapshot>(crm.cacheRecord()) == sealed);
         await(std::move(refreshing));
+        mock().server.releaseHeld();
         await(std::move(signingIn));
     }
 

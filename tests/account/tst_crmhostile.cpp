@@ -74,7 +74,7 @@ class CRMHostileTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::ClientWorld> m_world;
-    std::unique_ptr<CRM> m_crm;
+    test::Client m_crm;
 
     // A client on the server; with a token, one that found its session at start-up, first refresh done.
     CRM& client(const QUrl& base, const std::optional<QString>& token = std::nullopt)

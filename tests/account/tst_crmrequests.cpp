@@ -416,6 +416,24 @@ private Q_SLOTS:
         QCOMPARE(m_server->requests().size(), 17);
     }
 
+    // A request is under way from its sending to its answer or its failure, however many hops it takes.
+    void transfersUnderWayUntilTheyEnd()
+    {
+        CRM& crm = restored(nativeToken());
+        QCOMPARE(crm.transfersUnderWay(), 0);
+        m_server->setOverride("GET", QStringLiteral("/api/v1/client/customers"),
+                              Canned{307, {}, {}, {{"Location", "/api/v1/client/bookings"}}, 100});
+        m_server->setOverride("GET", QStringLiteral("/api/v1/client/calls"),
+                              canned(500, "application/json", R"({"error":"down"})", 800));
+        auto answered = crm.get<QList<CRMBooking>>(QStringLiteral("/customers"));
+        auto refused = crm.get<QList<CRMCall>>(QStringLiteral("/calls"));
+        QCOMPARE(crm.transfersUnderWay(), 2);
+        QVERIFY(!await(std::move(answered)).isEmpty());
+        QCOMPARE(crm.transfersUnderWay(), 1);
+        QCOMPARE(sentence([&] { await(std::move(refused)); }), QStringLiteral("Quorvane returned 500: down"));
+        QCOMPARE(crm.transfersUnderWay(), 0);
+    }
+
     void serverOutOfReach()
     {
         // A port that was just free: nothing listens there.

@@ -208,8 +208,9 @@ private Q_SLOTS:
         QFETCH(QString, situation);
         QFETCH(bool, runs);
         test::ManualClock clock(torontoTime(today, QTime(10, 0)));
-        MockAccount account(fixedDay());
+        // The vault outlives the clients that seal their snapshots into it.
         test::HubWorld world;
+        MockAccount account(fixedDay());
         account.cacheVault = &world.vault;
         CRM* crm = &account.signedIn(website);
         world.hub.activate(identityA, &world.vault);

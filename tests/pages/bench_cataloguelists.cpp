@@ -33,7 +33,7 @@ class CatalogueListsBenchmark : public QObject {
 
     std::unique_ptr<test::CatalogueFixture> m_store;
     test::ClientWorld m_world;
-    std::unique_ptr<CRM> m_crm;
+    test::Client m_crm;
     std::unique_ptr<Settings> m_settings;
     test::FakeSoundPlayer m_sound;
     MemoryKeychain m_keychain;

@@ -28,7 +28,7 @@ class PhaseSettingsTest : public QObject {
     Q_OBJECT
 
     test::ClientWorld m_world;
-    std::unique_ptr<CRM> m_crm;
+    test::Client m_crm;
 
 private Q_SLOTS:
     void initTestCase() { m_crm = m_world.client(); }

@@ -79,8 +79,13 @@ class PossibleCustomersTest : public QObject {
         m_screen->show();
         return *m_screen;
     }
-    // A website session, which reads the shop customers.
-    void signIn() { followRefreshes(world().hub, world().mock.restored(world().mock.websiteToken())); }
+    // A website session, which reads the shop customers. The client is a new one, as at a restart, so
+    // the page built over the old one goes first.
+    void signIn()
+    {
+        m_screen.reset();
+        followRefreshes(world().hub, world().mock.restored(world().mock.websiteToken()));
+    }
     // Signed in, with the hub's prospects scored from the mock's shop customers.
     PossibleCustomersScreen& scored()
     {

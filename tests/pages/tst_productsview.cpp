@@ -48,7 +48,7 @@ class ProductsViewTest : public QObject {
     Q_OBJECT
 
     test::ClientWorld m_world;
-    std::unique_ptr<CRM> m_crm;
+    test::Client m_crm;
 
     struct Panel {
         test::CatalogueFixture store;

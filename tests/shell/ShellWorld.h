@@ -26,6 +26,8 @@ struct ShellWorld : HubWorld {
         applyDarkAppearance(*qApp);
         mock.client();
     }
+    // While the hub and the stores are still there for what the last answers resume.
+    ~ShellWorld() { settle(crm()); }
     CRM& crm() { return mock.crm(); }
     // Signs the client in with the mock login and waits for its first refresh.
     void signIn()

@@ -45,7 +45,7 @@ class MotionBenchmark : public QObject {
     test::FakeSoundPlayer m_sound;
     std::unique_ptr<Store> m_store;
     std::unique_ptr<TenantStore> m_tenant;
-    std::unique_ptr<CRM> m_crm;
+    test::Client m_crm;
     std::unique_ptr<TevoRoot> m_root;
 
     LiveHub& hub() { return m_root->controller().hub(); }

@@ -87,7 +87,7 @@ class WindowBenchmark : public QObject {
     test::FakeSoundPlayer m_sound;
     std::unique_ptr<Settings> m_settings;
     std::unique_ptr<Store> m_store;
-    std::unique_ptr<CRM> m_crm;
+    test::Client m_crm;
     std::unique_ptr<TenantStore> m_tenant;
     std::unique_ptr<MainWindow> m_window;
     TevoRoot* m_root = nullptr;

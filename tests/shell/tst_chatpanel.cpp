@@ -289,19 +289,50 @@ private Q_SLOTS:
         QTRY_VERIFY(lines->verticalScrollBar()->value() > 0);
         // Reaching the top draws earlier lines in batches of 40 and keeps the same lines in view; how
         // many batches one scroll brings depends on when the rows are placed, so only the order is fixed.
+        const QList<QLabel*> drawn = panel.findChildren<QLabel*>(QStringLiteral("chat-text"));
+        const QLabel* formerFirst = *std::ranges::find(drawn, u"80"_qs, &QLabel::text);
+        const auto onScreen = [&] { return formerFirst->mapTo(lines->viewport(), QPoint()).y(); };
         lines->verticalScrollBar()->setValue(0);
+        const int atTop = onScreen();
         shown = texts(panel);
         QVERIFY(shown.size() == 80 || shown.size() == 120);
         QCOMPARE(shown.first(), QString::number(120 - shown.size()));
         QCOMPARE(shown.last(), u"119"_qs);
-        if (shown.size() < 120)
-            QTRY_VERIFY(lines->verticalScrollBar()->value() > 0); // still looking at the same lines
+        if (shown.size() < 120) {
+            // Still looking at the same lines, also once every row has its height.
+            QTRY_VERIFY(lines->verticalScrollBar()->value() > 0);
+            QTest::qWait(50);
+            QCOMPARE(onScreen(), atTop);
+        }
         for (int scroll = 0; scroll < 3 && texts(panel).size() < 120; ++scroll) {
             lines->verticalScrollBar()->setValue(0);
             QTest::qWait(20);
         }
         QTRY_COMPARE(texts(panel).size(), 120);
         QCOMPARE(panel.findChildren<DayDivider*>().size(), 1);
+    }
+
+    // Where the owner scrolls the list stays theirs until a line arrives.
+    void ownersScrollStays()
+    {
+        ShellWorld world;
+        LiveHub::Chat chat;
+        for (int i = 0; i < 30; ++i)
+            chat.append(line(u"Tevo"_qs, QString::number(i), at(5, 9).advanced(i * 60.0)));
+        world.hub.setChat(chat);
+        ChatPanel panel(false, world.hub, world.store, world.crm(), world.tenant);
+        panel.resize(600, 500);
+        panel.show();
+        QScrollBar* bar = panel.findChild<QScrollArea*>(QStringLiteral("chat-lines"))->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0 && bar->value() == bar->maximum());
+        const int middle = bar->maximum() / 2;
+        bar->setValue(middle);
+        QTest::qWait(400);
+        QCOMPARE(bar->value(), middle);
+
+        chat.append(line(u"Tevo"_qs, u"new"_qs, at(5, 10)));
+        world.hub.setChat(chat);
+        QTRY_VERIFY(bar->value() == bar->maximum());
     }
 
     void everyLineFitsTheDrawer_data()

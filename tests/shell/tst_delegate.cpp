@@ -1,3 +1,5 @@
+#include "../account/ClientWorld.h"
+
 #include "account/CRM.h"
 #include "core/workspace/Store.h"
 #include "platform/MemoryKeychain.h"
@@ -84,6 +86,8 @@ private Q_SLOTS:
         QCOMPARE(delegate.crm(), crm);
         QCOMPARE(m_made.size(), 1);
         QCOMPARE(m_ran.size(), 3);
+        // The mock login's sign-in ends before the client goes.
+        test::settle(*delegate.crm());
     }
 
     void ordinaryLaunchFallsThrough()

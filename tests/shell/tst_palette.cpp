@@ -141,6 +141,8 @@ private Q_SLOTS:
         ask->click();
         QVERIFY(!shell.palette());
         QCOMPARE(world.hub.chat().first().text, u"<b>oil</b> & tires"_qs);
+        // The answer's reveal ends before the hub goes.
+        QTRY_VERIFY(!world.hub.thinking());
 
         const auto* hint = palette.findChild<QLabel*>(QStringLiteral("palette-hint"));
         QCOMPARE(hint->text(),

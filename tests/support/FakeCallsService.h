@@ -39,6 +39,12 @@ public:
     {
         return release(request, [&](Waiting& waiting) { waiting.error = error; });
     }
+    // Fails every request still waiting, so no asker stays suspended after the test.
+    void failWaiting(const CRMError& error)
+    {
+        while (!m_waiting.isEmpty())
+            fail(m_waiting.first()->request, error);
+    }
 
     QCoro::Task<QList<CRMCall>> calls() override { return wait<QList<CRMCall>>(QStringLiteral("calls")); }
     QCoro::Task<QList<CRMCustomer>> customers() override

@@ -21,6 +21,10 @@ public:
 
     QStringList log;
 
+    // A pause never ended would leave its task suspended for good; the tasks check on waking that
+    // their owner is still there.
+    ~Stepper() { finish(); }
+
     Sleeper sleeper()
     {
         return [this](std::chrono::milliseconds duration) { return sleep(duration); };

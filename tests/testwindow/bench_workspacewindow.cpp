@@ -51,7 +51,7 @@ class WorkspaceWindowBenchmark : public QObject {
     std::unique_ptr<TenantStore> m_tenant;
     std::unique_ptr<Browser> m_browser;
     std::unique_ptr<CallsModel> m_calls;
-    std::unique_ptr<CRM> m_crm;
+    test::Client m_crm;
     std::unique_ptr<WorkspaceView> m_view;
 
     WorkspaceController& controller() { return m_view->controller(); }

@@ -123,6 +123,7 @@ private Q_SLOTS:
     {
         m_page.reset();
         m_model.reset();
+        m_server->failWaiting(CRMError::offline(u"The test ended."_s));
         m_server.reset();
         m_store.reset();
         m_mock.reset();

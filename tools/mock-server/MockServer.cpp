@@ -154,6 +154,14 @@ public:
     {
     }
 
+    // A held answer waits on a timer of its own; restarted at 0 it is sent on the next turn.
+    void releaseHeld()
+    {
+        for (QTimer* timer : findChildren<QTimer*>(heldAnswer, Qt::FindDirectChildrenOnly))
+            if (timer->isActive())
+                timer->start(0);
+    }
+
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override
     {
@@ -180,10 +188,15 @@ protected:
             return true;
         }
         auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
-        QTimer::singleShot(answer.delayMs, this, [held, connection = QPointer<QTcpSocket>(socket), answer, close] {
+        auto* timer = new QTimer(this);
+        timer->setObjectName(heldAnswer);
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, this, [timer, held, connection = QPointer<QTcpSocket>(socket), answer, close] {
             if (connection && connection->isOpen())
                 send(*held, answer, close ? connection.data() : nullptr);
+            timer->deleteLater();
         });
+        timer->start(answer.delayMs);
         return true;
     }
 
@@ -191,6 +204,7 @@ protected:
     void missingHandler(const QHttpServerRequest&, QTcpSocket*) override {}
 
 private:
+    static inline const QString heldAnswer = QStringLiteral("held-answer");
     MockServer& m_owner;
 };
 
@@ -269,6 +283,12 @@ void MockServer::setDelay(const QByteArray& method, const QString& path, int del
 }
 
 void MockServer::clearDelays() { m_delays.clear(); }
+
+void MockServer::releaseHeld()
+{
+    clearDelays();
+    m_http->releaseHeld();
+}
 
 MockServer::Canned MockServer::answer(Request request)
 {

@@ -91,6 +91,9 @@ public:
     // arrive in another order than their requests.
     void setDelay(const QByteArray& method, const QString& path, int delayMs);
     void clearDelays();
+    // Ends every delay: the answers held back are sent on the next turn of the event loop and none is
+    // held any more, so a test ends a wait once it has seen what happens meanwhile, not after a guess.
+    void releaseHeld();
 
     const Fixture& fixture() const { return m_fixture; }
 

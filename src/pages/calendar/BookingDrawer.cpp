@@ -50,7 +50,7 @@ void BookingDrawer::rebuild()
 
     auto* drawer = new ADrawer(m_booking.name.value_or(QStringLiteral("Booking")), m_close, content, this);
     if (m_drawer) {
-        layout()->replaceWidget(m_drawer, drawer);
+        delete layout()->replaceWidget(m_drawer, drawer);
         delete m_drawer;
     } else {
         layout()->addWidget(drawer);

@@ -194,7 +194,7 @@ void CallDrawer::showTranscript()
         break;
     }
     if (m_transcript) {
-        m_content->replaceWidget(m_transcript, section);
+        delete m_content->replaceWidget(m_transcript, section);
         delete m_transcript;
     } else {
         m_content->addWidget(section);

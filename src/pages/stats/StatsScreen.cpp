@@ -253,7 +253,7 @@ void StatsScreen::redraw()
         body->setObjectName(QStringLiteral("stats-signed-out"));
     }
     if (m_body) {
-        m_column->replaceWidget(m_body, body);
+        delete m_column->replaceWidget(m_body, body);
         delete m_body;
     } else {
         m_column->insertWidget(1, body);
