@@ -5,7 +5,7 @@
 
 namespace quorvane {
 
-Derived Derived::of(const ClientData& crm)
+Derived Derived::of(const ClientData& crm, Instant now)
 {
     // Read through a const view: a list shared with the client must not be copied to be walked.
     Derived derived;
@@ -14,7 +14,7 @@ Derived Derived::of(const ClientData& crm)
     for (const CRMCall& call : crm.calls)
         derived.callers.append(LiveHub::callerName(call, derived.people));
     // The preferences do not change the list.
-    derived.leads = LiveHub::unified(crm, AgentPreferences());
+    derived.leads = LiveHub::unified(crm, AgentPreferences(), now);
     // From the end, so that the first lead of an id is the one found.
     derived.leadAt.reserve(derived.leads.size());
     for (qsizetype at = derived.leads.size() - 1; at >= 0; --at)

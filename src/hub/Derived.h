@@ -19,8 +19,8 @@ struct Derived {
     QList<UnifiedLead> leads;         // the unified list, best first
     QHash<QString, qsizetype> leadAt; // positions in `leads` by unified id
 
-    // Everything above made from the lists.
-    static Derived of(const ClientData& crm);
+    // Everything above made from the lists; ages are counted to `now`, read once where the work began.
+    static Derived of(const ClientData& crm, Instant now);
     // Null when no unified lead has the id ("lead-…" or "shop-…").
     const UnifiedLead* lead(const QString& id) const;
 };

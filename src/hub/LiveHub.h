@@ -256,7 +256,7 @@ public:
 
     // The website leads and shop customers as one list, scored 0 to 100, best first. Keeps nothing, so
     // a view may call it on every redraw; `prefs` does not change the list, callers hand it along.
-    static QList<UnifiedLead> unified(const ClientData& crm, const AgentPreferences& prefs);
+    static QList<UnifiedLead> unified(const ClientData& crm, const AgentPreferences& prefs, Instant now);
 
     // The answer to a question by the keyword rules, from what the client and the account hold. Sends,
     // starts and stores nothing; the customers-due and leads answers also set leadFilter.

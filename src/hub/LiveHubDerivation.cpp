@@ -15,7 +15,7 @@ LiveHub::Derivation LiveHub::derive(const Work& work)
     done.crm = work.crm;
     QList<QString> callers;
     if (work.known) {
-        auto derived = std::make_shared<Derived>(Derived::of(work.crm));
+        auto derived = std::make_shared<Derived>(Derived::of(work.crm, work.now));
         done.feed = deriveFeed(work.crm, derived->callers, *work.known, work.now);
         callers = derived->callers;
         done.derived = std::move(derived);

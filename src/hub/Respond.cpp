@@ -339,7 +339,7 @@ LiveHub::Answer leads(const ClientData& crm, const AgentPreferences& prefs, Inst
     hub.setLeadFilter(QStringLiteral("New leads"));
     const qsizetype recent = countSince(crm.customers, now.advanced(-7 * secondsPerDay));
     QStringList top;
-    for (const UnifiedLead& lead : LiveHub::unified(crm, prefs)) {
+    for (const UnifiedLead& lead : LiveHub::unified(crm, prefs, now)) {
         if (lead.kind != LeadKind::newLead)
             continue;
         top.append(lead.name + QStringLiteral(" (") + QString::number(lead.score) + u')');

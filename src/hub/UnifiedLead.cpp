@@ -170,9 +170,8 @@ std::optional<LeadKind> leadKindFromText(QStringView text)
     return std::nullopt;
 }
 
-QList<UnifiedLead> LiveHub::unified(const ClientData& crm, const AgentPreferences&)
+QList<UnifiedLead> LiveHub::unified(const ClientData& crm, const AgentPreferences&, Instant now)
 {
-    const Instant now = Instant::now();
     QList<UnifiedLead> entries;
     entries.reserve(crm.customers.size() + crm.shopCustomers.size());
     for (const CRMCustomer& lead : crm.customers)

@@ -160,7 +160,7 @@ private Q_SLOTS:
     void scoring()
     {
         QFETCH(ClientData, crm);
-        const QList<UnifiedLead> list = LiveHub::unified(crm, AgentPreferences());
+        const QList<UnifiedLead> list = LiveHub::unified(crm, AgentPreferences(), Instant::now());
         QCOMPARE(list.size(), 1);
         const UnifiedLead& entry = list.first();
         QTEST(entry.score, "score");
@@ -185,7 +185,7 @@ private Q_SLOTS:
         crm.customers = {web};
         crm.shopCustomers = {known};
 
-        const QList<UnifiedLead> list = LiveHub::unified(crm, AgentPreferences());
+        const QList<UnifiedLead> list = LiveHub::unified(crm, AgentPreferences(), Instant::now());
         QCOMPARE(list.size(), 2);
         const UnifiedLead& first = list[0];
         QCOMPARE(first.id, u"lead-L1"_s);
@@ -233,7 +233,7 @@ private Q_SLOTS:
         crm.shopCustomers = {never, visited};
         crm.customers = {undated, sameDay, recent, top, undatedToo};
         QStringList ids;
-        for (const UnifiedLead& entry : LiveHub::unified(crm, AgentPreferences()))
+        for (const UnifiedLead& entry : LiveHub::unified(crm, AgentPreferences(), Instant::now()))
             ids.append(entry.id + u' ' + QString::number(entry.score));
         QCOMPARE(ids, (QStringList{u"lead-top 65"_s, u"lead-recent 60"_s, u"lead-same day 60"_s, u"shop-visited 60"_s,
                                    u"lead-undated 60"_s, u"lead-undated too 60"_s, u"shop-never 60"_s}));
