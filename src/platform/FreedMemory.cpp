@@ -3,7 +3,10 @@
 // Any header of the C library tells whether it is glibc.
 #include <cstdlib>
 
-#if defined(__GLIBC__)
+// Under AddressSanitizer its own allocator holds the heap: glibc's arenas never serve a block, and
+// trimming them from several threads at once can wait on their locks for good.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#define QUORVANE_GLIBC_HEAP 1
 #include <malloc.h>
 #endif
 
@@ -11,7 +14,7 @@ namespace quorvane::FreedMemory {
 
 void keepReturnable()
 {
-#if defined(__GLIBC__)
+#if defined(QUORVANE_GLIBC_HEAP)
     // Setting either threshold also stops the allocator from raising them by itself. Below 256 KiB a
     // block mapped apart costs a system call and a fault per page each time; lists of a large shop are
     // above it.
@@ -26,7 +29,7 @@ void keepReturnable()
 
 void giveBack()
 {
-#if defined(__GLIBC__)
+#if defined(QUORVANE_GLIBC_HEAP)
     malloc_trim(0);
 #endif
 }
