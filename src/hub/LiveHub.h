@@ -275,11 +275,10 @@ public:
     using Sleeper = Reveal::Sleeper;
     void setSleeper(Sleeper sleeper) { m_sleep = std::move(sleeper); }
 
-    // The client's calls, leads and bookings as announceable items, in that order; calls placed from
-    // the account and records without a readable time are left out.
-    static QList<AnnounceItem> announceItems(const ClientData& crm);
-    // The same with the callers of the client's calls already named, in the order of its list.
-    static QList<AnnounceItem> announceItems(const ClientData& crm, const QList<QString>& callers);
+    // The client's calls, leads and bookings as announceable items, in that order, with the callers of
+    // its calls already named in the order of its list; calls placed from the account and records
+    // without a readable time are left out.
+    static QList<AnnounceItem> announceItems(const ClientData& crm, const QList<QString>& callers, Instant now);
     // What happened on a call: "booked an appointment", "missed", "left a voicemail", "on the line now"
     // or "answered by Tevo".
     static QString callOutcome(const CRMCall& call);

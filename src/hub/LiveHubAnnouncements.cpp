@@ -31,7 +31,7 @@ QString firstUpper(QString text)
     return text;
 }
 
-std::optional<AnnounceItem> callItem(const CRMCall& call, const QString& name)
+std::optional<AnnounceItem> callItem(const CRMCall& call, const QString& name, Instant now)
 {
     // Placed from the account, not received.
     if (call.source == u"crm_outbound" || call.source == u"crm")
@@ -40,7 +40,7 @@ std::optional<AnnounceItem> callItem(const CRMCall& call, const QString& name)
     if (!date)
         return std::nullopt;
     const QString outcome = LiveHub::callOutcome(call);
-    const QString when = DateTexts().timeOrDateTime(*date, Instant::now());
+    const QString when = DateTexts().timeOrDateTime(*date, now);
 
     QStringList notes;
     if (const auto seconds = call.durationSeconds(); seconds && *seconds >= 1)
@@ -116,23 +116,12 @@ std::optional<AnnounceItem> bookingItem(const CRMBooking& booking, Instant now, 
 
 } // namespace
 
-QList<AnnounceItem> LiveHub::announceItems(const ClientData& crm)
+QList<AnnounceItem> LiveHub::announceItems(const ClientData& crm, const QList<QString>& callers, Instant now)
 {
-    const PeopleIndex people(crm);
-    QList<QString> callers;
-    callers.reserve(crm.calls.size());
-    for (const CRMCall& call : crm.calls)
-        callers.append(callerName(call, people));
-    return announceItems(crm, callers);
-}
-
-QList<AnnounceItem> LiveHub::announceItems(const ClientData& crm, const QList<QString>& callers)
-{
-    const Instant now = Instant::now();
     const QDate today = ProspectEngine::shopDay(now);
     QList<AnnounceItem> items;
     for (qsizetype at = 0; at < crm.calls.size(); ++at) {
-        if (auto item = callItem(crm.calls.at(at), callers.at(at)))
+        if (auto item = callItem(crm.calls.at(at), callers.at(at), now))
             items.append(std::move(*item));
     }
     for (const CRMCustomer& lead : crm.customers) {

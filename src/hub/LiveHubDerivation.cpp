@@ -29,7 +29,8 @@ LiveHub::Derivation LiveHub::derive(const Work& work)
             for (const CRMCall& call : work.crm.calls)
                 callers.append(callerName(call, people));
         }
-        done.plan = planAnnouncements(announceItems(work.crm, callers), *work.announced, work.now, work.loaded);
+        done.plan = planAnnouncements(announceItems(work.crm, callers, work.now), *work.announced, work.now,
+                                      work.loaded);
     }
     return done;
 }

@@ -1,5 +1,6 @@
 #include "hub/Announcer.h"
 #include "hub/ClientData.h"
+#include "hub/Derived.h"
 #include "hub/LiveHub.h"
 #include "support/TestMain.h"
 
@@ -13,6 +14,13 @@ Q_DECLARE_METATYPE(AnnouncedState)
 Q_DECLARE_METATYPE(Kinds)
 
 namespace {
+
+// The items as a derivation makes them, its callers named from the same lists.
+QList<AnnounceItem> announced(const ClientData& crm)
+{
+    const Instant now = Instant::now();
+    return LiveHub::announceItems(crm, Derived::of(crm, now).callers, now);
+}
 
 // 2026-12-15 10:00 in Toronto.
 const Instant now = Instant::fromDateTime(QDateTime(QDate(2026, 12, 15), QTime(15, 0), QTimeZone::utc()));
@@ -261,7 +269,7 @@ private Q_SLOTS:
         unreadable.created_at = QStringLiteral("yesterday");
         crm.calls = {call, yesterday, placed, unreadable};
 
-        const QList<AnnounceItem> items = LiveHub::announceItems(crm);
+        const QList<AnnounceItem> items = announced(crm);
         QCOMPARE(ids(items), (QStringList{u"call-C1"_s, u"call-C2"_s}));
         QCOMPARE(items[0].headline, u"New call · (416) 555-0199"_s);
         QCOMPARE(items[0].detail, u"Answered by Tevo · 2:00 PM · 2:05 · transcript ready · recording · not recorded"_s);
@@ -295,7 +303,7 @@ private Q_SLOTS:
         lead.message = message;
         ClientData crm;
         crm.customers = {lead};
-        QCOMPARE(LiveHub::announceItems(crm).value(0).detail, detail);
+        QCOMPARE(announced(crm).value(0).detail, detail);
     }
 
     void leadItem()
@@ -311,7 +319,7 @@ private Q_SLOTS:
         lead.message = QStringLiteral("Squeaks when I stop");
         ClientData crm;
         crm.customers = {lead};
-        const AnnounceItem made = LiveHub::announceItems(crm).value(0);
+        const AnnounceItem made = announced(crm).value(0);
         QCOMPARE(made.headline, u"New lead · Dana Reyes"_s);
         QCOMPARE(made.detail,
                  u"From Google Ads · wants Brake inspection\n“Squeaks when I stop”\nOpted out of messages."_s);
@@ -341,7 +349,7 @@ private Q_SLOTS:
         crm.bookings = {
             booking(u"B1"_s, Instant::fromDateTime(QDateTime(QDate(2027, 1, 10), QTime(14, 30), QTimeZone::utc()))),
             booking(u"B2"_s, now.advanced(-25 * 3600)), booking(u"B3"_s, now.advanced(-23 * 3600))};
-        QCOMPARE(ids(LiveHub::announceItems(crm)), items);
+        QCOMPARE(ids(announced(crm)), items);
     }
 
     void bookingItem()
@@ -352,7 +360,7 @@ private Q_SLOTS:
         made.service = QString();
         ClientData crm;
         crm.bookings = {made, booking(u"B2"_s, now)};
-        const QList<AnnounceItem> items = LiveHub::announceItems(crm);
+        const QList<AnnounceItem> items = announced(crm);
         QCOMPARE(items.value(0).headline, u"New booking · Customer"_s);
         QCOMPARE(items.value(0).detail, u" · Tue, Dec 15, 8:30 PM · Confirmed By Phone"_s);
         QCOMPARE(items.value(0).brief, u"Customer ·  · Tue, Dec 15, 8:30 PM"_s);
