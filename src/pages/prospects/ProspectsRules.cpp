@@ -25,6 +25,29 @@ QList<qsizetype> shown(const QList<Prospect>& all, bool readyOnly, const QString
     return places;
 }
 
+QStringList searchTexts(const QList<Prospect>& all)
+{
+    QStringList texts;
+    texts.reserve(all.size());
+    for (const Prospect& prospect : all)
+        texts.append(joinedFolded({prospect.customer.name, prospect.vehicle, prospect.service}));
+    return texts;
+}
+
+QList<qsizetype> shown(const QList<Prospect>& all, const QStringList& texts, bool readyOnly, const QString& search)
+{
+    const std::optional<QString> folded = foldedSearch(search);
+    if (!folded)
+        return shown(all, readyOnly, search);
+    QList<qsizetype> places;
+    places.reserve(all.size());
+    for (qsizetype at = 0; at < all.size(); ++at) {
+        if ((!readyOnly || !all.at(at).blocked) && texts.at(at).contains(*folded))
+            places.append(at);
+    }
+    return places;
+}
+
 QList<Prospect> list(const QList<Prospect>& all, bool readyOnly, const QString& search)
 {
     // Nothing filtered out: the list itself, shared rather than copied prospect by prospect.
