@@ -4,6 +4,8 @@
 #include "hub/Formatters.h"
 #include "hub/ReminderQueue.h"
 
+#include <QStringMatcher>
+
 #include <algorithm>
 
 namespace quorvane::prospects {
@@ -39,10 +41,12 @@ QList<qsizetype> shown(const QList<Prospect>& all, const QStringList& texts, boo
     const std::optional<QString> folded = foldedSearch(search);
     if (!folded)
         return shown(all, readyOnly, search);
+    // Prepared once for the thousands of texts.
+    const QStringMatcher matcher(*folded);
     QList<qsizetype> places;
     places.reserve(all.size());
     for (qsizetype at = 0; at < all.size(); ++at) {
-        if ((!readyOnly || !all.at(at).blocked) && texts.at(at).contains(*folded))
+        if ((!readyOnly || !all.at(at).blocked) && matcher.indexIn(texts.at(at)) >= 0)
             places.append(at);
     }
     return places;
