@@ -229,6 +229,15 @@ ProspectCard::ProspectCard(Prospect p, bool checked, std::function<void()> toggl
 void ProspectCard::setProspect(Prospect p, bool checked, std::function<void()> toggle, std::function<void()> open,
                                std::function<void()> draft)
 {
+    m_tick->setObjectName(QStringLiteral("check-") + p.id);
+    // The prospect it showed last, as a search narrowed or widened around it: only the actions follow.
+    if (p == m_p) {
+        m_toggle = std::move(toggle);
+        m_open = std::move(open);
+        m_draft = std::move(draft);
+        setChecked(checked);
+        return;
+    }
     // Each row shown or hidden below would lay the card out again at once; it is laid out when placed.
     layout()->setEnabled(false);
     m_patterns->layout()->setEnabled(false);
@@ -236,7 +245,6 @@ void ProspectCard::setProspect(Prospect p, bool checked, std::function<void()> t
     m_toggle = std::move(toggle);
     m_open = std::move(open);
     m_draft = std::move(draft);
-    m_tick->setObjectName(QStringLiteral("check-") + m_p.id);
     setChecked(checked);
     m_name->setText(m_p.customer.name);
     m_vehicle->setText(m_p.vehicle.isEmpty() ? QStringLiteral("Vehicle not on file") : m_p.vehicle);
