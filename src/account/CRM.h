@@ -142,10 +142,11 @@ private:
     QString m_baseURL;
     bool m_clickToCall = false;
     ReceptionSettings m_reception;
-    CRMRequests m_requests;
     std::unique_ptr<CRMSettings> m_settings;
-    // In the order they follow one another; destroyed the other way round, while the client stands.
+    // The parts, in the order they follow one another, so that each goes before what it follows. The
+    // request layer asks the session for its token, and the parts after it send through it.
     std::unique_ptr<AccountSession> m_session;
+    CRMRequests m_requests;
     std::unique_ptr<Refresher> m_refresher;
     std::unique_ptr<RecordingPlayer> m_recordings;
     std::unique_ptr<DetailLoader> m_details;
