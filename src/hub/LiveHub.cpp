@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace quorvane {
 
@@ -127,14 +128,35 @@ void LiveHub::saveRecord(const T& value, const QString& name)
     }
 }
 
+void LiveHub::setChat(const Chat& value)
+{
+    if (!m_chatHeld) {
+        publish(m_chat, value, &LiveHub::chatChanged);
+        return;
+    }
+    m_chatChangePending = m_chatChangePending || value != m_chat;
+    m_chat = value;
+}
+
 void LiveHub::saveChat()
 {
-    if (m_chatSaveHeld) {
+    if (m_chatHeld) {
         m_chatSavePending = true;
         return;
     }
-    // The chat in memory stays whole.
-    saveRecord(m_chat.size() <= chatLimit ? m_chat : m_chat.last(chatLimit), m_record);
+    // Sealed and written in the order handed over, after the records saved before it; the chat in memory
+    // stays whole.
+    if (m_vault)
+        m_saves->save(*m_vault, m_chat.size() <= chatLimit ? m_chat : m_chat.last(chatLimit), m_record);
+}
+
+void LiveHub::releaseChat()
+{
+    m_chatHeld = false;
+    if (std::exchange(m_chatChangePending, false))
+        Q_EMIT chatChanged();
+    if (std::exchange(m_chatSavePending, false))
+        saveChat();
 }
 
 void LiveHub::saveQueue() { saveRecord(m_queue, queuePrefix + m_recordHash); }

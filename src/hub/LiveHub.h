@@ -162,7 +162,7 @@ public:
     ~LiveHub() override;
 
     const Chat& chat() const { return m_chat; }
-    void setChat(const Chat& value) { publish(m_chat, value, &LiveHub::chatChanged); }
+    void setChat(const Chat& value);
     bool thinking() const { return m_thinking; }
     void setThinking(bool value) { publish(m_thinking, value, &LiveHub::thinkingChanged); }
     const QString& typing() const { return m_typing; }
@@ -200,7 +200,8 @@ public:
     // Nothing happens when it is the active identity. `vault` (shared, not owned; null when local
     // storage is locked) is what the per-identity records are read from and saved in.
     void activate(const QString& identity, Vault* vault);
-    // Stores the last 200 chat lines; errors are ignored and the chat in memory stays whole.
+    // Stores the last 200 chat lines, away from the main thread; errors are ignored and the chat in
+    // memory stays whole.
     void saveChat();
 
     // What follows every refresh: the feed rebuilt from the client's lists, then the automation pass.
@@ -382,6 +383,8 @@ private:
 
     // Sets the feed from the local events and the given server-made ones, latest first.
     void merge(Feed base);
+    // Ends a pass's hold on the chat: shows and saves what it posted, once.
+    void releaseChat();
     // Appends an assistant line dated now, keeps the last 200 and saves the chat.
     void appendLine(const QString& text, const QString& kind, const std::optional<QString>& link,
                     const std::optional<QString>& detail = std::nullopt);
@@ -445,8 +448,10 @@ private:
     Instant m_lastEventAt;
     QString m_telegramAnnounced;
     QPointer<TelegramGroup> m_telegram;
-    // While a pass posts its lines, the chat is sealed and written once, after the last of them.
-    bool m_chatSaveHeld = false;
+    // While a pass posts its lines, the chat is shown and saved once, after the last of them: each
+    // change redraws the open chats.
+    bool m_chatHeld = false;
+    bool m_chatChangePending = false;
     bool m_chatSavePending = false;
 };
 

@@ -90,8 +90,9 @@ Announcer::Plan LiveHub::planAnnouncements(const QList<AnnounceItem>& items, con
 void LiveHub::runPass(CRM& client, const ClientData& crm, Instant now, Announcer::Plan& plan)
 {
     publish(m_lastAutoCheck, OptionalInstant(now), &LiveHub::lastAutoCheckChanged);
-    // A pass may post a briefing, announcements and events: each would seal and write the whole chat.
-    m_chatSaveHeld = true;
+    // A pass may post a briefing, announcements and events: each would redraw the open chats and save
+    // the whole chat.
+    m_chatHeld = true;
     postBriefing(crm, now);
 
     // Planned over the state as the pass began; the briefing's day is the one just kept.
@@ -108,9 +109,7 @@ void LiveHub::runPass(CRM& client, const ClientData& crm, Instant now, Announcer
     }
 
     syncEvents(crm);
-    m_chatSaveHeld = false;
-    if (std::exchange(m_chatSavePending, false))
-        saveChat();
+    releaseChat();
     // Not waited for: the mirror's answer lands on its own, checked against the identity then.
     pollTelegram(client);
     enrich(client);

@@ -151,8 +151,9 @@ private Q_SLOTS:
         QCOMPARE(lines(world.hub().chat()), (QList<Line>{{u"You"_s, question}, {u"Tevo"_s, answer}}));
         QVERIFY(!world.hub().thinking());
         QCOMPARE(world.hub().typing(), QString());
-        const auto saved = world.world.vault.load<LiveHub::Chat>(u"tevo5-chat-"_s + sha256Hex(identity));
-        QCOMPARE(saved, std::optional(world.hub().chat()));
+        // Saved away from the main thread.
+        QTRY_COMPARE(world.world.vault.load<LiveHub::Chat>(u"tevo5-chat-"_s + sha256Hex(identity)),
+                     std::optional(world.hub().chat()));
     }
 
     // A question during the first pause loses the earlier answer entirely: no line, refresh or event.

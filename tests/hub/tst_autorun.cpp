@@ -8,6 +8,8 @@
 #include "hub/ClientData.h"
 #include "support/TestMain.h"
 
+#include <QSignalSpy>
+
 using namespace quorvane;
 using namespace Qt::StringLiterals;
 using test::MockAccount;
@@ -132,7 +134,7 @@ class TestAutoRun : public QObject {
 
 private Q_SLOTS:
     // One pass after sign-in posts the briefing, the announcements with a caller quote and the sync
-    // line, saves the chat and the announcement state, and a second pass posts nothing.
+    // line, shows and saves the chat and the announcement state, and a second pass posts nothing.
     void firstPass()
     {
         Pass pass;
@@ -145,9 +147,12 @@ private Q_SLOTS:
                                         MockAccount::canned(200, "application/json", list.constData()));
         pass.refresh();
 
+        QSignalSpy shown(&pass.hub(), &LiveHub::chatChanged);
         test::await(pass.hub().autoRun(*pass.crm));
         QCOMPARE(pass.hub().lastAutoCheck(), std::optional<Instant>(Instant::now()));
         const QStringList posted = kinds(pass.hub().chat());
+        // The open chats are redrawn once for every line the pass posted, then once for the caller quote.
+        QCOMPARE(shown.size(), 1);
         QCOMPARE(posted.first(), u"briefing"_s);
         QCOMPARE(posted.value(1), u"call"_s);
         QVERIFY(posted.contains(u"lead"_s) || posted.contains(u"lead-summary"_s));
@@ -162,8 +167,8 @@ private Q_SLOTS:
                  QString::number(pass.hub().prospects().size()) + u" existing customers likely to come in"_s);
         QCOMPARE(pass.hub().announced().briefingDay, u"2026-12-15"_s);
         // The chat is saved as the pass left it, every line it posted included.
-        QCOMPARE(pass.world.vault.load<LiveHub::Chat>(u"tevo5-chat-"_s + sha256Hex(identityA)),
-                 std::optional(pass.hub().chat()));
+        QTRY_COMPARE(pass.world.vault.load<LiveHub::Chat>(u"tevo5-chat-"_s + sha256Hex(identityA)),
+                     std::optional(pass.hub().chat()));
         // Saved away from the main thread.
         QTRY_COMPARE(pass.world.vault.load<AnnouncedState>(u"tevo6-announced-"_s + sha256Hex(identityA)),
                      std::optional<AnnouncedState>(pass.hub().announced()));

@@ -150,7 +150,7 @@ private Q_SLOTS:
         QCOMPARE(chat.first().text, QStringLiteral("1"));
         QCOMPARE(posted(chat, 199), (QList<Posted>{{QStringLiteral("newest"), QStringLiteral("error"), {}}}));
         QCOMPARE(chat.at(0).link, QStringLiteral("page:Calls"));
-        QCOMPARE(world.vault.load<LiveHub::Chat>(QStringLiteral("tevo5-chat-") + sha256Hex(clientIdentity)), chat);
+        QTRY_COMPARE(world.vault.load<LiveHub::Chat>(QStringLiteral("tevo5-chat-") + sha256Hex(clientIdentity)), chat);
     }
 
     void postsNothingWithoutAnAccount_data()

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <exception>
+
 using namespace quorvane;
 
 namespace {
@@ -210,8 +212,11 @@ private Q_SLOTS:
         hub.saveChat();
 
         static const QRegularExpression chatFile(QStringLiteral("^tevo5-chat-([0-9a-f]{64})\\.sealed$"));
-        const QStringList files = QDir(world.vault.root()).entryList({QStringLiteral("tevo5-chat-*")}, QDir::Files);
-        QCOMPARE(files.size(), 1);
+        const auto saved = [&] {
+            return QDir(world.vault.root()).entryList({QStringLiteral("tevo5-chat-*")}, QDir::Files);
+        };
+        QTRY_COMPARE(saved().size(), 1);
+        const QStringList files = saved();
         const auto match = chatFile.match(files.first());
         QVERIFY2(match.hasMatch(), qPrintable(files.first()));
         QCOMPARE(match.captured(1), hub.recordHash());
@@ -268,6 +273,15 @@ private Q_SLOTS:
         hub.saveChat();
         hub.setChat(lines(2));
         hub.saveChat();
+        // Saved away from the main thread: the damaged file stays until the first save lands.
+        const auto saved = [&]() -> std::optional<LiveHub::Chat> {
+            try {
+                return world.vault.load<LiveHub::Chat>(name);
+            } catch (const std::exception&) {
+                return std::nullopt;
+            }
+        };
+        QTRY_COMPARE(saved(), std::optional(hub.chat()));
         QCOMPARE(world.read(copy), QByteArray("first damage"));
 
         world.overwrite(world.file(name), "second damage");

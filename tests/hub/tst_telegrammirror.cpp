@@ -264,9 +264,9 @@ private Q_SLOTS:
                                [](const ChatLine& a, const ChatLine& b) { return a.date < b.date; }));
         QCOMPARE(hub().chat()[6].text, QStringLiteral("before")); // after 09:15 … 09:20
         QCOMPARE(linkLines().size(), 1);
-        QCOMPARE(m_world->vault.load<LiveHub::Chat>(QStringLiteral("tevo5-chat-") + sha256Hex(shopIdentity))
-                     .value_or(LiveHub::Chat()),
-                 hub().chat());
+        QTRY_COMPARE(m_world->vault.load<LiveHub::Chat>(QStringLiteral("tevo5-chat-") + sha256Hex(shopIdentity))
+                         .value_or(LiveHub::Chat()),
+                     hub().chat());
 
         // The same answer again mirrors nothing.
         const LiveHub::Chat after = hub().chat();
