@@ -20,7 +20,10 @@ struct Derived {
     QHash<QString, qsizetype> leadAt; // positions in `leads` by unified id
 
     // Everything above made from the lists; ages are counted to `now`, read once where the work began.
-    static Derived of(const ClientData& crm, Instant now);
+    // What comes out as `previous` had it, from the same lists, is taken from `previous` (when given):
+    // after a refresh that brought nothing new, the state the pages read stays where it was, and what
+    // was made again goes with the work.
+    static Derived of(const ClientData& crm, Instant now, const Derived* previous = nullptr);
     // Null when no unified lead has the id ("lead-…" or "shop-…").
     const UnifiedLead* lead(const QString& id) const;
 };

@@ -15,7 +15,7 @@ LiveHub::Derivation LiveHub::derive(const Work& work)
     done.crm = work.crm;
     QList<QString> callers;
     if (work.known) {
-        auto derived = std::make_shared<Derived>(Derived::of(work.crm, work.now));
+        auto derived = std::make_shared<Derived>(Derived::of(work.crm, work.now, work.previous.get()));
         done.feed = deriveFeed(work.crm, derived->callers, *work.known, work.now);
         callers = derived->callers;
         done.derived = std::move(derived);
@@ -57,7 +57,7 @@ LiveHub::ScoringInput LiveHub::scoringInput(const ClientData& crm) const
 
 QCoro::Task<> LiveHub::rebuild(CRM& client)
 {
-    Work work{.crm = ClientData::of(client), .now = Instant::now(), .known = m_known};
+    Work work{.crm = ClientData::of(client), .now = Instant::now(), .known = m_known, .previous = m_derived};
     const bool pass = passHolds(work.crm);
     if (pass) {
         work.scoring = scoringInput(work.crm);
@@ -70,7 +70,7 @@ QCoro::Task<> LiveHub::rebuild(CRM& client)
 
 QCoro::Task<> LiveHub::rebuild(ClientData crm)
 {
-    Work work{.crm = std::move(crm), .now = Instant::now(), .known = m_known};
+    Work work{.crm = std::move(crm), .now = Instant::now(), .known = m_known, .previous = m_derived};
     const Stamp started = stamp(true, false, false);
     return follow(this, nullptr, std::move(work), started);
 }
