@@ -13,25 +13,26 @@ LiveHub::Derivation LiveHub::derive(const Work& work)
 {
     Derivation done;
     done.crm = work.crm;
-    QList<QString> callers;
+    if (!work.known && !work.announced) {
+        if (work.scoring)
+            done.scoring = score(*work.scoring, work.now);
+        return done;
+    }
+    // The work whose results are dropped once used (the announcements, the feed's events) comes before
+    // the work whose results stay: what the first frees is then taken up by the second, where texts
+    // that stay made among texts that go would keep the pages of those from going back to the system.
+    Derived derived = Derived::named(work.crm, work.previous.get());
+    if (work.announced) {
+        done.plan = planAnnouncements(announceItems(work.crm, derived.callers, work.now), *work.announced, work.now,
+                                      work.loaded);
+    }
     if (work.known) {
-        auto derived = std::make_shared<Derived>(Derived::of(work.crm, work.now, work.previous.get()));
-        done.feed = deriveFeed(work.crm, derived->callers, *work.known, work.now);
-        callers = derived->callers;
-        done.derived = std::move(derived);
+        done.feed = deriveFeed(work.crm, derived.callers, *work.known, work.now);
+        derived.unify(work.now, work.previous.get());
+        done.derived = std::make_shared<const Derived>(std::move(derived));
     }
     if (work.scoring)
         done.scoring = score(*work.scoring, work.now);
-    if (work.announced) {
-        if (!work.known) {
-            const PeopleIndex people(work.crm);
-            callers.reserve(work.crm.calls.size());
-            for (const CRMCall& call : work.crm.calls)
-                callers.append(callerName(call, people));
-        }
-        done.plan = planAnnouncements(announceItems(work.crm, callers, work.now), *work.announced, work.now,
-                                      work.loaded);
-    }
     return done;
 }
 
