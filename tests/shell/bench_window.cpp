@@ -118,20 +118,25 @@ private:
         return gapOf(probe);
     }
 
-    // Runs `change` and gives the longest gap until the window settled, and the time to the end of the
-    // first frame that painted `target()` (which may only exist after the change).
-    template <class Change, class Target>
-    std::pair<Gap, double> switchTo(Change change, Target target)
+    struct Switch {
+        Gap gap;
+        double firstFrame = -1; // the first frame of the change: the fade's over the page area
+        double pageDrawn = -1;  // the page drawing itself, which a fade leaves until it ends
+    };
+    // Runs `change` and gives the longest gap until the window settled, and the ends of the first frame
+    // that painted in `area()` and of the first that painted `page()` (both may only exist after it).
+    template <class Change, class Area, class Page>
+    Switch switchTo(Change change, Area area, Page page)
     {
         test::GapProbe probe;
         probe.start();
-        std::unique_ptr<test::FirstPaint> paint;
         change();
-        paint = std::make_unique<test::FirstPaint>(target(), probe);
-        if (!QTest::qWaitFor([&] { return paint->at() >= 0; }, 5000))
+        const test::FirstPaint first(area(), probe);
+        const test::FirstPaint drawn(page(), probe);
+        if (!QTest::qWaitFor([&] { return first.at() >= 0 && drawn.at() >= 0; }, 5000))
             qWarning("no frame painted the switch");
         QTest::qWait(600);
-        return {gapOf(probe), paint->at()};
+        return {gapOf(probe), first.at(), drawn.at()};
     }
 
     // Types into a field and takes it back, one keystroke at a time; gives each keystroke's longest gap.
@@ -255,20 +260,23 @@ private Q_SLOTS:
                 if (page == m_store->page())
                     m_store->setPage(QStringLiteral("Tevo"));
                 QTest::qWait(400);
-                const auto [gap, painted] = switchTo([&] { m_store->setPage(page); }, [&] { return m_root->screen(); });
-                switchGaps.append(gap);
-                qInfo("switch to %s: longest gap %.1f ms (busy %.1f ms), first frame after %.1f ms", qPrintable(page),
-                      gap.wall, gap.busy, painted);
+                const Switch shown = switchTo([&] { m_store->setPage(page); },
+                                              [&] { return m_root->screen()->parentWidget(); },
+                                              [&] { return m_root->screen(); });
+                switchGaps.append(shown.gap);
+                qInfo("switch to %s: longest gap %.1f ms (busy %.1f ms), first frame after %.1f ms, the page drawn "
+                      "live after %.1f ms",
+                      qPrintable(page), shown.gap.wall, shown.gap.busy, shown.firstFrame, shown.pageDrawn);
                 report(page, refreshGaps);
                 if (page != u"Calendar")
                     continue;
                 auto* month = m_root->screen()->findChild<QAbstractButton*>(QStringLiteral("calendar-mode-month"));
                 QVERIFY(month);
-                const auto [monthGap, monthPainted] = switchTo([&] { month->click(); },
-                                                               [&] { return m_root->screen(); });
-                switchGaps.append(monthGap);
+                const Switch monthShown = switchTo([&] { month->click(); }, [&] { return m_root->screen(); },
+                                                   [&] { return m_root->screen(); });
+                switchGaps.append(monthShown.gap);
                 qInfo("switch to Calendar Month: longest gap %.1f ms (busy %.1f ms), first frame after %.1f ms",
-                      monthGap.wall, monthGap.busy, monthPainted);
+                      monthShown.gap.wall, monthShown.gap.busy, monthShown.firstFrame);
                 report(QStringLiteral("Calendar Month"), refreshGaps);
             }
             // The command palette's filter field, over a page.

@@ -203,15 +203,18 @@ private Q_SLOTS:
             shown = m_view->page();
         }
         QVERIFY(shown);
+        // The change's first frame is the fade's, over the page's area; the page draws itself as it ends.
+        const test::FirstPaint first(shown->parentWidget(), probe);
         const test::FirstPaint paint(shown, probe);
-        QVERIFY(test::runUntil([&] { return paint.painted(); }, 10000));
+        QVERIFY(test::runUntil([&] { return first.painted() && paint.painted(); }, 10000));
         settle(1500);
         const double longest = probe.longest();
         QCOMPARE(m_store->page(), page == calendarMonth ? u"Calendar"_s : page);
         if (page == u"Calls")
             QVERIFY(m_calls->records().size() > 0);
-        qInfo("switch to \"%s\": first frame after %.1f ms, longest main-thread block %.1f ms", qPrintable(page),
-              paint.at(), longest);
+        qInfo("switch to \"%s\": first frame after %.1f ms, the page drawn live after %.1f ms, longest main-thread "
+              "block %.1f ms",
+              qPrintable(page), first.at(), paint.at(), longest);
     }
 
     void keystrokes_data()
