@@ -76,7 +76,7 @@ class TestCalendarScreen : public QObject {
         qsizetype monthRequestsBefore = crm.requestLog().count(u"GET website /calendar"_s);
         const CRMBooking& loadedBooking() const
         {
-            for (const CRMBooking& booking : crm.snapshot().bookings)
+            for (const CRMBooking& booking : crm.refresher().snapshot().bookings)
                 if (instantOf(booking.starts_at))
                     return booking;
             qFatal("the fixture has no booking with a start");
@@ -192,7 +192,8 @@ private Q_SLOTS:
         page.show();
         delete page.screen;
         QVERIFY(QTest::qWaitFor([&] {
-            return std::any_of(page.crm.snapshot().bookings.cbegin(), page.crm.snapshot().bookings.cend(),
+            return std::any_of(page.crm.refresher().snapshot().bookings.cbegin(),
+                               page.crm.refresher().snapshot().bookings.cend(),
                                [](const CRMBooking& b) { return b.id == u"late"_s; });
         }));
     }
@@ -249,7 +250,7 @@ private Q_SLOTS:
         const CRMBooking booking = page.loadedBooking();
         screen.select(booking);
         QVERIFY(screen.drawer());
-        await(page.crm.signOut());
+        await(page.crm.session().signOut());
         QVERIFY(!screen.drawer());
         QVERIFY(!screen.state().selected);
         QVERIFY(screen.findChild<QWidget*>(u"calendar-signed-out"_s)->isVisible());
@@ -267,4 +268,6 @@ private Q_SLOTS:
 };
 
 QUORVANE_TEST_MAIN(TestCalendarScreen)
+#include "account/AccountSession.h"
+#include "account/Refresher.h"
 #include "tst_calendarscreen.moc"

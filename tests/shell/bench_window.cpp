@@ -1,6 +1,8 @@
 #include "../account/ClientWorld.h"
 
+#include "account/AccountSession.h"
 #include "account/CRM.h"
+#include "account/Refresher.h"
 #include "core/json/JsonCodec.h"
 #include "core/tenant/TenantStore.h"
 #include "core/workspace/Navigation.h"
@@ -111,7 +113,7 @@ private:
         const auto before = hub().lastAutoCheck();
         test::GapProbe probe;
         probe.start();
-        await(m_crm->refresh());
+        await(m_crm->refresher().refresh());
         if (!QTest::qWaitFor([&] { return hub().lastAutoCheck() != before; }, 20000))
             qWarning("the hub did not follow the refresh");
         QTest::qWait(500);
@@ -194,7 +196,7 @@ private Q_SLOTS:
         m_store = std::make_unique<Store>(QStringList{});
         QVERIFY(m_store->vault());
         m_crm = m_world.client();
-        m_crm->setCacheVault(m_store->vault());
+        m_crm->refresher().setCacheVault(m_store->vault());
         m_tenant = std::make_unique<TenantStore>();
         m_window = std::make_unique<MainWindow>(*m_settings);
         m_root = new TevoRoot(*m_store, *m_crm, *m_tenant, *m_settings, m_sound, m_world.keychain);
@@ -224,17 +226,18 @@ private Q_SLOTS:
             test::GapProbe first;
             first.start();
             const auto before = hub().lastAutoCheck();
-            await(m_crm->signIn(MockLogin::password()));
-            QCOMPARE(m_crm->phase(), CRMPhase::signedIn);
-            QVERIFY(QTest::qWaitFor([&] { return !m_crm->refreshing() && hub().lastAutoCheck() != before; }, 60000));
+            await(m_crm->session().signIn(MockLogin::password()));
+            QCOMPARE(m_crm->session().phase(), CRMPhase::signedIn);
+            QVERIFY(QTest::qWaitFor([&] { return !m_crm->refresher().refreshing() && hub().lastAutoCheck() != before; },
+                                    60000));
             QTest::qWait(1500);
             const Gap firstGap = gapOf(first);
             const double afterFirst = test::residentMegabytes();
-            const double answers = double(json::encode(m_crm->snapshot().customers).size()
-                                          + json::encode(m_crm->snapshot().calls).size()
-                                          + json::encode(m_crm->snapshot().bookings).size()
-                                          + json::encode(m_crm->snapshot().shopCustomers).size()
-                                          + json::encode(m_crm->snapshot().liveCatalog).size())
+            const double answers = double(json::encode(m_crm->refresher().snapshot().customers).size()
+                                          + json::encode(m_crm->refresher().snapshot().calls).size()
+                                          + json::encode(m_crm->refresher().snapshot().bookings).size()
+                                          + json::encode(m_crm->refresher().snapshot().shopCustomers).size()
+                                          + json::encode(m_crm->refresher().snapshot().liveCatalog).size())
                                    / 1e6;
 
             QList<Gap> gaps;
@@ -296,10 +299,10 @@ private Q_SLOTS:
                   medianWall(switchGaps), longestWall(switchGaps), longestBusy(switchGaps), medianWall(refreshGaps),
                   longestWall(refreshGaps), longestBusy(refreshGaps));
         }
-        QVERIFY(m_crm->snapshot().issues.isEmpty());
-        QVERIFY(m_crm->snapshot().customers.size() >= 5000);
-        QCOMPARE(m_crm->snapshot().calls.size(), 10000);
-        QCOMPARE(m_crm->snapshot().shopCustomers.size(), 10000);
+        QVERIFY(m_crm->refresher().snapshot().issues.isEmpty());
+        QVERIFY(m_crm->refresher().snapshot().customers.size() >= 5000);
+        QCOMPARE(m_crm->refresher().snapshot().calls.size(), 10000);
+        QCOMPARE(m_crm->refresher().snapshot().shopCustomers.size(), 10000);
         QVERIFY(!hub().feed().isEmpty());
         QVERIFY(!hub().prospects().isEmpty());
     }
