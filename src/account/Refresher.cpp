@@ -290,9 +290,14 @@ QCoro::Task<Refresher::LeadPages> Refresher::loadAllLeads(SessionStamp started, 
         // The page is added to the pages before it on the worker too: adding thousands of leads, and
         // growing the list for them, would stall the main thread. The task is made outside the co_await
         // expression (see runAway()).
-        auto decoding = runAway([body = answer.body, before = std::move(gathered.leads)]() mutable {
+        auto decoding = runAway([body = answer.body, before = std::move(gathered.leads), page]() mutable {
             LeadPage leads = leadPage(body);
             const bool empty = leads.customers.isEmpty();
+            // Room at once for the announced leads the pages left can bring: grown page by page, the
+            // list would keep up to half of its room unused for as long as it is shown.
+            if (before.isEmpty() && !empty)
+                before.reserve(qsizetype(
+                    std::min<qint64>(leads.total, qint64(leads.customers.size()) * (maxLeadPages - page + 1))));
             before.append(std::move(leads.customers));
             leads.customers = std::move(before);
             return std::pair{std::move(leads), empty};

@@ -1,5 +1,6 @@
 #include "kit/PortraitImage.h"
 #include "platform/EffectSoundPlayer.h"
+#include "platform/Font.h"
 #include "platform/FreedMemory.h"
 #include "platform/MediaAudioPlayer.h"
 #include "platform/ReduceMotion.h"
@@ -29,6 +30,7 @@ std::unique_ptr<AudioPlayer> systemPlayer() { return std::make_unique<MediaAudio
 
 int main(int argc, char** argv)
 {
+    readFontConfigurationAhead();
     FreedMemory::keepReturnable();
     // Without Qt::AA_ShareOpenGLContexts, which would load the OpenGL driver at every start: the web
     // module makes the shared context when the first web page needs it.

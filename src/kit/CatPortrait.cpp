@@ -27,22 +27,9 @@ CatPortrait::CatPortrait(int size, bool thinking, QWidget* parent)
 {
     setFixedSize(size, size);
     setAccessibleName(QStringLiteral("Tevo"));
-    const qreal ratio = devicePixelRatioF();
-    const QImage& image = kit::portraitImage();
-    if (!image.isNull()) {
-        const int inner = qRound(size * (1 - 2 * 0.06) * ratio);
-        // The artwork is large: each size is scaled once, and every portrait of that size shares it.
-        static QHash<int, QPixmap> scaled;
-        auto face = scaled.constFind(inner);
-        if (face == scaled.cend())
-            face = scaled.insert(
-                inner, QPixmap::fromImage(image.scaled(inner, inner, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-        m_face = *face;
-        m_face.setDevicePixelRatio(ratio);
-    } else {
-        m_face = IconRegistry::standard().pixmap(QStringLiteral("cat.fill"), qRound(size * (1 - 2 * 0.2)), kit::blue,
-                                                 ratio);
-    }
+    // The face is scaled on another thread while the window is built, and taken at the first paint.
+    m_ratio = devicePixelRatioF();
+    m_faceReading = kit::portraitFace(qRound(size * (1 - 2 * 0.06) * m_ratio));
     motion::apply(*m_spring, motion::spring<motion::catSpring>());
     connect(&ReduceMotion::instance(), &ReduceMotion::changed, this, qOverload<>(&QWidget::update));
 }
@@ -84,6 +71,22 @@ QTransform CatPortrait::pose() const
     return transform;
 }
 
+QPixmap CatPortrait::scaledFace()
+{
+    const QImage image = m_faceReading.get();
+    if (image.isNull())
+        return IconRegistry::standard().pixmap(QStringLiteral("cat.fill"), qRound(m_size * (1 - 2 * 0.2)), kit::blue,
+                                               m_ratio);
+    // Every portrait of a size shares one pixmap.
+    static QHash<qint64, QPixmap> faces;
+    auto face = faces.constFind(image.cacheKey());
+    if (face == faces.cend())
+        face = faces.insert(image.cacheKey(), QPixmap::fromImage(image));
+    QPixmap result = *face;
+    result.setDevicePixelRatio(m_ratio);
+    return result;
+}
+
 void CatPortrait::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -96,6 +99,8 @@ void CatPortrait::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(glow);
     painter.drawEllipse(QRectF(0, 0, m_size, m_size));
+    if (m_face.isNull())
+        m_face = scaledFace();
     const QSizeF face = m_face.deviceIndependentSize();
     painter.drawPixmap(QPointF(centre.x() - face.width() / 2, centre.y() - face.height() / 2), m_face);
 }

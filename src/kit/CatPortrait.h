@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 #include <QTransform>
 #include <QWidget>
+
+#include <future>
 
 class QPropertyAnimation;
 
@@ -28,10 +31,14 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QPixmap scaledFace();
+
     int m_size;
     bool m_thinking;
     qreal m_lean;
-    QPixmap m_face;
+    qreal m_ratio; // the device pixels per point the face is scaled for
+    std::shared_future<QImage> m_faceReading;
+    QPixmap m_face; // made at the first paint
     QPropertyAnimation* m_spring;
 };
 

@@ -2,9 +2,9 @@
 
 #include "platform/ResourceLocator.h"
 
+#include <QHash>
 #include <QImageReader>
-
-#include <future>
+#include <QMutex>
 
 namespace quorvane::kit {
 
@@ -26,5 +26,21 @@ const std::shared_future<QImage>& reading()
 const QImage& portraitImage() { return reading().get(); }
 
 void readPortraitAhead() { reading(); }
+
+std::shared_future<QImage> portraitFace(int pixels)
+{
+    static QMutex mutex;
+    static QHash<int, std::shared_future<QImage>> faces;
+    const QMutexLocker lock(&mutex);
+    auto face = faces.constFind(pixels);
+    if (face == faces.cend())
+        face = faces.insert(pixels, std::async(std::launch::async, [pixels] {
+                                        const QImage& image = portraitImage();
+                                        return image.isNull() ? QImage()
+                                                              : image.scaled(pixels, pixels, Qt::KeepAspectRatio,
+                                                                             Qt::SmoothTransformation);
+                                    }).share());
+    return *face;
+}
 
 } // namespace quorvane::kit

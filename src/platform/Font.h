@@ -12,4 +12,10 @@ QFont appFont(qreal size, QFont::Weight weight = QFont::Normal);
 // The same in DejaVu Sans, whose figures all share one advance, so changing numbers do not jitter.
 QFont appDigitsFont(qreal size, QFont::Weight weight = QFont::Normal);
 
+// Qt reads the desktop's font configuration (fontconfig's) when the first font is matched, which takes
+// several milliseconds; this starts reading it on a thread of its own. Called first thing in main(), it
+// is read while the application object and the stores are made. The first appFont() waits for it, so
+// that the configuration is not read twice at once.
+void readFontConfigurationAhead();
+
 } // namespace quorvane

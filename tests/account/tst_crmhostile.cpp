@@ -134,6 +134,12 @@ private Q_SLOTS:
         QFETCH(Fault, fault);
         QFETCH(int, status);
         QFETCH(QString, failure);
+        // Refused by its size: the limits of time stand far off, so a machine that stalls the test
+        // for a moment cannot end the transfer first.
+        if (failure == tooLarge) {
+            m_world->requestLimits.silence = 10s;
+            m_world->requestLimits.deadline = 20s;
+        }
         HostileServer server(fault, status);
         server.setBody(customersPath, oneCustomer);
         server.setBody(workspacePath, oneLead);

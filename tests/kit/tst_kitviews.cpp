@@ -7,6 +7,7 @@
 #include "kit/CatPortrait.h"
 #include "kit/Colors.h"
 #include "kit/Panel.h"
+#include "kit/PortraitImage.h"
 #include "kit/RoundedBox.h"
 #include "kit/SkeletonRows.h"
 #include "platform/ReduceMotion.h"
@@ -188,6 +189,27 @@ private Q_SLOTS:
         const QTransform pose = thinking.pose();
         QCOMPARE(std::hypot(pose.m11(), pose.m12()), 1.03);
         QCOMPARE(qRadiansToDegrees(std::atan2(pose.m12(), pose.m11())), -3.0);
+    }
+
+    // The face is scaled away from the window's building and taken at the first paint: the first picture
+    // of a portrait shows the artwork, scaled once for every portrait of its size.
+    void portraitShowsItsFaceFromTheFirstPaint()
+    {
+        const QImage face = kit::portraitFace(56).get();
+        QVERIFY(!face.isNull());
+        QCOMPARE(face.size(), QSize(56, 56));
+        QCOMPARE(kit::portraitFace(56).get().cacheKey(), face.cacheKey());
+        CatPortrait portrait(64, false);
+        const QImage shown = portrait.grab().toImage();
+        // Over the glow, where the face is opaque, it shows as it is: centred, 4 points in.
+        int compared = 0;
+        for (int y = 0; y < face.height(); y += 5)
+            for (int x = 0; x < face.width(); x += 5)
+                if (face.pixelColor(x, y).alpha() == 255) {
+                    QCOMPARE(shown.pixelColor(4 + x, 4 + y), face.pixelColor(x, y));
+                    ++compared;
+                }
+        QVERIFY(compared > 20);
     }
 
     void roundedBoxEdgeTakesTheOutlineOrTheFill_data()
