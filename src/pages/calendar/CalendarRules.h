@@ -44,27 +44,32 @@ struct AgendaRow {
     QString time;
     QString name;
     QString detail;
+    bool operator==(const AgendaRow&) const = default;
 };
 struct AgendaGroup {
     QDate day;
     QString heading;
     QList<AgendaRow> rows;
+    bool operator==(const AgendaGroup&) const = default;
 };
 struct Agenda {
     int count = 0;
     QList<AgendaGroup> groups;
+    bool operator==(const Agenda&) const = default;
 };
 
 struct CalendarTile {
     QString title;
     QString value;
     QString note;
+    bool operator==(const CalendarTile&) const = default;
 };
 
 struct MonthChip {
     CRMBooking booking;
     QString time;
     QString name;
+    bool operator==(const MonthChip&) const = default;
 };
 struct MonthCell {
     QDate day;
@@ -73,6 +78,7 @@ struct MonthCell {
     QList<MonthChip> chips;
     // Bookings of the day beyond the chips shown.
     int more = 0;
+    bool operator==(const MonthCell&) const = default;
 };
 
 struct HourRange {

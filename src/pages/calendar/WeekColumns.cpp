@@ -34,16 +34,23 @@ void WeekColumns::present(const CalendarRules& rules)
 {
     m_rules = rules;
     const HourRange range = rules.hours();
-    m_rows = range.rows();
-    m_labels.clear();
+    QStringList labels;
     for (int h = range.first; h < range.last; ++h)
-        m_labels.append(rules.hourLabel(h));
-    m_columns.clear();
+        labels.append(rules.hourLabel(h));
+    QList<Column> columns;
+    m_nowLines.clear();
     for (const QDate& day : rules.weekDays()) {
-        Column column{day, {}, rules.nowLine(day)};
+        Column column{day, {}};
         for (int h = range.first; h < range.last; ++h)
             column.working.append(rules.isWorkingHour(day, h));
-        m_columns.append(std::move(column));
+        columns.append(std::move(column));
+        m_nowLines.append(rules.nowLine(day));
+    }
+    if (range.rows() != m_rows || labels != m_labels || columns != m_columns) {
+        m_rows = range.rows();
+        m_labels = std::move(labels);
+        m_columns = std::move(columns);
+        m_hours.drop();
     }
     setFixedHeight(int(topMargin + rowHeight * m_rows + bottomMargin));
     placeBlocks();
@@ -136,8 +143,30 @@ void WeekColumns::paintEvent(QPaintEvent*)
     if (!m_rules)
         return;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    m_hours.show(painter, *this, [this](QPainter& onto, const QRect&) { drawHours(onto); });
 
+    // The blocks of an earlier change are not shown over the grid of this one.
+    if (m_pictured == m_generation)
+        painter.drawImage(QPointF(0, 0), m_picture);
+
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal columnWide = columnWidth(width(), m_columns.size());
+    const QColor red = kit::color(Tint::Red);
+    for (qsizetype i = 0; i < m_nowLines.size(); ++i) {
+        const auto& now = m_nowLines[i];
+        if (!now)
+            continue;
+        const qreal left = labelWidth + i * columnWide;
+        const qreal y = topMargin + *now;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(red);
+        painter.drawEllipse(QRectF(left - 3.5, y - 3.5, 7, 7));
+        painter.fillRect(QRectF(left + 3.5, y - 0.75, columnWide - 7, 1.5), red);
+    }
+}
+
+void WeekColumns::drawHours(QPainter& painter) const
+{
     painter.setFont(hourFont());
     painter.setPen(calendarpaint::secondary());
     for (int r = 0; r < m_labels.size(); ++r)
@@ -158,23 +187,6 @@ void WeekColumns::paintEvent(QPaintEvent*)
         }
         painter.setPen(columnLine);
         painter.drawLine(QPointF(left, topMargin), QPointF(left, topMargin + m_rows * rowHeight));
-    }
-
-    // The blocks of an earlier change are not shown over the grid of this one.
-    if (m_pictured == m_generation)
-        painter.drawImage(QPointF(0, 0), m_picture);
-
-    const QColor red = kit::color(Tint::Red);
-    for (qsizetype i = 0; i < m_columns.size(); ++i) {
-        const auto& now = m_columns[i].nowLine;
-        if (!now)
-            continue;
-        const qreal left = labelWidth + i * columnWide;
-        const qreal y = topMargin + *now;
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(red);
-        painter.drawEllipse(QRectF(left - 3.5, y - 3.5, 7, 7));
-        painter.fillRect(QRectF(left + 3.5, y - 0.75, columnWide - 7, 1.5), red);
     }
 }
 
