@@ -173,19 +173,29 @@ void WeekColumns::drawHours(QPainter& painter) const
         painter.drawText(QRectF(0, topMargin + r * rowHeight - 6, 48, rowHeight), Qt::AlignRight | Qt::AlignTop,
                          m_labels[r]);
 
+    // Runs of hour cells alike are filled at once and each line is drawn across the whole grid: drawn
+    // cell by cell, the antialiased edges and hairlines cost the first frame of the page.
     const qreal columnWide = columnWidth(width(), m_columns.size());
-    const QPen rowLine(kit::faded(kit::hairline, 0.55), 0.5);
-    const QPen columnLine(kit::faded(kit::hairline, 0.6), 0.5);
     for (qsizetype i = 0; i < m_columns.size(); ++i) {
         const Column& column = m_columns[i];
         const qreal left = labelWidth + i * columnWide;
-        for (int r = 0; r < m_rows; ++r) {
-            const QRectF cell(left, topMargin + r * rowHeight, columnWide, rowHeight);
-            painter.fillRect(cell, column.working[r] ? QColor(255, 255, 255, 6) : QColor(0, 0, 0, 31));
-            painter.setPen(rowLine);
-            painter.drawLine(cell.topLeft(), cell.topRight());
+        for (int first = 0; first < m_rows;) {
+            int end = first + 1;
+            while (end < m_rows && column.working[end] == column.working[first])
+                ++end;
+            painter.fillRect(QRectF(left, topMargin + first * rowHeight, columnWide, (end - first) * rowHeight),
+                             column.working[first] ? QColor(255, 255, 255, 6) : QColor(0, 0, 0, 31));
+            first = end;
         }
-        painter.setPen(columnLine);
+    }
+    const qreal right = labelWidth + m_columns.size() * columnWide;
+    painter.setPen(QPen(kit::faded(kit::hairline, 0.55), 0.5));
+    if (!m_columns.isEmpty())
+        for (int r = 0; r < m_rows; ++r)
+            painter.drawLine(QPointF(labelWidth, topMargin + r * rowHeight), QPointF(right, topMargin + r * rowHeight));
+    painter.setPen(QPen(kit::faded(kit::hairline, 0.6), 0.5));
+    for (qsizetype i = 0; i < m_columns.size(); ++i) {
+        const qreal left = labelWidth + i * columnWide;
         painter.drawLine(QPointF(left, topMargin), QPointF(left, topMargin + m_rows * rowHeight));
     }
 }
