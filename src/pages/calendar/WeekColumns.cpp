@@ -62,8 +62,18 @@ void WeekColumns::resizeEvent(QResizeEvent* event)
     placeBlocks();
 }
 
+void WeekColumns::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_unplaced)
+        placeBlocks();
+}
+
 void WeekColumns::placeBlocks()
 {
+    m_unplaced = !isVisible();
+    if (m_unplaced)
+        return;
     m_blocks.clear();
     if (m_rules) {
         const qreal columnWide = columnWidth(width(), m_columns.size());

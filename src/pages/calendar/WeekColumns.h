@@ -35,6 +35,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
@@ -44,7 +45,8 @@ private:
         bool operator==(const Column&) const = default;
     };
 
-    // The blocks as placed at the current size, and their picture drawn away from here.
+    // The blocks as placed at the current size, and their picture drawn away from here; while hidden,
+    // once shown at the size it shows with.
     void placeBlocks();
     static QImage drawBlocks(QList<WeekBlock> blocks, QSize size, qreal ratio, std::optional<QString> selected);
     static QCoro::Task<> paintAway(QPointer<WeekColumns> columns, quint64 generation);
@@ -59,6 +61,7 @@ private:
     // The height of the current time in each column, where it is today and inside the rows.
     QList<std::optional<qreal>> m_nowLines;
     QList<WeekBlock> m_blocks;
+    bool m_unplaced = false;  // the blocks wait for the columns to show
     QImage m_picture;         // of m_blocks; shown only while it is the one of the current generation
     quint64 m_generation = 0; // moves with every change of the blocks
     quint64 m_pictured = 0;   // the generation m_picture shows
