@@ -1,30 +1,21 @@
 #include "account/CRM.h"
 
 #include "account/AccountHost.h"
-#include "account/CacheQueue.h"
+#include "account/AccountSession.h"
+#include "account/CRMRecords.h"
+#include "account/CRMSettings.h"
 #include "account/DetailLoader.h"
 #include "account/OffMainThread.h"
 #include "account/RecordingPlayer.h"
+#include "account/Refresher.h"
 #include "core/json/JsonCodec.h"
 #include "platform/MockLogin.h"
-
-#include <QRegularExpression>
-#include <QTimer>
 
 #include <stdexcept>
 
 namespace quorvane {
 
 namespace {
-
-const QString standardService = QStringLiteral("com.quorvane.desktop.crm");
-const QString isolatedService = QStringLiteral("com.quorvane.desktop.crm.smoke");
-
-// The current month in the shop's time zone, "yyyy-MM".
-QString currentShopMonth()
-{
-    return Instant::now().toDateTime().toTimeZone(shopTimeZone()).toString(QStringLiteral("yyyy-MM"));
-}
 
 Keychain* required(Keychain* keychain)
 {
@@ -47,35 +38,31 @@ std::unique_ptr<Settings> openSettings(const CRM::Environment& environment, bool
 
 CRM::CRM(Environment environment, bool memoryOnly, QObject* parent)
     : QObject(parent)
-    , m_bookingMonth(currentShopMonth())
-    , m_snapshot(std::make_shared<const CRMSnapshot>())
-    , m_keychain(*required(environment.keychain))
-    , m_launchMode(environment.launchMode)
-    , m_memoryOnly(memoryOnly)
-    , m_isolated(memoryOnly || m_launchMode.isolatedStorage())
-    , m_settings(openSettings(environment, m_isolated))
-    , m_keychainService(m_isolated ? isolatedService : standardService)
-    , m_requests(
-          {[this](const QString& path) { return apiURL(path); }, [this] { return m_token; }, [this] { expire(); }},
-          environment.requestLimits)
-    , m_cacheQueue(std::make_unique<CacheQueue>())
-    , m_recordings(std::make_unique<RecordingPlayer>(*this, std::move(environment.audioPlayer)))
-    , m_details(std::make_unique<DetailLoader>(*this, *m_recordings))
+    , m_requests({[this](const QString& path) { return apiURL(path); }, [this] { return m_session->token(); },
+                  [this] { m_session->expire(); }},
+                 environment.requestLimits)
 {
-    m_baseURL = m_settings.baseURL();
-    m_email = m_settings.email();
-    m_clickToCall = m_settings.clickToCall();
-    m_keepSignedIn = m_settings.keepSignedIn();
+    Keychain& keychain = *required(environment.keychain);
+    const LaunchMode launchMode = environment.launchMode;
+    // Isolated runs keep their settings and keychain items apart from the user's.
+    const bool isolated = memoryOnly || launchMode.isolatedStorage();
+    m_settings = std::make_unique<CRMSettings>(openSettings(environment, isolated));
+    m_session = std::make_unique<AccountSession>(*this, *m_settings, keychain, launchMode, memoryOnly, isolated,
+                                                 AccountSession::Opening{[this] { return m_refresher->restoreCache(); },
+                                                                         [this] { return m_refresher->refresh(); }});
+    m_refresher = std::make_unique<Refresher>(*this, *m_session, m_requests.limits().refresh);
+    m_recordings = std::make_unique<RecordingPlayer>(*this, std::move(environment.audioPlayer));
+    m_details = std::make_unique<DetailLoader>(*this, *m_recordings);
+
+    m_baseURL = m_settings->baseURL();
+    m_clickToCall = m_settings->clickToCall();
     loadReception();
 
-    if (m_launchMode.qaMock()) {
+    if (launchMode.qaMock()) {
         setBaseURL(MockLogin::address());
-        setEmail(MockLogin::email());
+        m_session->setEmail(MockLogin::email());
     }
-    // At most one start-up action, once the event loop runs, so that whoever created the client has
-    // connected to it and handed it the cache vault first.
-    if (m_launchMode.qaMock() || (!m_isolated && !m_email.isEmpty()))
-        QTimer::singleShot(0, this, [this] { startUp(); });
+    m_session->startUpLater();
 }
 
 CRM::~CRM() = default;
@@ -106,19 +93,13 @@ template QCoro::Task<CRMCallDetail> CRM::get(QString, Route);
 void CRM::setBaseURL(const QString& value)
 {
     publish(m_baseURL, value, &CRM::baseURLChanged);
-    m_settings.setBaseURL(value);
-}
-
-void CRM::setEmail(const QString& value)
-{
-    publish(m_email, value, &CRM::emailChanged);
-    m_settings.setEmail(value);
+    m_settings->setBaseURL(value);
 }
 
 void CRM::setClickToCall(bool value)
 {
     publish(m_clickToCall, value, &CRM::clickToCallChanged);
-    m_settings.setClickToCall(value);
+    m_settings->setClickToCall(value);
 }
 
 void CRM::setReception(const ReceptionSettings& value)
@@ -127,52 +108,10 @@ void CRM::setReception(const ReceptionSettings& value)
     saveReception();
 }
 
-void CRM::setCompanyName(const QString& value)
-{
-    changeSnapshot([&](CRMSnapshot& next) { next.companyName = value; });
-}
-
-void CRM::publishSnapshot(std::shared_ptr<const CRMSnapshot> next)
-{
-    std::shared_ptr<const CRMSnapshot> previous = std::exchange(m_snapshot, std::move(next));
-    Q_EMIT snapshotChanged();
-    releaseAway(std::move(previous));
-}
-
-void CRM::changeSnapshot(const std::function<void(CRMSnapshot&)>& change)
-{
-    auto next = std::make_shared<CRMSnapshot>(*m_snapshot);
-    change(*next);
-    if (*next != *m_snapshot)
-        publishSnapshot(std::move(next));
-}
-
-bool CRM::isMonth(const QString& text)
-{
-    static const QRegularExpression month(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{4}-[0-9]{2}")));
-    return month.match(text).hasMatch();
-}
-
-void CRM::setBookingMonth(const QString& value)
-{
-    // The month goes into the calendar request of every refresh.
-    if (!isMonth(value))
-        return;
-    publish(m_bookingMonth, value, &CRM::bookingMonthChanged);
-}
-
-void CRM::setKeepSignedIn(bool value)
-{
-    publish(m_keepSignedIn, value, &CRM::keepSignedInChanged);
-    m_settings.setKeepSignedIn(value);
-    if (!value && !m_memoryOnly)
-        m_keychain.remove(m_keychainService + QStringLiteral(".login"), account());
-}
-
 QString CRM::account() const
 {
     const auto base = AccountHost::checkedBase(m_baseURL);
-    return (base ? base->host() : QString()) + u'|' + AccountHost::trimSpacesAndTabs(m_email.toLower());
+    return (base ? base->host() : QString()) + u'|' + AccountHost::trimSpacesAndTabs(m_session->email().toLower());
 }
 
 QString CRM::host() const
@@ -206,9 +145,11 @@ QUrl CRM::apiURL(const QString& path) const
     return url;
 }
 
-void CRM::loadReception() { setReception(m_settings.reception(account())); }
+void CRM::loadReception() { setReception(m_settings->reception(account())); }
 
-void CRM::saveReception() { m_settings.setReception(account(), m_reception); }
+void CRM::saveReception() { m_settings->setReception(account(), m_reception); }
+
+void CRM::clear() { Q_EMIT cleared(); }
 
 QString CRM::friendly(const std::exception& error)
 {

@@ -1,8 +1,10 @@
 #include "account/DetailLoader.h"
 
+#include "account/AccountSession.h"
 #include "account/CRM.h"
 #include "account/OffMainThread.h"
 #include "account/RecordingPlayer.h"
+#include "account/Refresher.h"
 #include "core/Uuid.h"
 #include "core/json/JsonCodec.h"
 
@@ -68,9 +70,9 @@ QCoro::Task<ShopDetail> DetailLoader::shopDetail(QString id, const QObject* abor
 
 QCoro::Task<> DetailLoader::loadMonth(QString month)
 {
-    if (!m_client.websiteSession() || !CRM::isMonth(month))
+    if (!m_client.session().websiteSession() || !Refresher::isMonth(month))
         co_return;
-    const SessionStamp started = m_client.stamp();
+    const SessionStamp started = m_client.session().stamp();
     const QString path = CRMRequests::path({QStringLiteral("calendar")}, QUrlQuery{{QStringLiteral("month"), month}});
     WebsiteCalendar calendar;
     try {
@@ -80,13 +82,13 @@ QCoro::Task<> DetailLoader::loadMonth(QString month)
     } catch (const std::exception&) {
         co_return;
     }
-    if (m_client.stamp() == started)
-        m_client.mergeBookings(calendar.appointments);
+    if (m_client.session().stamp() == started)
+        m_client.refresher().mergeBookings(calendar.appointments);
 }
 
 bool DetailLoader::customerStillOpen(const SessionStamp& started, const QString& id) const
 {
-    return m_client.stamp() == started && m_selectedCustomer && m_selectedCustomer->id == id;
+    return m_client.session().stamp() == started && m_selectedCustomer && m_selectedCustomer->id == id;
 }
 
 QCoro::Task<> DetailLoader::openCustomer(CRMCustomer customer)
@@ -101,7 +103,7 @@ QCoro::Task<> DetailLoader::openCustomer(CRMCustomer customer)
     setDetailIssue({});
 
     // Answers land only while this customer is still the one open in this session.
-    const SessionStamp started = m_client.stamp();
+    const SessionStamp started = m_client.session().stamp();
     const QString id = customer.id;
     const QString source = customer.customer_source == u"shop" ? QStringLiteral("shop") : QStringLiteral("lead");
     const QString customerPath = CRMRequests::path({QStringLiteral("customers"), id},

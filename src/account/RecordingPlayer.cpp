@@ -1,5 +1,6 @@
 #include "account/RecordingPlayer.h"
 
+#include "account/AccountSession.h"
 #include "account/CRM.h"
 #include "core/Uuid.h"
 #include "platform/AudioPlayer.h"
@@ -77,16 +78,16 @@ QCoro::Task<> RecordingPlayer::playRecording(QString id)
         co_return;
     }
     // A recording that arrives after the session changed is not played.
-    const SessionStamp started = m_client.stamp();
+    const SessionStamp started = m_client.session().stamp();
     QByteArray bytes;
     try {
         bytes = co_await fetchRecording(id);
     } catch (const std::exception& error) {
-        if (m_client.stamp() == started)
+        if (m_client.session().stamp() == started)
             setAudioIssue(sentenceOf(error));
         co_return;
     }
-    if (m_client.stamp() != started)
+    if (m_client.session().stamp() != started)
         co_return;
     // Marked first: a player that refuses the bytes inside play() clears the mark again.
     setPlaying(OptionalText(id));

@@ -6,16 +6,16 @@
 
 namespace quorvane {
 
-class CRM;
+class AccountSession;
 
 // Which session a piece of work began in, compared when its answer lands: work that outlived its
-// session applies nothing. Only the client makes one, so the token inside never leaves it.
+// session applies nothing. Only the session makes one, so the token inside never leaves it.
 class SessionStamp {
 public:
     bool operator==(const SessionStamp&) const = default;
 
 private:
-    friend class CRM;
+    friend class AccountSession;
     explicit SessionStamp(std::optional<QString> token)
         : m_token(std::move(token))
     {

@@ -1,23 +1,26 @@
 #include "hub/ClientData.h"
 
+#include "account/AccountSession.h"
 #include "account/CRM.h"
+#include "account/Refresher.h"
 
 namespace quorvane {
 
 ClientData ClientData::of(const CRM& crm)
 {
-    return {.phase = crm.phase(),
-            .customers = crm.snapshot().customers,
-            .calls = crm.snapshot().calls,
-            .bookings = crm.snapshot().bookings,
-            .shopCustomers = crm.snapshot().shopCustomers,
-            .liveCatalog = crm.snapshot().liveCatalog,
-            .issues = crm.snapshot().issues,
-            .lastRefresh = crm.lastRefresh(),
-            .companyName = crm.snapshot().companyName,
+    const CRMSnapshot& shown = crm.refresher().snapshot();
+    return {.phase = crm.session().phase(),
+            .customers = shown.customers,
+            .calls = shown.calls,
+            .bookings = shown.bookings,
+            .shopCustomers = shown.shopCustomers,
+            .liveCatalog = shown.liveCatalog,
+            .issues = shown.issues,
+            .lastRefresh = crm.refresher().lastRefresh(),
+            .companyName = shown.companyName,
             .host = crm.host(),
-            .leadTotal = crm.snapshot().leadTotal,
-            .liveRules = crm.snapshot().liveRules};
+            .leadTotal = shown.leadTotal,
+            .liveRules = shown.liveRules};
 }
 
 } // namespace quorvane

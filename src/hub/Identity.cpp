@@ -1,5 +1,6 @@
 #include "hub/Identity.h"
 
+#include "account/AccountSession.h"
 #include "account/CRM.h"
 #include "account/CRMError.h"
 
@@ -7,7 +8,7 @@ namespace quorvane {
 
 QString identity(const CRM& crm, const Uuid& localBusiness)
 {
-    if (crm.phase() != CRMPhase::signedIn)
+    if (crm.session().phase() != CRMPhase::signedIn)
         return QStringLiteral("local:") + localBusiness.text();
     QString address;
     try {
@@ -15,7 +16,7 @@ QString identity(const CRM& crm, const Uuid& localBusiness)
     } catch (const CRMError&) {
         address = crm.account();
     }
-    return QStringLiteral("client:") + address + u'|' + crm.email().toLower().trimmed();
+    return QStringLiteral("client:") + address + u'|' + crm.session().email().toLower().trimmed();
 }
 
 } // namespace quorvane

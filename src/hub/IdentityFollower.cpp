@@ -1,5 +1,6 @@
 #include "hub/IdentityFollower.h"
 
+#include "account/AccountSession.h"
 #include "account/CRM.h"
 #include "core/workspace/Store.h"
 #include "hub/Identity.h"
@@ -14,8 +15,9 @@ IdentityFollower::IdentityFollower(CRM& crm, Store& store, Switch switched, QObj
     , m_store(store)
     , m_switched(std::move(switched))
 {
-    for (auto signal : {&CRM::phaseChanged, &CRM::baseURLChanged, &CRM::emailChanged})
-        connect(&crm, signal, this, &IdentityFollower::follow);
+    for (auto signal : {&AccountSession::phaseChanged, &AccountSession::emailChanged})
+        connect(&crm.session(), signal, this, &IdentityFollower::follow);
+    connect(&crm, &CRM::baseURLChanged, this, &IdentityFollower::follow);
     connect(&store, &Store::workspaceChanged, this, &IdentityFollower::follow);
 }
 

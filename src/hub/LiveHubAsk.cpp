@@ -1,6 +1,7 @@
 #include "hub/LiveHub.h"
 
 #include "account/CRM.h"
+#include "account/Refresher.h"
 #include "core/tenant/TenantStore.h"
 #include "hub/ClientData.h"
 #include "hub/Reveal.h"
@@ -34,7 +35,7 @@ void LiveHub::ask(const QString& text, CRM& crm, Store&, TenantStore& tenant)
         text, ClientData::of(crm),
         [client = QPointer<CRM>(&crm)] {
             if (client)
-                client->refresh();
+                client->refresher().refresh();
         },
         tenant.data());
 }

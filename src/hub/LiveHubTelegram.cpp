@@ -1,3 +1,4 @@
+#include "account/AccountSession.h"
 #include "account/CRM.h"
 #include "hub/LiveHub.h"
 #include "hub/TelegramGroup.h"
@@ -19,7 +20,8 @@ constexpr qsizetype seenCap = 600;
 QCoro::Task<> LiveHub::pollTelegram(CRM& crm)
 {
     const QPointer<TelegramGroup> telegram = m_telegram;
-    if (!telegram || crm.phase() != CRMPhase::signedIn || m_recordHash.isEmpty() || m_identity.startsWith(u"local:"))
+    if (!telegram || crm.session().phase() != CRMPhase::signedIn || m_recordHash.isEmpty()
+        || m_identity.startsWith(u"local:"))
         co_return;
     telegram->attach(crm);
     const QPointer<LiveHub> self(this);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "account/CRM.h"
+#include "account/CRMSnapshot.h"
 
 #include <QHash>
 #include <QString>

@@ -1,5 +1,6 @@
 #include "hub/TelegramGroup.h"
 
+#include "account/AccountSession.h"
 #include "account/CRM.h"
 #include "core/Uuid.h"
 
@@ -68,7 +69,7 @@ void TelegramGroup::reset()
 
 void TelegramGroup::attach(CRM& crm)
 {
-    if (crm.phase() != CRMPhase::signedIn || !crm.websiteSession()) {
+    if (crm.session().phase() != CRMPhase::signedIn || !crm.session().websiteSession()) {
         m_transport = nullptr;
         return;
     }

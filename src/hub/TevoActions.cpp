@@ -1,7 +1,9 @@
 #include "hub/TevoActions.h"
 
+#include "account/AccountSession.h"
 #include "account/CRM.h"
 #include "account/DetailLoader.h"
+#include "account/Refresher.h"
 #include "core/workspace/Store.h"
 #include "hub/Formatters.h"
 
@@ -24,23 +26,23 @@ QString count(qsizetype n) { return QString::number(n); }
 QString callsReport(Store& store, CRM& crm)
 {
     store.setPage(QStringLiteral("Calls"));
-    if (crm.phase() != CRMPhase::signedIn)
+    if (crm.session().phase() != CRMPhase::signedIn)
         return QStringLiteral("Opening Call reception. Sign in to see your calls, recordings and transcripts.");
-    if (crm.snapshot().calls.isEmpty())
+    if (crm.refresher().snapshot().calls.isEmpty())
         return QStringLiteral("No calls yet. Call reception is ")
                + (crm.reception().autoAnswer ? QStringLiteral("requested") : QStringLiteral("off")) + u'.';
-    const CRMCall& latest = crm.snapshot().calls.first();
+    const CRMCall& latest = crm.refresher().snapshot().calls.first();
     crm.details().openCall(latest.id); // runs on; its result lands in the loader's selected call
-    return QStringLiteral("You have ") + count(crm.snapshot().calls.size())
-           + QStringLiteral(" calls. Opening the latest, with ") + crm.snapshot().nameForCustomer(latest.customer_id)
-           + u'.';
+    return QStringLiteral("You have ") + count(crm.refresher().snapshot().calls.size())
+           + QStringLiteral(" calls. Opening the latest, with ")
+           + crm.refresher().snapshot().nameForCustomer(latest.customer_id) + u'.';
 }
 
 QString customerLookup(const QString& lower, Store& store, CRM& crm)
 {
     const QString sought = trimmedHorizontally(QStringView(lower).sliced(5)).toString();
     store.setPage(QStringLiteral("Customers"));
-    for (const CRMCustomer& customer : crm.snapshot().customers) {
+    for (const CRMCustomer& customer : crm.refresher().snapshot().customers) {
         if (!customer.name.value_or(QString()).toLower().contains(sought))
             continue;
         crm.details().openCustomer(customer); // runs on; its result lands in the loader's customer detail
@@ -54,31 +56,32 @@ QString customerLookup(const QString& lower, Store& store, CRM& crm)
 QString customerCount(Store& store, const CRM& crm)
 {
     store.setPage(QStringLiteral("Customers"));
-    if (crm.phase() != CRMPhase::signedIn)
+    if (crm.session().phase() != CRMPhase::signedIn)
         return QStringLiteral("Opening Customer sync. Sign in to load your customers.");
-    const auto reachable = std::count_if(
-        crm.snapshot().customers.begin(), crm.snapshot().customers.end(), [](const CRMCustomer& customer) {
-            return !customer.opt_out.value_or(false) && customer.call_permission.value_or(false);
-        });
-    return QStringLiteral("Opening Customer sync: ") + count(crm.snapshot().customers.size())
+    const auto reachable = std::count_if(crm.refresher().snapshot().customers.begin(),
+                                         crm.refresher().snapshot().customers.end(), [](const CRMCustomer& customer) {
+                                             return !customer.opt_out.value_or(false)
+                                                    && customer.call_permission.value_or(false);
+                                         });
+    return QStringLiteral("Opening Customer sync: ") + count(crm.refresher().snapshot().customers.size())
            + QStringLiteral(" customers, ") + count(reachable) + QStringLiteral(" reachable for reminders.");
 }
 
 QString summary(const CRM& crm)
 {
-    if (crm.phase() != CRMPhase::signedIn)
+    if (crm.session().phase() != CRMPhase::signedIn)
         return QStringLiteral("Sign in so I can summarise your calls, customers and bookings.");
     const auto transcribed = std::count_if(
-        crm.snapshot().calls.begin(), crm.snapshot().calls.end(),
+        crm.refresher().snapshot().calls.begin(), crm.refresher().snapshot().calls.end(),
         [](const CRMCall& call) { return call.transcript_available.value_or(false); });
     const Instant now = Instant::now();
-    const auto upcoming = std::count_if(crm.snapshot().bookings.begin(), crm.snapshot().bookings.end(),
-                                        [now](const CRMBooking& booking) {
+    const auto upcoming = std::count_if(crm.refresher().snapshot().bookings.begin(),
+                                        crm.refresher().snapshot().bookings.end(), [now](const CRMBooking& booking) {
                                             const std::optional<Instant> start = instantOf(booking.starts_at);
                                             return start && *start > now;
                                         });
-    return count(crm.snapshot().calls.size()) + QStringLiteral(" calls, ") + count(transcribed)
-           + QStringLiteral(" with transcripts, ") + count(crm.snapshot().customers.size())
+    return count(crm.refresher().snapshot().calls.size()) + QStringLiteral(" calls, ") + count(transcribed)
+           + QStringLiteral(" with transcripts, ") + count(crm.refresher().snapshot().customers.size())
            + QStringLiteral(" customers and ") + count(upcoming)
            + QStringLiteral(" upcoming bookings. Google Ads isn't connected yet.");
 }

@@ -1,6 +1,8 @@
 #include "hub/WindowRefresh.h"
 
+#include "account/AccountSession.h"
 #include "account/CRM.h"
+#include "account/Refresher.h"
 
 #include <QGuiApplication>
 
@@ -23,17 +25,17 @@ WindowRefresh::WindowRefresh(CRM& crm, Policy policy, QObject* parent)
 
 void WindowRefresh::tick()
 {
-    if (!m_policy.signedInOnly || m_crm.phase() == CRMPhase::signedIn)
-        m_crm.refresh();
+    if (!m_policy.signedInOnly || m_crm.session().phase() == CRMPhase::signedIn)
+        m_crm.refresher().refresh();
 }
 
 void WindowRefresh::activated()
 {
-    if (m_policy.signedInOnly && m_crm.phase() != CRMPhase::signedIn)
+    if (m_policy.signedInOnly && m_crm.session().phase() != CRMPhase::signedIn)
         return;
-    const auto last = m_crm.lastRefresh();
+    const auto last = m_crm.refresher().lastRefresh();
     if (!m_policy.activationGap || !last || Instant::now().secondsSince(*last) > *m_policy.activationGap)
-        m_crm.refresh();
+        m_crm.refresher().refresh();
 }
 
 } // namespace quorvane

@@ -1,6 +1,8 @@
 #include "kit/AccountCard.h"
 
+#include "account/AccountSession.h"
 #include "account/CRM.h"
+#include "account/Refresher.h"
 #include "kit/ACard.h"
 #include "kit/AField.h"
 #include "kit/Colors.h"
@@ -21,13 +23,13 @@ namespace {
 QCoro::Task<> refresh(QPointer<CRM> crm)
 {
     if (crm)
-        co_await crm->refresh();
+        co_await crm->refresher().refresh();
 }
 
 QCoro::Task<> signOut(QPointer<CRM> crm)
 {
     if (crm)
-        co_await crm->signOut();
+        co_await crm->session().signOut();
 }
 
 } // namespace
@@ -53,11 +55,12 @@ AccountCard::AccountCard(CRM& crm, QWidget* parent)
                                QStringLiteral("Your business data comes from your Quorvane client login."), 20, body,
                                this));
 
-    for (auto change : {&CRM::phaseChanged, &CRM::emailChanged, &CRM::baseURLChanged, &CRM::messageChanged,
-                        &CRM::keepSignedInChanged})
-        connect(&crm, change, this, &AccountCard::rebuild);
-    connect(&crm, &CRM::snapshotChanged, this, [this] {
-        if (m_crm && m_crm->snapshot().companyName != m_company)
+    for (auto change : {&AccountSession::phaseChanged, &AccountSession::emailChanged, &AccountSession::messageChanged,
+                        &AccountSession::keepSignedInChanged})
+        connect(&crm.session(), change, this, &AccountCard::rebuild);
+    connect(&crm, &CRM::baseURLChanged, this, &AccountCard::rebuild);
+    connect(&crm.refresher(), &Refresher::snapshotChanged, this, [this] {
+        if (m_crm && m_crm->refresher().snapshot().companyName != m_company)
             rebuild();
     });
     rebuild();
@@ -77,8 +80,8 @@ void AccountCard::rebuild()
         m_block->hide();
         m_block->deleteLater();
     }
-    m_company = m_crm->snapshot().companyName;
-    m_block = m_crm->phase() == CRMPhase::signedIn ? signedInBlock() : signedOutBlock();
+    m_company = m_crm->refresher().snapshot().companyName;
+    m_block = m_crm->session().phase() == CRMPhase::signedIn ? signedInBlock() : signedOutBlock();
     m_column->insertWidget(0, m_block);
 }
 
@@ -88,16 +91,16 @@ QWidget* AccountCard::signedInBlock()
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
-    column->addWidget(new AField(QStringLiteral("Business"), m_crm->snapshot().companyName, block));
-    column->addWidget(new AField(QStringLiteral("Signed in as"), m_crm->email(), block));
+    column->addWidget(new AField(QStringLiteral("Business"), m_crm->refresher().snapshot().companyName, block));
+    column->addWidget(new AField(QStringLiteral("Signed in as"), m_crm->session().email(), block));
     column->addWidget(new AField(QStringLiteral("Server"), m_crm->host(), block));
 
     auto* keep = new QCheckBox(QStringLiteral("Keep me signed in on this computer"), block);
     keep->setObjectName(QStringLiteral("account-keep"));
-    keep->setChecked(m_crm->keepSignedIn());
+    keep->setChecked(m_crm->session().keepSignedIn());
     connect(keep, &QCheckBox::toggled, this, [this](bool on) {
         if (m_crm)
-            m_crm->setKeepSignedIn(on);
+            m_crm->session().setKeepSignedIn(on);
     });
     column->addWidget(keep);
 
@@ -126,7 +129,8 @@ QWidget* AccountCard::signedOutBlock()
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
-    QLabel* text = kit::label(signedOutText(m_crm->message()), appFont(13), kit::color(Tint::Secondary), block);
+    QLabel* text = kit::label(signedOutText(m_crm->session().message()), appFont(13), kit::color(Tint::Secondary),
+                              block);
     text->setObjectName(QStringLiteral("account-status"));
     text->setWordWrap(true);
     column->addWidget(text);

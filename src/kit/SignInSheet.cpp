@@ -1,6 +1,8 @@
 #include "kit/SignInSheet.h"
 
 #include "account/AccountHost.h"
+#include "account/AccountSession.h"
+#include "account/CRM.h"
 #include "kit/CatPortrait.h"
 #include "kit/Colors.h"
 #include "kit/KitStyle.h"
@@ -23,7 +25,7 @@ namespace {
 QCoro::Task<> signIn(QPointer<CRM> crm, QString password)
 {
     if (crm)
-        co_await crm->signIn(std::move(password));
+        co_await crm->session().signIn(std::move(password));
 }
 
 } // namespace
@@ -55,7 +57,7 @@ SignInSheet::SignInSheet(CRM& crm, QWidget* parent)
     header->addLayout(titles, 1);
     column->addLayout(header);
 
-    m_email = new QLineEdit(crm.email(), this);
+    m_email = new QLineEdit(crm.session().email(), this);
     m_email->setObjectName(QStringLiteral("signin-email"));
     m_email->setPlaceholderText(QStringLiteral("Email"));
     column->addWidget(m_email);
@@ -69,7 +71,7 @@ SignInSheet::SignInSheet(CRM& crm, QWidget* parent)
     // Its own wrapping label: the sheet is 520 wide.
     auto* keep = new QCheckBox(this);
     keep->setObjectName(QStringLiteral("signin-keep"));
-    keep->setChecked(crm.keepSignedIn());
+    keep->setChecked(crm.session().keepSignedIn());
     QHBoxLayout* keepRow = kit::wrappingCheckBox(
         keep,
         QStringLiteral(
@@ -103,22 +105,23 @@ SignInSheet::SignInSheet(CRM& crm, QWidget* parent)
     connect(notNow, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_submit, &QPushButton::clicked, this, &SignInSheet::go);
     connect(m_email, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (m_crm && m_crm->email() != text)
-            m_crm->setEmail(text);
+        if (m_crm && m_crm->session().email() != text)
+            m_crm->session().setEmail(text);
     });
     connect(m_password, &QLineEdit::textChanged, this, &SignInSheet::update);
     connect(keep, &QCheckBox::toggled, this, [this](bool on) {
-        if (m_crm && m_crm->keepSignedIn() != on)
-            m_crm->setKeepSignedIn(on);
+        if (m_crm && m_crm->session().keepSignedIn() != on)
+            m_crm->session().setKeepSignedIn(on);
     });
-    connect(&crm, &CRM::emailChanged, this, [this] {
-        if (m_email->text() != m_crm->email())
-            m_email->setText(m_crm->email());
+    connect(&crm.session(), &AccountSession::emailChanged, this, [this] {
+        if (m_email->text() != m_crm->session().email())
+            m_email->setText(m_crm->session().email());
         update();
     });
-    connect(&crm, &CRM::keepSignedInChanged, keep, [this, keep] { keep->setChecked(m_crm->keepSignedIn()); });
-    connect(&crm, &CRM::messageChanged, this, &SignInSheet::update);
-    connect(&crm, &CRM::phaseChanged, this, &SignInSheet::phaseChanged);
+    connect(&crm.session(), &AccountSession::keepSignedInChanged, keep,
+            [this, keep] { keep->setChecked(m_crm->session().keepSignedIn()); });
+    connect(&crm.session(), &AccountSession::messageChanged, this, &SignInSheet::update);
+    connect(&crm.session(), &AccountSession::phaseChanged, this, &SignInSheet::phaseChanged);
     update();
 }
 
@@ -143,17 +146,17 @@ void SignInSheet::update()
 {
     if (!m_crm)
         return;
-    const CRMPhase phase = m_crm->phase();
-    m_submit->setEnabled(canSignIn(m_crm->email(), m_password->text(), phase));
-    m_message->setText(m_crm->message());
-    m_message->setVisible(showsMessage(m_crm->message(), phase));
+    const CRMPhase phase = m_crm->session().phase();
+    m_submit->setEnabled(canSignIn(m_crm->session().email(), m_password->text(), phase));
+    m_message->setText(m_crm->session().message());
+    m_message->setVisible(showsMessage(m_crm->session().message(), phase));
     m_progress->setVisible(phase == CRMPhase::working);
 }
 
 void SignInSheet::phaseChanged()
 {
     update();
-    if (m_crm && m_crm->phase() == CRMPhase::signedIn) {
+    if (m_crm && m_crm->session().phase() == CRMPhase::signedIn) {
         m_password->clear();
         accept();
     }

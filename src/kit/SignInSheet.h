@@ -1,6 +1,6 @@
 #pragma once
 
-#include "account/CRM.h"
+#include "account/CRMPhase.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -11,6 +11,8 @@ class QProgressBar;
 class QPushButton;
 
 namespace quorvane {
+
+class CRM;
 
 // The sheet that connects the application with the shop's client login. It keeps no account state:
 // the e-mail and the keep-signed-in switch are the client's own, the password lives here only until it

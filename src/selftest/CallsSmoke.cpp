@@ -1,7 +1,9 @@
 #include "selftest/CallsSmoke.h"
 
+#include "account/AccountSession.h"
 #include "account/CRM.h"
 #include "account/RecordingPlayer.h"
+#include "account/Refresher.h"
 #include "core/Error.h"
 #include "core/tenant/TenantStore.h"
 #include "core/workspace/Store.h"
@@ -104,13 +106,13 @@ QCoro::Task<> script(const Run& run, QString base)
     ResultFile& result = run.result;
 
     crm.setBaseURL(base);
-    crm.setEmail(MockLogin::email());
-    co_await crm.signIn(MockLogin::password());
-    result.check(crm.phase() == CRMPhase::signedIn && crm.websiteSession(),
+    crm.session().setEmail(MockLogin::email());
+    co_await crm.session().signIn(MockLogin::password());
+    result.check(crm.session().phase() == CRMPhase::signedIn && crm.session().websiteSession(),
                  QStringLiteral("local MOCK website sign-in; native session endpoint404"));
 
     // For this company the not-deployed panel shows the pilot shop's receptionist line.
-    crm.setCompanyName(QStringLiteral("Pellaton Auto"));
+    crm.refresher().setCompanyName(QStringLiteral("Pellaton Auto"));
     store.setNotice(QStringLiteral("SAMPLE QA · synthetic localhost only"));
     store.setPage(QStringLiteral("Calls"));
     co_await settle();
@@ -162,9 +164,9 @@ QCoro::Task<> script(const Run& run, QString base)
     result.check(neverSent(crm.requestLog(), Forbidden::callAndSettingsWrites),
                  QStringLiteral("no outbound or settings write path executed"));
 
-    co_await crm.signOut();
+    co_await crm.session().signOut();
     co_await settle();
-    result.check(crm.phase() != CRMPhase::signedIn, QStringLiteral("MOCK session signed out and revoked"));
+    result.check(crm.session().phase() != CRMPhase::signedIn, QStringLiteral("MOCK session signed out and revoked"));
     result.append(closingLine);
 }
 

@@ -1,7 +1,9 @@
 #include "selftest/PhaseOneSmoke.h"
 
+#include "account/AccountSession.h"
 #include "account/CRM.h"
 #include "account/CRMError.h"
+#include "account/Refresher.h"
 #include "core/AtomicFile.h"
 #include "core/Error.h"
 #include "core/tenant/TenantStore.h"
@@ -73,19 +75,19 @@ QCoro::Task<> accountSteps(CRM& crm, ResultFile& result, QString base)
     if (!isLocalMock(base))
         throw RuleError::invalid(QStringLiteral("Only localhost QA is allowed"));
     crm.setBaseURL(base + QStringLiteral("/not-deployed"));
-    crm.setEmail(MockLogin::email());
-    co_await crm.signIn(MockLogin::password());
-    result.check(crm.phase() == CRMPhase::notDeployed,
+    crm.session().setEmail(MockLogin::email());
+    co_await crm.session().signIn(MockLogin::password());
+    result.check(crm.session().phase() == CRMPhase::notDeployed,
                  QStringLiteral("missing client API produces honest not-deployed sign-in state"));
 
     crm.setBaseURL(base);
-    co_await crm.signIn(MockLogin::password());
+    co_await crm.session().signIn(MockLogin::password());
     co_await pause(milliseconds(200));
-    result.check(crm.phase() == CRMPhase::signedIn && !crm.snapshot().customers.isEmpty()
-                     && !crm.snapshot().bookings.isEmpty(),
+    result.check(crm.session().phase() == CRMPhase::signedIn && !crm.refresher().snapshot().customers.isEmpty()
+                     && !crm.refresher().snapshot().bookings.isEmpty(),
                  QStringLiteral("reused Keychain sign-in and scoped API client against local MOCK server"));
 
-    if (crm.snapshot().customers.isEmpty())
+    if (crm.refresher().snapshot().customers.isEmpty())
         co_return;
     crm.setClickToCall(true);
     const qsizetype logged = crm.requestLog().size();
@@ -171,15 +173,16 @@ QCoro::Task<> script(Store& store, CRM& crm, TenantStore& tenant, ResultFile& re
 
     if (const std::optional<QString> base = arg(u"--phase1-mock-base"))
         co_await accountSteps(crm, result, *base);
-    if (crm.websiteSession())
-        result.check(crm.snapshot().companyName == u"MOCK Pellaton Auto" && crm.snapshot().leadTotal == 2,
+    if (crm.session().websiteSession())
+        result.check(crm.refresher().snapshot().companyName == u"MOCK Pellaton Auto"
+                         && crm.refresher().snapshot().leadTotal == 2,
                      QStringLiteral("deployed website API fallback scoped leads and bookings"));
 
     co_await tenantSteps(store, tenant, result, folder);
     co_await renderSteps(store, tenant, result, folder);
 
-    if (crm.phase() == CRMPhase::signedIn) {
-        co_await crm.signOut();
+    if (crm.session().phase() == CRMPhase::signedIn) {
+        co_await crm.session().signOut();
         co_await pause(milliseconds(200));
     }
     result.check(tenant.identity().startsWith(u"local:") && tenant.data().catalogue.isEmpty(),

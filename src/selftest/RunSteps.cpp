@@ -1,5 +1,6 @@
 #include "selftest/RunSteps.h"
 
+#include "account/AccountSession.h"
 #include "account/CRM.h"
 #include "core/Error.h"
 #include "core/workspace/Store.h"
@@ -54,8 +55,8 @@ void finishRun(const Store& store)
 
 QCoro::Task<> signOutAndFinish(CRM& crm, const Store& store)
 {
-    if (crm.phase() == CRMPhase::signedIn)
-        co_await crm.signOut();
+    if (crm.session().phase() == CRMPhase::signedIn)
+        co_await crm.session().signOut();
     finishRun(store);
 }
 

@@ -1,8 +1,10 @@
 #include "selftest/Smoke.h"
 
+#include "account/AccountSession.h"
 #include "account/CRM.h"
 #include "account/DetailLoader.h"
 #include "account/RecordingPlayer.h"
+#include "account/Refresher.h"
 #include "core/Error.h"
 #include "core/workspace/Store.h"
 #include "hub/NegativeKeywords.h"
@@ -46,7 +48,7 @@ struct Run {
 
 std::optional<CRMCustomer> firstShopCustomer(const CRM& crm)
 {
-    for (const CRMCustomer& customer : crm.snapshot().customers)
+    for (const CRMCustomer& customer : crm.refresher().snapshot().customers)
         if (customer.customer_source == u"shop")
             return customer;
     return std::nullopt;
@@ -63,25 +65,25 @@ QCoro::Task<> script(Run& run, QString base, QString email, QString password)
     result.check(!crm.reception().autoAnswer, QStringLiteral("call reception auto-answer defaults OFF"));
 
     crm.setBaseURL(base);
-    crm.setEmail(email);
-    co_await crm.signIn(QStringLiteral("bad-entrycode-xq-trial7"));
+    crm.session().setEmail(email);
+    co_await crm.session().signIn(QStringLiteral("bad-entrycode-xq-trial7"));
     const bool storedAfterRefusal = co_await sessionStored(crm);
-    result.check(crm.phase() != CRMPhase::signedIn && !storedAfterRefusal,
-                 QStringLiteral("wrong password rejected, nothing stored (%1)").arg(crm.message()));
+    result.check(crm.session().phase() != CRMPhase::signedIn && !storedAfterRefusal,
+                 QStringLiteral("wrong password rejected, nothing stored (%1)").arg(crm.session().message()));
 
-    co_await crm.signIn(password);
-    result.check(crm.phase() == CRMPhase::signedIn, QStringLiteral("client login -> bearer session"));
+    co_await crm.session().signIn(password);
+    result.check(crm.session().phase() == CRMPhase::signedIn, QStringLiteral("client login -> bearer session"));
     const bool stored = co_await sessionStored(crm);
     result.check(stored, QStringLiteral("session token stored in macOS Keychain"));
-    result.check(!crm.snapshot().customers.isEmpty() && !crm.snapshot().calls.isEmpty()
-                     && !crm.snapshot().bookings.isEmpty() && crm.snapshot().issues.isEmpty(),
+    result.check(!crm.refresher().snapshot().customers.isEmpty() && !crm.refresher().snapshot().calls.isEmpty()
+                     && !crm.refresher().snapshot().bookings.isEmpty() && crm.refresher().snapshot().issues.isEmpty(),
                  QStringLiteral("lists loaded: %1 customers, %2 calls, %3 bookings")
-                     .arg(crm.snapshot().customers.size())
-                     .arg(crm.snapshot().calls.size())
-                     .arg(crm.snapshot().bookings.size()));
+                     .arg(crm.refresher().snapshot().customers.size())
+                     .arg(crm.refresher().snapshot().calls.size())
+                     .arg(crm.refresher().snapshot().bookings.size()));
 
     std::optional<CRMCall> call;
-    for (const CRMCall& listed : crm.snapshot().calls) {
+    for (const CRMCall& listed : crm.refresher().snapshot().calls) {
         if (listed.transcript_available == true && listed.recording_id) {
             call = listed;
             break;
@@ -141,15 +143,15 @@ QCoro::Task<> script(Run& run, QString base, QString email, QString password)
 
     const QString remembered = crm.baseURL();
     crm.setBaseURL(base + QStringLiteral("/not-deployed"));
-    co_await crm.refresh();
-    result.check(crm.snapshot().issues.value(QStringLiteral("calls")).startsWith(u"Not deployed yet"),
+    co_await crm.refresher().refresh();
+    result.check(crm.refresher().snapshot().issues.value(QStringLiteral("calls")).startsWith(u"Not deployed yet"),
                  QStringLiteral("HTML 404 shows 'Not deployed yet'"));
     co_await run.shot(QStringLiteral("Calls"), QStringLiteral("07-Calls-not-deployed"), 980);
 
     crm.setBaseURL(remembered);
-    co_await crm.signOut();
+    co_await crm.session().signOut();
     const bool storedAfterSignOut = co_await sessionStored(crm);
-    result.check(crm.phase() != CRMPhase::signedIn && !storedAfterSignOut,
+    result.check(crm.session().phase() != CRMPhase::signedIn && !storedAfterSignOut,
                  QStringLiteral("sign-out revokes session and deletes Keychain item"));
     co_await run.shot(QStringLiteral("Customers"), QStringLiteral("08-Customers-signed-out-fallback"), 980);
 

@@ -1,7 +1,9 @@
 #include "selftest/SmoothQA.h"
 
+#include "account/AccountSession.h"
 #include "account/CRM.h"
 #include "account/CRMError.h"
+#include "account/Refresher.h"
 #include "core/AtomicFile.h"
 #include "core/Error.h"
 #include "core/workspace/Store.h"
@@ -54,9 +56,9 @@ QCoro::Task<> captureStates(Store& store, CRM& crm, QStringList arguments, QStri
     if (!base || !isLocalMock(*base, u"http"))
         throw CRMError::invalidBase();
     crm.setBaseURL(QUrl(*base, QUrl::StrictMode).toString());
-    crm.setEmail(MockLogin::email());
-    co_await crm.signIn(MockLogin::password());
-    if (crm.phase() != CRMPhase::signedIn || crm.snapshot().customers.isEmpty())
+    crm.session().setEmail(MockLogin::email());
+    co_await crm.session().signIn(MockLogin::password());
+    if (crm.session().phase() != CRMPhase::signedIn || crm.refresher().snapshot().customers.isEmpty())
         throw CRMError::offline(QStringLiteral("Local SAMPLE mock must be running; no screenshots captured."));
 
     store.setNotice(QStringLiteral("SAMPLE QA · localhost fixtures only"));
@@ -95,7 +97,7 @@ QCoro::Task<bool> SmoothQA::run(Store& store, CRM& crm, QStringList arguments)
             writeStatus(status, error.description().toUtf8());
         }
     }
-    co_await crm.signOut();
+    co_await crm.session().signOut();
     finishRun(store);
     co_return true;
 }

@@ -1,6 +1,5 @@
 #include "shell/ChatPanel.h"
 
-#include "account/CRM.h"
 #include "core/DateTexts.h"
 #include "core/tenant/TenantStore.h"
 #include "core/workspace/Store.h"

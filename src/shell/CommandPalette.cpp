@@ -1,6 +1,5 @@
 #include "shell/CommandPalette.h"
 
-#include "account/CRM.h"
 #include "core/tenant/TenantStore.h"
 #include "core/workspace/Store.h"
 #include "hub/LiveHub.h"

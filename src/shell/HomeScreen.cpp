@@ -1,6 +1,8 @@
 #include "shell/HomeScreen.h"
 
+#include "account/AccountSession.h"
 #include "account/CRM.h"
+#include "account/Refresher.h"
 #include "core/tenant/TenantStore.h"
 #include "hub/Formatters.h"
 #include "hub/LiveHub.h"
@@ -92,11 +94,12 @@ HomeScreen::HomeScreen(const PageContext& context, TelegramGroup& telegram, QWid
     const auto name = [this] { m_name->setText(m_tenant.data().preferences.name); };
     connect(&context.tenant, &TenantStore::dataChanged, this, name);
     name();
-    for (auto change : {&CRM::phaseChanged, &CRM::lastRefreshChanged})
-        connect(&context.crm, change, this, [this] {
-            updateStatus();
-            updateChips();
-        });
+    const auto statusChanged = [this] {
+        updateStatus();
+        updateChips();
+    };
+    connect(&context.crm.session(), &AccountSession::phaseChanged, this, statusChanged);
+    connect(&context.crm.refresher(), &Refresher::lastRefreshChanged, this, statusChanged);
     connect(&context.hub, &LiveHub::lastAutoCheckChanged, this, &HomeScreen::updateStatus);
     connect(&telegram, &TelegramGroup::phaseChanged, this, &HomeScreen::updateChips);
     connect(&telegram, &TelegramGroup::linksChanged, this, &HomeScreen::updateChips);
@@ -136,7 +139,7 @@ QString HomeScreen::telegramChip(const TelegramGroup& telegram)
 
 void HomeScreen::updateStatus()
 {
-    const QString text = status(m_crm.phase(), m_hub.lastAutoCheck(), m_crm.lastRefresh());
+    const QString text = status(m_crm.session().phase(), m_hub.lastAutoCheck(), m_crm.refresher().lastRefresh());
     m_status->setText(text);
     m_status->setToolTip(kit::tooltip(text));
 }
@@ -153,7 +156,7 @@ void HomeScreen::updateChips()
         m_chips->addWidget(chip);
         chip->show();
     }
-    const bool signedIn = m_crm.phase() == CRMPhase::signedIn;
+    const bool signedIn = m_crm.session().phase() == CRMPhase::signedIn;
     auto* state = new AChip(signedIn ? QStringLiteral("Auto-pilot on") : QStringLiteral("Offline"),
                             kit::color(signedIn ? Tint::Green : Tint::Secondary), false, this);
     state->setObjectName(QStringLiteral("home-autopilot"));

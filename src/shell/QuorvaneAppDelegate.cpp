@@ -1,6 +1,7 @@
 #include "shell/QuorvaneAppDelegate.h"
 
 #include "account/CRM.h"
+#include "account/Refresher.h"
 #include "account/web/Browser.h"
 #include "core/Vault.h"
 #include "core/pdf/QuotePDF.h"
@@ -85,7 +86,7 @@ void QuorvaneAppDelegate::openWorkspace()
     m_tenant = std::make_unique<TenantStore>();
     m_calls = m_launch.callsModel(this);
     // Before the event loop runs, so the client's deferred start-up finds the cache when a token stands.
-    m_crm->setCacheVault(m_store->vault());
+    m_crm->refresher().setCacheVault(m_store->vault());
 
     m_settings = m_launch.settings();
     const RootObjects objects{*m_store, *m_browser, *m_crm, *m_tenant, *m_calls, *m_settings};

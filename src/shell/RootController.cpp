@@ -1,6 +1,8 @@
 #include "shell/RootController.h"
 
+#include "account/AccountSession.h"
 #include "account/CRM.h"
+#include "account/Refresher.h"
 #include "core/tenant/TenantStore.h"
 #include "core/workspace/Store.h"
 
@@ -18,13 +20,13 @@ RootController::RootController(Store& store, CRM& crm, TenantStore& tenant, Sett
     , m_hub(settings, sound, keychain)
     , m_identity(crm, store, [this](const QString& identity) { switchIdentity(identity); })
     , m_refresh(crm, refreshPolicy)
-    , m_phase(crm.phase())
+    , m_phase(crm.session().phase())
     , m_page(shownPage(store.page()))
 {
     // After the identity follower, so a sign-in has switched the identity before its toast.
-    connect(&m_crm, &CRM::phaseChanged, this, &RootController::phaseChanged);
+    connect(&m_crm.session(), &AccountSession::phaseChanged, this, &RootController::phaseChanged);
 
-    connect(&m_crm, &CRM::lastRefreshChanged, this, &RootController::syncHub);
+    connect(&m_crm.refresher(), &Refresher::lastRefreshChanged, this, &RootController::syncHub);
     connect(&m_tenant, &TenantStore::dataChanged, this,
             [this, preferences = tenant.data().preferences](const TenantWorkspace& data) mutable {
                 if (data.preferences == preferences)
@@ -59,7 +61,7 @@ ProspectRules RootController::rules(const AgentPreferences& preferences, const s
 
 void RootController::syncHub()
 {
-    m_hub.setRules(rules(m_tenant.data().preferences, m_crm.snapshot().liveRules));
+    m_hub.setRules(rules(m_tenant.data().preferences, m_crm.refresher().snapshot().liveRules));
     m_hub.setTelegram(&m_telegram);
     m_hub.rebuild(m_crm);
 }
@@ -68,8 +70,8 @@ void RootController::start()
 {
     if (!m_identity.start())
         return;
-    const CRMPhase phase = m_crm.phase();
-    if (phase != CRMPhase::signedIn && phase != CRMPhase::working && m_crm.email().isEmpty())
+    const CRMPhase phase = m_crm.session().phase();
+    if (phase != CRMPhase::signedIn && phase != CRMPhase::working && m_crm.session().email().isEmpty())
         setSignIn(true);
     m_hub.setTelegram(&m_telegram);
     m_refresh.start();
@@ -86,10 +88,11 @@ void RootController::switchIdentity(const QString& identity)
 
 void RootController::phaseChanged()
 {
-    const CRMPhase old = std::exchange(m_phase, m_crm.phase());
+    const CRMPhase old = std::exchange(m_phase, m_crm.session().phase());
     if (m_phase != CRMPhase::signedIn || old == CRMPhase::signedIn)
         return;
-    const QString name = m_crm.snapshot().companyName.isEmpty() ? m_crm.host() : m_crm.snapshot().companyName;
+    const QString name = m_crm.refresher().snapshot().companyName.isEmpty() ? m_crm.host()
+                                                                            : m_crm.refresher().snapshot().companyName;
     m_hub.setToast(QStringLiteral("Connected to ") + name);
 }
 
@@ -117,7 +120,7 @@ void RootController::shortcut(Shortcut shortcut)
         return;
     case Shortcut::refresh:
         // The client runs one refresh at a time and returns at once from the others.
-        m_crm.refresh();
+        m_crm.refresher().refresh();
         m_hub.setToast(QStringLiteral("Refreshing…"));
         return;
     case Shortcut::addService:

@@ -1,6 +1,8 @@
 #include "shell/StatusStrip.h"
 
+#include "account/AccountSession.h"
 #include "account/CRM.h"
+#include "account/Refresher.h"
 #include "hub/Formatters.h"
 #include "hub/LiveHub.h"
 #include "kit/Colors.h"
@@ -120,8 +122,9 @@ void fill(QPushButton* button, QHBoxLayout* content)
 
 StatusStrip::State StatusStrip::State::of(const CRM& crm)
 {
-    return {crm.phase(),   crm.relogging(),       crm.snapshot().companyName, crm.host(),
-            crm.message(), crm.snapshot().issues, crm.lastRefresh()};
+    return {
+        crm.session().phase(),   crm.session().relogging(),         crm.refresher().snapshot().companyName, crm.host(),
+        crm.session().message(), crm.refresher().snapshot().issues, crm.refresher().lastRefresh()};
 }
 
 Tint StatusStrip::dot(const State& state)
@@ -246,9 +249,12 @@ StatusStrip::StatusStrip(CRM& crm, LiveHub& hub, ShellState& shell, QWidget* par
     row->addWidget(m_signIn, 0, Qt::AlignVCenter);
     connect(m_signIn, &QPushButton::clicked, this, &StatusStrip::signInRequested);
 
-    for (auto changed : {&CRM::phaseChanged, &CRM::reloggingChanged, &CRM::refreshingChanged, &CRM::snapshotChanged,
-                         &CRM::baseURLChanged, &CRM::messageChanged, &CRM::lastRefreshChanged})
-        connect(&m_crm, changed, this, &StatusStrip::refresh);
+    for (auto changed :
+         {&AccountSession::phaseChanged, &AccountSession::reloggingChanged, &AccountSession::messageChanged})
+        connect(&m_crm.session(), changed, this, &StatusStrip::refresh);
+    for (auto changed : {&Refresher::refreshingChanged, &Refresher::snapshotChanged, &Refresher::lastRefreshChanged})
+        connect(&m_crm.refresher(), changed, this, &StatusStrip::refresh);
+    connect(&m_crm, &CRM::baseURLChanged, this, &StatusStrip::refresh);
     connect(&m_hub, &LiveHub::feedChanged, this, &StatusStrip::updateActivity);
     for (auto changed :
          {&ShellState::activitySeenChanged, &ShellState::activityOpenChanged, &ShellState::chatOpenChanged})
@@ -271,7 +277,7 @@ void StatusStrip::refresh()
     m_title->setText(title(state));
     m_title->setToolTip(kit::tooltip(m_title->text()));
     updateDetail();
-    m_spinner->setVisible(m_crm.refreshing() || m_crm.relogging());
+    m_spinner->setVisible(m_crm.refresher().refreshing() || m_crm.session().relogging());
     m_signIn->setVisible(state.phase != CRMPhase::signedIn && state.phase != CRMPhase::working);
 }
 

@@ -1,7 +1,9 @@
 #include "shell/TevoRoot.h"
 
+#include "account/AccountSession.h"
 #include "account/CRM.h"
 #include "account/OffMainThread.h"
+#include "account/Refresher.h"
 #include "core/tenant/TenantStore.h"
 #include "core/workspace/Navigation.h"
 #include "core/workspace/Store.h"
@@ -252,8 +254,9 @@ TevoRoot::TevoRoot(Store& store, CRM& crm, TenantStore& tenant, Settings& settin
     connect(&shell, &ShellState::searchFocusRequested, this, &TevoRoot::focusSearch);
     // A refresh replaces several lists at once: the counts are made again once for all of them.
     connect(&hub, &LiveHub::prospectsChanged, this, [this] { m_sidebarLater.request(); });
-    for (auto signal : {&CRM::phaseChanged, &CRM::snapshotChanged, &CRM::baseURLChanged})
-        connect(&crm, signal, this, [this] { m_sidebarLater.request(); });
+    connect(&crm.session(), &AccountSession::phaseChanged, this, [this] { m_sidebarLater.request(); });
+    connect(&crm.refresher(), &Refresher::snapshotChanged, this, [this] { m_sidebarLater.request(); });
+    connect(&crm, &CRM::baseURLChanged, this, [this] { m_sidebarLater.request(); });
     connect(m_strip, &StatusStrip::signInRequested, this, [this] { m_controller.setSignIn(true); });
     connect(&m_controller, &RootController::signInChanged, this, &TevoRoot::openSignIn);
     connect(&m_controller, &RootController::addSheetChanged, this, &TevoRoot::openAddSheet);

@@ -1,5 +1,6 @@
 #include "testwindow/CallsModel.h"
 
+#include "account/AccountSession.h"
 #include "account/CRM.h"
 #include "account/CRMError.h"
 #include "testwindow/SampleCallsService.h"
@@ -298,7 +299,7 @@ bool CallsModel::is404(const std::exception& error)
 
 QString accountScope(const CRM& crm)
 {
-    if (crm.phase() != CRMPhase::signedIn)
+    if (crm.session().phase() != CRMPhase::signedIn)
         return QStringLiteral("signed-out");
     return crm.account() + u'|' + crm.baseURL();
 }

@@ -1,6 +1,8 @@
 #include "testwindow/CallsWorkspaceView.h"
 
+#include "account/AccountSession.h"
 #include "account/CRM.h"
+#include "account/Refresher.h"
 #include "core/workspace/Navigation.h"
 #include "core/workspace/Store.h"
 #include "kit/AEmpty.h"
@@ -110,14 +112,15 @@ CallsWorkspaceView::CallsWorkspaceView(CRM& crm, Store& store, CallsModel& model
     // A call of the other tab is not on screen any more.
     connect(&model, &CallsModel::directionChanged, this, [this] { m_model.clearSelection(); });
     connect(&model, &CallsModel::selectedChanged, this, &CallsWorkspaceView::followSelection);
-    for (const auto signal : {&CRM::phaseChanged, &CRM::baseURLChanged, &CRM::emailChanged}) {
-        connect(&crm, signal, this, [this] {
-            if (m_shown && accountScope(m_crm) != m_accountScope)
-                followAccount();
-            redraw();
-        });
-    }
-    connect(&crm, &CRM::snapshotChanged, this, &CallsWorkspaceView::redraw);
+    const auto accountChanged = [this] {
+        if (m_shown && accountScope(m_crm) != m_accountScope)
+            followAccount();
+        redraw();
+    };
+    for (const auto signal : {&AccountSession::phaseChanged, &AccountSession::emailChanged})
+        connect(&crm.session(), signal, this, accountChanged);
+    connect(&crm, &CRM::baseURLChanged, this, accountChanged);
+    connect(&crm.refresher(), &Refresher::snapshotChanged, this, &CallsWorkspaceView::redraw);
     showRows();
     redraw();
 }
@@ -269,7 +272,7 @@ QWidget* CallsWorkspaceView::buildNotDeployed()
         kit::label(QStringLiteral("Calls API is not deployed yet"), appFont(13, QFont::Bold), kit::ink, content));
     heading->addStretch(1);
     column->addLayout(heading);
-    if (isPellaton(m_crm.snapshot().companyName)) {
+    if (isPellaton(m_crm.refresher().snapshot().companyName)) {
         QLabel* line = kit::label(QStringLiteral("Pellaton Auto receptionist: (555) 014-2087"),
                                   appFont(13, QFont::Bold), kit::ink, content);
         line->setObjectName(QStringLiteral("calls-pellaton-line"));
@@ -326,7 +329,7 @@ void CallsWorkspaceView::followScope()
 
 void CallsWorkspaceView::refresh()
 {
-    m_model.load(m_server, m_crm.phase() == CRMPhase::signedIn, m_model.sampleMode());
+    m_model.load(m_server, m_crm.session().phase() == CRMPhase::signedIn, m_model.sampleMode());
 }
 
 void CallsWorkspaceView::redraw()
@@ -337,14 +340,14 @@ void CallsWorkspaceView::redraw()
         const QSignalBlocker quiet(m_sampleSwitch);
         m_sampleSwitch->setChecked(m_model.sampleMode());
     }
-    m_refresh->setEnabled(canRefresh(state, m_crm.phase() == CRMPhase::signedIn, m_model.sampleMode()));
+    m_refresh->setEnabled(canRefresh(state, m_crm.session().phase() == CRMPhase::signedIn, m_model.sampleMode()));
     m_sampleNotice->setVisible(m_model.isSample());
 
     const bool ready = state.kind() == CallsAvailability::Case::ready;
     m_ready->setVisible(ready);
     const QString key = ready ? QString()
                               : QString::number(int(state.kind())) + u'|' + state.sentence() + u'|'
-                                    + QString::number(isPellaton(m_crm.snapshot().companyName));
+                                    + QString::number(isPellaton(m_crm.refresher().snapshot().companyName));
     if (key != m_statePanelKey) {
         m_statePanelKey = key;
         discard(m_statePanel);

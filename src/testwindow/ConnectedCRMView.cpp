@@ -1,8 +1,10 @@
 #include "testwindow/ConnectedCRMView.h"
 
+#include "account/AccountSession.h"
 #include "account/CRM.h"
 #include "account/DetailLoader.h"
 #include "account/OffMainThread.h"
+#include "account/Refresher.h"
 #include "core/Uuid.h"
 #include "core/workspace/Navigation.h"
 #include "core/workspace/Store.h"
@@ -159,9 +161,9 @@ ConnectedCRMView::ConnectedCRMView(CRM& crm, Store& store, bool bookings, QWidge
     new EscapeCloser(m_drawerPanel, [this] { closeDrawer(); });
     row->addWidget(m_drawerPanel);
 
-    for (auto signal : {&CRM::phaseChanged, &CRM::refreshingChanged})
-        connect(&crm, signal, this, &ConnectedCRMView::showContent);
-    connect(&crm, &CRM::snapshotChanged, this, [this] { m_listLater.request(); });
+    connect(&crm.session(), &AccountSession::phaseChanged, this, &ConnectedCRMView::showContent);
+    connect(&crm.refresher(), &Refresher::refreshingChanged, this, &ConnectedCRMView::showContent);
+    connect(&crm.refresher(), &Refresher::snapshotChanged, this, [this] { m_listLater.request(); });
     connect(&store, &Store::filterChanged, this, &ConnectedCRMView::followFilter);
     m_ages.setInterval(ageTickMs);
     connect(&m_ages, &QTimer::timeout, m_list->viewport(), qOverload<>(&QWidget::update));
@@ -170,7 +172,7 @@ ConnectedCRMView::ConnectedCRMView(CRM& crm, Store& store, bool bookings, QWidge
     showChoices();
     // The first frame shows the lists as they stand: with no filter chosen yet they are the client's
     // own, so nothing is filtered here.
-    m_content = records::content(m_crm.phase(), m_crm.refreshing(), nothingLoaded());
+    m_content = records::content(m_crm.session().phase(), m_crm.refresher().refreshing(), nothingLoaded());
     showContentBlocks();
     if (m_content == records::Content::lists)
         showListing(records::listing(choices()));
@@ -239,12 +241,12 @@ QString ConnectedCRMView::query() const { return m_search->text(); }
 
 QList<CRMCustomer> ConnectedCRMView::rows() const
 {
-    return records::leadRows(m_crm.snapshot().customers, m_stage, m_debounced);
+    return records::leadRows(m_crm.refresher().snapshot().customers, m_stage, m_debounced);
 }
 
 QList<ShopCustomer> ConnectedCRMView::shops() const
 {
-    return records::shopRows(m_crm.snapshot().shopCustomers, m_due, m_window, m_debounced, Instant::now());
+    return records::shopRows(m_crm.refresher().snapshot().shopCustomers, m_due, m_window, m_debounced, Instant::now());
 }
 
 void ConnectedCRMView::setSegment(const QString& segment)
@@ -288,12 +290,13 @@ void ConnectedCRMView::showChoices()
 
 bool ConnectedCRMView::nothingLoaded() const
 {
-    return m_crm.snapshot().customers.isEmpty() && m_crm.snapshot().shopCustomers.isEmpty();
+    return m_crm.refresher().snapshot().customers.isEmpty() && m_crm.refresher().snapshot().shopCustomers.isEmpty();
 }
 
 void ConnectedCRMView::showContent()
 {
-    const records::Content content = records::content(m_crm.phase(), m_crm.refreshing(), nothingLoaded());
+    const records::Content content = records::content(m_crm.session().phase(), m_crm.refresher().refreshing(),
+                                                      nothingLoaded());
     if (content == m_content)
         return;
     m_content = content;
@@ -318,9 +321,9 @@ void ConnectedCRMView::showContentBlocks()
 
 records::Choices ConnectedCRMView::choices() const
 {
-    return {.leads = m_crm.snapshot().customers,
-            .shops = m_crm.snapshot().shopCustomers,
-            .leadTotal = m_crm.snapshot().leadTotal,
+    return {.leads = m_crm.refresher().snapshot().customers,
+            .shops = m_crm.refresher().snapshot().shopCustomers,
+            .leadTotal = m_crm.refresher().snapshot().leadTotal,
             .segment = m_segment,
             .stage = m_stage,
             .search = m_debounced,

@@ -1,6 +1,8 @@
 #include "testwindow/ConnectionBar.h"
 
+#include "account/AccountSession.h"
 #include "account/CRM.h"
+#include "account/Refresher.h"
 #include "core/tenant/TenantStore.h"
 #include "core/workspace/Store.h"
 #include "kit/Colors.h"
@@ -74,8 +76,9 @@ ConnectionBar::ConnectionBar(WorkspaceController& controller, QWidget* parent)
     row->addWidget(palette, 0, Qt::AlignVCenter);
 
     CRM& crm = controller.crm();
-    for (auto signal : {&CRM::phaseChanged, &CRM::snapshotChanged, &CRM::lastRefreshChanged, &CRM::refreshingChanged})
-        connect(&crm, signal, this, &ConnectionBar::showState);
+    connect(&crm.session(), &AccountSession::phaseChanged, this, &ConnectionBar::showState);
+    for (auto signal : {&Refresher::snapshotChanged, &Refresher::lastRefreshChanged, &Refresher::refreshingChanged})
+        connect(&crm.refresher(), signal, this, &ConnectionBar::showState);
     connect(&controller.store(), &Store::workspaceChanged, this, &ConnectionBar::showState);
     connect(&controller.tenant(), &TenantStore::dataChanged, this, &ConnectionBar::showState);
     showState();
@@ -85,11 +88,11 @@ void ConnectionBar::showState()
 {
     const CRM& crm = m_controller.crm();
     workspace::BarState state;
-    state.signedIn = crm.phase() == CRMPhase::signedIn;
+    state.signedIn = crm.session().phase() == CRMPhase::signedIn;
     state.demo = m_controller.store().workspace().demo;
-    state.issues = crm.snapshot().issues;
-    state.lastRefresh = crm.lastRefresh();
-    state.refreshing = crm.refreshing();
+    state.issues = crm.refresher().snapshot().issues;
+    state.lastRefresh = crm.refresher().lastRefresh();
+    state.refreshing = crm.refresher().refreshing();
     const workspace::BarText text = workspace::barText(state, m_controller.zone());
     m_dot->setFill(dotColour(text.dot));
     m_title->setText(text.title);

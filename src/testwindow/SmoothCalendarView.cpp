@@ -1,7 +1,9 @@
 #include "testwindow/SmoothCalendarView.h"
 
+#include "account/AccountSession.h"
 #include "account/CRM.h"
 #include "account/OffMainThread.h"
+#include "account/Refresher.h"
 #include "core/DateTexts.h"
 #include "core/workspace/Navigation.h"
 #include "core/workspace/Store.h"
@@ -39,7 +41,7 @@ QColor secondary() { return kit::color(Tint::Secondary); }
 QCoro::Task<> refreshFor(QPointer<CRM> crm)
 {
     if (crm)
-        co_await crm->refresh();
+        co_await crm->refresher().refresh();
 }
 
 QDate shopDate(Instant day) { return SmoothCalendar::calendar().day(day); }
@@ -92,7 +94,7 @@ SmoothCalendarView::SmoothCalendarView(CRM& crm, Store& store, QWidget* parent)
     , m_crm(crm)
     , m_store(store)
     , m_anchor(Instant::now())
-    , m_days(SmoothCalendar::index(crm.snapshot().bookings))
+    , m_days(SmoothCalendar::index(crm.refresher().snapshot().bookings))
 {
     setObjectName(QStringLiteral("smooth-calendar"));
     // The window scrolls its page as a whole.
@@ -154,13 +156,13 @@ SmoothCalendarView::SmoothCalendarView(CRM& crm, Store& store, QWidget* parent)
     pageColumn->addWidget(new Panel(QString(), content, page));
     pageColumn->addStretch(1);
 
-    connect(&crm, &CRM::snapshotChanged, this, &SmoothCalendarView::indexBookings);
-    for (const auto signal : {&CRM::phaseChanged, &CRM::refreshingChanged})
-        connect(&crm, signal, this, &SmoothCalendarView::showState);
+    connect(&crm.refresher(), &Refresher::snapshotChanged, this, &SmoothCalendarView::indexBookings);
+    connect(&crm.session(), &AccountSession::phaseChanged, this, &SmoothCalendarView::showState);
+    connect(&crm.refresher(), &Refresher::refreshingChanged, this, &SmoothCalendarView::showState);
     redraw();
 }
 
-void SmoothCalendarView::indexBookings() { index(this, ++m_generation, m_crm.snapshot().bookings); }
+void SmoothCalendarView::indexBookings() { index(this, ++m_generation, m_crm.refresher().snapshot().bookings); }
 
 QCoro::Task<> SmoothCalendarView::index(QPointer<SmoothCalendarView> self, quint64 generation,
                                         QList<CRMBooking> bookings)
@@ -183,11 +185,14 @@ bool SmoothCalendarView::showsAlready(const BookingDays& days) const
                        [&](Instant day) { return days.on(shopDate(day)) == m_days.on(shopDate(day)); });
 }
 
-bool SmoothCalendarView::waiting() const { return m_crm.refreshing() && m_crm.snapshot().bookings.isEmpty(); }
+bool SmoothCalendarView::waiting() const
+{
+    return m_crm.refresher().refreshing() && m_crm.refresher().snapshot().bookings.isEmpty();
+}
 
 void SmoothCalendarView::showState()
 {
-    m_signedOut->setVisible(m_crm.phase() != CRMPhase::signedIn);
+    m_signedOut->setVisible(m_crm.session().phase() != CRMPhase::signedIn);
     // The grid stands through a refresh; only its coming or going behind placeholder rows redraws it.
     if (waiting() != m_waiting)
         redraw();
@@ -215,7 +220,7 @@ void SmoothCalendarView::setMode(const QString& mode)
 
 void SmoothCalendarView::loadMonth()
 {
-    m_crm.setBookingMonth(BookingCalendar::monthKey(SmoothCalendar::calendar(), m_anchor));
+    m_crm.refresher().setBookingMonth(BookingCalendar::monthKey(SmoothCalendar::calendar(), m_anchor));
     refreshFor(&m_crm);
 }
 
@@ -225,7 +230,7 @@ void SmoothCalendarView::redraw()
     m_title->setText(DateTexts().monthYear(shopDate(m_anchor)));
     const bool week = SmoothCalendar::showsWeek(m_mode);
     m_picker->setCurrent(week ? 0 : 1);
-    m_signedOut->setVisible(m_crm.phase() != CRMPhase::signedIn);
+    m_signedOut->setVisible(m_crm.session().phase() != CRMPhase::signedIn);
 
     clearLayout(m_body);
     QWidget* parent = m_title->parentWidget();

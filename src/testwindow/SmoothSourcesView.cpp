@@ -1,6 +1,8 @@
 #include "testwindow/SmoothSourcesView.h"
 
+#include "account/AccountSession.h"
 #include "account/CRM.h"
+#include "account/Refresher.h"
 #include "core/DateTexts.h"
 #include "core/workspace/Navigation.h"
 #include "core/workspace/Store.h"
@@ -36,8 +38,8 @@ SmoothSourcesView::SmoothSourcesView(CRM& crm, Store& store, const QTimeZone& zo
                           QStringLiteral("Website leads load from your account. Google Ads needs owner approval and "
                                          "a provider connection.")),
                    1, Qt::AlignTop);
-    connect(&crm, &CRM::phaseChanged, this, &SmoothSourcesView::showState);
-    connect(&crm, &CRM::lastRefreshChanged, this, &SmoothSourcesView::showState);
+    connect(&crm.session(), &AccountSession::phaseChanged, this, &SmoothSourcesView::showState);
+    connect(&crm.refresher(), &Refresher::lastRefreshChanged, this, &SmoothSourcesView::showState);
     showState();
 }
 
@@ -78,8 +80,8 @@ QWidget* SmoothSourcesView::source(const QString& title, const QString& symbol, 
 
 void SmoothSourcesView::showState()
 {
-    const bool signedIn = m_crm.phase() == CRMPhase::signedIn;
-    const auto& last = m_crm.lastRefresh();
+    const bool signedIn = m_crm.session().phase() == CRMPhase::signedIn;
+    const auto& last = m_crm.refresher().lastRefresh();
     const QString refreshed = last ? QStringLiteral("Last account refresh ") + DateTexts(m_zone).numericDateTime(*last)
                                    : QString();
     for (QLabel* state : std::as_const(m_states))

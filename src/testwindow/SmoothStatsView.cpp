@@ -2,6 +2,7 @@
 
 #include "account/CRM.h"
 #include "account/OffMainThread.h"
+#include "account/Refresher.h"
 #include "core/workspace/Navigation.h"
 #include "core/workspace/Store.h"
 #include "kit/Colors.h"
@@ -91,8 +92,9 @@ SmoothStatsView::SmoothStatsView(CRM& crm, Store& store, QWidget* parent)
     , m_crm(crm)
     , m_store(store)
     // The first frame shows the figures of the lists as they stand.
-    , m_figures(SmoothStats::figures(crm.snapshot().customers, crm.snapshot().bookings, crm.snapshot().shopCustomers,
-                                     Instant::now(), SmoothStats::userCalendar()))
+    , m_figures(SmoothStats::figures(crm.refresher().snapshot().customers, crm.refresher().snapshot().bookings,
+                                     crm.refresher().snapshot().shopCustomers, Instant::now(),
+                                     SmoothStats::userCalendar()))
 {
     setObjectName(QStringLiteral("smooth-stats"));
     // The window scrolls its page as a whole.
@@ -115,12 +117,13 @@ SmoothStatsView::SmoothStatsView(CRM& crm, Store& store, QWidget* parent)
     column->addWidget(caption);
     column->addStretch(1);
 
-    connect(&crm, &CRM::snapshotChanged, this, [this] { m_deriveLater.request(); });
+    connect(&crm.refresher(), &Refresher::snapshotChanged, this, [this] { m_deriveLater.request(); });
 }
 
 void SmoothStatsView::derive()
 {
-    derive(this, ++m_generation, m_crm.snapshot().customers, m_crm.snapshot().bookings, m_crm.snapshot().shopCustomers);
+    derive(this, ++m_generation, m_crm.refresher().snapshot().customers, m_crm.refresher().snapshot().bookings,
+           m_crm.refresher().snapshot().shopCustomers);
 }
 
 QCoro::Task<> SmoothStatsView::derive(QPointer<SmoothStatsView> self, quint64 generation, QList<CRMCustomer> customers,

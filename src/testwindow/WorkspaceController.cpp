@@ -1,6 +1,7 @@
 #include "testwindow/WorkspaceController.h"
 
 #include "account/CRM.h"
+#include "account/Refresher.h"
 #include "core/tenant/TenantStore.h"
 #include "core/workspace/Store.h"
 #include "platform/ReduceMotion.h"
@@ -21,7 +22,7 @@ WorkspaceController::WorkspaceController(Store& store, CRM& crm, TenantStore& te
     , m_identity(crm, store, [this](const QString& identity) { switchIdentity(identity); })
     , m_refresh(crm, refreshPolicy)
 {
-    connect(&crm, &CRM::lastRefreshChanged, this, [this] { m_assistant.refreshed(m_crm); });
+    connect(&crm.refresher(), &Refresher::lastRefreshChanged, this, [this] { m_assistant.refreshed(m_crm); });
 
     connect(&store, &Store::pageChanged, this, &WorkspaceController::pageKeyChanged);
     connect(&tenant, &TenantStore::identityChanged, this, &WorkspaceController::pageKeyChanged);
@@ -51,7 +52,7 @@ void WorkspaceController::switchIdentity(const QString& identity)
 QCoro::Task<> WorkspaceController::refreshAndTell()
 {
     QPointer<WorkspaceController> self(this);
-    co_await m_crm.refresh();
+    co_await m_crm.refresher().refresh();
     if (self)
         m_store.setNotice(QStringLiteral("Refresh finished. Check Data status for availability."));
 }

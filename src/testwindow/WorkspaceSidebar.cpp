@@ -1,6 +1,8 @@
 #include "testwindow/WorkspaceSidebar.h"
 
+#include "account/AccountSession.h"
 #include "account/CRM.h"
+#include "account/Refresher.h"
 #include "core/workspace/Navigation.h"
 #include "core/workspace/Store.h"
 #include "kit/BrandLogo.h"
@@ -175,8 +177,10 @@ WorkspaceSidebar::WorkspaceSidebar(WorkspaceController& controller, QWidget* par
 
     connect(&m_store, &Store::pageChanged, this, &WorkspaceSidebar::showPage);
     connect(&m_store, &Store::workspaceChanged, this, &WorkspaceSidebar::showAccount);
-    for (auto signal : {&CRM::phaseChanged, &CRM::snapshotChanged, &CRM::emailChanged, &CRM::baseURLChanged})
-        connect(&m_crm, signal, this, &WorkspaceSidebar::showAccount);
+    for (auto signal : {&AccountSession::phaseChanged, &AccountSession::emailChanged})
+        connect(&m_crm.session(), signal, this, &WorkspaceSidebar::showAccount);
+    connect(&m_crm.refresher(), &Refresher::snapshotChanged, this, &WorkspaceSidebar::showAccount);
+    connect(&m_crm, &CRM::baseURLChanged, this, &WorkspaceSidebar::showAccount);
     showPage();
     showAccount();
 }
@@ -215,10 +219,11 @@ void WorkspaceSidebar::showPage()
 
 void WorkspaceSidebar::showAccount()
 {
-    const bool signedIn = m_crm.phase() == CRMPhase::signedIn;
+    const bool signedIn = m_crm.session().phase() == CRMPhase::signedIn;
     QString name = m_store.workspace().business.name;
     if (signedIn)
-        name = m_crm.snapshot().companyName.isEmpty() ? m_crm.email() : m_crm.snapshot().companyName;
+        name = m_crm.refresher().snapshot().companyName.isEmpty() ? m_crm.session().email()
+                                                                  : m_crm.refresher().snapshot().companyName;
     m_name->setText(name);
     m_status->setText(signedIn ? QStringLiteral("Live · ") + m_crm.host() : QStringLiteral("Saved on this computer"));
 }

@@ -1,5 +1,6 @@
 #include "testwindow/WorkspaceView.h"
 
+#include "account/AccountSession.h"
 #include "account/CRM.h"
 #include "account/web/Browser.h"
 #include "account/web/ConnectionPanel.h"
@@ -168,7 +169,7 @@ WorkspaceView::WorkspaceView(Store& store, CRM& crm, TenantStore& tenant, Browse
             [this] { focus(m_page.add, Qt::ShortcutFocusReason); });
     connect(&store, &Store::pageChanged, this, &WorkspaceView::showHeader);
     connect(&store, &Store::pageChanged, this, &WorkspaceView::showDock);
-    connect(&crm, &CRM::phaseChanged, this, &WorkspaceView::showHeader);
+    connect(&crm.session(), &AccountSession::phaseChanged, this, &WorkspaceView::showHeader);
     connect(&store, &Store::noticeChanged, this, &WorkspaceView::showNotices);
     connect(&tenant, &TenantStore::noticeChanged, this, &WorkspaceView::showNotices);
     connect(&assistant, &SmoothAssistant::dockChanged, this, &WorkspaceView::showDock);
@@ -252,7 +253,7 @@ void WorkspaceView::showHeader()
 {
     const QString& page = m_controller.store().page();
     m_title->setText(page);
-    m_subtitle->setText(m_controller.crm().phase() == CRMPhase::signedIn
+    m_subtitle->setText(m_controller.crm().session().phase() == CRMPhase::signedIn
                             ? QStringLiteral("Your private Quorvane workspace")
                             : QStringLiteral("Local workspace · sign in under Settings → Account"));
     m_ask->setVisible(pageNamed(page) != Page::tevo);

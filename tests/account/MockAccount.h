@@ -2,7 +2,9 @@
 
 #include "ClientWorld.h"
 
+#include "account/AccountSession.h"
 #include "account/CRM.h"
+#include "account/Refresher.h"
 #include "mock-server/MockServer.h"
 #include "platform/MockLogin.h"
 #include "support/TestEnvironment.h"
@@ -54,7 +56,7 @@ public:
         if (withEmail)
             settings->setValue(QStringLiteral("crm.email"), MockLogin::email());
         m_crm = world.client(std::move(arguments), memoryOnly);
-        m_crm->setCacheVault(cacheVault);
+        m_crm->refresher().setCacheVault(cacheVault);
         m_logStart = 0;
         return *m_crm;
     }
@@ -65,7 +67,10 @@ public:
     bool settle(int timeout = 5000)
     {
         return QTest::qWaitFor(
-            [&] { return m_crm->phase() != CRMPhase::working && !m_crm->refreshing() && !m_crm->relogging(); },
+            [&] {
+                return m_crm->session().phase() != CRMPhase::working && !m_crm->refresher().refreshing()
+                       && !m_crm->session().relogging();
+            },
             timeout);
     }
 
@@ -77,7 +82,9 @@ public:
             qFatal("the memory keychain refused a save");
         client(prefix);
         // The first refresh of a large shop takes seconds in the sanitized build on a busy machine.
-        if (!QTest::qWaitFor([&] { return m_crm->phase() == CRMPhase::signedIn && !m_crm->refreshing(); }, 30000))
+        if (!QTest::qWaitFor(
+                [&] { return m_crm->session().phase() == CRMPhase::signedIn && !m_crm->refresher().refreshing(); },
+                30000))
             qFatal("the stored session was not restored");
         startLogHere();
         return *m_crm;
@@ -87,9 +94,9 @@ public:
     CRM& signedIn(const QString& prefix = {})
     {
         client(prefix);
-        await(m_crm->signIn(MockLogin::password()));
-        if (m_crm->phase() != CRMPhase::signedIn)
-            qFatal("the sign-in failed: %s", qPrintable(m_crm->message()));
+        await(m_crm->session().signIn(MockLogin::password()));
+        if (m_crm->session().phase() != CRMPhase::signedIn)
+            qFatal("the sign-in failed: %s", qPrintable(m_crm->session().message()));
         startLogHere();
         return *m_crm;
     }

@@ -1,4 +1,7 @@
+#include "account/AccountSession.h"
 #include "account/CRM.h"
+#include "account/CRMRecords.h"
+#include "account/ShopRecords.h"
 #include "platform/MockLogin.h"
 #include "support/TestMain.h"
 
@@ -71,8 +74,8 @@ private Q_SLOTS:
         settings->setValue(QStringLiteral("crm.baseURL"), m_mock.base(QStringLiteral("/website-login")));
         settings->setValue(QStringLiteral("crm.email"), MockLogin::email());
         m_crm = m_world.client();
-        await(m_crm->signIn(MockLogin::password()));
-        QCOMPARE(m_crm->phase(), CRMPhase::signedIn);
+        await(m_crm->session().signIn(MockLogin::password()));
+        QCOMPARE(m_crm->session().phase(), CRMPhase::signedIn);
 
         m_shop.append(await(m_crm->websiteRequest(QStringLiteral("GET"),
                                                   QStringLiteral("/crm/customers?portal=client&window=all")))

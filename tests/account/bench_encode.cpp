@@ -1,5 +1,7 @@
+#include "account/AccountSession.h"
 #include "account/CRM.h"
 #include "account/CachedSnapshot.h"
+#include "account/Refresher.h"
 #include "platform/MockLogin.h"
 #include "support/TestMain.h"
 
@@ -29,12 +31,15 @@ private Q_SLOTS:
         settings->setValue(QStringLiteral("crm.baseURL"), m_mock.base(QStringLiteral("/website-login")));
         settings->setValue(QStringLiteral("crm.email"), MockLogin::email());
         auto crm = m_world.client();
-        await(crm->signIn(MockLogin::password()));
-        QCOMPARE(crm->snapshot().shopCustomers.size(), 10000);
-        m_snapshot = CachedSnapshot{
-            crm->snapshot().customers,   crm->snapshot().bookings,    crm->snapshot().shopCustomers,
-            crm->snapshot().liveCatalog, crm->snapshot().companyName, crm->snapshot().leadTotal,
-            crm->lastRefresh()};
+        await(crm->session().signIn(MockLogin::password()));
+        QCOMPARE(crm->refresher().snapshot().shopCustomers.size(), 10000);
+        m_snapshot = CachedSnapshot{crm->refresher().snapshot().customers,
+                                    crm->refresher().snapshot().bookings,
+                                    crm->refresher().snapshot().shopCustomers,
+                                    crm->refresher().snapshot().liveCatalog,
+                                    crm->refresher().snapshot().companyName,
+                                    crm->refresher().snapshot().leadTotal,
+                                    crm->refresher().lastRefresh()};
     }
 
     void snapshot()

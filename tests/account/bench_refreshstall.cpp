@@ -1,4 +1,6 @@
+#include "account/AccountSession.h"
 #include "account/CRM.h"
+#include "account/Refresher.h"
 #include "core/Vault.h"
 #include "platform/MockLogin.h"
 #include "support/GapProbe.h"
@@ -41,10 +43,10 @@ private Q_SLOTS:
             settings->setValue(QStringLiteral("crm.baseURL"), m_mock.base(prefix));
             settings->setValue(QStringLiteral("crm.email"), MockLogin::email());
             auto crm = world->client(); // an empty keychain: nothing starts by itself
-            crm->setCacheVault(m_vault.get());
+            crm->refresher().setCacheVault(m_vault.get());
             // The sign-in's own refresh fills the lists, so every measured refresh replaces full ones.
-            await(crm->signIn(MockLogin::password()));
-            QCOMPARE(crm->phase(), CRMPhase::signedIn);
+            await(crm->session().signIn(MockLogin::password()));
+            QCOMPARE(crm->session().phase(), CRMPhase::signedIn);
             m_clients[prefix] = std::move(crm);
         }
     }
@@ -69,16 +71,16 @@ private Q_SLOTS:
                 test::GapProbe probe;
                 probe.start();
                 // Until the snapshot is sealed: the refresh task ends only then.
-                await(crm->refresh());
+                await(crm->refresher().refresh());
                 longestGap = std::max(longestGap, probe.longest());
                 slowest = std::max(slowest, probe.elapsed());
             }
         }
         qInfo("%s: longest main-thread block %.1f ms over %d refreshes; slowest refresh %.0f ms",
               QTest::currentDataTag(), longestGap, refreshes, slowest);
-        QVERIFY(crm->snapshot().issues.isEmpty());
-        QVERIFY(crm->snapshot().customers.size() >= 5000);
-        QCOMPARE(crm->snapshot().calls.size(), 10000);
+        QVERIFY(crm->refresher().snapshot().issues.isEmpty());
+        QVERIFY(crm->refresher().snapshot().customers.size() >= 5000);
+        QCOMPARE(crm->refresher().snapshot().calls.size(), 10000);
     }
 };
 

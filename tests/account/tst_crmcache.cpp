@@ -1,5 +1,7 @@
+#include "account/AccountSession.h"
 #include "account/CRM.h"
 #include "account/CachedSnapshot.h"
+#include "account/Refresher.h"
 #include "core/Digest.h"
 #include "core/Vault.h"
 #include "support/TestMain.h"
@@ -30,9 +32,13 @@ const QStringList sources = {QStringLiteral("/api/client/workspace"),   QStringL
 // What the client shows, in the form the cache keeps it.
 CachedSnapshot shown(const CRM& crm)
 {
-    return {crm.snapshot().customers,   crm.snapshot().bookings,    crm.snapshot().shopCustomers,
-            crm.snapshot().liveCatalog, crm.snapshot().companyName, crm.snapshot().leadTotal,
-            crm.lastRefresh()};
+    return {crm.refresher().snapshot().customers,
+            crm.refresher().snapshot().bookings,
+            crm.refresher().snapshot().shopCustomers,
+            crm.refresher().snapshot().liveCatalog,
+            crm.refresher().snapshot().companyName,
+            crm.refresher().snapshot().leadTotal,
+            crm.refresher().lastRefresh()};
 }
 
 // The vault's random bytes, able to hold the next save back at its nonce: a snapshot caught while it
@@ -116,10 +122,10 @@ private Q_SLOTS:
     void recordName()
     {
         CRM& crm = mock().client();
-        crm.setEmail(QStringLiteral(" Owner@Shop.TEST "));
+        crm.session().setEmail(QStringLiteral(" Owner@Shop.TEST "));
         const QString expected = QStringLiteral("crm-cache-")
                                  + sha256Hex(mock().base() + QStringLiteral("|127.0.0.1|owner@shop.test"));
-        QCOMPARE(crm.cacheRecord(), expected);
+        QCOMPARE(crm.refresher().cacheRecord(), expected);
         QCOMPARE(expected.size(), 10 + 64);
     }
 
@@ -130,23 +136,23 @@ private Q_SLOTS:
         CRM& first = mock().signedIn(prefix);
         const CachedSnapshot saved = shown(first);
         QVERIFY(!saved.customers.isEmpty() && !saved.shop.isEmpty() && !saved.catalog.isEmpty());
-        QVERIFY(m_vault->loadData(first.cacheRecord()).has_value());
+        QVERIFY(m_vault->loadData(first.refresher().cacheRecord()).has_value());
 
         holdSourcesBack();
         // The same login typed differently is the same record.
         mock().world.standardSettings()->setValue(QStringLiteral("crm.email"),
                                                   QStringLiteral("\t") + MockLogin::email().toUpper());
         auto again = mock().world.client();
-        again->setCacheVault(m_vault.get());
-        QTRY_COMPARE(again->phase(), CRMPhase::signedIn);
-        QVERIFY(again->refreshing());
+        again->refresher().setCacheVault(m_vault.get());
+        QTRY_COMPARE(again->session().phase(), CRMPhase::signedIn);
+        QVERIFY(again->refresher().refreshing());
         QCOMPARE(shown(*again), saved);
-        QCOMPARE(again->snapshot().issues, (CRMSnapshot::Issues{{QStringLiteral("cache"), cacheNotice}}));
+        QCOMPARE(again->refresher().snapshot().issues, (CRMSnapshot::Issues{{QStringLiteral("cache"), cacheNotice}}));
 
         mock().server.releaseHeld();
-        QTRY_VERIFY(!again->refreshing());
-        QVERIFY(again->snapshot().issues.isEmpty());
-        QVERIFY(*again->lastRefresh() > *saved.refreshed);
+        QTRY_VERIFY(!again->refresher().refreshing());
+        QVERIFY(again->refresher().snapshot().issues.isEmpty());
+        QVERIFY(*again->refresher().lastRefresh() > *saved.refreshed);
     }
 
     // The same server under another host name is another account: its record is its own.
@@ -157,10 +163,10 @@ private Q_SLOTS:
         other.setBaseURL(QStringLiteral("http://localhost:%1").arg(mock().server.port()) + prefix);
         QVERIFY(mock().settle());
         holdSourcesBack();
-        auto signingIn = other.signIn(MockLogin::password());
-        QTRY_COMPARE(other.phase(), CRMPhase::signedIn);
-        QVERIFY(other.snapshot().customers.isEmpty());
-        QVERIFY(!other.snapshot().issues.contains(QStringLiteral("cache")));
+        auto signingIn = other.session().signIn(MockLogin::password());
+        QTRY_COMPARE(other.session().phase(), CRMPhase::signedIn);
+        QVERIFY(other.refresher().snapshot().customers.isEmpty());
+        QVERIFY(!other.refresher().snapshot().issues.contains(QStringLiteral("cache")));
         mock().server.releaseHeld();
         await(std::move(signingIn));
     }
@@ -169,16 +175,18 @@ private Q_SLOTS:
     void copiedRecordIsNotRestored()
     {
         CRM& first = mock().signedIn(prefix);
-        const QString sourceFile = QDir(m_vault->root()).filePath(first.cacheRecord() + QStringLiteral(".sealed"));
+        const QString sourceFile =
+            QDir(m_vault->root()).filePath(first.refresher().cacheRecord() + QStringLiteral(".sealed"));
         first.setBaseURL(first.baseURL() + QStringLiteral("/"));
-        const QString copyFile = QDir(m_vault->root()).filePath(first.cacheRecord() + QStringLiteral(".sealed"));
+        const QString copyFile =
+            QDir(m_vault->root()).filePath(first.refresher().cacheRecord() + QStringLiteral(".sealed"));
         QVERIFY(sourceFile != copyFile);
         QVERIFY(QFile::copy(sourceFile, copyFile));
         holdSourcesBack();
-        auto signingIn = first.signIn(MockLogin::password());
-        QTRY_COMPARE(first.phase(), CRMPhase::signedIn);
-        QVERIFY(first.snapshot().customers.isEmpty());
-        QVERIFY(first.snapshot().issues.isEmpty());
+        auto signingIn = first.session().signIn(MockLogin::password());
+        QTRY_COMPARE(first.session().phase(), CRMPhase::signedIn);
+        QVERIFY(first.refresher().snapshot().customers.isEmpty());
+        QVERIFY(first.refresher().snapshot().issues.isEmpty());
         mock().server.releaseHeld();
         await(std::move(signingIn));
     }
@@ -187,12 +195,12 @@ private Q_SLOTS:
     {
         mock().cacheVault = nullptr;
         CRM& crm = mock().signedIn(prefix);
-        QVERIFY(!crm.snapshot().customers.isEmpty());
+        QVERIFY(!crm.refresher().snapshot().customers.isEmpty());
         QVERIFY(QDir(m_vault->root()).entryList({QStringLiteral("crm-cache-*")}).isEmpty());
         holdSourcesBack();
-        auto signingIn = crm.signIn(MockLogin::password());
-        QTRY_COMPARE(crm.phase(), CRMPhase::signedIn);
-        QVERIFY(!crm.snapshot().issues.contains(QStringLiteral("cache")));
+        auto signingIn = crm.session().signIn(MockLogin::password());
+        QTRY_COMPARE(crm.session().phase(), CRMPhase::signedIn);
+        QVERIFY(!crm.refresher().snapshot().issues.contains(QStringLiteral("cache")));
         mock().server.releaseHeld();
         await(std::move(signingIn));
     }
@@ -204,12 +212,12 @@ private Q_SLOTS:
         CRM& crm = mock().signedIn(prefix);
         const CachedSnapshot saved = shown(crm);
         mock().server.setDelay("GET", prefix + QStringLiteral("/api/crm/catalog"), holdBack);
-        auto older = crm.refresh();
-        await(crm.signIn(MockLogin::password()));
-        QCOMPARE(crm.phase(), CRMPhase::signedIn);
+        auto older = crm.refresher().refresh();
+        await(crm.session().signIn(MockLogin::password()));
+        QCOMPARE(crm.session().phase(), CRMPhase::signedIn);
         mock().server.releaseHeld();
         await(std::move(older));
-        QCOMPARE(crm.snapshot().issues, (CRMSnapshot::Issues{{QStringLiteral("cache"), cacheNotice}}));
+        QCOMPARE(crm.refresher().snapshot().issues, (CRMSnapshot::Issues{{QStringLiteral("cache"), cacheNotice}}));
         QCOMPARE(shown(crm), saved);
     }
 
@@ -220,18 +228,18 @@ private Q_SLOTS:
         const QString catalog = prefix + QStringLiteral("/api/crm/catalog?portal=client");
         mock().server.setOverride("GET", catalog, catalogNamed("older"));
         m_gate.holdNextSeal();
-        auto older = crm.refresh();
+        auto older = crm.refresher().refresh();
         QTRY_VERIFY(m_gate.holding());
-        QTRY_VERIFY(!crm.refreshing());
+        QTRY_VERIFY(!crm.refresher().refreshing());
 
         mock().server.setOverride("GET", catalog, catalogNamed("newer"));
-        auto newer = crm.refresh();
-        QTRY_COMPARE(crm.snapshot().liveCatalog.value(0).name, QStringLiteral("newer"));
-        QVERIFY(!crm.refreshing());
+        auto newer = crm.refresher().refresh();
+        QTRY_COMPARE(crm.refresher().snapshot().liveCatalog.value(0).name, QStringLiteral("newer"));
+        QVERIFY(!crm.refresher().refreshing());
         m_gate.open();
         await(std::move(older));
         await(std::move(newer));
-        QVERIFY(m_vault->load<CachedSnapshot>(crm.cacheRecord()) == shown(crm));
+        QVERIFY(m_vault->load<CachedSnapshot>(crm.refresher().cacheRecord()) == shown(crm));
     }
 
     // Signing out does not stop a snapshot being sealed: it lands whole under that login's record, and
@@ -242,23 +250,23 @@ private Q_SLOTS:
         mock().server.setOverride("GET", prefix + QStringLiteral("/api/crm/catalog?portal=client"),
                                   catalogNamed("sealed late"));
         m_gate.holdNextSeal();
-        auto refreshing = crm.refresh();
+        auto refreshing = crm.refresher().refresh();
         QTRY_VERIFY(m_gate.holding());
-        QTRY_VERIFY(!crm.refreshing());
+        QTRY_VERIFY(!crm.refresher().refreshing());
         const CachedSnapshot sealed = shown(crm);
-        await(crm.signOut());
-        QVERIFY(crm.snapshot().liveCatalog.isEmpty());
+        await(crm.session().signOut());
+        QVERIFY(crm.refresher().snapshot().liveCatalog.isEmpty());
 
         holdSourcesBack();
-        auto signingIn = crm.signIn(MockLogin::password());
+        auto signingIn = crm.session().signIn(MockLogin::password());
         // The restore waits behind the save still held.
         QTest::qWait(100);
-        QCOMPARE(crm.phase(), CRMPhase::working);
+        QCOMPARE(crm.session().phase(), CRMPhase::working);
         m_gate.open();
-        QTRY_COMPARE(crm.phase(), CRMPhase::signedIn);
+        QTRY_COMPARE(crm.session().phase(), CRMPhase::signedIn);
         QCOMPARE(shown(crm), sealed);
-        QCOMPARE(crm.snapshot().issues, (CRMSnapshot::Issues{{QStringLiteral("cache"), cacheNotice}}));
-        QVERIFY(m_vault->load<CachedSnapshot>(crm.cacheRecord()) == sealed);
+        QCOMPARE(crm.refresher().snapshot().issues, (CRMSnapshot::Issues{{QStringLiteral("cache"), cacheNotice}}));
+        QVERIFY(m_vault->load<CachedSnapshot>(crm.refresher().cacheRecord()) == sealed);
         await(std::move(refreshing));
         mock().server.releaseHeld();
         await(std::move(signingIn));
@@ -267,8 +275,8 @@ private Q_SLOTS:
     void silentReloginWhileSignedInKeepsTheLiveData()
     {
         CRM& crm = mock().signedIn(prefix);
-        QVERIFY(await(crm.silentRelogin()));
-        QVERIFY(!crm.snapshot().issues.contains(QStringLiteral("cache")));
+        QVERIFY(await(crm.session().silentRelogin()));
+        QVERIFY(!crm.refresher().snapshot().issues.contains(QStringLiteral("cache")));
     }
 };
 

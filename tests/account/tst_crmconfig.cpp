@@ -1,6 +1,8 @@
 #include "ClientWorld.h"
+#include "account/AccountSession.h"
 #include "account/CRM.h"
 #include "account/CRMRedirectGuard.h"
+#include "account/Refresher.h"
 #include "support/TestMain.h"
 
 #include <QSignalSpy>
@@ -25,11 +27,11 @@ private Q_SLOTS:
         test::ClientWorld world;
         auto crm = world.client();
         QCOMPARE(crm->baseURL(), QStringLiteral("https://app.quorvane.com"));
-        QCOMPARE(crm->email(), QString());
+        QCOMPARE(crm->session().email(), QString());
         QCOMPARE(crm->clickToCall(), false);
-        QCOMPARE(crm->keepSignedIn(), true);
-        QCOMPARE(crm->phase(), CRMPhase::signedOut);
-        QCOMPARE(crm->keychainService(), service);
+        QCOMPARE(crm->session().keepSignedIn(), true);
+        QCOMPARE(crm->session().phase(), CRMPhase::signedOut);
+        QCOMPARE(crm->session().keychainService(), service);
         QCOMPARE(crm->account(), QStringLiteral("app.quorvane.com|"));
         QCOMPARE(crm->reception(), ReceptionSettings());
         // The defaults are written back under the account at once.
@@ -45,9 +47,9 @@ private Q_SLOTS:
             auto crm = world.client();
             QSignalSpy baseChanged(crm.get(), &CRM::baseURLChanged);
             crm->setBaseURL(QStringLiteral("https://crm.example.test"));
-            crm->setEmail(QStringLiteral("Owner@Shop.test"));
+            crm->session().setEmail(QStringLiteral("Owner@Shop.test"));
             crm->setClickToCall(true);
-            crm->setKeepSignedIn(true);
+            crm->session().setKeepSignedIn(true);
             ReceptionSettings reception;
             reception.autoAnswer = true;
             reception.greeting = QStringLiteral("Hello “there”");
@@ -63,7 +65,7 @@ private Q_SLOTS:
                                       QStringLiteral("crm.reception.crm.example.test|owner@shop.test")}));
         auto again = world.client();
         QCOMPARE(again->baseURL(), QStringLiteral("https://crm.example.test"));
-        QCOMPARE(again->email(), QStringLiteral("Owner@Shop.test"));
+        QCOMPARE(again->session().email(), QStringLiteral("Owner@Shop.test"));
         QCOMPARE(again->clickToCall(), true);
         QCOMPARE(again->reception().autoAnswer, true);
         QCOMPARE(again->reception().greeting, QStringLiteral("Hello “there”"));
@@ -87,7 +89,7 @@ private Q_SLOTS:
         test::ClientWorld world;
         if (stored.isValid())
             world.standardSettings()->setValue(QStringLiteral("crm.keepSignedIn"), stored);
-        QCOMPARE(world.client()->keepSignedIn(), keep);
+        QCOMPARE(world.client()->session().keepSignedIn(), keep);
     }
 
     void keepSignedInOffDeletesKeptPassword()
@@ -96,9 +98,9 @@ private Q_SLOTS:
         world.standardSettings()->setValue(QStringLiteral("crm.email"), QStringLiteral("owner@shop.test"));
         QVERIFY(await(world.keychain.save(QStringLiteral("pw"), loginService, ownerAccount)).ok());
         auto crm = world.client();
-        crm->setKeepSignedIn(true);
+        crm->session().setKeepSignedIn(true);
         QVERIFY(world.keychain.contains(loginService, ownerAccount));
-        crm->setKeepSignedIn(false);
+        crm->session().setKeepSignedIn(false);
         QVERIFY(!world.keychain.contains(loginService, ownerAccount));
         QCOMPARE(world.standardSettings()->value(QStringLiteral("crm.keepSignedIn")).toBool(), false);
 
@@ -107,7 +109,7 @@ private Q_SLOTS:
                                           QStringLiteral("app.quorvane.com|")))
                     .ok());
         auto memory = world.client({}, true);
-        memory->setKeepSignedIn(false);
+        memory->session().setKeepSignedIn(false);
         QVERIFY(world.keychain.contains(QStringLiteral("com.quorvane.desktop.crm.smoke.login"),
                                         QStringLiteral("app.quorvane.com|")));
     }
@@ -158,7 +160,7 @@ private Q_SLOTS:
         test::ClientWorld world;
         auto crm = world.client();
         crm->setBaseURL(base);
-        crm->setEmail(email);
+        crm->session().setEmail(email);
         QCOMPARE(crm->account(), account);
         QCOMPARE(crm->host(), host);
     }
@@ -294,16 +296,16 @@ private Q_SLOTS:
     {
         test::ClientWorld world;
         auto crm = world.client();
-        crm->setEmail(QStringLiteral("a@shop.test"));
+        crm->session().setEmail(QStringLiteral("a@shop.test"));
         ReceptionSettings custom;
         custom.bookAppointments = false;
         crm->setReception(custom);
 
-        crm->setEmail(QStringLiteral("b@shop.test"));
+        crm->session().setEmail(QStringLiteral("b@shop.test"));
         crm->loadReception();
         QCOMPARE(crm->reception(), ReceptionSettings());
 
-        crm->setEmail(QStringLiteral(" A@Shop.test"));
+        crm->session().setEmail(QStringLiteral(" A@Shop.test"));
         crm->loadReception();
         QCOMPARE(crm->reception(), custom);
     }
@@ -351,22 +353,22 @@ private Q_SLOTS:
             await(world.keychain.save(QStringLiteral("token"), service + QStringLiteral(".smoke"), ownerAccount)).ok());
 
         auto crm = world.client(arguments, memoryOnly);
-        QCOMPARE(crm->keychainService(), QStringLiteral("com.quorvane.desktop.crm.smoke"));
+        QCOMPARE(crm->session().keychainService(), QStringLiteral("com.quorvane.desktop.crm.smoke"));
         // The self-test suite starts empty and the user's own settings are not read.
         QCOMPARE(crm->clickToCall(), false);
         if (!arguments.contains(QStringLiteral("--qa-mock")))
-            QCOMPARE(crm->email(), QString());
+            QCOMPARE(crm->session().email(), QString());
         crm->setClickToCall(true);
         QCOMPARE(world.standardSettings()->contains(QStringLiteral("crm.clickToCall")), false);
         // No stored sign-in is ever restored in an isolated run; only "--qa-mock" signs in by itself,
         // here to an address it may not use, so that nothing leaves the test.
         crm->setBaseURL(QStringLiteral("http://192.0.2.1"));
         QTest::qWait(20);
-        QCOMPARE(crm->phase(), CRMPhase::signedOut);
+        QCOMPARE(crm->session().phase(), CRMPhase::signedOut);
         QVERIFY(crm->requestLog().isEmpty());
-        QCOMPARE(crm->message(), arguments.contains(QStringLiteral("--qa-mock")) ? QStringLiteral(
-                                     "Use an https:// Quorvane address (http:// only for localhost testing).")
-                                                                                 : QString());
+        QCOMPARE(crm->session().message(), arguments.contains(QStringLiteral("--qa-mock")) ? QStringLiteral(
+                                               "Use an https:// Quorvane address (http:// only for localhost testing).")
+                                                                                           : QString());
     }
 
     void qaMockPointsAtTheLocalServer()
@@ -374,7 +376,7 @@ private Q_SLOTS:
         test::ClientWorld world;
         auto crm = world.client({QStringLiteral("tevo"), QStringLiteral("--qa-mock")}, true);
         QCOMPARE(crm->baseURL(), QStringLiteral("http://127.0.0.1:8787"));
-        QCOMPARE(crm->email(), QStringLiteral("owner@mock.quorvane.test"));
+        QCOMPARE(crm->session().email(), QStringLiteral("owner@mock.quorvane.test"));
         QCOMPARE(world.selfTestSettings()->value(QStringLiteral("crm.baseURL")).toString(),
                  QStringLiteral("http://127.0.0.1:8787"));
         QCOMPARE(world.standardSettings()->contains(QStringLiteral("crm.baseURL")), false);
@@ -388,14 +390,14 @@ private Q_SLOTS:
         world.standardSettings()->setValue(QStringLiteral("crm.email"), QStringLiteral("Owner@Shop.test"));
         QVERIFY(await(world.keychain.save(QStringLiteral("token"), service, ownerAccount)).ok());
         auto crm = world.client();
-        QTRY_COMPARE(crm->phase(), CRMPhase::signedIn);
+        QTRY_COMPARE(crm->session().phase(), CRMPhase::signedIn);
 
         // Without an e-mail there is no account to restore.
         test::ClientWorld empty;
         QVERIFY(await(empty.keychain.save(QStringLiteral("token"), service, QStringLiteral("app.quorvane.com|"))).ok());
         auto none = empty.client();
         QTest::qWait(20);
-        QCOMPARE(none->phase(), CRMPhase::signedOut);
+        QCOMPARE(none->session().phase(), CRMPhase::signedOut);
     }
 
     void bookingMonthIsTheShopsMonth()
@@ -403,7 +405,7 @@ private Q_SLOTS:
         // 03:00 UTC on New Year's Day is still New Year's Eve in the shop.
         test::ManualClock clock(std::chrono::system_clock::time_point(std::chrono::seconds(1767236400)));
         test::ClientWorld world;
-        QCOMPARE(world.client()->bookingMonth(), QStringLiteral("2025-12"));
+        QCOMPARE(world.client()->refresher().bookingMonth(), QStringLiteral("2025-12"));
     }
 
     void bookingMonthTakesOnlyAMonth_data()
@@ -425,10 +427,10 @@ private Q_SLOTS:
         QFETCH(bool, taken);
         test::ClientWorld world;
         auto crm = world.client();
-        const QString before = crm->bookingMonth();
-        QSignalSpy changed(crm.get(), &CRM::bookingMonthChanged);
-        crm->setBookingMonth(text);
-        QCOMPARE(crm->bookingMonth(), taken ? text : before);
+        const QString before = crm->refresher().bookingMonth();
+        QSignalSpy changed(&crm->refresher(), &Refresher::bookingMonthChanged);
+        crm->refresher().setBookingMonth(text);
+        QCOMPARE(crm->refresher().bookingMonth(), taken ? text : before);
         QCOMPARE(changed.size(), taken ? 1 : 0);
     }
 

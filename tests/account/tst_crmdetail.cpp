@@ -1,6 +1,8 @@
+#include "account/AccountSession.h"
 #include "account/CRM.h"
 #include "account/DetailLoader.h"
 #include "account/RecordingPlayer.h"
+#include "account/Refresher.h"
 #include "support/FakeAudioPlayer.h"
 #include "support/TestMain.h"
 
@@ -317,7 +319,7 @@ private Q_SLOTS:
         mock().server.setDelay("GET", QStringLiteral("/api/v1/client/recordings/") + id + QStringLiteral("/media"),
                                300);
         auto playing = crm.recordings().playRecording(id);
-        await(crm.signOut());
+        await(crm.session().signOut());
         await(std::move(playing));
         QCOMPARE(crm.recordings().playingRecording(), std::nullopt);
         QVERIFY(!m_player || m_player->played.isEmpty());
@@ -328,7 +330,7 @@ private Q_SLOTS:
         CRM& crm = session();
         await(crm.recordings().playRecording(*fixture().featuredCall().recordingId));
         await(crm.details().openCall(QStringLiteral("abc")));
-        await(crm.signOut());
+        await(crm.session().signOut());
         QCOMPARE(m_player->stops, 1);
         QCOMPARE(crm.recordings().playingRecording(), std::nullopt);
         // What the clearing leaves alone.
@@ -348,7 +350,7 @@ private Q_SLOTS:
         const DetailLoader& details = crm.details();
         QVERIFY(details.selectedCallID() && details.callDetail());
         QVERIFY(details.selectedCustomer() && details.customerDetail() && !details.customerCalls().isEmpty());
-        await(crm.signOut());
+        await(crm.session().signOut());
         QCOMPARE(details.selectedCallID(), std::nullopt);
         QCOMPARE(details.callDetail(), std::nullopt);
         QCOMPARE(details.selectedCustomer(), std::nullopt);
@@ -416,20 +418,20 @@ private Q_SLOTS:
         QFETCH(QString, month);
         QFETCH(bool, sent);
         CRM& crm = session(website);
-        const auto bookings = crm.snapshot().bookings;
+        const auto bookings = crm.refresher().snapshot().bookings;
         await(crm.details().loadMonth(month));
         QCOMPARE(mock().newLog(), sent ? QStringList{QStringLiteral("GET website /calendar")} : QStringList());
         if (sent)
             QCOMPARE(mock().server.requests().constFirst().query, QStringLiteral("month=") + month);
         if (!sent || month == u"2026-13")
-            QCOMPARE(crm.snapshot().bookings, bookings);
+            QCOMPARE(crm.refresher().snapshot().bookings, bookings);
     }
 
     // A month's appointments replace held bookings of the same id and join the others, in start order.
     void monthMerge()
     {
         CRM& crm = session(true);
-        const auto held = crm.snapshot().bookings;
+        const auto held = crm.refresher().snapshot().bookings;
         QVERIFY(held.size() >= 2);
         const QString replaced = held.at(1).id;
         const QByteArray body =
@@ -439,7 +441,7 @@ private Q_SLOTS:
         mock().server.setOverride("GET", QStringLiteral("/api/client/calendar"),
                                   MockAccount::canned(200, "application/json", body.constData()));
         await(crm.details().loadMonth(QStringLiteral("1999-01")));
-        const auto merged = crm.snapshot().bookings;
+        const auto merged = crm.refresher().snapshot().bookings;
         QCOMPARE(merged.size(), held.size() + 2);
         QCOMPARE(merged.at(0).id, QStringLiteral("nostart"));
         QCOMPARE(merged.at(1).id, replaced);
@@ -454,7 +456,7 @@ private Q_SLOTS:
         mock().server.setOverride("GET", QStringLiteral("/api/client/calendar"),
                                   MockAccount::canned(200, "application/json", R"({"appointments":[]})"));
         await(crm.details().loadMonth(QStringLiteral("1999-02")));
-        QCOMPARE(crm.snapshot().bookings, merged);
+        QCOMPARE(crm.refresher().snapshot().bookings, merged);
     }
 
     // The month joins the bookings held when its answer arrives, so a refresh that finished while it
@@ -471,16 +473,16 @@ private Q_SLOTS:
             MockAccount::canned(200, "application/json",
                                 R"({"data":[{"id":"fresh","starts_at":"2026-12-01T09:00:00Z"}]})"));
         auto loading = crm.details().loadMonth(QStringLiteral("1999-01"));
-        await(crm.refresh());
-        const auto refreshed = crm.snapshot().bookings;
+        await(crm.refresher().refresh());
+        const auto refreshed = crm.refresher().snapshot().bookings;
         QVERIFY(
             std::any_of(refreshed.cbegin(), refreshed.cend(), [](const CRMBooking& b) { return b.id == u"fresh"; }));
         QVERIFY(
             std::none_of(refreshed.cbegin(), refreshed.cend(), [](const CRMBooking& b) { return b.id == u"month"; }));
         await(std::move(loading));
-        QCOMPARE(crm.snapshot().bookings.size(), refreshed.size() + 1);
-        QCOMPARE(crm.snapshot().bookings.constFirst().id, QStringLiteral("month"));
-        QCOMPARE(crm.snapshot().bookings.mid(1), refreshed);
+        QCOMPARE(crm.refresher().snapshot().bookings.size(), refreshed.size() + 1);
+        QCOMPARE(crm.refresher().snapshot().bookings.constFirst().id, QStringLiteral("month"));
+        QCOMPARE(crm.refresher().snapshot().bookings.mid(1), refreshed);
     }
 
     void monthAnswerAfterSignOutIsDropped()
@@ -491,9 +493,9 @@ private Q_SLOTS:
             MockAccount::canned(200, "application/json",
                                 R"({"appointments":[{"id":"late","starts_at":"2026-03-02T09:00:00Z"}]})", 300));
         auto loading = crm.details().loadMonth(QStringLiteral("2026-03"));
-        await(crm.signOut());
+        await(crm.session().signOut());
         await(std::move(loading));
-        QVERIFY(crm.snapshot().bookings.isEmpty());
+        QVERIFY(crm.refresher().snapshot().bookings.isEmpty());
     }
 
     void openCustomerSourceWord_data()
@@ -611,7 +613,7 @@ private Q_SLOTS:
         CRMCustomer customer;
         customer.id = shop.id;
         auto opening = crm.details().openCustomer(customer);
-        await(crm.signOut());
+        await(crm.session().signOut());
         await(std::move(opening));
         QCOMPARE(crm.details().customerDetail(), std::nullopt);
         QCOMPARE(crm.details().detailIssue(), QString());
@@ -625,14 +627,14 @@ private Q_SLOTS:
                                 R"({"company":{"name":"S"},"total":3,"leads":[{"id":"a","name":""},{"id":"b"},)"
                                 R"({"id":"a","name":"second"},{"id":"c","name":"Cy"}]})"));
         CRM& crm = session(true);
-        QCOMPARE(crm.snapshot().customers.size(), 4);
-        QCOMPARE(crm.snapshot().nameForCustomer(std::nullopt), QStringLiteral("Unknown caller"));
-        QCOMPARE(crm.snapshot().nameForCustomer(QStringLiteral("unknown")), QStringLiteral("Customer"));
+        QCOMPARE(crm.refresher().snapshot().customers.size(), 4);
+        QCOMPARE(crm.refresher().snapshot().nameForCustomer(std::nullopt), QStringLiteral("Unknown caller"));
+        QCOMPARE(crm.refresher().snapshot().nameForCustomer(QStringLiteral("unknown")), QStringLiteral("Customer"));
         // The first entry decides, even with an empty name.
-        QCOMPARE(crm.snapshot().nameForCustomer(QStringLiteral("a")), QString());
-        QCOMPARE(crm.snapshot().nameForCustomer(QStringLiteral("b")), QStringLiteral("Customer"));
-        QCOMPARE(crm.snapshot().nameForCustomer(QStringLiteral("c")), QStringLiteral("Cy"));
-        QCOMPARE(crm.snapshot().nameForCustomer(QStringLiteral("C")), QStringLiteral("Customer"));
+        QCOMPARE(crm.refresher().snapshot().nameForCustomer(QStringLiteral("a")), QString());
+        QCOMPARE(crm.refresher().snapshot().nameForCustomer(QStringLiteral("b")), QStringLiteral("Customer"));
+        QCOMPARE(crm.refresher().snapshot().nameForCustomer(QStringLiteral("c")), QStringLiteral("Cy"));
+        QCOMPARE(crm.refresher().snapshot().nameForCustomer(QStringLiteral("C")), QStringLiteral("Customer"));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "account/CRM.h"
 #include "account/RecordingPlayer.h"
+#include "account/Refresher.h"
 #include "core/Uuid.h"
 #include "platform/MockLogin.h"
 #include "support/HostileServer.h"
@@ -88,7 +89,10 @@ class CRMHostileTest : public QObject {
                 qFatal("the memory keychain refused a save");
         }
         m_crm = m_world->client();
-        if (token && !QTest::qWaitFor([&] { return m_crm->lastRefresh().has_value() && !m_crm->refreshing(); }, 20000))
+        if (token
+            && !QTest::qWaitFor(
+                [&] { return m_crm->refresher().lastRefresh().has_value() && !m_crm->refresher().refreshing(); },
+                20000))
             qFatal("the start-up refresh did not end");
         return *m_crm;
     }
@@ -176,9 +180,9 @@ private Q_SLOTS:
         const QString token = website ? websiteToken : QStringLiteral("bearer-token");
         CRM& crm = client(server.baseUrl(), token);
 
-        QVERIFY(crm.snapshot().customers.isEmpty());
-        QCOMPARE(crm.snapshot().companyName, QString());
-        const CRMSnapshot::Issues issues = crm.snapshot().issues;
+        QVERIFY(crm.refresher().snapshot().customers.isEmpty());
+        QCOMPARE(crm.refresher().snapshot().companyName, QString());
+        const CRMSnapshot::Issues issues = crm.refresher().snapshot().issues;
         const QStringList keys = website
                                      ? QStringList{QStringLiteral("Bookings"),       QStringLiteral("Calls"),
                                                    QStringLiteral("Leads"),          QStringLiteral("Products"),
@@ -201,10 +205,10 @@ private Q_SLOTS:
         }
 
         const int before = server.requests();
-        await(crm.refresh());
+        await(crm.refresher().refresh());
         QVERIFY(server.requests() > before);
-        QVERIFY(!crm.refreshing());
-        QVERIFY(crm.snapshot().customers.isEmpty());
+        QVERIFY(!crm.refresher().refreshing());
+        QVERIFY(crm.refresher().snapshot().customers.isEmpty());
     }
 
     // One source's answer passing the limit leaves its issue; the other sources still load.
@@ -216,11 +220,12 @@ private Q_SLOTS:
             "GET", QStringLiteral("/api/crm/customers"),
             mock::MockServer::Canned{200, "application/json", QByteArray(2 * 1024 * 1024, ' '), {}, 0});
         CRM& crm = mock.restored(mock.websiteToken());
-        QCOMPARE(crm.snapshot().issues, (CRMSnapshot::Issues{{QStringLiteral("Shop customers"), tooLarge}}));
-        QVERIFY(crm.snapshot().shopCustomers.isEmpty());
-        QVERIFY(!crm.snapshot().customers.isEmpty());
-        QVERIFY(!crm.snapshot().calls.isEmpty());
-        QVERIFY(!crm.snapshot().liveCatalog.isEmpty());
+        QCOMPARE(crm.refresher().snapshot().issues,
+                 (CRMSnapshot::Issues{{QStringLiteral("Shop customers"), tooLarge}}));
+        QVERIFY(crm.refresher().snapshot().shopCustomers.isEmpty());
+        QVERIFY(!crm.refresher().snapshot().customers.isEmpty());
+        QVERIFY(!crm.refresher().snapshot().calls.isEmpty());
+        QVERIFY(!crm.refresher().snapshot().liveCatalog.isEmpty());
     }
 
     void brokenSourceFailsAlone_data()
@@ -247,12 +252,12 @@ private Q_SLOTS:
         server.setFault(broken, fault);
         CRM& crm = client(server.baseUrl(), website ? websiteToken : QStringLiteral("bearer-token"));
 
-        QCOMPARE(crm.snapshot().issues.keys(),
+        QCOMPARE(crm.refresher().snapshot().issues.keys(),
                  QStringList{website ? QStringLiteral("Shop customers") : QStringLiteral("customers")});
-        QCOMPARE(crm.snapshot().calls.size(), 1);
-        QCOMPARE(crm.snapshot().bookings.size(), 1);
-        QCOMPARE(crm.snapshot().customers.size(), website ? 1 : 0);
-        QVERIFY(crm.snapshot().shopCustomers.isEmpty());
+        QCOMPARE(crm.refresher().snapshot().calls.size(), 1);
+        QCOMPARE(crm.refresher().snapshot().bookings.size(), 1);
+        QCOMPARE(crm.refresher().snapshot().customers.size(), website ? 1 : 0);
+        QVERIFY(crm.refresher().snapshot().shopCustomers.isEmpty());
     }
 
     void wholeRefreshIsBounded_data()
@@ -279,8 +284,8 @@ private Q_SLOTS:
         setWholeBodies(server);
         server.setFault(website ? shopPath : customersPath, Fault::Silent);
         CRM& crm = client(server.baseUrl(), website ? websiteToken : QStringLiteral("bearer-token"));
-        QCOMPARE(crm.snapshot().issues, (CRMSnapshot::Issues{{key, issue}}));
-        QCOMPARE(crm.snapshot().calls.size(), 1);
+        QCOMPARE(crm.refresher().snapshot().issues, (CRMSnapshot::Issues{{key, issue}}));
+        QCOMPARE(crm.refresher().snapshot().calls.size(), 1);
     }
 
     // A recording cut short is not handed to the player as if whole.

@@ -1,5 +1,7 @@
+#include "account/AccountSession.h"
 #include "account/CRM.h"
 #include "account/CachedSnapshot.h"
+#include "account/Refresher.h"
 #include "core/Vault.h"
 #include "support/TestMain.h"
 
@@ -64,34 +66,34 @@ private Q_SLOTS:
     void signedOutRefreshDoesNothing()
     {
         CRM& crm = mock().client();
-        QSignalSpy refreshing(&crm, &CRM::refreshingChanged);
-        await(crm.refresh());
+        QSignalSpy refreshing(&crm.refresher(), &Refresher::refreshingChanged);
+        await(crm.refresher().refresh());
         QCOMPARE(refreshing.count(), 0);
         QVERIFY(crm.requestLog().isEmpty());
-        QCOMPARE(crm.lastRefresh(), std::nullopt);
+        QCOMPARE(crm.refresher().lastRefresh(), std::nullopt);
     }
 
     void clientInterfaceSession()
     {
         CRM& crm = mock().restored(mock().nativeToken());
         const auto& fixture = mock().server.fixture();
-        QCOMPARE(crm.snapshot().customers.size(), fixture.leads().size() + fixture.shopCustomers().size());
-        QCOMPARE(crm.snapshot().calls.size(), fixture.calls().size());
-        QCOMPARE(crm.snapshot().bookings.size(), fixture.bookings().size());
-        QVERIFY(crm.snapshot().issues.isEmpty());
-        QVERIFY(crm.lastRefresh().has_value());
+        QCOMPARE(crm.refresher().snapshot().customers.size(), fixture.leads().size() + fixture.shopCustomers().size());
+        QCOMPARE(crm.refresher().snapshot().calls.size(), fixture.calls().size());
+        QCOMPARE(crm.refresher().snapshot().bookings.size(), fixture.bookings().size());
+        QVERIFY(crm.refresher().snapshot().issues.isEmpty());
+        QVERIFY(crm.refresher().lastRefresh().has_value());
         // The website's own sources are not this session's.
-        QCOMPARE(crm.snapshot().leadTotal, qint64(0));
-        QCOMPARE(crm.snapshot().companyName, QString());
-        QVERIFY(crm.snapshot().shopCustomers.isEmpty() && crm.snapshot().liveCatalog.isEmpty());
-        QCOMPARE(crm.snapshot().liveRules, std::nullopt);
+        QCOMPARE(crm.refresher().snapshot().leadTotal, qint64(0));
+        QCOMPARE(crm.refresher().snapshot().companyName, QString());
+        QVERIFY(crm.refresher().snapshot().shopCustomers.isEmpty() && crm.refresher().snapshot().liveCatalog.isEmpty());
+        QCOMPARE(crm.refresher().snapshot().liveRules, std::nullopt);
 
         // A failing list keeps what it held, under a lower-case key with the whole sentence.
-        const auto calls = crm.snapshot().calls;
+        const auto calls = crm.refresher().snapshot().calls;
         mock().server.setOverride("GET", callsPath, failure("Calls backend down"));
-        await(crm.refresh());
-        QCOMPARE(crm.snapshot().calls, calls);
-        QCOMPARE(crm.snapshot().issues,
+        await(crm.refresher().refresh());
+        QCOMPARE(crm.refresher().snapshot().calls, calls);
+        QCOMPARE(crm.refresher().snapshot().issues,
                  (CRMSnapshot::Issues{
                      {QStringLiteral("calls"), QStringLiteral("Quorvane returned 500: Calls backend down")}}));
         QCOMPARE(mock().newLog(), (QStringList{QStringLiteral("GET /customers"), QStringLiteral("GET /calls"),
@@ -102,28 +104,28 @@ private Q_SLOTS:
     {
         CRM& crm = mock().restored(mock().websiteToken());
         const auto& fixture = mock().server.fixture();
-        QCOMPARE(crm.snapshot().customers.size(), fixture.leads().size());
-        for (const CRMCustomer& customer : crm.snapshot().customers) {
+        QCOMPARE(crm.refresher().snapshot().customers.size(), fixture.leads().size());
+        for (const CRMCustomer& customer : crm.refresher().snapshot().customers) {
             QCOMPARE(customer.customer_source, std::optional<QString>(QStringLiteral("lead")));
             QCOMPARE(customer.call_permission, std::nullopt);
         }
-        QCOMPARE(crm.snapshot().leadTotal, qint64(fixture.leads().size()));
-        QCOMPARE(crm.snapshot().companyName, fixture.companyName());
-        QCOMPARE(crm.snapshot().calls.size(), fixture.calls().size());
-        QCOMPARE(crm.snapshot().shopCustomers.size(), fixture.shopCustomers().size());
-        QCOMPARE(crm.snapshot().liveCatalog.size(), fixture.catalog().size());
-        QCOMPARE(crm.snapshot().liveTevoStatus, fixture.settings().status);
-        QVERIFY(crm.snapshot().liveRules.has_value());
-        QCOMPARE(crm.snapshot().liveRules->business_phone,
+        QCOMPARE(crm.refresher().snapshot().leadTotal, qint64(fixture.leads().size()));
+        QCOMPARE(crm.refresher().snapshot().companyName, fixture.companyName());
+        QCOMPARE(crm.refresher().snapshot().calls.size(), fixture.calls().size());
+        QCOMPARE(crm.refresher().snapshot().shopCustomers.size(), fixture.shopCustomers().size());
+        QCOMPARE(crm.refresher().snapshot().liveCatalog.size(), fixture.catalog().size());
+        QCOMPARE(crm.refresher().snapshot().liveTevoStatus, fixture.settings().status);
+        QVERIFY(crm.refresher().snapshot().liveRules.has_value());
+        QCOMPARE(crm.refresher().snapshot().liveRules->business_phone,
                  std::optional<QString>(fixture.settings().rules.businessPhone));
-        QVERIFY(!crm.snapshot().bookings.isEmpty());
-        QVERIFY(std::is_sorted(crm.snapshot().bookings.cbegin(), crm.snapshot().bookings.cend(),
+        QVERIFY(!crm.refresher().snapshot().bookings.isEmpty());
+        QVERIFY(std::is_sorted(crm.refresher().snapshot().bookings.cbegin(), crm.refresher().snapshot().bookings.cend(),
                                [](const CRMBooking& a, const CRMBooking& b) {
                                    return a.starts_at.value_or(ServerTime()).text()
                                           < b.starts_at.value_or(ServerTime()).text();
                                }));
-        QVERIFY(crm.snapshot().issues.isEmpty());
-        QVERIFY(crm.lastRefresh().has_value());
+        QVERIFY(crm.refresher().snapshot().issues.isEmpty());
+        QVERIFY(crm.refresher().lastRefresh().has_value());
     }
 
     void oneSourceFails_data()
@@ -162,36 +164,40 @@ private Q_SLOTS:
         QFETCH(QString, text);
         const auto fed = [&](CRM& crm) {
             if (key == u"Leads")
-                return crm.snapshot().customers.size() + crm.snapshot().leadTotal + crm.snapshot().companyName.size();
+                return crm.refresher().snapshot().customers.size() + crm.refresher().snapshot().leadTotal
+                       + crm.refresher().snapshot().companyName.size();
             if (key == u"Calls")
-                return crm.snapshot().calls.size();
+                return crm.refresher().snapshot().calls.size();
             if (key == u"Shop customers")
-                return crm.snapshot().shopCustomers.size();
+                return crm.refresher().snapshot().shopCustomers.size();
             if (key == u"Products")
-                return crm.snapshot().liveCatalog.size();
-            return crm.snapshot().liveTevoStatus.size() + (crm.snapshot().liveRules ? 1 : 0);
+                return crm.refresher().snapshot().liveCatalog.size();
+            return crm.refresher().snapshot().liveTevoStatus.size() + (crm.refresher().snapshot().liveRules ? 1 : 0);
         };
         const auto loadedCount = [](CRM& crm) {
-            return int(!crm.snapshot().customers.isEmpty()) + int(!crm.snapshot().calls.isEmpty())
-                   + int(!crm.snapshot().shopCustomers.isEmpty()) + int(!crm.snapshot().liveCatalog.isEmpty())
-                   + int(crm.snapshot().liveRules.has_value()) + int(!crm.snapshot().bookings.isEmpty());
+            return int(!crm.refresher().snapshot().customers.isEmpty())
+                   + int(!crm.refresher().snapshot().calls.isEmpty())
+                   + int(!crm.refresher().snapshot().shopCustomers.isEmpty())
+                   + int(!crm.refresher().snapshot().liveCatalog.isEmpty())
+                   + int(crm.refresher().snapshot().liveRules.has_value())
+                   + int(!crm.refresher().snapshot().bookings.isEmpty());
         };
 
         mock().server.setOverride("GET", path, answer);
         CRM& crm = mock().restored(mock().websiteToken());
-        QCOMPARE(crm.snapshot().issues, (CRMSnapshot::Issues{{key, text}}));
+        QCOMPARE(crm.refresher().snapshot().issues, (CRMSnapshot::Issues{{key, text}}));
         QCOMPARE(fed(crm), 0);
         QCOMPARE(loadedCount(crm), 5);
 
         mock().server.clearOverrides();
-        await(crm.refresh());
-        QVERIFY(crm.snapshot().issues.isEmpty());
+        await(crm.refresher().refresh());
+        QVERIFY(crm.refresher().snapshot().issues.isEmpty());
         const auto loaded = fed(crm);
         QVERIFY(loaded > 0);
 
         mock().server.setOverride("GET", path, answer);
-        await(crm.refresh());
-        QCOMPARE(crm.snapshot().issues, (CRMSnapshot::Issues{{key, text}}));
+        await(crm.refresher().refresh());
+        QCOMPARE(crm.refresher().snapshot().issues, (CRMSnapshot::Issues{{key, text}}));
         QCOMPARE(fed(crm), loaded);
     }
 
@@ -234,26 +240,26 @@ private Q_SLOTS:
         QFETCH(QStringList, bookings);
         QFETCH(QString, issue);
         CRM& crm = mock().restored(mock().websiteToken());
-        const auto before = crm.snapshot().bookings;
+        const auto before = crm.refresher().snapshot().bookings;
         QVERIFY(!before.isEmpty());
         mock().server.setOverride("GET", bookingsPath, client);
         mock().server.setOverride("GET", calendarPath, calendar);
-        await(crm.refresh());
+        await(crm.refresher().refresh());
         if (issue.isEmpty()) {
-            QCOMPARE(ids(crm.snapshot().bookings), bookings);
-            QVERIFY(crm.snapshot().issues.isEmpty());
+            QCOMPARE(ids(crm.refresher().snapshot().bookings), bookings);
+            QVERIFY(crm.refresher().snapshot().issues.isEmpty());
         } else {
-            QCOMPARE(crm.snapshot().bookings, before);
-            QCOMPARE(crm.snapshot().issues, (CRMSnapshot::Issues{{QStringLiteral("Bookings"), issue}}));
+            QCOMPARE(crm.refresher().snapshot().bookings, before);
+            QCOMPARE(crm.refresher().snapshot().issues, (CRMSnapshot::Issues{{QStringLiteral("Bookings"), issue}}));
         }
     }
 
     void calendarMonthIsTheOneHeld()
     {
         CRM& crm = mock().restored(mock().websiteToken());
-        crm.setBookingMonth(QStringLiteral("2026-02"));
-        crm.setBookingMonth(QStringLiteral("2026-03&portal=staff"));
-        await(crm.refresh());
+        crm.refresher().setBookingMonth(QStringLiteral("2026-02"));
+        crm.refresher().setBookingMonth(QStringLiteral("2026-03&portal=staff"));
+        await(crm.refresher().refresh());
         bool seen = false;
         for (const auto& request : mock().server.requests()) {
             if (request.path == calendarPath) {
@@ -270,22 +276,22 @@ private Q_SLOTS:
         Vault vault(folder.filePath(QStringLiteral("store")));
         mock().cacheVault = &vault;
         CRM& crm = mock().restored(mock().websiteToken());
-        const auto customers = crm.snapshot().customers;
-        const Instant first = *crm.lastRefresh();
+        const auto customers = crm.refresher().snapshot().customers;
+        const Instant first = *crm.refresher().lastRefresh();
         for (const QString& path :
              {workspacePath, calendarPath, bookingsPath, callsPath, shopPath, catalogPath, settingsPath})
             mock().server.setOverride("GET", path, failure());
-        await(crm.refresh());
-        QCOMPARE(crm.snapshot().issues.keys(),
+        await(crm.refresher().refresh());
+        QCOMPARE(crm.refresher().snapshot().issues.keys(),
                  (QStringList{QStringLiteral("Bookings"), QStringLiteral("Calls"), QStringLiteral("Leads"),
                               QStringLiteral("Products"), QStringLiteral("Shop customers"),
                               QStringLiteral("Tevo settings")}));
-        QCOMPARE(crm.snapshot().customers, customers);
+        QCOMPARE(crm.refresher().snapshot().customers, customers);
         // Stamped and saved all the same.
-        QVERIFY(*crm.lastRefresh() >= first);
-        const auto saved = vault.load<CachedSnapshot>(crm.cacheRecord());
+        QVERIFY(*crm.refresher().lastRefresh() >= first);
+        const auto saved = vault.load<CachedSnapshot>(crm.refresher().cacheRecord());
         QVERIFY(saved.has_value());
-        QCOMPARE(saved->refreshed, crm.lastRefresh());
+        QCOMPARE(saved->refreshed, crm.refresher().lastRefresh());
         QCOMPARE(saved->customers, customers);
     }
 
@@ -305,18 +311,18 @@ private Q_SLOTS:
         QTemporaryDir folder;
         Vault vault(folder.filePath(QStringLiteral("store")));
         CRM& crm = mock().restored(website ? mock().websiteToken() : mock().nativeToken());
-        crm.setCacheVault(&vault);
+        crm.refresher().setCacheVault(&vault);
         mock().server.setDelay("GET", held, 300);
-        auto running = crm.refresh();
-        QVERIFY(crm.refreshing());
-        await(crm.signOut());
+        auto running = crm.refresher().refresh();
+        QVERIFY(crm.refresher().refreshing());
+        await(crm.session().signOut());
         await(std::move(running));
-        QVERIFY(!crm.refreshing());
-        QVERIFY(crm.snapshot().customers.isEmpty() && crm.snapshot().liveCatalog.isEmpty()
-                && crm.snapshot().shopCustomers.isEmpty());
-        QVERIFY(crm.snapshot().issues.isEmpty());
-        QCOMPARE(crm.lastRefresh(), std::nullopt);
-        QCOMPARE(vault.loadData(crm.cacheRecord()), std::nullopt);
+        QVERIFY(!crm.refresher().refreshing());
+        QVERIFY(crm.refresher().snapshot().customers.isEmpty() && crm.refresher().snapshot().liveCatalog.isEmpty()
+                && crm.refresher().snapshot().shopCustomers.isEmpty());
+        QVERIFY(crm.refresher().snapshot().issues.isEmpty());
+        QCOMPARE(crm.refresher().lastRefresh(), std::nullopt);
+        QCOMPARE(vault.loadData(crm.refresher().cacheRecord()), std::nullopt);
     }
 
     void secondRefreshReturnsAtOnce_data()
@@ -331,8 +337,8 @@ private Q_SLOTS:
         QFETCH(bool, website);
         CRM& crm = mock().restored(website ? mock().websiteToken() : mock().nativeToken());
         mock().server.setDelay("GET", callsPath, 300);
-        auto first = crm.refresh();
-        auto second = crm.refresh();
+        auto first = crm.refresher().refresh();
+        auto second = crm.refresher().refresh();
         QVERIFY(second.isReady());
         await(std::move(first));
         QCOMPARE(mock().newLog().count(QStringLiteral("GET /calls")), 1);
@@ -370,10 +376,10 @@ private Q_SLOTS:
         CRM& crm = mock().restored(mock().websiteToken());
         if (!overridePath.isEmpty())
             mock().server.setOverride("GET", overridePath, answer);
-        await(crm.refresh());
+        await(crm.refresher().refresh());
         QCOMPARE(mock().newLog().count(QStringLiteral("GET website /workspace")), pages);
-        QCOMPARE(crm.snapshot().customers.size(), leads);
-        QVERIFY(crm.snapshot().issues.isEmpty());
+        QCOMPARE(crm.refresher().snapshot().customers.size(), leads);
+        QVERIFY(crm.refresher().snapshot().issues.isEmpty());
     }
 
     void leadsPagerStopsWhenTheSessionChanges()
@@ -381,9 +387,9 @@ private Q_SLOTS:
         m_mock = std::make_unique<MockAccount>(mock::MockServer::Options{20, {}, 3});
         CRM& crm = mock().restored(mock().websiteToken());
         mock().server.setDelay("GET", workspacePath + QStringLiteral("?page=2"), 300);
-        auto running = crm.refresh();
+        auto running = crm.refresher().refresh();
         QTRY_COMPARE(mock().newLog().count(QStringLiteral("GET website /workspace")), 2);
-        await(crm.signOut());
+        await(crm.session().signOut());
         await(std::move(running));
         QCOMPARE(mock().newLog().count(QStringLiteral("GET website /workspace")), 2);
     }
@@ -392,24 +398,24 @@ private Q_SLOTS:
     {
         m_mock = std::make_unique<MockAccount>(mock::MockServer::Options{20, {}, 3});
         CRM& crm = mock().restored(mock().websiteToken());
-        const auto customers = crm.snapshot().customers;
+        const auto customers = crm.refresher().snapshot().customers;
         QCOMPARE(customers.size(), 10);
         mock().server.setOverride("GET", workspacePath + QStringLiteral("?page=3"), failure("page three"));
-        await(crm.refresh());
-        QCOMPARE(crm.snapshot().customers, customers);
-        QCOMPARE(crm.snapshot().leadTotal, qint64(10));
-        QCOMPARE(crm.snapshot().issues,
+        await(crm.refresher().refresh());
+        QCOMPARE(crm.refresher().snapshot().customers, customers);
+        QCOMPARE(crm.refresher().snapshot().leadTotal, qint64(10));
+        QCOMPARE(crm.refresher().snapshot().issues,
                  (CRMSnapshot::Issues{{QStringLiteral("Leads"), QStringLiteral("server error 500 · page three")}}));
     }
 
     void settingsWithoutStatusOrRules()
     {
         CRM& crm = mock().restored(mock().websiteToken());
-        QVERIFY(crm.snapshot().liveRules.has_value());
+        QVERIFY(crm.refresher().snapshot().liveRules.has_value());
         mock().server.setOverride("GET", settingsPath, jsonAnswer(R"({"sendingAvailable":false})"));
-        await(crm.refresh());
-        QCOMPARE(crm.snapshot().liveTevoStatus, QStringLiteral("Server settings available"));
-        QCOMPARE(crm.snapshot().liveRules, std::nullopt);
+        await(crm.refresher().refresh());
+        QCOMPARE(crm.refresher().snapshot().liveTevoStatus, QStringLiteral("Server settings available"));
+        QCOMPARE(crm.refresher().snapshot().liveRules, std::nullopt);
     }
 };
 

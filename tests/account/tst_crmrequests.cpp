@@ -1,4 +1,6 @@
+#include "account/AccountSession.h"
 #include "account/CRM.h"
+#include "account/Refresher.h"
 #include "support/TestMain.h"
 
 #include "MockAccount.h"
@@ -262,8 +264,8 @@ private Q_SLOTS:
         const QString account = crm.account();
         m_server->setOverride("GET", QStringLiteral("/api/v1/client/calls"), canned(401, "", ""));
         m_server->setOverride("GET", QStringLiteral("/api/v1/client/bookings"), Canned{401, {}, {}, {}, 150});
-        QSignalSpy phases(&crm, &CRM::phaseChanged);
-        QSignalSpy messages(&crm, &CRM::messageChanged);
+        QSignalSpy phases(&crm.session(), &AccountSession::phaseChanged);
+        QSignalSpy messages(&crm.session(), &AccountSession::messageChanged);
 
         bool lateFailed = false;
         // The closure outlives the task that runs it.
@@ -277,8 +279,8 @@ private Q_SLOTS:
         auto late = lateBody();
         QCOMPARE(sentence([&] { await(crm.get<QList<CRMCall>>(QStringLiteral("/calls"))); }),
                  QStringLiteral("Please sign in again."));
-        QCOMPARE(crm.phase(), CRMPhase::signedOut);
-        QCOMPARE(crm.message(), QStringLiteral("Your session ended. Sign in again."));
+        QCOMPARE(crm.session().phase(), CRMPhase::signedOut);
+        QCOMPARE(crm.session().message(), QStringLiteral("Your session ended. Sign in again."));
         QVERIFY(!m_world->keychain.contains(QStringLiteral("com.quorvane.desktop.crm"), account));
         await(std::move(late));
         QVERIFY(lateFailed);
@@ -299,9 +301,9 @@ private Q_SLOTS:
         QCOMPARE(
             sentence([&] { await(crm.websiteRequest(QStringLiteral("GET"), QStringLiteral("/workspace?page=1"))); }),
             QStringLiteral("Email/password is incorrect or your session ended. Please sign in."));
-        QCOMPARE(crm.phase(), CRMPhase::signedOut);
-        QCOMPARE(crm.message(), QStringLiteral("Your session ended. Sign in again."));
-        QVERIFY(crm.snapshot().customers.isEmpty());
+        QCOMPARE(crm.session().phase(), CRMPhase::signedOut);
+        QCOMPARE(crm.session().message(), QStringLiteral("Your session ended. Sign in again."));
+        QVERIFY(crm.refresher().snapshot().customers.isEmpty());
         QVERIFY(!m_world->keychain.contains(QStringLiteral("com.quorvane.desktop.crm"), account));
     }
 
@@ -313,7 +315,7 @@ private Q_SLOTS:
         QCOMPARE(
             sentence([&] { await(crm.websiteRequest(QStringLiteral("POST"), QStringLiteral("/login"), mockLogin())); }),
             QStringLiteral("Email/password is incorrect or your session ended. Please sign in."));
-        QCOMPARE(crm.phase(), CRMPhase::signedIn);
+        QCOMPARE(crm.session().phase(), CRMPhase::signedIn);
         QVERIFY(m_world->keychain.contains(QStringLiteral("com.quorvane.desktop.crm"), crm.account()));
     }
 
@@ -390,7 +392,7 @@ private Q_SLOTS:
                                   : QStringLiteral("Quorvane returned 302: Found"));
         QVERIFY(elsewhere.requests().isEmpty());
         QCOMPARE(m_server->requests().size(), 1);
-        QCOMPARE(crm.phase(), CRMPhase::signedIn);
+        QCOMPARE(crm.session().phase(), CRMPhase::signedIn);
     }
 
     void sameOriginRedirectIsFollowed()

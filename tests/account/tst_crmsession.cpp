@@ -1,4 +1,6 @@
+#include "account/AccountSession.h"
 #include "account/CRM.h"
+#include "account/Refresher.h"
 #include "support/TestMain.h"
 
 #include "MockAccount.h"
@@ -52,9 +54,9 @@ private Q_SLOTS:
     void nativeSignIn()
     {
         CRM& crm = mock().client();
-        await(crm.signIn(MockLogin::password()));
-        QCOMPARE(crm.phase(), CRMPhase::signedIn);
-        QCOMPARE(crm.message(), QStringLiteral("Signed in to 127.0.0.1."));
+        await(crm.session().signIn(MockLogin::password()));
+        QCOMPARE(crm.session().phase(), CRMPhase::signedIn);
+        QCOMPARE(crm.session().message(), QStringLiteral("Signed in to 127.0.0.1."));
         // The token is kept; a native sign-in never keeps the password.
         const auto token = mock().storedToken();
         QVERIFY(token && !token->startsWith(u"web:"));
@@ -63,8 +65,8 @@ private Q_SLOTS:
         // The sign-in waited for its refresh.
         QCOMPARE(crm.requestLog(), (QStringList{QStringLiteral("POST /session"), QStringLiteral("GET /customers"),
                                                 QStringLiteral("GET /calls"), QStringLiteral("GET /bookings")}));
-        QVERIFY(!crm.snapshot().customers.isEmpty());
-        QVERIFY(crm.lastRefresh().has_value());
+        QVERIFY(!crm.refresher().snapshot().customers.isEmpty());
+        QVERIFY(crm.refresher().lastRefresh().has_value());
     }
 
     void websiteFallbackAfterNative404_data()
@@ -78,25 +80,25 @@ private Q_SLOTS:
     {
         QFETCH(bool, keep);
         CRM& crm = mock().client(QStringLiteral("/website-login"));
-        crm.setKeepSignedIn(keep);
-        await(crm.signIn(MockLogin::password()));
-        QCOMPARE(crm.phase(), CRMPhase::signedIn);
-        QCOMPARE(crm.message(), websiteConnected);
+        crm.session().setKeepSignedIn(keep);
+        await(crm.session().signIn(MockLogin::password()));
+        QCOMPARE(crm.session().phase(), CRMPhase::signedIn);
+        QCOMPARE(crm.session().message(), websiteConnected);
         QCOMPARE(crm.requestLog().mid(0, 3),
                  (QStringList{QStringLiteral("POST /session"), QStringLiteral("POST website /login"),
                               QStringLiteral("GET website /workspace")}));
         QVERIFY(isWebsiteToken(mock().storedToken()));
         QCOMPARE(mock().keptPassword(), keep ? std::optional<QString>(MockLogin::password()) : std::nullopt);
         QVERIFY(!mock().world.standardSettings()->contains(QStringLiteral("crm.nativeDeployed.127.0.0.1")));
-        QCOMPARE(crm.snapshot().companyName, mock().server.fixture().companyName());
+        QCOMPARE(crm.refresher().snapshot().companyName, mock().server.fixture().companyName());
     }
 
     void bothInterfacesMissing()
     {
         CRM& crm = mock().client(QStringLiteral("/not-deployed"));
-        await(crm.signIn(MockLogin::password()));
-        QCOMPARE(crm.phase(), CRMPhase::notDeployed);
-        QCOMPARE(crm.message(), notDeployedSentence);
+        await(crm.session().signIn(MockLogin::password()));
+        QCOMPARE(crm.session().phase(), CRMPhase::notDeployed);
+        QCOMPARE(crm.session().message(), notDeployedSentence);
         QCOMPARE(crm.requestLog(),
                  (QStringList{QStringLiteral("POST /session"), QStringLiteral("POST website /login")}));
         QCOMPARE(mock().world.keychain.size(), 0);
@@ -108,8 +110,8 @@ private Q_SLOTS:
         auto crm = mock().world.client({QStringLiteral("tevo"), QStringLiteral("--qa-mock")}, true);
         // The start-up sign-in runs once the event loop does; aim it at this test's server first.
         crm->setBaseURL(mock().base());
-        QTRY_COMPARE(crm->phase(), CRMPhase::signedIn);
-        QTRY_VERIFY(!crm->refreshing());
+        QTRY_COMPARE(crm->session().phase(), CRMPhase::signedIn);
+        QTRY_VERIFY(!crm->refresher().refreshing());
         QCOMPARE(crm->requestLog().first(), QStringLiteral("POST website /login"));
         QVERIFY(!crm->requestLog().contains(QStringLiteral("POST /session")));
         // Memory only: nothing reached the keychain.
@@ -117,8 +119,8 @@ private Q_SLOTS:
 
         mock().server.setOverride("POST", QStringLiteral("/api/client/login"),
                                   test::MockAccount::canned(404, "text/html", "<h1>404</h1>"));
-        await(crm->signIn(MockLogin::password()));
-        QCOMPARE(crm->phase(), CRMPhase::notDeployed);
+        await(crm->session().signIn(MockLogin::password()));
+        QCOMPARE(crm->session().phase(), CRMPhase::notDeployed);
         QCOMPARE(crm->requestLog().filter(QStringLiteral("POST")).mid(1),
                  (QStringList{QStringLiteral("POST website /login"), QStringLiteral("POST website /login")}));
     }
@@ -128,11 +130,11 @@ private Q_SLOTS:
     {
         auto crm = mock().world.client({QStringLiteral("tevo"), QStringLiteral("--qa-mock")}, true);
         crm->setBaseURL(mock().base());
-        QTRY_VERIFY(crm->phase() == CRMPhase::signedIn && !crm->refreshing());
+        QTRY_VERIFY(crm->session().phase() == CRMPhase::signedIn && !crm->refresher().refreshing());
         mock().world.selfTestSettings()->setValue(QStringLiteral("crm.nativeDeployed.127.0.0.1"), true);
         const qsizetype before = crm->requestLog().size();
-        await(crm->signIn(MockLogin::password()));
-        QCOMPARE(crm->phase(), CRMPhase::signedIn);
+        await(crm->session().signIn(MockLogin::password()));
+        QCOMPARE(crm->session().phase(), CRMPhase::signedIn);
         QCOMPARE(crm->requestLog().at(before), QStringLiteral("POST /session"));
     }
 
@@ -150,21 +152,21 @@ private Q_SLOTS:
         QFETCH(QString, prefix);
         QFETCH(QString, message);
         CRM& crm = mock().client(prefix);
-        await(crm.signIn(QStringLiteral("not-the-password")));
-        QCOMPARE(crm.phase(), CRMPhase::signedOut);
-        QCOMPARE(crm.message(), message);
+        await(crm.session().signIn(QStringLiteral("not-the-password")));
+        QCOMPARE(crm.session().phase(), CRMPhase::signedOut);
+        QCOMPARE(crm.session().message(), message);
         QCOMPARE(mock().world.keychain.size(), 0);
         // No token is held: a refresh sends nothing.
         const qsizetype before = crm.requestLog().size();
-        await(crm.refresh());
+        await(crm.refresher().refresh());
         QCOMPARE(crm.requestLog().size(), before);
     }
 
     void loginBody()
     {
         CRM& crm = mock().client(QStringLiteral("/website-login"));
-        crm.setEmail(QStringLiteral(" \t") + MockLogin::email() + QStringLiteral("\t "));
-        await(crm.signIn(QStringLiteral("  spaced pw ")));
+        crm.session().setEmail(QStringLiteral(" \t") + MockLogin::email() + QStringLiteral("\t "));
+        await(crm.session().signIn(QStringLiteral("  spaced pw ")));
         const auto body = json::decode<QMap<QString, QString>>(mock().server.requests().constFirst().body);
         QCOMPARE(body.value(QStringLiteral("email")), MockLogin::email());
         QCOMPARE(body.value(QStringLiteral("password")), QStringLiteral("  spaced pw "));
@@ -192,17 +194,17 @@ private Q_SLOTS:
         QFETCH(bool, accepted);
         CRM& crm = mock().client(QStringLiteral("/website-login"));
         // The mock server does not know these cookies; without a kept password nothing renews them.
-        crm.setKeepSignedIn(false);
+        crm.session().setKeepSignedIn(false);
         mock().server.setOverride("POST", QStringLiteral("/website-login/api/client/login"), answer);
-        await(crm.signIn(MockLogin::password()));
+        await(crm.session().signIn(MockLogin::password()));
         if (accepted) {
             // The sign-in's refresh went out with the accepted cookie.
             const auto requests = mock().server.requests();
             QVERIFY(requests.size() > 2);
             QCOMPARE(requests.at(2).headers.value("cookie"), "client_session=" + validCookie.toLatin1());
         } else {
-            QCOMPARE(crm.phase(), CRMPhase::signedOut);
-            QCOMPARE(crm.message(), invalidSession);
+            QCOMPARE(crm.session().phase(), CRMPhase::signedOut);
+            QCOMPARE(crm.session().message(), invalidSession);
             QCOMPARE(mock().world.keychain.size(), 0);
             QCOMPARE(mock().server.requests().size(), 2);
         }
@@ -249,9 +251,9 @@ private Q_SLOTS:
         QFETCH(bool, flagged);
         CRM& crm = mock().client(path.startsWith(u"/website-login") ? QStringLiteral("/website-login") : QString());
         mock().server.setOverride("POST", path, answer);
-        await(crm.signIn(MockLogin::password()));
-        QCOMPARE(crm.phase(), CRMPhase::signedOut);
-        QCOMPARE(crm.message(), message);
+        await(crm.session().signIn(MockLogin::password()));
+        QCOMPARE(crm.session().phase(), CRMPhase::signedOut);
+        QCOMPARE(crm.session().message(), message);
         QCOMPARE(mock().world.keychain.size(), 0);
         QCOMPARE(mock().world.standardSettings()->value(QStringLiteral("crm.nativeDeployed.127.0.0.1")).toBool(),
                  flagged);
@@ -270,12 +272,12 @@ private Q_SLOTS:
         QFETCH(QString, prefix);
         CRM& crm = mock().client(prefix);
         mock().world.keychain.failSaves(KeychainStatus{5, QStringLiteral("locked")});
-        await(crm.signIn(MockLogin::password()));
-        QCOMPARE(crm.phase(), CRMPhase::signedOut);
-        QCOMPARE(crm.message(), QStringLiteral("System keychain could not store the session (5)."));
+        await(crm.session().signIn(MockLogin::password()));
+        QCOMPARE(crm.session().phase(), CRMPhase::signedOut);
+        QCOMPARE(crm.session().message(), QStringLiteral("System keychain could not store the session (5)."));
         QCOMPARE(mock().world.keychain.size(), 0);
         const qsizetype before = crm.requestLog().size();
-        await(crm.refresh());
+        await(crm.refresher().refresh());
         QCOMPARE(crm.requestLog().size(), before);
         for (const QString& key : mock().world.standardSettings()->keys())
             QVERIFY2(!mock().world.standardSettings()->value(key).toString().contains(u"web:"), qPrintable(key));
@@ -286,18 +288,18 @@ private Q_SLOTS:
     {
         CRM& crm = mock().signedIn(QStringLiteral("/website-login"));
         const auto before = mock().storedToken();
-        const auto customers = crm.snapshot().customers;
+        const auto customers = crm.refresher().snapshot().customers;
         // One refusal only: the renewed session's own refresh finds the calls again.
         mock().server.setOverride("GET", QStringLiteral("/website-login/api/v1/client/calls"),
                                   test::MockAccount::canned(401, "", ""), 1);
-        await(crm.refresh());
+        await(crm.refresher().refresh());
         QVERIFY(mock().settle());
-        QCOMPARE(crm.phase(), CRMPhase::signedIn);
-        QCOMPARE(crm.message(), QString());
+        QCOMPARE(crm.session().phase(), CRMPhase::signedIn);
+        QCOMPARE(crm.session().message(), QString());
         const auto after = mock().storedToken();
         QVERIFY(isWebsiteToken(after));
         QVERIFY(after != before);
-        QCOMPARE(crm.snapshot().customers, customers);
+        QCOMPARE(crm.refresher().snapshot().customers, customers);
         QCOMPARE(mock().newLog().count(QStringLiteral("POST website /login")), 1);
     }
 
@@ -315,14 +317,14 @@ private Q_SLOTS:
         QFETCH(QString, refused);
         CRM& crm = mock().client(QStringLiteral("/website-login"));
         mock().server.setOverride("GET", refused, test::MockAccount::canned(401, "", ""), 1);
-        await(crm.signIn(MockLogin::password()));
+        await(crm.session().signIn(MockLogin::password()));
         QVERIFY(mock().settle());
-        QCOMPARE(crm.phase(), CRMPhase::signedIn);
-        QCOMPARE(crm.snapshot().issues, CRMSnapshot::Issues());
-        QVERIFY(!crm.snapshot().customers.isEmpty());
-        QVERIFY(!crm.snapshot().calls.isEmpty());
-        QVERIFY(!crm.snapshot().shopCustomers.isEmpty());
-        QVERIFY(crm.lastRefresh().has_value());
+        QCOMPARE(crm.session().phase(), CRMPhase::signedIn);
+        QCOMPARE(crm.refresher().snapshot().issues, CRMSnapshot::Issues());
+        QVERIFY(!crm.refresher().snapshot().customers.isEmpty());
+        QVERIFY(!crm.refresher().snapshot().calls.isEmpty());
+        QVERIFY(!crm.refresher().snapshot().shopCustomers.isEmpty());
+        QVERIFY(crm.refresher().lastRefresh().has_value());
         QCOMPARE(crm.requestLog().count(QStringLiteral("POST website /login")), 2);
         QVERIFY(isWebsiteToken(mock().storedToken()));
     }
@@ -334,11 +336,11 @@ private Q_SLOTS:
         CRM& crm = mock().signedIn(QStringLiteral("/website-login"));
         mock().server.setOverride("GET", QStringLiteral("/website-login/api/client/workspace"),
                                   test::MockAccount::canned(401, "", ""));
-        await(crm.refresh());
+        await(crm.refresher().refresh());
         QVERIFY(mock().settle());
-        QCOMPARE(crm.phase(), CRMPhase::signedOut);
-        QCOMPARE(crm.message(), sessionEnded);
-        QVERIFY(crm.snapshot().customers.isEmpty());
+        QCOMPARE(crm.session().phase(), CRMPhase::signedOut);
+        QCOMPARE(crm.session().message(), sessionEnded);
+        QVERIFY(crm.refresher().snapshot().customers.isEmpty());
         QCOMPARE(mock().newLog().count(QStringLiteral("POST website /login")), 1);
         QCOMPARE(mock().newLog().count(QStringLiteral("GET website /workspace")), 2);
         QCOMPARE(mock().storedToken(), std::nullopt);
@@ -346,18 +348,18 @@ private Q_SLOTS:
 
         // A renewal that was then accepted may be renewed again later.
         mock().server.clearOverrides();
-        await(crm.signIn(MockLogin::password()));
+        await(crm.session().signIn(MockLogin::password()));
         mock().startLogHere();
         mock().server.setOverride("GET", QStringLiteral("/website-login/api/client/workspace"),
                                   test::MockAccount::canned(401, "", ""), 1);
-        await(crm.refresh());
+        await(crm.refresher().refresh());
         QVERIFY(mock().settle());
         mock().server.setOverride("GET", QStringLiteral("/website-login/api/client/workspace"),
                                   test::MockAccount::canned(401, "", ""), 1);
-        await(crm.refresh());
+        await(crm.refresher().refresh());
         QVERIFY(mock().settle());
-        QCOMPARE(crm.phase(), CRMPhase::signedIn);
-        QVERIFY(!crm.snapshot().customers.isEmpty());
+        QCOMPARE(crm.session().phase(), CRMPhase::signedIn);
+        QVERIFY(!crm.refresher().snapshot().customers.isEmpty());
         QCOMPARE(mock().newLog().count(QStringLiteral("POST website /login")), 2);
     }
 
@@ -374,19 +376,19 @@ private Q_SLOTS:
         QFETCH(bool, keep);
         QFETCH(bool, loginRefused);
         CRM& crm = mock().client(QStringLiteral("/website-login"));
-        crm.setKeepSignedIn(keep);
-        await(crm.signIn(MockLogin::password()));
+        crm.session().setKeepSignedIn(keep);
+        await(crm.session().signIn(MockLogin::password()));
         mock().startLogHere();
         if (loginRefused)
             mock().server.setOverride("POST", QStringLiteral("/website-login/api/client/login"),
                                       test::MockAccount::canned(401, "application/json", R"({"error":"no"})"));
         mock().server.setOverride("GET", QStringLiteral("/website-login/api/v1/client/calls"),
                                   test::MockAccount::canned(401, "", ""));
-        await(crm.refresh());
+        await(crm.refresher().refresh());
         QVERIFY(mock().settle());
-        QCOMPARE(crm.phase(), CRMPhase::signedOut);
-        QCOMPARE(crm.message(), sessionEnded);
-        QVERIFY(crm.snapshot().customers.isEmpty());
+        QCOMPARE(crm.session().phase(), CRMPhase::signedOut);
+        QCOMPARE(crm.session().message(), sessionEnded);
+        QVERIFY(crm.refresher().snapshot().customers.isEmpty());
         QCOMPARE(mock().storedToken(), std::nullopt);
         // A refused renewal leaves the kept password where it was.
         QCOMPARE(mock().keptPassword().has_value(), keep);
@@ -401,17 +403,17 @@ private Q_SLOTS:
         mock().server.setDelay("POST", QStringLiteral("/website-login/api/client/login"), 300);
         mock().server.setOverride("GET", QStringLiteral("/website-login/api/v1/client/calls"),
                                   test::MockAccount::canned(401, "", ""));
-        auto renewal = crm.silentRelogin();
-        QVERIFY(crm.relogging());
+        auto renewal = crm.session().silentRelogin();
+        QVERIFY(crm.session().relogging());
         QCOMPARE(test::sentence([&] { await(crm.get<QList<CRMCall>>(QStringLiteral("/calls"))); }),
                  QStringLiteral("Please sign in again."));
         mock().server.clearOverrides();
-        QCOMPARE(crm.phase(), CRMPhase::signedOut);
-        QCOMPARE(crm.message(), sessionEnded);
-        QVERIFY(crm.snapshot().customers.isEmpty());
+        QCOMPARE(crm.session().phase(), CRMPhase::signedOut);
+        QCOMPARE(crm.session().message(), sessionEnded);
+        QVERIFY(crm.refresher().snapshot().customers.isEmpty());
         QVERIFY(await(std::move(renewal)));
-        QCOMPARE(crm.phase(), CRMPhase::signedIn);
-        QCOMPARE(crm.message(), QString());
+        QCOMPARE(crm.session().phase(), CRMPhase::signedIn);
+        QCOMPARE(crm.session().message(), QString());
         // Only one renewal ran.
         QCOMPARE(mock().newLog().count(QStringLiteral("POST website /login")), 1);
     }
@@ -438,29 +440,30 @@ private Q_SLOTS:
                                   test::MockAccount::canned(401, "", ""));
         QCOMPARE(test::sentence([&] { await(crm.get<QList<CRMCall>>(QStringLiteral("/calls"))); }),
                  QStringLiteral("Please sign in again."));
-        QVERIFY(crm.relogging());
+        QVERIFY(crm.session().relogging());
         // The renewal's login is on its way; later logins get the server's own answer.
         QTRY_COMPARE(mock().newLog().count(QStringLiteral("POST website /login")), 1);
         QTRY_VERIFY(!mock().server.requests().isEmpty() && mock().server.requests().constLast().path == login);
         mock().server.clearOverrides();
 
         if (signOut) {
-            await(crm.signOut());
+            await(crm.session().signOut());
         } else {
-            await(crm.signIn(MockLogin::password()));
-            QCOMPARE(crm.phase(), CRMPhase::signedIn);
+            await(crm.session().signIn(MockLogin::password()));
+            QCOMPARE(crm.session().phase(), CRMPhase::signedIn);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!crm.relogging(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!crm.session().relogging(), 3000);
         QVERIFY(mock().settle());
         if (signOut) {
-            QCOMPARE(crm.phase(), CRMPhase::signedOut);
-            QCOMPARE(crm.message(), QStringLiteral("Signed out. Records saved on this computer are unchanged."));
+            QCOMPARE(crm.session().phase(), CRMPhase::signedOut);
+            QCOMPARE(crm.session().message(),
+                     QStringLiteral("Signed out. Records saved on this computer are unchanged."));
             QCOMPARE(mock().world.keychain.size(), 0);
-            QVERIFY(crm.snapshot().customers.isEmpty());
+            QVERIFY(crm.refresher().snapshot().customers.isEmpty());
         } else {
-            QCOMPARE(crm.phase(), CRMPhase::signedIn);
-            QCOMPARE(crm.message(), websiteConnected);
-            QVERIFY(!crm.snapshot().customers.isEmpty());
+            QCOMPARE(crm.session().phase(), CRMPhase::signedIn);
+            QCOMPARE(crm.session().message(), websiteConnected);
+            QVERIFY(!crm.refresher().snapshot().customers.isEmpty());
             QVERIFY(isWebsiteToken(mock().storedToken()));
         }
     }
@@ -469,8 +472,8 @@ private Q_SLOTS:
     {
         CRM& crm = mock().signedIn(QStringLiteral("/website-login"));
         mock().server.setDelay("POST", QStringLiteral("/website-login/api/client/login"), 200);
-        auto first = crm.silentRelogin();
-        QCOMPARE(await(crm.silentRelogin()), false);
+        auto first = crm.session().silentRelogin();
+        QCOMPARE(await(crm.session().silentRelogin()), false);
         QVERIFY(await(std::move(first)));
         QCOMPARE(mock().newLog().count(QStringLiteral("POST website /login")), 1);
     }
@@ -491,10 +494,10 @@ private Q_SLOTS:
             co_return QString();
         };
         auto stale = staleBody();
-        await(crm.signIn(MockLogin::password()));
+        await(crm.session().signIn(MockLogin::password()));
         const auto renewed = mock().storedToken();
         QCOMPARE(await(std::move(stale)), QStringLiteral("Please sign in again."));
-        QCOMPARE(crm.phase(), CRMPhase::signedIn);
+        QCOMPARE(crm.session().phase(), CRMPhase::signedIn);
         QCOMPARE(mock().storedToken(), renewed);
     }
 
@@ -502,16 +505,16 @@ private Q_SLOTS:
     {
         auto crm = mock().world.client({}, true);
         crm->setBaseURL(mock().base(QStringLiteral("/website-login")));
-        crm->setEmail(MockLogin::email());
-        await(crm->signIn(MockLogin::password()));
-        QCOMPARE(crm->phase(), CRMPhase::signedIn);
+        crm->session().setEmail(MockLogin::email());
+        await(crm->session().signIn(MockLogin::password()));
+        QCOMPARE(crm->session().phase(), CRMPhase::signedIn);
         QCOMPARE(mock().world.keychain.size(), 0);
         mock().server.setOverride("GET", QStringLiteral("/website-login/api/v1/client/calls"),
                                   test::MockAccount::canned(401, "", ""));
         const qsizetype before = crm->requestLog().size();
-        await(crm->refresh());
-        QCOMPARE(crm->phase(), CRMPhase::signedOut);
-        QCOMPARE(crm->message(), sessionEnded);
+        await(crm->refresher().refresh());
+        QCOMPARE(crm->session().phase(), CRMPhase::signedOut);
+        QCOMPARE(crm->session().message(), sessionEnded);
         QVERIFY(!crm->requestLog().mid(before).contains(QStringLiteral("POST website /login")));
     }
 
@@ -532,24 +535,24 @@ private Q_SLOTS:
         ReceptionSettings reception;
         reception.autoAnswer = true;
         crm.setReception(reception);
-        crm.setBookingMonth(QStringLiteral("2026-02"));
+        crm.refresher().setBookingMonth(QStringLiteral("2026-02"));
         await(mock().world.keychain.save(QStringLiteral("pw"), test::MockAccount::passwordService, mock().account()));
-        await(crm.signOut());
+        await(crm.session().signOut());
         QCOMPARE(mock().newLog(), QStringList{request});
-        QCOMPARE(crm.phase(), CRMPhase::signedOut);
-        QCOMPARE(crm.message(), QStringLiteral("Signed out. Records saved on this computer are unchanged."));
+        QCOMPARE(crm.session().phase(), CRMPhase::signedOut);
+        QCOMPARE(crm.session().message(), QStringLiteral("Signed out. Records saved on this computer are unchanged."));
         QCOMPARE(mock().world.keychain.size(), 0);
-        QVERIFY(crm.snapshot().customers.isEmpty() && crm.snapshot().calls.isEmpty()
-                && crm.snapshot().bookings.isEmpty() && crm.snapshot().issues.isEmpty());
-        QCOMPARE(crm.lastRefresh(), std::nullopt);
-        QVERIFY(crm.snapshot().shopCustomers.isEmpty() && crm.snapshot().liveCatalog.isEmpty());
-        QCOMPARE(crm.snapshot().liveTevoStatus, QString());
-        QCOMPARE(crm.snapshot().liveRules, std::nullopt);
-        QCOMPARE(crm.snapshot().companyName, QString());
-        QCOMPARE(crm.snapshot().leadTotal, qint64(0));
+        QVERIFY(crm.refresher().snapshot().customers.isEmpty() && crm.refresher().snapshot().calls.isEmpty()
+                && crm.refresher().snapshot().bookings.isEmpty() && crm.refresher().snapshot().issues.isEmpty());
+        QCOMPARE(crm.refresher().lastRefresh(), std::nullopt);
+        QVERIFY(crm.refresher().snapshot().shopCustomers.isEmpty() && crm.refresher().snapshot().liveCatalog.isEmpty());
+        QCOMPARE(crm.refresher().snapshot().liveTevoStatus, QString());
+        QCOMPARE(crm.refresher().snapshot().liveRules, std::nullopt);
+        QCOMPARE(crm.refresher().snapshot().companyName, QString());
+        QCOMPARE(crm.refresher().snapshot().leadTotal, qint64(0));
         // What the clearing leaves alone.
         QCOMPARE(crm.reception(), reception);
-        QCOMPARE(crm.bookingMonth(), QStringLiteral("2026-02"));
+        QCOMPARE(crm.refresher().bookingMonth(), QStringLiteral("2026-02"));
     }
 
     void signOutWithoutSession()
@@ -559,10 +562,10 @@ private Q_SLOTS:
         await(mock().world.keychain.save(QStringLiteral("pw"), test::MockAccount::passwordService, mock().account()));
         QVERIFY(mock().settle());
         mock().startLogHere();
-        await(crm.signOut());
+        await(crm.session().signOut());
         QVERIFY(mock().newLog().isEmpty());
         QCOMPARE(mock().world.keychain.size(), 0);
-        QCOMPARE(crm.message(), QStringLiteral("Signed out. Records saved on this computer are unchanged."));
+        QCOMPARE(crm.session().message(), QStringLiteral("Signed out. Records saved on this computer are unchanged."));
     }
 
     // A server that refuses the sign-out itself must not sign the user back in with the kept password.
@@ -572,9 +575,9 @@ private Q_SLOTS:
         QVERIFY(mock().keptPassword().has_value());
         mock().server.setOverride("POST", QStringLiteral("/website-login/api/client/logout"),
                                   test::MockAccount::canned(401, "", "", 100));
-        await(crm.signOut());
+        await(crm.session().signOut());
         QTest::qWait(200);
-        QCOMPARE(crm.phase(), CRMPhase::signedOut);
+        QCOMPARE(crm.session().phase(), CRMPhase::signedOut);
         QCOMPARE(mock().newLog(), QStringList{QStringLiteral("POST website /logout")});
         QCOMPARE(mock().world.keychain.size(), 0);
     }
@@ -620,14 +623,14 @@ private Q_SLOTS:
                                       test::MockAccount::canned(401, "", ""));
         mock().server.clearRequests();
         CRM& crm = mock().client();
-        QCOMPARE(crm.phase(), CRMPhase::signedOut);
+        QCOMPARE(crm.session().phase(), CRMPhase::signedOut);
         QTest::qWait(1);
         QVERIFY(mock().settle());
-        QCOMPARE(crm.phase(), phase);
-        QCOMPARE(crm.message(), message);
+        QCOMPARE(crm.session().phase(), phase);
+        QCOMPARE(crm.session().message(), message);
         QCOMPARE(crm.requestLog().value(0), firstRequest);
         if (phase == CRMPhase::signedIn)
-            QVERIFY(!crm.snapshot().customers.isEmpty());
+            QVERIFY(!crm.refresher().snapshot().customers.isEmpty());
     }
 };
 

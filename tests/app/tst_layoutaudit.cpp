@@ -1,6 +1,7 @@
 #include "../account/MockAccount.h"
 #include "../hub/HubWorld.h"
 
+#include "account/Refresher.h"
 #include "account/web/Browser.h"
 #include "core/tenant/TenantStore.h"
 #include "core/workspace/Navigation.h"
@@ -374,10 +375,10 @@ private Q_SLOTS:
             settle(400);
             found += auditAll(&window, u"following "_s + link.section(u':', 0, 0));
         };
-        opened(u"lead:"_s + account.crm().snapshot().customers.first().id);
-        opened(u"shop:"_s + account.crm().snapshot().shopCustomers.first().id);
-        opened(u"call:"_s + account.crm().snapshot().calls.first().id);
-        opened(u"booking:"_s + account.crm().snapshot().bookings.first().id);
+        opened(u"lead:"_s + account.crm().refresher().snapshot().customers.first().id);
+        opened(u"shop:"_s + account.crm().refresher().snapshot().shopCustomers.first().id);
+        opened(u"call:"_s + account.crm().refresher().snapshot().calls.first().id);
+        opened(u"booking:"_s + account.crm().refresher().snapshot().bookings.first().id);
 
         account.store.setPage(u"Possible Customers"_s);
         settle();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/CRM.h"
+#include "account/Refresher.h"
 #include "core/Vault.h"
 #include "hub/ClientData.h"
 #include "hub/LiveHub.h"
@@ -35,7 +36,8 @@ struct HubWorld {
 // once it derived from the lists the client holds now.
 inline void followRefreshes(LiveHub& hub, CRM& crm)
 {
-    QObject::connect(&crm, &CRM::lastRefreshChanged, &hub, [&hub, &crm] { hub.rebuild(ClientData::of(crm)); });
+    QObject::connect(&crm.refresher(), &Refresher::lastRefreshChanged, &hub,
+                     [&hub, &crm] { hub.rebuild(ClientData::of(crm)); });
     await(hub.rebuild(ClientData::of(crm)));
 }
 

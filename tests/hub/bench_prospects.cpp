@@ -1,4 +1,5 @@
 #include "account/MockAccount.h"
+#include "account/Refresher.h"
 #include "hub/ProspectEngine.h"
 #include "support/TestMain.h"
 
@@ -24,7 +25,7 @@ private Q_SLOTS:
     {
         m_mock = std::make_unique<test::MockAccount>(mock::MockServer::Options{10000, {}, 200});
         const CRM& crm = m_mock->signedIn(QStringLiteral("/website-login"));
-        m_customers = crm.snapshot().shopCustomers;
+        m_customers = crm.refresher().snapshot().shopCustomers;
         QCOMPARE(m_customers.size(), 10000);
 
         m_now = Instant::now();

@@ -1,7 +1,9 @@
 #include "HubWorld.h"
+#include "account/AccountSession.h"
 #include "account/CRM.h"
 #include "account/DetailLoader.h"
 #include "account/MockAccount.h"
+#include "account/Refresher.h"
 #include "core/Digest.h"
 #include "hub/ClientData.h"
 #include "support/TestMain.h"
@@ -116,7 +118,7 @@ struct Pass {
         world.hub.activate(identityA, &world.vault);
     }
     LiveHub& hub() { return world.hub; }
-    void refresh() { test::await(crm->refresh()); }
+    void refresh() { test::await(crm->refresher().refresh()); }
     void fail(const QString& path)
     {
         account.server.setOverride("GET", path, MockAccount::canned(500, "application/json", "{\"error\":\"down\"}"));
@@ -215,15 +217,15 @@ private Q_SLOTS:
         CRM* crm = &account.signedIn(website);
         world.hub.activate(identityA, &world.vault);
         if (situation == u"signed out") {
-            test::await(crm->signOut());
+            test::await(crm->session().signOut());
         } else if (situation == u"cache") {
             // A restart shows the saved lists until its first refresh answers.
             for (const QString& source :
                  {u"/api/client/workspace"_s, u"/api/v1/client/calls"_s, u"/api/crm/customers"_s})
                 account.server.setDelay("GET", website + source, 2000);
             crm = &account.client(website);
-            QTRY_COMPARE(crm->phase(), CRMPhase::signedIn);
-            QVERIFY(crm->snapshot().issues.contains(u"cache"_s) && crm->lastRefresh());
+            QTRY_COMPARE(crm->session().phase(), CRMPhase::signedIn);
+            QVERIFY(crm->refresher().snapshot().issues.contains(u"cache"_s) && crm->refresher().lastRefresh());
         } else if (situation == u"local") {
             world.hub.activate(u"local:6F1C2B7E-0D4A-4C1E-9A55-1B2C3D4E5F60"_s, &world.vault);
         } else if (situation == u"none") {
@@ -266,7 +268,7 @@ private Q_SLOTS:
         Pass pass;
         pass.fail(website + u"/api/crm/customers"_s);
         pass.refresh();
-        QVERIFY(pass.crm->snapshot().issues.contains(u"Shop customers"_s));
+        QVERIFY(pass.crm->refresher().snapshot().issues.contains(u"Shop customers"_s));
         test::await(pass.hub().autoRun(*pass.crm));
         QVERIFY(pass.hub().lastAutoCheck());
         QVERIFY(!kinds(pass.hub().chat()).contains(u"briefing"_s));
@@ -296,11 +298,11 @@ private Q_SLOTS:
         QFETCH(QString, issue);
         QFETCH(bool, callsPlanned);
         Pass pass(prefix);
-        QVERIFY(!pass.crm->snapshot().calls.isEmpty());
+        QVERIFY(!pass.crm->refresher().snapshot().calls.isEmpty());
         pass.fail(prefix + u"/api/v1/client/calls"_s);
         pass.refresh();
-        QVERIFY(pass.crm->snapshot().issues.contains(issue));
-        QVERIFY(!pass.crm->snapshot().calls.isEmpty()); // the previous list stays shown
+        QVERIFY(pass.crm->refresher().snapshot().issues.contains(issue));
+        QVERIFY(!pass.crm->refresher().snapshot().calls.isEmpty()); // the previous list stays shown
 
         test::await(pass.hub().autoRun(*pass.crm));
         const QStringList posted = kinds(pass.hub().chat());

@@ -1,5 +1,6 @@
 #include "HubWorld.h"
 #include "account/MockAccount.h"
+#include "account/Refresher.h"
 #include "core/Digest.h"
 #include "hub/ClientData.h"
 #include "hub/Derived.h"
@@ -74,7 +75,7 @@ private Q_SLOTS:
         test::MockAccount mock({2000, {}, 200});
         test::HubWorld world;
         CRM& crm = mock.signedIn(website);
-        QVERIFY(!crm.snapshot().calls.isEmpty() && !crm.snapshot().shopCustomers.isEmpty());
+        QVERIFY(!crm.refresher().snapshot().calls.isEmpty() && !crm.refresher().snapshot().shopCustomers.isEmpty());
         world.hub.activate(account, &world.vault);
 
         auto running = world.hub.rebuild(crm);

@@ -1,3 +1,4 @@
+#include "account/AccountSession.h"
 #include "account/MockAccount.h"
 #include "kit/AccountCard.h"
 #include "kit/SignInSheet.h"
@@ -79,7 +80,7 @@ private Q_SLOTS:
         auto* submit = child<QPushButton>(sheet, "signin-submit");
         QVERIFY(email->text().isEmpty());
         QTest::keyClicks(email, QStringLiteral("me@x.test"));
-        QCOMPARE(crm.email(), QStringLiteral("me@x.test"));
+        QCOMPARE(crm.session().email(), QStringLiteral("me@x.test"));
         QVERIFY(!submit->isEnabled());
         QTest::keyClicks(child<QLineEdit>(sheet, "signin-password"), QStringLiteral("p"));
         QVERIFY(submit->isEnabled());
@@ -95,11 +96,11 @@ private Q_SLOTS:
         auto* password = child<QLineEdit>(sheet, "signin-password");
         QTest::keyClicks(password, MockLogin::password());
         QTest::keyClick(password, Qt::Key_Return);
-        QCOMPARE(crm.phase(), Phase::working);
+        QCOMPARE(crm.session().phase(), Phase::working);
         QVERIFY(!child<QPushButton>(sheet, "signin-submit")->isEnabled());
         QVERIFY(child<QProgressBar>(sheet, "")->isVisibleTo(&sheet));
         QVERIFY(accepted.wait(5000));
-        QCOMPARE(crm.phase(), Phase::signedIn);
+        QCOMPARE(crm.session().phase(), Phase::signedIn);
         QVERIFY(password->text().isEmpty());
         QVERIFY(!sheet.isVisible());
         // The client's success sentence is not the sheet's to show.
@@ -115,13 +116,13 @@ private Q_SLOTS:
         QTest::keyClicks(password, QStringLiteral("wrong-one"));
         QTest::mouseClick(child<QPushButton>(sheet, "signin-submit"), Qt::LeftButton);
         QVERIFY(m_mock->settle());
-        QCOMPARE(crm.phase(), Phase::signedOut);
+        QCOMPARE(crm.session().phase(), Phase::signedOut);
         QVERIFY(sheet.isVisible());
         QCOMPARE(password->text(), QStringLiteral("wrong-one"));
         auto* message = child<QLabel>(sheet, "signin-message");
         QVERIFY(message->isVisibleTo(&sheet));
-        QVERIFY(!crm.message().isEmpty());
-        QCOMPARE(message->text(), crm.message());
+        QVERIFY(!crm.session().message().isEmpty());
+        QCOMPARE(message->text(), crm.session().message());
         QCOMPARE(message->textFormat(), Qt::PlainText);
     }
 
@@ -134,7 +135,7 @@ private Q_SLOTS:
         QTest::keyClicks(child<QLineEdit>(sheet, "signin-password"), MockLogin::password());
         QTest::keyClick(&sheet, Qt::Key_Escape);
         QCOMPARE(rejected.count(), 1);
-        QCOMPARE(crm.phase(), Phase::signedOut);
+        QCOMPARE(crm.session().phase(), Phase::signedOut);
         QVERIFY(crm.requestLog().isEmpty());
     }
 
@@ -164,10 +165,10 @@ private Q_SLOTS:
 
         // The switch changes the setting only.
         child<QCheckBox>(card, "account-keep")->click();
-        QCOMPARE(crm.phase(), Phase::signedIn);
+        QCOMPARE(crm.session().phase(), Phase::signedIn);
 
         QTest::mouseClick(child<QPushButton>(card, "account-signout"), Qt::LeftButton);
-        QTRY_COMPARE(crm.phase(), Phase::signedOut);
+        QTRY_COMPARE(crm.session().phase(), Phase::signedOut);
         QTRY_COMPARE(child<QLabel>(card, "account-status")->text(), signedOutSentence);
         QVERIFY(card.findChild<QPushButton*>(QStringLiteral("account-signin")));
     }
@@ -182,7 +183,7 @@ private Q_SLOTS:
         QTest::keyClick(card.sheet(), Qt::Key_Escape);
         QTRY_VERIFY(!card.sheet());
         QCOMPARE(child<QLabel>(card, "account-status")->text(), QStringLiteral("Not signed in."));
-        QCOMPARE(crm.phase(), Phase::signedOut);
+        QCOMPARE(crm.session().phase(), Phase::signedOut);
     }
 };
 

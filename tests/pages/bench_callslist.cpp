@@ -6,6 +6,7 @@
 #include "support/TestMain.h"
 
 #include "account/MockAccount.h"
+#include "account/Refresher.h"
 #include "core/tenant/TenantStore.h"
 #include "core/workspace/Store.h"
 #include "hub/ClientData.h"
@@ -56,7 +57,7 @@ private Q_SLOTS:
     {
         m_mock = std::make_unique<test::MockAccount>(mock::MockServer::Options{10000, {}, 200});
         m_mock->restored(m_mock->websiteToken());
-        QCOMPARE(m_mock->crm().snapshot().calls.size(), 10000);
+        QCOMPARE(m_mock->crm().refresher().snapshot().calls.size(), 10000);
         m_settings = Settings::atPath(m_folder.filePath(QStringLiteral("hub.ini")));
         m_tenant = std::make_unique<TenantStore>();
         m_store = std::make_unique<Store>(QStringList{});

@@ -10,6 +10,7 @@
 
 #include "CatalogueFixture.h"
 #include "account/ClientWorld.h"
+#include "account/Refresher.h"
 #include "hub/LiveHub.h"
 #include "platform/MemoryKeychain.h"
 #include "platform/Settings.h"
@@ -115,7 +116,8 @@ private Q_SLOTS:
         QList<ShopCatalogItem> all;
         for (const CatalogGroup& group : std::as_const(m_groups))
             all.append(group.items);
-        QCOMPARE(m_crm->snapshot().liveCatalog.size(), 0); // the page's server list is measured through its model here
+        QCOMPARE(m_crm->refresher().snapshot().liveCatalog.size(),
+                 0); // the page's server list is measured through its model here
         const qint64 ms = fastest([&] {
             ServerItemsModel model;
             QList<ShopCatalogItem> shown;

@@ -87,7 +87,7 @@ class TestCalendarScreen : public QObject {
         }
         const CRMBooking& loadedBooking() const
         {
-            for (const CRMBooking& booking : crm.snapshot().bookings)
+            for (const CRMBooking& booking : crm.refresher().snapshot().bookings)
                 if (instantOf(booking.starts_at))
                     return booking;
             qFatal("the fixture has no booking with a start");
@@ -203,7 +203,8 @@ private Q_SLOTS:
         page.show();
         delete page.screen;
         QVERIFY(QTest::qWaitFor([&] {
-            return std::any_of(page.crm.snapshot().bookings.cbegin(), page.crm.snapshot().bookings.cend(),
+            return std::any_of(page.crm.refresher().snapshot().bookings.cbegin(),
+                               page.crm.refresher().snapshot().bookings.cend(),
                                [](const CRMBooking& b) { return b.id == u"late"_s; });
         }));
     }
@@ -260,13 +261,14 @@ private Q_SLOTS:
         Page page;
         page.show();
         QSignalSpy prepared(&page.keeper(), &CalendarBookKeeper::prepared);
-        page.crm.mergeBookings({booking(u"first"_s, u"2026-12-16T15:00:00Z"_s)});
-        page.crm.mergeBookings({booking(u"second"_s, u"2026-12-16T16:00:00Z"_s)});
+        page.crm.refresher().mergeBookings({booking(u"first"_s, u"2026-12-16T15:00:00Z"_s)});
+        page.crm.refresher().mergeBookings({booking(u"second"_s, u"2026-12-16T16:00:00Z"_s)});
         QVERIFY(!page.shownOnAnchorDay().contains(u"first"_s));
         QVERIFY(prepared.wait());
         QTest::qWait(100);
         QCOMPARE(prepared.size(), 1);
-        QVERIFY(page.keeper().book()->holds(page.crm.snapshot().bookings, page.tenant.data().preferences.timezone));
+        QVERIFY(page.keeper().book()->holds(page.crm.refresher().snapshot().bookings,
+                                            page.tenant.data().preferences.timezone));
         QVERIFY(QTest::qWaitFor([&] { return page.shownOnAnchorDay().contains(u"second"_s); }));
         QVERIFY(page.shownOnAnchorDay().contains(u"first"_s));
     }
@@ -276,12 +278,12 @@ private Q_SLOTS:
     void aPageBuiltBeforeItsBookDrawsAtOnceThenTheNewer()
     {
         Page page;
-        page.crm.mergeBookings({booking(u"early"_s, u"2026-12-16T15:00:00Z"_s)});
+        page.crm.refresher().mergeBookings({booking(u"early"_s, u"2026-12-16T15:00:00Z"_s)});
         CalendarScreen& screen = page.show();
         QVERIFY(page.shownOnAnchorDay().contains(u"early"_s));
         QVERIFY(!screen.gridPanel()->week()->columns()->placedBlocks().isEmpty());
 
-        page.crm.mergeBookings({booking(u"late"_s, u"2026-12-16T16:00:00Z"_s)});
+        page.crm.refresher().mergeBookings({booking(u"late"_s, u"2026-12-16T16:00:00Z"_s)});
         delete page.screen;
         page.screen = new CalendarScreen({page.crm, page.hub, page.tenant, page.store}, &page.window);
         page.window.layout()->addWidget(page.screen);
@@ -297,7 +299,7 @@ private Q_SLOTS:
         const CRMBooking booking = page.loadedBooking();
         screen.select(booking);
         QVERIFY(screen.drawer());
-        await(page.crm.signOut());
+        await(page.crm.session().signOut());
         QVERIFY(!screen.drawer());
         QVERIFY(!screen.state().selected);
         QVERIFY(screen.findChild<QWidget*>(u"calendar-signed-out"_s)->isVisible());
@@ -315,4 +317,6 @@ private Q_SLOTS:
 };
 
 QUORVANE_TEST_MAIN(TestCalendarScreen)
+#include "account/AccountSession.h"
+#include "account/Refresher.h"
 #include "tst_calendarscreen.moc"

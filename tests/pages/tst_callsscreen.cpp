@@ -1,6 +1,8 @@
+#include "account/AccountSession.h"
 #include "account/CRM.h"
 #include "account/DetailLoader.h"
 #include "account/RecordingPlayer.h"
+#include "account/Refresher.h"
 #include "kit/SegmentedPicker.h"
 #include "pages/PageContext.h"
 #include "pages/calls/CallDrawer.h"
@@ -66,7 +68,8 @@ class CallsScreenTest : public QObject {
     CallDrawer& openFeatured(CallsScreen& screen)
     {
         const QString id = world().data().featuredCall().id;
-        screen.select(*calls::linkedCall(QStringLiteral("call:") + id, world().mock.crm().snapshot().calls));
+        screen.select(
+            *calls::linkedCall(QStringLiteral("call:") + id, world().mock.crm().refresher().snapshot().calls));
         if (!QTest::qWaitFor([&] { return !labelTexts(screen.drawer(), QStringLiteral("transcript-text")).isEmpty(); }))
             qFatal("the transcript did not load");
         return *screen.drawer();
@@ -84,7 +87,7 @@ private Q_SLOTS:
     {
         CRM& crm = world().signedIn();
         CallsScreen& screen = page(crm);
-        const calls::Counts counts = calls::counts(crm.snapshot().calls);
+        const calls::Counts counts = calls::counts(crm.refresher().snapshot().calls);
         QVERIFY(counts.incoming > 0 && counts.outgoing > 0);
         auto* tabs = screen.findChild<SegmentedPicker*>(QStringLiteral("calls-tabs"));
         QCOMPARE(tabs->segment(0)->text(), calls::tabTitle(CallDirection::incoming, counts.incoming));
@@ -178,7 +181,7 @@ private Q_SLOTS:
         CallsScreen& screen = page(crm);
         openFeatured(screen);
         if (signOut)
-            await(crm.signOut());
+            await(crm.session().signOut());
         else
             world().tenant.activate(QStringLiteral("client:other"), world().store.vault());
         QVERIFY(!screen.drawer());
@@ -192,9 +195,9 @@ private Q_SLOTS:
         CRM& crm = world().signedIn();
         CallsScreen& screen = page(crm);
         const auto& outgoing = std::find_if(
-            crm.snapshot().calls.begin(), crm.snapshot().calls.end(),
+            crm.refresher().snapshot().calls.begin(), crm.refresher().snapshot().calls.end(),
             [](const CRMCall& call) { return calls::direction(call) == CallDirection::outgoing; });
-        QVERIFY(outgoing != crm.snapshot().calls.end());
+        QVERIFY(outgoing != crm.refresher().snapshot().calls.end());
         world().hub.setPendingOpen(QStringLiteral("booking:B1"));
         QCOMPARE(world().hub.pendingOpen(), std::optional<QString>(QStringLiteral("booking:B1")));
         world().hub.setPendingOpen(QStringLiteral("call:") + outgoing->id);
@@ -226,8 +229,8 @@ private Q_SLOTS:
         world().mock.server.setOverride(
             "GET", QStringLiteral("/api/v1/client/calls"),
             test::MockAccount::canned(500, "application/json", R"({"error":"Database down"})"));
-        await(crm.refresh());
-        QVERIFY(crm.snapshot().issues.contains(QStringLiteral("calls")));
+        await(crm.refresher().refresh());
+        QVERIFY(crm.refresher().snapshot().issues.contains(QStringLiteral("calls")));
         // Shown once the hub derived from that refresh.
         QTRY_COMPARE(panelTitle(screen), QStringLiteral("Call history isn't available right now"));
         QVERIFY(!screen.list()->isVisible());

@@ -98,10 +98,10 @@ private Q_SLOTS:
         world.hub.setExpanded({line});
         DetailBlock block(line, u"calls"_s, world.hub, world.crm(), world.store);
         block.resize(360, 600);
-        QVERIFY(!world.crm().snapshot().calls.isEmpty());
-        const QString first = world.crm().snapshot().calls.first().id;
+        QVERIFY(!world.crm().refresher().snapshot().calls.isEmpty());
+        const QString first = world.crm().refresher().snapshot().calls.first().id;
         QCOMPARE(block.findChildren<QWidget*>(u"detail-divider"_s).size(),
-                 std::min<qsizetype>(world.crm().snapshot().calls.size(), 10) - 1);
+                 std::min<qsizetype>(world.crm().refresher().snapshot().calls.size(), 10) - 1);
         shoot(block, u"detail-calls"_s);
         for (const QString& kind : {u"due"_s, u"prospects"_s, u"bookings-upcoming"_s}) {
             DetailBlock shot(line, kind, world.hub, world.crm(), world.store);
@@ -201,4 +201,5 @@ private Q_SLOTS:
 };
 
 QUORVANE_TEST_MAIN(InlineViewsTest)
+#include "account/Refresher.h"
 #include "tst_inlineviews.moc"

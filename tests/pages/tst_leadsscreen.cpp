@@ -201,7 +201,7 @@ private Q_SLOTS:
 
         // A website lead that has called: the first of its calls gives the link.
         const QList<UnifiedLead> all = screen.all();
-        const CRMSnapshot::Calls& calls = world().mock.crm().snapshot().calls;
+        const CRMSnapshot::Calls& calls = world().mock.crm().refresher().snapshot().calls;
         const auto called = std::find_if(all.begin(), all.end(), [&](const UnifiedLead& candidate) {
             return candidate.lead && std::any_of(calls.begin(), calls.end(), [&](const CRMCall& call) {
                        return call.customer_id == candidate.lead->id;
@@ -259,4 +259,5 @@ private Q_SLOTS:
 };
 
 QUORVANE_TEST_MAIN(LeadsScreenTest)
+#include "account/Refresher.h"
 #include "tst_leadsscreen.moc"

@@ -63,7 +63,7 @@ private Q_SLOTS:
         QCOMPARE(screen.findChildren<RollingFigure*>(u"kpi-value"_s), tiles);
         QTRY_VERIFY(std::none_of(tiles.begin(), tiles.end(), [](RollingFigure* tile) { return tile->rolling(); }));
 
-        await(crm.signOut());
+        await(crm.session().signOut());
         QTRY_VERIFY(screen.findChild<QWidget*>(u"stats-signed-out"_s));
         QVERIFY(!screen.findChild<QWidget*>(u"stats-signed-in"_s));
         QVERIFY(texts(screen).contains(u"Sign in to see your stats"_s));
@@ -79,8 +79,8 @@ private Q_SLOTS:
         world.mock.server.setOverride("GET", u"/api/v1/client/bookings"_s,
                                       test::MockAccount::canned(200, "application/json", R"({"data":[]})"));
         CRM& crm = world.signedIn();
-        QVERIFY(crm.snapshot().calls.isEmpty() && crm.snapshot().customers.isEmpty()
-                && crm.snapshot().bookings.isEmpty());
+        QVERIFY(crm.refresher().snapshot().calls.isEmpty() && crm.refresher().snapshot().customers.isEmpty()
+                && crm.refresher().snapshot().bookings.isEmpty());
         StatsScreen screen({crm, world.hub, world.tenant, world.store});
         screen.show();
         QTRY_VERIFY(screen.findChild<QWidget*>(u"stats-signed-in"_s));
@@ -121,4 +121,6 @@ private Q_SLOTS:
 };
 
 QUORVANE_TEST_MAIN(StatsScreenTest)
+#include "account/AccountSession.h"
+#include "account/Refresher.h"
 #include "tst_statsscreen.moc"

@@ -1,3 +1,4 @@
+#include "account/AccountSession.h"
 #include "account/ClientWorld.h"
 #include "selftest/NeverSent.h"
 #include "selftest/SessionItems.h"
@@ -46,8 +47,8 @@ private Q_SLOTS:
         test::ClientWorld world;
         const auto crm = world.client({u"--crm-smoke"_s});
         crm->setBaseURL(u"http://127.0.0.1:8787"_s);
-        crm->setEmail(u"Owner@Mock.Quorvane.Test"_s);
-        const QString service = crm->keychainService();
+        crm->session().setEmail(u"Owner@Mock.Quorvane.Test"_s);
+        const QString service = crm->session().keychainService();
         const QString account = u"127.0.0.1|owner@mock.quorvane.test"_s;
         QCOMPARE(crm->account(), account);
         for (const QString& item : {service, service + u".login"_s, u"com.quorvane.desktop.source"_s})

@@ -115,7 +115,7 @@ private Q_SLOTS:
         QCOMPARE(status(), u"Captured packaged-app windows with screencapture -l. Lead/customer detail drawers still "
                            "need interactive captures.\n"_s);
         QCOMPARE(noticeShown, u"SAMPLE QA · localhost fixtures only"_s);
-        QCOMPARE(m_mock.crm().phase(), CRMPhase::signedOut);
+        QCOMPARE(m_mock.crm().session().phase(), CRMPhase::signedOut);
     }
 
     // A window server that refuses stops the run at its first picture, which is never written.
@@ -130,7 +130,7 @@ private Q_SLOTS:
         QCOMPARE(asked, 1);
         QCOMPARE(status(), permission);
         QVERIFY(pictures().isEmpty());
-        QCOMPARE(m_mock.crm().phase(), CRMPhase::signedOut);
+        QCOMPARE(m_mock.crm().session().phase(), CRMPhase::signedOut);
     }
 
     void refusedBase_data()
@@ -174,4 +174,5 @@ private Q_SLOTS:
 };
 
 QUORVANE_TEST_MAIN(SmoothQATest)
+#include "account/AccountSession.h"
 #include "tst_smoothqa.moc"

@@ -3,6 +3,7 @@
 #include "../account/MockAccount.h"
 #include "../hub/HubWorld.h"
 
+#include "account/AccountSession.h"
 #include "core/tenant/TenantStore.h"
 #include "core/workspace/Store.h"
 #include "shell/Palette.h"
@@ -32,8 +33,8 @@ struct ShellWorld : HubWorld {
     // Signs the client in with the mock login and waits for its first refresh.
     void signIn()
     {
-        await(crm().signIn(MockLogin::password()));
-        QVERIFY(crm().phase() == CRMPhase::signedIn);
+        await(crm().session().signIn(MockLogin::password()));
+        QVERIFY(crm().session().phase() == CRMPhase::signedIn);
         QVERIFY(mock.settle());
     }
 };

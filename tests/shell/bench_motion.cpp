@@ -1,6 +1,8 @@
 #include "../account/ClientWorld.h"
 
+#include "account/AccountSession.h"
 #include "account/CRM.h"
+#include "account/Refresher.h"
 #include "core/tenant/TenantStore.h"
 #include "core/workspace/Store.h"
 #include "hub/LiveHub.h"
@@ -115,10 +117,10 @@ private Q_SLOTS:
         m_root->resize(1540, 980);
         m_root->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_root.get()));
-        await(m_crm->signIn(MockLogin::password()));
+        await(m_crm->session().signIn(MockLogin::password()));
         settle(1500);
-        QCOMPARE(m_crm->phase(), CRMPhase::signedIn);
-        QCOMPARE(m_crm->snapshot().shopCustomers.size(), 10000);
+        QCOMPARE(m_crm->session().phase(), CRMPhase::signedIn);
+        QCOMPARE(m_crm->refresher().snapshot().shopCustomers.size(), 10000);
         shell().setChatOpen(true);
         settle();
     }
@@ -154,10 +156,10 @@ private Q_SLOTS:
         showPage(u"Calls"_s);
         auto* calls = qobject_cast<CallsScreen*>(m_root->screen());
         QVERIFY(calls);
-        QVERIFY(!m_crm->snapshot().calls.isEmpty());
+        QVERIFY(!m_crm->refresher().snapshot().calls.isEmpty());
         DrawerSlot& slot = calls->drawerSlot();
-        report(u"call drawer slides in"_s,
-               during([&] { calls->select(m_crm->snapshot().calls.front()); }, [&] { return !slot.entering(); }));
+        report(u"call drawer slides in"_s, during([&] { calls->select(m_crm->refresher().snapshot().calls.front()); },
+                                                  [&] { return !slot.entering(); }));
         QVERIFY(calls->drawer());
         QCOMPARE(calls->drawer()->geometry().right(), calls->rect().right());
         report(u"call drawer slides out"_s, during([&] { calls->closeDrawer(); }, [&] { return !slot.leaving(); }));

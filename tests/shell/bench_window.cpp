@@ -1,6 +1,8 @@
 #include "../account/ClientWorld.h"
 
+#include "account/AccountSession.h"
 #include "account/CRM.h"
+#include "account/Refresher.h"
 #include "core/json/JsonCodec.h"
 #include "core/tenant/TenantStore.h"
 #include "core/workspace/Navigation.h"
@@ -111,27 +113,32 @@ private:
         const auto before = hub().lastAutoCheck();
         test::GapProbe probe;
         probe.start();
-        await(m_crm->refresh());
+        await(m_crm->refresher().refresh());
         if (!QTest::qWaitFor([&] { return hub().lastAutoCheck() != before; }, 20000))
             qWarning("the hub did not follow the refresh");
         QTest::qWait(500);
         return gapOf(probe);
     }
 
-    // Runs `change` and gives the longest gap until the window settled, and the time to the end of the
-    // first frame that painted `target()` (which may only exist after the change).
-    template <class Change, class Target>
-    std::pair<Gap, double> switchTo(Change change, Target target)
+    struct Switch {
+        Gap gap;
+        double firstFrame = -1; // the first frame of the change: the fade's over the page area
+        double pageDrawn = -1;  // the page drawing itself, which a fade leaves until it ends
+    };
+    // Runs `change` and gives the longest gap until the window settled, and the ends of the first frame
+    // that painted in `area()` and of the first that painted `page()` (both may only exist after it).
+    template <class Change, class Area, class Page>
+    Switch switchTo(Change change, Area area, Page page)
     {
         test::GapProbe probe;
         probe.start();
-        std::unique_ptr<test::FirstPaint> paint;
         change();
-        paint = std::make_unique<test::FirstPaint>(target(), probe);
-        if (!QTest::qWaitFor([&] { return paint->at() >= 0; }, 5000))
+        const test::FirstPaint first(area(), probe);
+        const test::FirstPaint drawn(page(), probe);
+        if (!QTest::qWaitFor([&] { return first.at() >= 0 && drawn.at() >= 0; }, 5000))
             qWarning("no frame painted the switch");
         QTest::qWait(600);
-        return {gapOf(probe), paint->at()};
+        return {gapOf(probe), first.at(), drawn.at()};
     }
 
     // Types into a field and takes it back, one keystroke at a time; gives each keystroke's longest gap.
@@ -189,7 +196,7 @@ private Q_SLOTS:
         m_store = std::make_unique<Store>(QStringList{});
         QVERIFY(m_store->vault());
         m_crm = m_world.client();
-        m_crm->setCacheVault(m_store->vault());
+        m_crm->refresher().setCacheVault(m_store->vault());
         m_tenant = std::make_unique<TenantStore>();
         m_window = std::make_unique<MainWindow>(*m_settings);
         m_root = new TevoRoot(*m_store, *m_crm, *m_tenant, *m_settings, m_sound, m_world.keychain);
@@ -219,17 +226,18 @@ private Q_SLOTS:
             test::GapProbe first;
             first.start();
             const auto before = hub().lastAutoCheck();
-            await(m_crm->signIn(MockLogin::password()));
-            QCOMPARE(m_crm->phase(), CRMPhase::signedIn);
-            QVERIFY(QTest::qWaitFor([&] { return !m_crm->refreshing() && hub().lastAutoCheck() != before; }, 60000));
+            await(m_crm->session().signIn(MockLogin::password()));
+            QCOMPARE(m_crm->session().phase(), CRMPhase::signedIn);
+            QVERIFY(QTest::qWaitFor([&] { return !m_crm->refresher().refreshing() && hub().lastAutoCheck() != before; },
+                                    60000));
             QTest::qWait(1500);
             const Gap firstGap = gapOf(first);
             const double afterFirst = test::residentMegabytes();
-            const double answers = double(json::encode(m_crm->snapshot().customers).size()
-                                          + json::encode(m_crm->snapshot().calls).size()
-                                          + json::encode(m_crm->snapshot().bookings).size()
-                                          + json::encode(m_crm->snapshot().shopCustomers).size()
-                                          + json::encode(m_crm->snapshot().liveCatalog).size())
+            const double answers = double(json::encode(m_crm->refresher().snapshot().customers).size()
+                                          + json::encode(m_crm->refresher().snapshot().calls).size()
+                                          + json::encode(m_crm->refresher().snapshot().bookings).size()
+                                          + json::encode(m_crm->refresher().snapshot().shopCustomers).size()
+                                          + json::encode(m_crm->refresher().snapshot().liveCatalog).size())
                                    / 1e6;
 
             QList<Gap> gaps;
@@ -255,20 +263,23 @@ private Q_SLOTS:
                 if (page == m_store->page())
                     m_store->setPage(QStringLiteral("Tevo"));
                 QTest::qWait(400);
-                const auto [gap, painted] = switchTo([&] { m_store->setPage(page); }, [&] { return m_root->screen(); });
-                switchGaps.append(gap);
-                qInfo("switch to %s: longest gap %.1f ms (busy %.1f ms), first frame after %.1f ms", qPrintable(page),
-                      gap.wall, gap.busy, painted);
+                const Switch shown = switchTo([&] { m_store->setPage(page); },
+                                              [&] { return m_root->screen()->parentWidget(); },
+                                              [&] { return m_root->screen(); });
+                switchGaps.append(shown.gap);
+                qInfo("switch to %s: longest gap %.1f ms (busy %.1f ms), first frame after %.1f ms, the page drawn "
+                      "live after %.1f ms",
+                      qPrintable(page), shown.gap.wall, shown.gap.busy, shown.firstFrame, shown.pageDrawn);
                 report(page, refreshGaps);
                 if (page != u"Calendar")
                     continue;
                 auto* month = m_root->screen()->findChild<QAbstractButton*>(QStringLiteral("calendar-mode-month"));
                 QVERIFY(month);
-                const auto [monthGap, monthPainted] = switchTo([&] { month->click(); },
-                                                               [&] { return m_root->screen(); });
-                switchGaps.append(monthGap);
+                const Switch monthShown = switchTo([&] { month->click(); }, [&] { return m_root->screen(); },
+                                                   [&] { return m_root->screen(); });
+                switchGaps.append(monthShown.gap);
                 qInfo("switch to Calendar Month: longest gap %.1f ms (busy %.1f ms), first frame after %.1f ms",
-                      monthGap.wall, monthGap.busy, monthPainted);
+                      monthShown.gap.wall, monthShown.gap.busy, monthShown.firstFrame);
                 report(QStringLiteral("Calendar Month"), refreshGaps);
             }
             // The command palette's filter field, over a page.
@@ -288,10 +299,10 @@ private Q_SLOTS:
                   medianWall(switchGaps), longestWall(switchGaps), longestBusy(switchGaps), medianWall(refreshGaps),
                   longestWall(refreshGaps), longestBusy(refreshGaps));
         }
-        QVERIFY(m_crm->snapshot().issues.isEmpty());
-        QVERIFY(m_crm->snapshot().customers.size() >= 5000);
-        QCOMPARE(m_crm->snapshot().calls.size(), 10000);
-        QCOMPARE(m_crm->snapshot().shopCustomers.size(), 10000);
+        QVERIFY(m_crm->refresher().snapshot().issues.isEmpty());
+        QVERIFY(m_crm->refresher().snapshot().customers.size() >= 5000);
+        QCOMPARE(m_crm->refresher().snapshot().calls.size(), 10000);
+        QCOMPARE(m_crm->refresher().snapshot().shopCustomers.size(), 10000);
         QVERIFY(!hub().feed().isEmpty());
         QVERIFY(!hub().prospects().isEmpty());
     }

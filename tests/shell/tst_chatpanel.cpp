@@ -365,7 +365,7 @@ private Q_SLOTS:
         ShellWorld world;
         world.mock.server.setOverride("GET", QStringLiteral("/api/v1/client/bookings"), longBooking());
         world.signIn();
-        QCOMPARE(world.crm().snapshot().bookings.size(), 1);
+        QCOMPARE(world.crm().refresher().snapshot().bookings.size(), 1);
         ChatLine made = line(role, text, Instant::now());
         if (!kind.isEmpty())
             made.kind = kind;
@@ -470,4 +470,5 @@ private Q_SLOTS:
 };
 
 QUORVANE_TEST_MAIN(TestChatPanel)
+#include "account/Refresher.h"
 #include "tst_chatpanel.moc"

@@ -1,5 +1,6 @@
 #include "../account/ClientWorld.h"
 
+#include "account/AccountSession.h"
 #include "account/CRM.h"
 #include "core/workspace/Store.h"
 #include "platform/MemoryKeychain.h"
@@ -71,7 +72,7 @@ private Q_SLOTS:
         MainWindow* window = delegate.window();
         QVERIFY(window && window->isVisible());
         QCOMPARE(m_made, QStringList{u"main"_s});
-        QVERIFY(delegate.crm()->memoryOnly());
+        QVERIFY(delegate.crm()->session().memoryOnly());
         // The third runner did its work: the two after it never start.
         QTRY_COMPARE(m_ran, (QStringList{u"0"_s, u"1"_s, u"2"_s}));
 
@@ -95,7 +96,7 @@ private Q_SLOTS:
         QuorvaneAppDelegate delegate(launch({}, {false, false, false, false, false}));
         delegate.openWorkspace();
         QTRY_COMPARE(m_ran, (QStringList{u"0"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s}));
-        QVERIFY(!delegate.crm()->memoryOnly());
+        QVERIFY(!delegate.crm()->session().memoryOnly());
     }
 
     // The store's throw-away folder is gone once the application quits under "--phase1-ui".

@@ -1,6 +1,8 @@
 #include "ShellWorld.h"
 
+#include "account/AccountSession.h"
 #include "account/CRM.h"
+#include "account/Refresher.h"
 #include "core/tenant/TenantStore.h"
 #include "core/workspace/Store.h"
 #include "platform/NotificationBus.h"
@@ -51,7 +53,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         RootWorld world;
         world.signIn();
-        world.crm().setEmail(typed);
+        world.crm().session().setEmail(typed);
         const QString address = world.crm().apiURL(QStringLiteral("/")).toString();
         QVERIFY(address.endsWith(u"/api/v1/client/"));
         QCOMPARE(world.root.identity(),
@@ -63,7 +65,7 @@ private Q_SLOTS:
         RootWorld world;
         world.signIn();
         world.crm().setBaseURL(QStringLiteral("ftp://shop.example"));
-        if (world.crm().phase() != CRMPhase::signedIn)
+        if (world.crm().session().phase() != CRMPhase::signedIn)
             QSKIP("the client signs out when its address changes");
         QCOMPARE(world.root.identity(),
                  QStringLiteral("client:") + world.crm().account() + u'|' + QStringLiteral("owner@mock.quorvane.test"));
@@ -72,7 +74,7 @@ private Q_SLOTS:
     void identityOutsideSignedInIsLocal()
     {
         RootWorld world;
-        world.crm().setEmail(QStringLiteral("someone@example.com"));
+        world.crm().session().setEmail(QStringLiteral("someone@example.com"));
         const QString local = QStringLiteral("local:") + world.store.workspace().business.id.text();
         QCOMPARE(world.root.identity(), local);
         QCOMPARE(local, local.toUpper().replace(QStringLiteral("LOCAL:"), QStringLiteral("local:")));
@@ -156,10 +158,11 @@ private Q_SLOTS:
         world.root.start();
         // What the client knows at the moment it enters signedIn; the company may arrive only later.
         QString expected;
-        connect(&world.crm(), &CRM::phaseChanged, &world.root, [&] {
-            if (world.crm().phase() == CRMPhase::signedIn && expected.isEmpty())
-                expected = world.crm().snapshot().companyName.isEmpty() ? world.crm().host()
-                                                                        : world.crm().snapshot().companyName;
+        connect(&world.crm().session(), &AccountSession::phaseChanged, &world.root, [&] {
+            if (world.crm().session().phase() == CRMPhase::signedIn && expected.isEmpty())
+                expected = world.crm().refresher().snapshot().companyName.isEmpty()
+                               ? world.crm().host()
+                               : world.crm().refresher().snapshot().companyName;
         });
         world.signIn();
         QVERIFY(!expected.isEmpty());
@@ -241,7 +244,7 @@ private Q_SLOTS:
         world.signIn();
         world.root.start();
         QVERIFY(world.mock.settle());
-        ManualClock clock(ManualClock::at(world.crm().lastRefresh()->toDateTime()));
+        ManualClock clock(ManualClock::at(world.crm().refresher().lastRefresh()->toDateTime()));
         clock.advance(std::chrono::duration<double>(after));
         world.mock.server.clearRequests();
         const qsizetype before = refreshes(world.crm().requestLog());
@@ -255,7 +258,7 @@ private Q_SLOTS:
         RootWorld world;
         world.root.start();
         world.root.activated();
-        QVERIFY(!world.crm().refreshing());
+        QVERIFY(!world.crm().refresher().refreshing());
         QVERIFY(world.crm().requestLog().isEmpty());
     }
 
@@ -331,12 +334,12 @@ private Q_SLOTS:
     void signInRuleOpensTheSheetWithoutEmail()
     {
         RootWorld world;
-        world.crm().setEmail(QString());
+        world.crm().session().setEmail(QString());
         world.root.start();
         QVERIFY(world.root.signIn());
 
         RootWorld stored;
-        stored.crm().setEmail(QStringLiteral("owner@mock.quorvane.test"));
+        stored.crm().session().setEmail(QStringLiteral("owner@mock.quorvane.test"));
         stored.root.start();
         QVERIFY(!stored.root.signIn());
     }

@@ -450,7 +450,7 @@ private Q_SLOTS:
     void firstShowOffersOneSignInSheet()
     {
         ShellWorld world;
-        world.crm().setEmail(QString());
+        world.crm().session().setEmail(QString());
         TevoRoot root{world.store, world.crm(), world.tenant, *world.settings, world.sound, world.keychain};
         root.show();
         const auto sheets = [&] { return root.findChildren<SignInSheet*>(); };
@@ -485,4 +485,5 @@ private Q_SLOTS:
 };
 
 QUORVANE_TEST_MAIN(TestRootLayout)
+#include "account/AccountSession.h"
 #include "tst_rootlayout.moc"

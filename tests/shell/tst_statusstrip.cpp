@@ -1,6 +1,7 @@
 #include "ShellWorld.h"
 
 #include "account/CRM.h"
+#include "account/Refresher.h"
 #include "hub/ClientData.h"
 #include "shell/ShellState.h"
 #include "shell/StatusStrip.h"
@@ -154,8 +155,8 @@ private Q_SLOTS:
         // A spinner only while data loads.
         auto* spinner = strip.findChild<QWidget*>(QStringLiteral("strip-spinner"));
         QVERIFY(spinner->isHidden());
-        QCoro::Task<> refresh = world.crm().refresh();
-        QVERIFY(world.crm().refreshing());
+        QCoro::Task<> refresh = world.crm().refresher().refresh();
+        QVERIFY(world.crm().refresher().refreshing());
         QVERIFY(!spinner->isHidden());
         shoot(strip, u"strip-refreshing"_qs);
         await(std::move(refresh));

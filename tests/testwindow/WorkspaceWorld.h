@@ -2,6 +2,7 @@
 
 #include "../account/MockAccount.h"
 
+#include "account/AccountSession.h"
 #include "account/web/Browser.h"
 #include "core/tenant/TenantStore.h"
 #include "core/workspace/Store.h"
@@ -27,8 +28,8 @@ struct WorkspaceWorld {
     CRM& crm() { return mock.crm(); }
     void signIn()
     {
-        await(crm().signIn(MockLogin::password()));
-        QVERIFY(crm().phase() == CRMPhase::signedIn);
+        await(crm().session().signIn(MockLogin::password()));
+        QVERIFY(crm().session().phase() == CRMPhase::signedIn);
         QVERIFY(mock.settle());
     }
 };

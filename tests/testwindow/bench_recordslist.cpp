@@ -4,6 +4,7 @@
 #include "testwindow/RecordsListModel.h"
 
 #include "account/MockAccount.h"
+#include "account/Refresher.h"
 #include "core/workspace/Store.h"
 
 #include <QComboBox>
@@ -45,8 +46,8 @@ private Q_SLOTS:
     {
         m_mock = std::make_unique<test::MockAccount>(mock::MockServer::Options{10000, {}, 200});
         m_mock->restored(m_mock->websiteToken());
-        QCOMPARE(m_mock->crm().snapshot().shopCustomers.size(), 10000);
-        QCOMPARE(m_mock->crm().snapshot().customers.size(), 5000);
+        QCOMPARE(m_mock->crm().refresher().snapshot().shopCustomers.size(), 10000);
+        QCOMPARE(m_mock->crm().refresher().snapshot().customers.size(), 5000);
         m_store = std::make_unique<Store>(QStringList{});
         page(); // fonts, icons and styles are loaded once, as in the running application
     }

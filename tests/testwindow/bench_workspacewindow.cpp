@@ -1,4 +1,6 @@
+#include "account/AccountSession.h"
 #include "account/CRM.h"
+#include "account/Refresher.h"
 #include "account/web/Browser.h"
 #include "core/tenant/TenantStore.h"
 #include "core/workspace/Navigation.h"
@@ -68,7 +70,7 @@ class WorkspaceWindowBenchmark : public QObject {
     // Waits until the refresh has ended and its snapshot is sealed, then lets the window follow it.
     void refresh()
     {
-        await(m_crm->refresh());
+        await(m_crm->refresher().refresh());
         settle();
     }
 
@@ -118,7 +120,7 @@ private Q_SLOTS:
         m_browser = std::make_unique<Browser>();
         m_calls = std::make_unique<CallsModel>([] { return std::make_unique<test::FakeAudioPlayer>(); });
         m_crm = m_world.client();
-        m_crm->setCacheVault(m_store->vault());
+        m_crm->refresher().setCacheVault(m_store->vault());
         m_view = std::make_unique<WorkspaceView>(*m_store, *m_crm, *m_tenant, *m_browser, *m_calls);
         m_view->resize(1540, 980);
         m_view->show();
@@ -135,13 +137,13 @@ private Q_SLOTS:
         const double empty = test::residentMegabytes();
         test::GapProbe probe;
         probe.start();
-        await(m_crm->signIn(MockLogin::password()));
+        await(m_crm->session().signIn(MockLogin::password()));
         settle();
         const double signIn = probe.longest();
-        QCOMPARE(m_crm->phase(), CRMPhase::signedIn);
-        QCOMPARE(m_crm->snapshot().shopCustomers.size(), 10000);
-        QCOMPARE(m_crm->snapshot().customers.size(), 5000);
-        QVERIFY(m_crm->snapshot().issues.isEmpty());
+        QCOMPARE(m_crm->session().phase(), CRMPhase::signedIn);
+        QCOMPARE(m_crm->refresher().snapshot().shopCustomers.size(), 10000);
+        QCOMPARE(m_crm->refresher().snapshot().customers.size(), 5000);
+        QVERIFY(m_crm->refresher().snapshot().issues.isEmpty());
         const double first = test::residentMegabytes();
         // From here on the owner's chat holds as many messages as are kept.
         for (int question = 0; question < SmoothAssistant::savedMessages / 2; ++question)
@@ -177,7 +179,7 @@ private Q_SLOTS:
             refresh();
             longest = std::max(longest, probe.longest());
         }
-        QCOMPARE(m_crm->snapshot().shopCustomers.size(), 10000);
+        QCOMPARE(m_crm->refresher().snapshot().shopCustomers.size(), 10000);
         qInfo("refresh on \"%s\": longest main-thread block %.1f ms over 3 refreshes", qPrintable(page), longest);
     }
 
@@ -203,15 +205,18 @@ private Q_SLOTS:
             shown = m_view->page();
         }
         QVERIFY(shown);
+        // The change's first frame is the fade's, over the page's area; the page draws itself as it ends.
+        const test::FirstPaint first(shown->parentWidget(), probe);
         const test::FirstPaint paint(shown, probe);
-        QVERIFY(test::runUntil([&] { return paint.painted(); }, 10000));
+        QVERIFY(test::runUntil([&] { return first.painted() && paint.painted(); }, 10000));
         settle(1500);
         const double longest = probe.longest();
         QCOMPARE(m_store->page(), page == calendarMonth ? u"Calendar"_s : page);
         if (page == u"Calls")
             QVERIFY(m_calls->records().size() > 0);
-        qInfo("switch to \"%s\": first frame after %.1f ms, longest main-thread block %.1f ms", qPrintable(page),
-              paint.at(), longest);
+        qInfo("switch to \"%s\": first frame after %.1f ms, the page drawn live after %.1f ms, longest main-thread "
+              "block %.1f ms",
+              qPrintable(page), first.at(), paint.at(), longest);
     }
 
     void keystrokes_data()

@@ -11,6 +11,7 @@
 #include "testwindow/CallsWorkspaceView.h"
 #include "testwindow/SampleCallsService.h"
 
+#include "account/AccountSession.h"
 #include "account/MockAccount.h"
 
 #include <QAbstractButton>
@@ -218,7 +219,7 @@ private Q_SLOTS:
         QCOMPARE(m_model->direction(), CallDirection::outgoing);
         QVERIFY(m_model->isSample());
 
-        crm.setEmail(u"someone.else@example.test"_s);
+        crm.session().setEmail(u"someone.else@example.test"_s);
         QVERIFY(!m_model->sampleMode());
         QVERIFY(!sampleSwitch()->isChecked());
         QCOMPARE(m_model->direction(), CallDirection::incoming);

@@ -6,7 +6,9 @@
 #include "testwindow/RecordsListModel.h"
 #include "testwindow/RecordsRules.h"
 
+#include "account/AccountSession.h"
 #include "account/MockAccount.h"
+#include "account/Refresher.h"
 #include "core/workspace/Store.h"
 
 #include <QComboBox>
@@ -105,11 +107,11 @@ private Q_SLOTS:
                                                        mock().account()))
                     .ok());
         CRM& crm = mock().client();
-        QTRY_VERIFY(crm.phase() == CRMPhase::signedIn && crm.refreshing());
+        QTRY_VERIFY(crm.session().phase() == CRMPhase::signedIn && crm.refresher().refreshing());
         page(crm);
         QVERIFY(shown(QStringLiteral("records-loading")));
         QVERIFY(!shown(QStringLiteral("records-list")));
-        QTRY_VERIFY(!crm.refreshing());
+        QTRY_VERIFY(!crm.refresher().refreshing());
         QVERIFY(!shown(QStringLiteral("records-loading")));
         QVERIFY(shown(QStringLiteral("records-list")));
     }
@@ -119,12 +121,13 @@ private Q_SLOTS:
         CRM& crm = signedIn();
         ConnectedCRMView& view = page(crm);
         RecordsListModel* model = view.model();
-        const qsizetype leads = crm.snapshot().customers.size();
-        const qsizetype shops = crm.snapshot().shopCustomers.size();
+        const qsizetype leads = crm.refresher().snapshot().customers.size();
+        const qsizetype shops = crm.refresher().snapshot().shopCustomers.size();
         QVERIFY(leads > 0 && shops > 0);
         QCOMPARE(model->rowCount(), int(leads + shops + 2));
-        QCOMPARE(model->heading(0),
-                 QStringLiteral("Website leads · %1 shown / %2 total").arg(leads).arg(crm.snapshot().leadTotal));
+        QCOMPARE(
+            model->heading(0),
+            QStringLiteral("Website leads · %1 shown / %2 total").arg(leads).arg(crm.refresher().snapshot().leadTotal));
         QCOMPARE(model->kind(int(leads) + 1), RecordsListModel::Kind::heading);
         QVERIFY(shown(QStringLiteral("records-due")) && shown(QStringLiteral("records-stage")));
 
@@ -144,7 +147,7 @@ private Q_SLOTS:
         // The stage menu lists the loaded leads' stages after "All".
         QCOMPARE(child<QComboBox>(QStringLiteral("records-stage"))->itemText(0), QStringLiteral("All"));
         QCOMPARE(child<QComboBox>(QStringLiteral("records-stage"))->count(),
-                 int(records::stageOptions(crm.snapshot().customers).size()));
+                 int(records::stageOptions(crm.refresher().snapshot().customers).size()));
     }
 
     void filterOfTheStoreChosenBeforeTheShow()
@@ -158,7 +161,7 @@ private Q_SLOTS:
     {
         CRM& crm = signedIn();
         ConnectedCRMView& view = page(crm);
-        const QString name = crm.snapshot().shopCustomers.first().name;
+        const QString name = crm.refresher().snapshot().shopCustomers.first().name;
         QSignalSpy resets(view.model(), &QAbstractItemModel::modelReset);
         auto* search = child<QLineEdit>(QStringLiteral("records-search"));
         search->setText(name.left(2));
@@ -167,8 +170,8 @@ private Q_SLOTS:
         QTRY_COMPARE(view.debounced(), name.left(3));
         QTest::qWait(ConnectedCRMView::debounceMs * 2);
         QCOMPARE(resets.size(), 1);
-        QVERIFY(view.shops().contains(crm.snapshot().shopCustomers.first()));
-        QVERIFY(view.shops().size() < crm.snapshot().shopCustomers.size());
+        QVERIFY(view.shops().contains(crm.refresher().snapshot().shopCustomers.first()));
+        QVERIFY(view.shops().size() < crm.refresher().snapshot().shopCustomers.size());
     }
 
     void clearFiltersKeepsSegmentAndBasis()
@@ -198,7 +201,7 @@ private Q_SLOTS:
     {
         CRM& crm = signedIn();
         ConnectedCRMView& view = page(crm);
-        const CRMCustomer lead = crm.snapshot().customers.first();
+        const CRMCustomer lead = crm.refresher().snapshot().customers.first();
         QVERIFY(lead.name);
         child<QLineEdit>(QStringLiteral("records-search"))->setText(*lead.name);
         QTRY_COMPARE(view.debounced(), *lead.name);
@@ -215,11 +218,11 @@ private Q_SLOTS:
         const QRect first = view.list()->visualRect(view.model()->index(1));
         QTest::mouseClick(view.list()->viewport(), Qt::LeftButton, {}, first.center());
         QVERIFY(view.selected());
-        QCOMPARE(view.selected()->id, crm.snapshot().customers.first().id);
+        QCOMPARE(view.selected()->id, crm.refresher().snapshot().customers.first().id);
         QVERIFY(view.model()->isOpen(1));
         QVERIFY(shown(QStringLiteral("records-drawer-panel")));
         QCOMPARE(child<QLabel>(QStringLiteral("records-drawer-title"))->text(),
-                 crm.snapshot().customers.first().name.value_or(QStringLiteral("Details")));
+                 crm.refresher().snapshot().customers.first().name.value_or(QStringLiteral("Details")));
         QCOMPARE(child<QLabel>(QStringLiteral("records-drawer-title"))->textFormat(), Qt::PlainText);
         QVERIFY(mock().seen().filter(detailPath).isEmpty());
 
@@ -247,9 +250,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!child<QWidget>(QStringLiteral("records-drawer-panel"))->graphicsEffect());
         QVERIFY(!PageFade::running(*drawer->parentWidget()));
         click(2);
-        QCOMPARE(view.selected()->id, crm.snapshot().customers.at(1).id);
+        QCOMPARE(view.selected()->id, crm.refresher().snapshot().customers.at(1).id);
         QCOMPARE(child<QLabel>(QStringLiteral("records-drawer-title"))->text(),
-                 crm.snapshot().customers.at(1).name.value_or(QStringLiteral("Details")));
+                 crm.refresher().snapshot().customers.at(1).name.value_or(QStringLiteral("Details")));
         QVERIFY(PageFade::running(*drawer->parentWidget()));
         QTRY_VERIFY(!PageFade::running(*drawer->parentWidget()));
         click(2);
@@ -264,12 +267,12 @@ private Q_SLOTS:
         QTRY_COMPARE(view.model()->kind(1), RecordsListModel::Kind::shop);
         const QRect first = view.list()->visualRect(view.model()->index(1));
         QTest::mouseClick(view.list()->viewport(), Qt::LeftButton, {}, first.center());
-        QCOMPARE(view.shop()->id, crm.snapshot().shopCustomers.first().id);
+        QCOMPARE(view.shop()->id, crm.refresher().snapshot().shopCustomers.first().id);
         QVERIFY(!view.detail());
         QVERIFY(shown(QStringLiteral("records-drawer-loading")));
         QTRY_VERIFY(view.detail());
         QCOMPARE(view.detailIssue(), QString());
-        QCOMPARE(view.detail()->customer.id, crm.snapshot().shopCustomers.first().id);
+        QCOMPARE(view.detail()->customer.id, crm.refresher().snapshot().shopCustomers.first().id);
     }
 
     void invalidIdentifierAsksNothing()
@@ -299,8 +302,8 @@ private Q_SLOTS:
         QFETCH(bool, secondFails);
         CRM& crm = signedIn();
         ConnectedCRMView& view = page(crm);
-        const ShopCustomer a = crm.snapshot().shopCustomers.at(0);
-        const ShopCustomer b = crm.snapshot().shopCustomers.at(1);
+        const ShopCustomer a = crm.refresher().snapshot().shopCustomers.at(0);
+        const ShopCustomer b = crm.refresher().snapshot().shopCustomers.at(1);
         const auto query = [](const ShopCustomer& shop) {
             return detailPath + QStringLiteral("?portal=client&id=") + shop.id;
         };
@@ -330,7 +333,7 @@ private Q_SLOTS:
     {
         CRM& crm = signedIn();
         ConnectedCRMView& view = page(crm);
-        const ShopCustomer a = crm.snapshot().shopCustomers.at(0);
+        const ShopCustomer a = crm.refresher().snapshot().shopCustomers.at(0);
         mock().server.setDelay("GET", detailPath, 200);
         view.open(a);
         view.closeDrawer();

@@ -1,4 +1,5 @@
 #include "account/MockAccount.h"
+#include "account/Refresher.h"
 #include "core/workspace/Store.h"
 #include "kit/PlainButton.h"
 #include "kit/SegmentedPicker.h"
@@ -91,7 +92,7 @@ private Q_SLOTS:
         QTest::mouseClick(picker->segment(1), Qt::LeftButton);
         QTest::qWait(50);
         QCOMPARE(world.mock.monthsAsked(), QStringList());
-        QCOMPARE(crm.bookingMonth(), u"2026-12"_s);
+        QCOMPARE(crm.refresher().bookingMonth(), u"2026-12"_s);
 
         const QList<std::pair<QString, QString>> steps{{u"calendar-previous"_s, u"2026-11"_s},
                                                        {u"calendar-next"_s, u"2026-12"_s},
@@ -100,10 +101,10 @@ private Q_SLOTS:
         QStringList asked;
         for (const auto& [button, month] : steps) {
             click(page, button);
-            QCOMPARE(crm.bookingMonth(), month);
+            QCOMPARE(crm.refresher().bookingMonth(), month);
             asked.append(month);
             QTRY_COMPARE(world.mock.monthsAsked(), asked);
-            QTRY_VERIFY(!crm.refreshing());
+            QTRY_VERIFY(!crm.refresher().refreshing());
         }
         QCOMPARE(page.findChild<QLabel*>(u"calendar-title"_s)->text(), u"December 2026"_s);
     }
@@ -129,17 +130,17 @@ private Q_SLOTS:
         if (empty)
             answer(0);
         CRM& crm = world.website();
-        QCOMPARE(crm.snapshot().bookings.isEmpty(), empty);
+        QCOMPARE(crm.refresher().snapshot().bookings.isEmpty(), empty);
         SmoothCalendarView page(crm, world.store);
         show(page);
         answer(400);
-        auto refreshing = crm.refresh();
-        QVERIFY(crm.refreshing());
+        auto refreshing = crm.refresher().refresh();
+        QVERIFY(crm.refresher().refreshing());
         QTest::qWait(100);
         const auto* skeleton = page.findChild<SkeletonRows*>();
         QCOMPARE(skeleton && skeleton->isVisible(), empty);
         QCOMPARE(page.findChild<QWidget*>(u"calendar-week"_s) != nullptr, !empty);
-        QTRY_VERIFY(!crm.refreshing());
+        QTRY_VERIFY(!crm.refresher().refreshing());
         QTRY_VERIFY(page.findChild<QWidget*>(u"calendar-week"_s));
         // The refresh brought no bookings: the grid follows.
         QTRY_VERIFY(cards(page).isEmpty());
@@ -195,7 +196,7 @@ private Q_SLOTS:
         QVERIFY(page.findChild<QWidget*>(u"stats-leads-chart"_s));
         QVERIFY(page.findChild<QWidget*>(u"stats-bookings-chart"_s));
         QCOMPARE(page.findChild<QLabel*>(u"stats-oil-overdue"_s)->text(),
-                 QString::number(SmoothStats::oilOverdue(crm.snapshot().shopCustomers, Instant::now())));
+                 QString::number(SmoothStats::oilOverdue(crm.refresher().snapshot().shopCustomers, Instant::now())));
 
         QStringList writes;
         connect(&world.store, &Store::filterChanged, this,
@@ -222,7 +223,7 @@ private Q_SLOTS:
             world.mock.server.setOverride(
                 "GET", u"/api/v1/client/bookings"_s,
                 MockAccount::canned(200, "application/json", "{\"data\":[" + bookings + "]}"));
-            test::await(crm.refresh());
+            test::await(crm.refresher().refresh());
         };
         const QByteArray first = R"({"id":"b1","status":"confirmed","starts_at":"2026-12-01T15:00:00Z"})";
         const QByteArray second = R"({"id":"b2","status":"confirmed","starts_at":"2026-12-02T15:00:00Z"})";
@@ -243,7 +244,7 @@ private Q_SLOTS:
         QTRY_COMPARE(bars(), (QList<qreal>{1, 1}));
         QCOMPARE(page.findChild<QWidget*>(u"stats-bookings-chart"_s), bookings);
         answer({});
-        QVERIFY(crm.snapshot().bookings.isEmpty());
+        QVERIFY(crm.refresher().snapshot().bookings.isEmpty());
         QTRY_VERIFY(texts(page).contains(u"No loaded bookings."_s));
         QVERIFY(!page.findChild<QWidget*>(u"stats-bookings-chart"_s));
         QCOMPARE(page.findChild<QWidget*>(u"stats-leads-chart"_s), leads);

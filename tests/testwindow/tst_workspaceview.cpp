@@ -90,7 +90,7 @@ private Q_SLOTS:
         QCOMPARE(world.assistant().identity(), local);
 
         world.signIn();
-        world.crm().setEmail(u" Owner@Mock.Quorvane.TEST\n"_qs);
+        world.crm().session().setEmail(u" Owner@Mock.Quorvane.TEST\n"_qs);
         const QString client = u"client:"_qs + world.crm().apiURL(u"/"_qs).toString() + u"|owner@mock.quorvane.test"_qs;
         QCOMPARE(world.view.controller().activeIdentity(), client);
         QCOMPARE(world.tenant.identity(), client);
@@ -101,7 +101,7 @@ private Q_SLOTS:
         QTRY_VERIFY(std::ranges::any_of(world.assistant().activity(),
                                         [](const ActivityEvent& event) { return event.id.startsWith(u"sync:"); }));
 
-        world.crm().setEmail(u"second@example.com"_qs);
+        world.crm().session().setEmail(u"second@example.com"_qs);
         QVERIFY(world.tenant.identity().endsWith(u"|second@example.com"));
         QCOMPARE(world.assistant().identity(), world.tenant.identity());
     }
@@ -421,4 +421,5 @@ private Q_SLOTS:
 };
 
 QUORVANE_TEST_MAIN(TestWorkspaceView)
+#include "account/AccountSession.h"
 #include "tst_workspaceview.moc"

@@ -1,6 +1,8 @@
 #include "pages/activity/ActivityFeed.h"
 
+#include "account/AccountSession.h"
 #include "account/CRM.h"
+#include "account/Refresher.h"
 #include "core/workspace/Store.h"
 #include "hub/Formatters.h"
 #include "hub/LiveHub.h"
@@ -109,12 +111,12 @@ ActivityFeed::ActivityFeed(CRM& crm, LiveHub& hub, Store& store, QWidget* parent
     m_body->setContentsMargins(0, 0, 0, 0);
     column->addLayout(m_body, 1);
 
-    connect(&crm, &CRM::phaseChanged, this, &ActivityFeed::redrawHeader);
-    connect(&crm, &CRM::refreshingChanged, this, &ActivityFeed::redrawHeader);
+    connect(&crm.session(), &AccountSession::phaseChanged, this, &ActivityFeed::redrawHeader);
+    connect(&crm.refresher(), &Refresher::refreshingChanged, this, &ActivityFeed::redrawHeader);
     // The rows are many widgets: made while the panel is open, once for all the lists a refresh replaces,
     // and when it opens after changes made while it was closed.
-    for (auto signal : {&CRM::phaseChanged, &CRM::lastRefreshChanged})
-        connect(&crm, signal, this, [this] { m_redrawLater.request(); });
+    connect(&crm.session(), &AccountSession::phaseChanged, this, [this] { m_redrawLater.request(); });
+    connect(&crm.refresher(), &Refresher::lastRefreshChanged, this, [this] { m_redrawLater.request(); });
     connect(&hub, &LiveHub::feedChanged, this, [this] { m_redrawLater.request(); });
     redrawHeader();
     redrawBody();
@@ -129,8 +131,8 @@ void ActivityFeed::setOpen(bool open)
 
 void ActivityFeed::redrawHeader()
 {
-    m_busy->setVisible(m_crm.refreshing());
-    const bool live = m_crm.phase() == CRMPhase::signedIn;
+    m_busy->setVisible(m_crm.refresher().refreshing());
+    const bool live = m_crm.session().phase() == CRMPhase::signedIn;
     m_live->setText(live ? u"live"_s : u"offline"_s);
     QPalette palette = m_live->palette();
     palette.setColor(QPalette::WindowText, kit::color(live ? Tint::Green : Tint::Secondary));
@@ -143,7 +145,7 @@ void ActivityFeed::redrawBody()
     if (m_stale)
         return;
     clearLayout(m_body);
-    switch (activityBody(m_crm.phase(), m_hub.feed().isEmpty(), m_crm.lastRefresh())) {
+    switch (activityBody(m_crm.session().phase(), m_hub.feed().isEmpty(), m_crm.refresher().lastRefresh())) {
     case ActivityBody::nothingYet:
         m_body->addWidget(new AEmpty(u"list.bullet.rectangle"_s, u"Nothing yet"_s,
                                      u"Calls, leads, bookings and catalog changes appear here as they happen."_s, {},

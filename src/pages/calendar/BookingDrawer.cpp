@@ -1,6 +1,7 @@
 #include "pages/calendar/BookingDrawer.h"
 
 #include "account/CRM.h"
+#include "account/Refresher.h"
 #include "kit/AChip.h"
 #include "kit/ADrawer.h"
 #include "kit/AField.h"
@@ -27,7 +28,7 @@ BookingDrawer::BookingDrawer(CRMBooking booking, std::function<void()> close, co
     auto* holder = new QVBoxLayout(this);
     holder->setContentsMargins(0, 0, 0, 0);
     rebuild();
-    connect(&crm, &CRM::snapshotChanged, this, &BookingDrawer::rebuild);
+    connect(&crm.refresher(), &Refresher::snapshotChanged, this, &BookingDrawer::rebuild);
 }
 
 void BookingDrawer::rebuild()
@@ -40,7 +41,7 @@ void BookingDrawer::rebuild()
                            kit::color(statusTint(m_booking.status)), true, content);
     chip->setObjectName(QStringLiteral("booking-status"));
     column->addWidget(chip, 0, Qt::AlignLeft);
-    for (const DrawerField& field : CalendarRules::drawerFields(m_booking, m_crm.snapshot().customers))
+    for (const DrawerField& field : CalendarRules::drawerFields(m_booking, m_crm.refresher().snapshot().customers))
         column->addWidget(new AField(field.label, field.value, content));
     QLabel* note = kit::label(
         QStringLiteral("Changes to bookings are made in your Quorvane calendar; this view is read-only."),

@@ -2,6 +2,7 @@
 
 #include "account/CRM.h"
 #include "account/OffMainThread.h"
+#include "account/Refresher.h"
 #include "core/tenant/TenantStore.h"
 
 namespace quorvane {
@@ -18,7 +19,7 @@ CalendarBookKeeper::CalendarBookKeeper(CRM& crm, TenantStore& tenant)
     , m_crm(crm)
     , m_tenant(&tenant)
 {
-    connect(&crm, &CRM::snapshotChanged, this, &CalendarBookKeeper::prepare);
+    connect(&crm.refresher(), &Refresher::snapshotChanged, this, &CalendarBookKeeper::prepare);
     connect(&tenant, &TenantStore::dataChanged, this, &CalendarBookKeeper::prepare);
     prepare();
 }
@@ -31,14 +32,15 @@ std::shared_ptr<const CalendarBook> CalendarBookKeeper::book()
     if (!m_book || m_book->zone() != now) {
         ++m_generation;
         m_making.reset();
-        releaseAway(std::exchange(m_book, std::make_shared<const CalendarBook>(m_crm.snapshot().bookings, now)));
+        releaseAway(
+            std::exchange(m_book, std::make_shared<const CalendarBook>(m_crm.refresher().snapshot().bookings, now)));
     }
     return m_book;
 }
 
 void CalendarBookKeeper::prepare()
 {
-    const CRMSnapshot::Bookings& bookings = m_crm.snapshot().bookings;
+    const CRMSnapshot::Bookings& bookings = m_crm.refresher().snapshot().bookings;
     const QString now = zone();
     const auto madeOf = [&](const CRMSnapshot::Bookings& list, const QString& listZone) {
         return list.isSharedWith(bookings) && listZone == now;

@@ -1,7 +1,9 @@
 #include "pages/calendar/CalendarScreen.h"
 
+#include "account/AccountSession.h"
 #include "account/CRM.h"
 #include "account/DetailLoader.h"
+#include "account/Refresher.h"
 #include "core/tenant/TenantStore.h"
 #include "hub/LiveHub.h"
 #include "kit/ACard.h"
@@ -107,8 +109,8 @@ CalendarScreen::CalendarScreen(const PageContext& context, QWidget* parent)
     auto* next = new QShortcut(QKeySequence(Qt::Key_Right), this);
     connect(next, &QShortcut::activated, this, [this] { step(1); });
 
-    connect(&context.crm, &CRM::phaseChanged, this, [this] {
-        if (m_crm.phase() != CRMPhase::signedIn)
+    connect(&context.crm.session(), &AccountSession::phaseChanged, this, [this] {
+        if (m_crm.session().phase() != CRMPhase::signedIn)
             m_state.selected.reset();
         redraw();
     });
@@ -118,7 +120,7 @@ CalendarScreen::CalendarScreen(const PageContext& context, QWidget* parent)
         m_book = m_books.book();
         m_redrawLater.request();
     });
-    connect(&context.crm, &CRM::lastRefreshChanged, this, [this] { m_redrawLater.request(); });
+    connect(&context.crm.refresher(), &Refresher::lastRefreshChanged, this, [this] { m_redrawLater.request(); });
     // A changed zone places every booking again, at once.
     connect(&context.tenant, &TenantStore::dataChanged, this, [this] {
         m_book = m_books.book();
@@ -242,7 +244,7 @@ void CalendarScreen::closeDrawer()
 
 void CalendarScreen::consumeOpen()
 {
-    const BookingLink link = BookingLink::of(m_hub.pendingOpen(), m_crm.snapshot().bookings);
+    const BookingLink link = BookingLink::of(m_hub.pendingOpen(), m_crm.refresher().snapshot().bookings);
     if (!link.consumed)
         return;
     m_hub.setPendingOpen(std::nullopt);
@@ -278,7 +280,7 @@ void CalendarScreen::redraw()
     const CalendarRules now = rules();
     m_weekButton->setChecked(!m_state.showsMonth());
     m_monthButton->setChecked(m_state.showsMonth());
-    const bool signedIn = m_crm.phase() == CRMPhase::signedIn;
+    const bool signedIn = m_crm.session().phase() == CRMPhase::signedIn;
     m_body->setCurrentWidget(signedIn ? m_signedIn : m_signedOut);
     if (signedIn) {
         m_tiles->present(now.summary());

@@ -3,6 +3,7 @@
 #include "kit/Drawing.h"
 #include "pages/PageContext.h"
 
+#include "account/AccountSession.h"
 #include "account/CRM.h"
 #include "core/tenant/TenantStore.h"
 #include "core/workspace/Store.h"
@@ -93,8 +94,8 @@ CallsScreen::CallsScreen(const PageContext& context, QWidget* parent)
     column->addStretch(1);
     m_scroll->setWidget(body);
 
-    connect(&context.crm, &CRM::phaseChanged, this, [this] {
-        if (m_crm.phase() != CRMPhase::signedIn)
+    connect(&context.crm.session(), &AccountSession::phaseChanged, this, [this] {
+        if (m_crm.session().phase() != CRMPhase::signedIn)
             closeDrawer();
         redraw();
     });
@@ -202,7 +203,7 @@ void CallsScreen::redraw()
     m_tabs->setText(0, calls::tabTitle(CallDirection::incoming, counts.incoming));
     m_tabs->setText(1, calls::tabTitle(CallDirection::outgoing, counts.outgoing));
 
-    const calls::Card card = calls::card(m_crm.phase(), derived.issues, derived.calls.isEmpty(),
+    const calls::Card card = calls::card(m_crm.session().phase(), derived.issues, derived.calls.isEmpty(),
                                          derived.lastRefresh.has_value(), m_model->rowCount() == 0, m_tab);
     m_loading->setVisible(card.kind == calls::Card::loading);
     const bool rows = card.kind == calls::Card::rows;

@@ -1,6 +1,7 @@
 #include "pages/catalogue/ProductsView.h"
 
 #include "account/CRM.h"
+#include "account/Refresher.h"
 #include "core/tenant/TenantStore.h"
 #include "kit/AEmpty.h"
 #include "kit/Colors.h"
@@ -137,7 +138,7 @@ ProductsView::ProductsView(CRM& crm, TenantStore& tenant, QWidget* parent, UrlOp
         m_serverList->viewport()->update();
     });
     connect(&tenant, &TenantStore::readyChanged, this, [this](bool ready) { setEnabled(ready); });
-    connect(&crm, &CRM::snapshotChanged, this, &ProductsView::showServer);
+    connect(&crm.refresher(), &Refresher::snapshotChanged, this, &ProductsView::showServer);
 
     setEnabled(tenant.ready());
     showServer();
@@ -148,8 +149,8 @@ void ProductsView::focusName() { m_quickName->setFocus(Qt::ShortcutFocusReason);
 
 void ProductsView::showServer()
 {
-    m_serverModel->setItems(m_crm.snapshot().liveCatalog);
-    m_server->setVisible(!m_crm.snapshot().liveCatalog.isEmpty());
+    m_serverModel->setItems(m_crm.refresher().snapshot().liveCatalog);
+    m_server->setVisible(!m_crm.refresher().snapshot().liveCatalog.isEmpty());
 }
 
 void ProductsView::showEntries()

@@ -1,6 +1,7 @@
 #include "pages/inline/DetailBlock.h"
 
 #include "account/CRM.h"
+#include "account/Refresher.h"
 #include "hub/LiveHub.h"
 #include "kit/AChip.h"
 #include "kit/Colors.h"
@@ -80,7 +81,7 @@ DetailBlock::DetailBlock(const Uuid& lineID, const QString& kind, LiveHub& hub, 
             redraw();
     });
     connect(&hub, &LiveHub::prospectsChanged, this, [this] { m_redrawLater.request(); });
-    connect(&crm, &CRM::snapshotChanged, this, [this] { m_redrawLater.request(); });
+    connect(&crm.refresher(), &Refresher::snapshotChanged, this, [this] { m_redrawLater.request(); });
     redraw();
 }
 

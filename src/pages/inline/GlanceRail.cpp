@@ -1,6 +1,8 @@
 #include "pages/inline/GlanceRail.h"
 
+#include "account/AccountSession.h"
 #include "account/CRM.h"
+#include "account/Refresher.h"
 #include "core/workspace/Store.h"
 #include "hub/Formatters.h"
 #include "hub/LiveHub.h"
@@ -120,8 +122,9 @@ GlanceRail::GlanceRail(CRM& crm, LiveHub& hub, TelegramGroup& telegram, Store& s
     viewport()->setPalette(palette);
 
     // A refresh replaces several lists at once: everything is counted again once for all of them.
-    for (auto signal : {&CRM::snapshotChanged, &CRM::phaseChanged, &CRM::lastRefreshChanged})
-        connect(&crm, signal, this, [this] { m_redrawLater.request(); });
+    for (auto signal : {&Refresher::snapshotChanged, &Refresher::lastRefreshChanged})
+        connect(&crm.refresher(), signal, this, [this] { m_redrawLater.request(); });
+    connect(&crm.session(), &AccountSession::phaseChanged, this, [this] { m_redrawLater.request(); });
     for (auto signal : {&LiveHub::prospectsChanged, &LiveHub::sourcesChanged})
         connect(&hub, signal, this, [this] { m_redrawLater.request(); });
     for (auto signal : {&TelegramGroup::phaseChanged, &TelegramGroup::linksChanged})
@@ -198,7 +201,7 @@ QWidget* GlanceRail::ads()
         wrapping(u"No campaigns are linked to your Quorvane account yet. Once Quorvane links your Google Ads "
                  "account, its campaigns, spend and leads show here."_s,
                  secondary(), frame));
-    const QList<glance::SourceCount> sources = glance::sources(m_crm.snapshot().customers, Instant::now());
+    const QList<glance::SourceCount> sources = glance::sources(m_crm.refresher().snapshot().customers, Instant::now());
     if (!sources.isEmpty()) {
         QFont caption = appFont(9.5, QFont::Bold);
         caption.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);

@@ -1,7 +1,9 @@
 #include "pages/leads/LeadDrawer.h"
 
+#include "account/AccountSession.h"
 #include "account/CRM.h"
 #include "account/DetailLoader.h"
+#include "account/Refresher.h"
 #include "core/tenant/TenantStore.h"
 #include "core/workspace/Store.h"
 #include "hub/LiveHub.h"
@@ -153,10 +155,10 @@ LeadDrawer::LeadDrawer(UnifiedLead lead, std::function<void()> close, CRM& crm, 
     connect(&hub, &LiveHub::prospectsChanged, this, &LeadDrawer::showStanding);
     connect(&hub, &LiveHub::contactsChanged, this, &LeadDrawer::showStanding);
     connect(&tenant, &TenantStore::dataChanged, this, &LeadDrawer::showStanding);
-    connect(&crm, &CRM::snapshotChanged, this, &LeadDrawer::showLastCall);
+    connect(&crm.refresher(), &Refresher::snapshotChanged, this, &LeadDrawer::showLastCall);
     // An answer belongs to the sign-in that asked: leaving it abandons the request.
-    connect(&crm, &CRM::phaseChanged, this, [this] {
-        if (m_crm.phase() == CRMPhase::signedIn || !m_request)
+    connect(&crm.session(), &AccountSession::phaseChanged, this, [this] {
+        if (m_crm.session().phase() == CRMPhase::signedIn || !m_request)
             return;
         delete m_request;
         m_request = nullptr;
@@ -237,7 +239,7 @@ void LeadDrawer::showHistory()
 
 void LeadDrawer::showLastCall()
 {
-    const auto text = leads::lastCall(m_lead, m_crm.snapshot().calls);
+    const auto text = leads::lastCall(m_lead, m_crm.refresher().snapshot().calls);
     m_lastCall->setText(text.value_or(QString()));
     m_lastCall->setVisible(text.has_value());
 }

@@ -4,6 +4,7 @@
 #include "kit/FlowLayout.h"
 #include "pages/PageContext.h"
 
+#include "account/AccountSession.h"
 #include "account/CRM.h"
 #include "core/tenant/TenantStore.h"
 #include "hub/Derived.h"
@@ -114,7 +115,7 @@ LeadsScreen::LeadsScreen(const PageContext& context, QWidget* parent)
 
     // The list is the hub's, derived once per refresh; the phase decides what stands in for it.
     connect(&context.hub, &LiveHub::derivedChanged, this, &LeadsScreen::redraw);
-    connect(&context.crm, &CRM::phaseChanged, this, &LeadsScreen::redraw);
+    connect(&context.crm.session(), &AccountSession::phaseChanged, this, &LeadsScreen::redraw);
     connect(&context.hub, &LiveHub::leadFilterChanged, this, &LeadsScreen::redraw);
     connect(&context.tenant, &TenantStore::dataChanged, this, &LeadsScreen::redraw);
     connect(&context.hub, &LiveHub::pendingOpenChanged, this, [this] {
@@ -236,7 +237,7 @@ void LeadsScreen::showRows()
     const QList<UnifiedLead>& everything = derived.leads;
     const QString& filter = m_hub.leadFilter();
     QList<UnifiedLead> rows = leads::rows(everything, filter, m_search->text());
-    const leads::ListState state = leads::listState(m_crm.phase(), everything.isEmpty(),
+    const leads::ListState state = leads::listState(m_crm.session().phase(), everything.isEmpty(),
                                                     derived.crm.lastRefresh.has_value(), rows.isEmpty());
     m_model->setRows(state == leads::ListState::rows ? std::move(rows) : QList<UnifiedLead>());
     m_signIn->setVisible(state == leads::ListState::signIn);

@@ -1,6 +1,8 @@
 #include "pages/products/ProductsScreen.h"
 
+#include "account/AccountSession.h"
 #include "account/CRM.h"
+#include "account/Refresher.h"
 #include "core/tenant/TenantStore.h"
 #include "hub/LiveHub.h"
 #include "kit/ACard.h"
@@ -162,26 +164,26 @@ ProductsScreen::ProductsScreen(const PageContext& context, QWidget* parent)
     column->addStretch(1);
     scroll->setWidget(body);
 
-    connect(&context.crm, &CRM::snapshotChanged, this, [this] {
+    connect(&context.crm.refresher(), &Refresher::snapshotChanged, this, [this] {
         showServer();
         showTiles();
-        m_addedModel->setServerNames(products::serverNames(m_crm.snapshot().liveCatalog));
+        m_addedModel->setServerNames(products::serverNames(m_crm.refresher().snapshot().liveCatalog));
     });
-    connect(&context.crm, &CRM::phaseChanged, this, &ProductsScreen::showStatus);
-    connect(&context.crm, &CRM::lastRefreshChanged, this, &ProductsScreen::showStatus);
+    connect(&context.crm.session(), &AccountSession::phaseChanged, this, &ProductsScreen::showStatus);
+    connect(&context.crm.refresher(), &Refresher::lastRefreshChanged, this, &ProductsScreen::showStatus);
     const auto showIssue = [this] {
-        const auto found = m_crm.snapshot().issues.constFind(QStringLiteral("Products"));
-        m_issue->setVisible(found != m_crm.snapshot().issues.cend());
+        const auto found = m_crm.refresher().snapshot().issues.constFind(QStringLiteral("Products"));
+        m_issue->setVisible(found != m_crm.refresher().snapshot().issues.cend());
         m_issue->setText(m_issue->isVisibleTo(this) ? QStringLiteral("CRM catalog: ") + *found : QString());
     };
-    connect(&context.crm, &CRM::snapshotChanged, this, showIssue);
+    connect(&context.crm.refresher(), &Refresher::snapshotChanged, this, showIssue);
     showIssue();
     connect(&context.tenant, &TenantStore::dataChanged, this, [this] {
         showAdded();
         showTiles();
     });
 
-    m_addedModel->setServerNames(products::serverNames(context.crm.snapshot().liveCatalog));
+    m_addedModel->setServerNames(products::serverNames(context.crm.refresher().snapshot().liveCatalog));
     showServer();
     showTiles();
     showAdded();
@@ -191,7 +193,7 @@ void ProductsScreen::openImport() { (new WebsiteImportSheet(m_tenant, {}, this))
 
 void ProductsScreen::showTiles()
 {
-    const QList<ShopCatalogItem>& catalog = m_crm.snapshot().liveCatalog;
+    const QList<ShopCatalogItem>& catalog = m_crm.refresher().snapshot().liveCatalog;
     const auto products = std::count_if(catalog.cbegin(), catalog.cend(), products::isProduct);
     const qsizetype values[] = {catalog.size(), catalog.size() - products, products, m_tenant.data().catalogue.size()};
     // The tiles stay, so a figure that changes rolls.
@@ -212,8 +214,8 @@ void ProductsScreen::showServer()
 {
     clearLayout(m_groups);
     m_shown = 0;
-    for (const CatalogGroup& group :
-         products::groups(products::live(m_crm.snapshot().liveCatalog, products::kindOf(m_kind), m_search->text()))) {
+    for (const CatalogGroup& group : products::groups(
+             products::live(m_crm.refresher().snapshot().liveCatalog, products::kindOf(m_kind), m_search->text()))) {
         m_groups->addWidget(groupCard(group));
         m_shown += group.items.size();
     }
@@ -245,13 +247,13 @@ void ProductsScreen::showStatus()
 {
     delete m_status;
     m_status = nullptr;
-    const bool empty = m_crm.snapshot().liveCatalog.isEmpty();
+    const bool empty = m_crm.refresher().snapshot().liveCatalog.isEmpty();
     QWidget* content = nullptr;
-    if (m_crm.phase() != CRMPhase::signedIn) {
+    if (m_crm.session().phase() != CRMPhase::signedIn) {
         content = new AEmpty(QStringLiteral("tag"), QStringLiteral("Sign in to load your catalog"),
                              QStringLiteral("Your products and services are already in Quorvane — sign in and they "
                                             "appear here."));
-    } else if (empty && !m_crm.lastRefresh()) {
+    } else if (empty && !m_crm.refresher().lastRefresh()) {
         content = new ASkeleton(6);
     } else if (empty) {
         content = new AEmpty(QStringLiteral("tag"), QStringLiteral("No catalog items in Quorvane yet"),

@@ -1,6 +1,8 @@
 #include "pages/prospects/PossibleCustomersScreen.h"
 
+#include "account/AccountSession.h"
 #include "account/CRM.h"
+#include "account/Refresher.h"
 #include "core/tenant/TenantStore.h"
 #include "hub/ClientData.h"
 #include "hub/Derived.h"
@@ -113,7 +115,7 @@ PossibleCustomersScreen::PossibleCustomersScreen(const PageContext& context, QWi
     column->addWidget(m_customers, 1);
     m_column = column;
 
-    connect(&context.crm, &CRM::phaseChanged, this, &PossibleCustomersScreen::redraw);
+    connect(&context.crm.session(), &AccountSession::phaseChanged, this, &PossibleCustomersScreen::redraw);
     connect(&context.hub, &LiveHub::derivedChanged, this, &PossibleCustomersScreen::redraw);
     connect(&context.hub, &LiveHub::prospectsChanged, this, &PossibleCustomersScreen::redraw);
     connect(&context.hub, &LiveHub::queueChanged, this, &PossibleCustomersScreen::showTabs);
@@ -213,7 +215,7 @@ QList<Prospect> PossibleCustomersScreen::list() const
     return prospects::list(m_hub.prospects(), m_readyOnly->isChecked(), m_search->text());
 }
 
-QString PossibleCustomersScreen::phone() const { return prospects::phone(m_crm.snapshot().liveRules); }
+QString PossibleCustomersScreen::phone() const { return prospects::phone(m_crm.refresher().snapshot().liveRules); }
 
 void PossibleCustomersScreen::redraw()
 {
@@ -224,7 +226,7 @@ void PossibleCustomersScreen::redraw()
     // Counted, not gathered: a set of thousands of ids per keystroke would be made only to be measured.
     m_ready = std::count_if(shown.begin(), shown.end(), [&all](qsizetype at) { return !all.at(at).blocked; });
     const ClientData& derived = m_hub.derived().crm;
-    const leads::ListState state = leads::listState(m_crm.phase(), derived.shopCustomers.isEmpty(),
+    const leads::ListState state = leads::listState(m_crm.session().phase(), derived.shopCustomers.isEmpty(),
                                                     derived.lastRefresh.has_value(), shown.isEmpty());
     m_signIn->setVisible(state == leads::ListState::signIn);
     m_loading->setVisible(state == leads::ListState::loading);
@@ -312,7 +314,7 @@ void PossibleCustomersScreen::compose()
     if (m_sheet)
         return;
     m_sheet = new ReminderSheet(
-        m_hub, prospects::ticked(m_hub.prospects(), m_checked), m_crm.snapshot().companyName, phone(),
+        m_hub, prospects::ticked(m_hub.prospects(), m_checked), m_crm.refresher().snapshot().companyName, phone(),
         [this](const QSet<QString>& queued) {
             m_checked -= queued;
             showTicks();

@@ -1,6 +1,7 @@
 #include "pages/settings/PreferenceSection.h"
 
 #include "account/CRM.h"
+#include "account/Refresher.h"
 #include "core/DateTexts.h"
 #include "kit/Colors.h"
 #include "kit/KitStyle.h"
@@ -153,10 +154,10 @@ void PreferenceSection::buildLeads(CRM& crm)
     gap->setObjectName(QStringLiteral("pref-server-gap"));
     column->addWidget(gap);
     const auto showGap = [gap, &crm] {
-        gap->setText(preferences::serverGapCaption(crm.snapshot().liveRules));
+        gap->setText(preferences::serverGapCaption(crm.refresher().snapshot().liveRules));
         gap->setVisible(!gap->text().isEmpty());
     };
-    connect(&crm, &CRM::snapshotChanged, gap, showGap);
+    connect(&crm.refresher(), &Refresher::snapshotChanged, gap, showGap);
     showGap();
 }
 

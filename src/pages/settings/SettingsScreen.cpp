@@ -1,6 +1,7 @@
 #include "pages/settings/SettingsScreen.h"
 
 #include "account/CRM.h"
+#include "account/Refresher.h"
 #include "kit/ACard.h"
 #include "kit/AField.h"
 #include "kit/Colors.h"
@@ -44,7 +45,7 @@ SettingsScreen::SettingsScreen(const PageContext& context, QWidget* parent)
     column->addStretch(1);
     scroll->setWidget(body);
 
-    connect(&context.crm, &CRM::snapshotChanged, this, &SettingsScreen::showServerCard);
+    connect(&context.crm.refresher(), &Refresher::snapshotChanged, this, &SettingsScreen::showServerCard);
     showServerCard();
 }
 
@@ -52,7 +53,7 @@ void SettingsScreen::showServerCard()
 {
     delete m_serverCard;
     m_serverCard = nullptr;
-    const auto& rules = m_crm.snapshot().liveRules;
+    const auto& rules = m_crm.refresher().snapshot().liveRules;
     if (!rules)
         return;
     auto* content = new QWidget;
@@ -61,9 +62,9 @@ void SettingsScreen::showServerCard()
     column->setSpacing(12);
     for (const auto& [label, value] : preferences::serverRuleRows(*rules))
         column->addWidget(new AField(label, value, content));
-    if (!m_crm.snapshot().liveTevoStatus.isEmpty()) {
-        QLabel* status = kit::label(m_crm.snapshot().liveTevoStatus, appFont(11.5), kit::color(Tint::Secondary),
-                                    content);
+    if (!m_crm.refresher().snapshot().liveTevoStatus.isEmpty()) {
+        QLabel* status = kit::label(m_crm.refresher().snapshot().liveTevoStatus, appFont(11.5),
+                                    kit::color(Tint::Secondary), content);
         status->setObjectName(QStringLiteral("settings-server-status"));
         status->setWordWrap(true);
         column->addWidget(status);

@@ -1,6 +1,8 @@
 #include "pages/sources/SidebarConnections.h"
 
+#include "account/AccountSession.h"
 #include "account/CRM.h"
+#include "account/Refresher.h"
 #include "core/workspace/Store.h"
 #include "hub/LiveHub.h"
 #include "kit/Colors.h"
@@ -38,8 +40,9 @@ SidebarConnections::SidebarConnections(CRM& crm, LiveHub& hub, TelegramGroup& te
     column->addLayout(m_rows);
 
     // A refresh changes several of these at once: the rows are made again once for all of them.
-    for (auto signal : {&CRM::phaseChanged, &CRM::snapshotChanged, &CRM::lastRefreshChanged})
-        connect(&crm, signal, this, [this] { m_redrawLater.request(); });
+    connect(&crm.session(), &AccountSession::phaseChanged, this, [this] { m_redrawLater.request(); });
+    for (auto signal : {&Refresher::snapshotChanged, &Refresher::lastRefreshChanged})
+        connect(&crm.refresher(), signal, this, [this] { m_redrawLater.request(); });
     connect(&hub, &LiveHub::sourcesChanged, this, &SidebarConnections::redraw);
     connect(&telegram, &TelegramGroup::phaseChanged, this, &SidebarConnections::redraw);
     connect(&telegram, &TelegramGroup::linksChanged, this, &SidebarConnections::redraw);

@@ -3,7 +3,9 @@
 #include "kit/Drawing.h"
 #include "pages/PageContext.h"
 
+#include "account/AccountSession.h"
 #include "account/CRM.h"
+#include "account/Refresher.h"
 #include "hub/LiveHub.h"
 #include "kit/ACard.h"
 #include "kit/AChip.h"
@@ -113,8 +115,8 @@ SourcesScreen::SourcesScreen(const PageContext& context, QWidget* parent)
     scroll->setWidget(body);
 
     // A refresh replaces several of these at once: the summary is made again once for all of them.
-    for (auto signal : {&CRM::phaseChanged, &CRM::snapshotChanged})
-        connect(&context.crm, signal, this, [this] { m_summaryLater.request(); });
+    connect(&context.crm.session(), &AccountSession::phaseChanged, this, [this] { m_summaryLater.request(); });
+    connect(&context.crm.refresher(), &Refresher::snapshotChanged, this, [this] { m_summaryLater.request(); });
     connect(&context.hub, &LiveHub::sourcesChanged, this, &SourcesScreen::showSources);
     showSummary();
     showSources();
@@ -238,18 +240,19 @@ void SourcesScreen::showSummary()
 
     QVBoxLayout* history = nullptr;
     QWidget* historyBody = cardBody(m_summary, history);
-    AChip* historyChip = chip(sources::historyChip(m_crm.phase(), !m_crm.snapshot().shopCustomers.isEmpty()),
-                              historyBody);
+    AChip* historyChip = chip(
+        sources::historyChip(m_crm.session().phase(), !m_crm.refresher().snapshot().shopCustomers.isEmpty()),
+        historyBody);
     historyChip->setObjectName(QStringLiteral("sources-history-chip"));
     history->addLayout(chipRow(historyChip));
     history->addWidget(new AField(QStringLiteral("Customers synced"),
-                                  QString::number(m_crm.snapshot().shopCustomers.size()), historyBody));
+                                  QString::number(m_crm.refresher().snapshot().shopCustomers.size()), historyBody));
     history->addWidget(new AField(QStringLiteral("Most recent visit"),
-                                  sources::lastVisit(m_crm.snapshot().shopCustomers), historyBody));
+                                  sources::lastVisit(m_crm.refresher().snapshot().shopCustomers), historyBody));
     history->addWidget(new AField(
         QStringLiteral("Sync"), QStringLiteral("Quorvane imports ALLDATA every 24 hours on the server"), historyBody));
-    const auto failure = m_crm.snapshot().issues.constFind(QStringLiteral("Shop customers"));
-    if (failure != m_crm.snapshot().issues.constEnd()) {
+    const auto failure = m_crm.refresher().snapshot().issues.constFind(QStringLiteral("Shop customers"));
+    if (failure != m_crm.refresher().snapshot().issues.constEnd()) {
         QLabel* text = kit::label(*failure, appFont(11.5), kit::color(Tint::Orange), historyBody);
         text->setObjectName(QStringLiteral("sources-history-issue"));
         text->setWordWrap(true);
@@ -258,16 +261,18 @@ void SourcesScreen::showSummary()
 
     QVBoxLayout* website = nullptr;
     QWidget* websiteBody = cardBody(m_summary, website);
-    AChip* websiteChip = chip(
-        sources::websiteChip(m_crm.phase(), !m_crm.snapshot().customers.isEmpty(), m_crm.snapshot().leadTotal),
-        websiteBody);
+    AChip* websiteChip = chip(sources::websiteChip(m_crm.session().phase(),
+                                                   !m_crm.refresher().snapshot().customers.isEmpty(),
+                                                   m_crm.refresher().snapshot().leadTotal),
+                              websiteBody);
     websiteChip->setObjectName(QStringLiteral("sources-website-chip"));
     website->addLayout(chipRow(websiteChip));
+    website->addWidget(new AField(QStringLiteral("Leads received"),
+                                  QString::number(m_crm.refresher().snapshot().leadTotal), websiteBody));
     website->addWidget(
-        new AField(QStringLiteral("Leads received"), QString::number(m_crm.snapshot().leadTotal), websiteBody));
-    website->addWidget(new AField(QStringLiteral("Latest"), sources::latest(m_crm.snapshot().customers), websiteBody));
-    website->addWidget(
-        new AField(QStringLiteral("Bookings loaded"), QString::number(m_crm.snapshot().bookings.size()), websiteBody));
+        new AField(QStringLiteral("Latest"), sources::latest(m_crm.refresher().snapshot().customers), websiteBody));
+    website->addWidget(new AField(QStringLiteral("Bookings loaded"),
+                                  QString::number(m_crm.refresher().snapshot().bookings.size()), websiteBody));
 
     holder->addWidget(
         cardPair(new ACard(QStringLiteral("ALLDATA shop history"),

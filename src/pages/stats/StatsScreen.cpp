@@ -5,7 +5,9 @@
 #include "pages/stats/ChartParts.h"
 #include "pages/stats/TimeBarChart.h"
 
+#include "account/AccountSession.h"
 #include "account/CRM.h"
+#include "account/Refresher.h"
 #include "core/tenant/TenantStore.h"
 #include "kit/ACard.h"
 #include "kit/AEmpty.h"
@@ -206,8 +208,8 @@ StatsScreen::StatsScreen(const PageContext& context, QWidget* parent)
     m_column->addStretch(1);
     scroll->setWidget(page);
 
-    for (const auto signal : {&CRM::phaseChanged, &CRM::snapshotChanged})
-        connect(&context.crm, signal, this, [this] { m_redrawLater.request(); });
+    connect(&context.crm.session(), &AccountSession::phaseChanged, this, [this] { m_redrawLater.request(); });
+    connect(&context.crm.refresher(), &Refresher::snapshotChanged, this, [this] { m_redrawLater.request(); });
     showDays();
     redraw();
 }
@@ -242,7 +244,7 @@ void StatsScreen::redraw()
 {
     QWidget* body = nullptr;
     std::optional<stats::Figures> now;
-    if (m_crm.phase() == CRMPhase::signedIn) {
+    if (m_crm.session().phase() == CRMPhase::signedIn) {
         now = figures();
         body = buildSignedIn(*now);
     } else {

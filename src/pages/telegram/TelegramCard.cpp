@@ -1,5 +1,6 @@
 #include "pages/telegram/TelegramCard.h"
 
+#include "account/AccountSession.h"
 #include "account/CRM.h"
 #include "hub/LiveHub.h"
 #include "hub/TelegramGroup.h"
@@ -92,14 +93,14 @@ TelegramCard::TelegramCard(TelegramGroup& telegram, LiveHub& hub, CRM& crm, UrlO
     for (auto changed : {&TelegramGroup::phaseChanged, &TelegramGroup::linksChanged, &TelegramGroup::readyChanged,
                          &TelegramGroup::connectChanged, &TelegramGroup::busyChanged})
         connect(&telegram, changed, this, &TelegramCard::redraw);
-    connect(&crm, &CRM::phaseChanged, this, &TelegramCard::redraw);
+    connect(&crm.session(), &AccountSession::phaseChanged, this, &TelegramCard::redraw);
     redraw();
 }
 
 void TelegramCard::redraw()
 {
     clearLayout(m_content);
-    const bool signedIn = m_crm.phase() == CRMPhase::signedIn;
+    const bool signedIn = m_crm.session().phase() == CRMPhase::signedIn;
     QWidget* parent = m_content->parentWidget();
     m_content->addWidget(statusRow());
     for (const TGLink& link : m_telegram.links())
@@ -125,7 +126,7 @@ void TelegramCard::redraw()
 
 QWidget* TelegramCard::statusRow()
 {
-    const bool signedIn = m_crm.phase() == CRMPhase::signedIn;
+    const bool signedIn = m_crm.session().phase() == CRMPhase::signedIn;
     const TelegramGroup::Phase& phase = m_telegram.phase();
     auto* row = new QWidget(m_content->parentWidget());
     auto* line = new QHBoxLayout(row);

@@ -1,12 +1,19 @@
-#include "account/CRM.h"
+#include "account/Refresher.h"
 
+#include "account/AccountSession.h"
+#include "account/CRM.h"
+#include "account/CacheQueue.h"
+#include "account/CachedSnapshot.h"
 #include "account/OffMainThread.h"
+#include "core/Digest.h"
+#include "core/Vault.h"
 #include "core/json/JsonCodec.h"
 #include "platform/FreedMemory.h"
 
 #include <QCoroFuture>
 #include <QFuture>
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <utility>
@@ -17,6 +24,14 @@ namespace {
 
 // At most this many pages of website leads are read per refresh.
 constexpr int maxLeadPages = 40;
+
+const QString cacheIssue = QStringLiteral("Showing last saved data while checking server.");
+
+// The current month in the shop's time zone, "yyyy-MM".
+QString currentShopMonth()
+{
+    return Instant::now().toDateTime().toTimeZone(shopTimeZone()).toString(QStringLiteral("yyyy-MM"));
+}
 
 // One source's outcome: its value, or the failure that the refresh turns into an issue.
 template <class T>
@@ -68,20 +83,74 @@ LeadPage leadPage(const QByteArray& body)
 }
 
 // A refresh source's route: a lane of its own, named after its endpoint, ending with the refresh.
-CRM::Route source(const QString& endpoint, QDeadlineTimer ends) { return {nullptr, endpoint, ends}; }
+RequestRoute source(const QString& endpoint, QDeadlineTimer ends) { return {nullptr, endpoint, ends}; }
 
 } // namespace
 
-template <class T>
-QCoro::Task<T> CRM::websiteRecord(QString path, Route route)
+Refresher::Refresher(CRM& client, AccountSession& session, std::chrono::milliseconds refreshLimit)
+    : m_client(client)
+    , m_session(session)
+    , m_refreshLimit(refreshLimit)
+    , m_bookingMonth(currentShopMonth())
+    , m_snapshot(std::make_shared<const CRMSnapshot>())
+    , m_cacheQueue(std::make_unique<CacheQueue>())
 {
-    const Answer answer = co_await websiteRequest(QStringLiteral("GET"), std::move(path), std::nullopt,
-                                                  std::move(route));
+    connect(&client, &CRM::cleared, this, &Refresher::clear);
+    connect(&session, &AccountSession::renewed, this, &Refresher::refreshRenewed);
+}
+
+Refresher::~Refresher() = default;
+
+void Refresher::clear()
+{
+    publish(m_lastRefresh, {}, &Refresher::lastRefreshChanged);
+    changeSnapshot([](CRMSnapshot& next) { next = {}; });
+}
+
+void Refresher::setCompanyName(const QString& value)
+{
+    changeSnapshot([&](CRMSnapshot& next) { next.companyName = value; });
+}
+
+void Refresher::publishSnapshot(std::shared_ptr<const CRMSnapshot> next)
+{
+    std::shared_ptr<const CRMSnapshot> previous = std::exchange(m_snapshot, std::move(next));
+    Q_EMIT snapshotChanged();
+    releaseAway(std::move(previous));
+}
+
+void Refresher::changeSnapshot(const std::function<void(CRMSnapshot&)>& change)
+{
+    auto next = std::make_shared<CRMSnapshot>(*m_snapshot);
+    change(*next);
+    if (*next != *m_snapshot)
+        publishSnapshot(std::move(next));
+}
+
+bool Refresher::isMonth(const QString& text)
+{
+    static const QRegularExpression month(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{4}-[0-9]{2}")));
+    return month.match(text).hasMatch();
+}
+
+void Refresher::setBookingMonth(const QString& value)
+{
+    // The month goes into the calendar request of every refresh.
+    if (!isMonth(value))
+        return;
+    publish(m_bookingMonth, value, &Refresher::bookingMonthChanged);
+}
+
+template <class T>
+QCoro::Task<T> Refresher::websiteRecord(QString path, RequestRoute route)
+{
+    const CRMRequests::Answer answer = co_await m_client.websiteRequest(QStringLiteral("GET"), std::move(path),
+                                                                        std::nullopt, std::move(route));
     auto decoding = decodeAway<T>(answer.body);
     co_return co_await std::move(decoding);
 }
 
-QList<CRMBooking> CRM::mergedBookings(const QList<CRMBooking>& first, const QList<CRMBooking>& second)
+QList<CRMBooking> Refresher::mergedBookings(const QList<CRMBooking>& first, const QList<CRMBooking>& second)
 {
     // One entry per id, the later copy winning; the first insertion fixes an entry's place, so equal
     // start times keep a repeatable order.
@@ -104,29 +173,29 @@ QList<CRMBooking> CRM::mergedBookings(const QList<CRMBooking>& first, const QLis
     return merged;
 }
 
-void CRM::mergeBookings(const QList<CRMBooking>& month)
+void Refresher::mergeBookings(const QList<CRMBooking>& month)
 {
     // Merged with the bookings held now, so a refresh that finished meanwhile is kept.
     changeSnapshot([&](CRMSnapshot& next) { next.bookings = mergedBookings(next.bookings, month); });
 }
 
-QCoro::Task<> CRM::refresh()
+QCoro::Task<> Refresher::refresh()
 {
-    if (!m_token || m_refreshing)
+    if (!m_session.hasToken() || m_refreshing)
         co_return;
     setRefreshing(true);
     QFuture<void> sealing;
     do {
         m_refreshAgain = false;
-        auto pass = websiteSession() ? refreshWebsite() : refreshClient();
+        auto pass = m_session.websiteSession() ? refreshWebsite() : refreshClient();
         sealing = co_await std::move(pass);
-    } while (m_refreshAgain && m_token);
+    } while (m_refreshAgain && m_session.hasToken());
     setRefreshing(false);
     // The refresh ends once its snapshot is sealed; the window is free meanwhile.
     co_await sealing;
 }
 
-void CRM::refreshRenewed()
+void Refresher::refreshRenewed()
 {
     if (m_refreshing)
         m_refreshAgain = true;
@@ -134,7 +203,7 @@ void CRM::refreshRenewed()
         refresh();
 }
 
-QCoro::Task<QFuture<void>> CRM::applied(OptionalText started, std::function<void(CRMSnapshot&)> fill)
+QCoro::Task<QFuture<void>> Refresher::applied(SessionStamp started, std::function<void(CRMSnapshot&)> fill)
 {
     const std::shared_ptr<const CRMSnapshot> shown = m_snapshot;
     auto next = std::make_shared<CRMSnapshot>(*shown);
@@ -142,7 +211,7 @@ QCoro::Task<QFuture<void>> CRM::applied(OptionalText started, std::function<void
     // Lists of some 10^5 records compare for milliseconds: away from the main thread.
     auto comparing = runAway([next, shown] { return *next == *shown; });
     bool same = co_await std::move(comparing);
-    if (m_token != started)
+    if (m_session.stamp() != started)
         co_return QtFuture::makeReadyFuture();
     if (m_snapshot != shown) {
         // A month or a name landed meanwhile: the pass applies to the snapshot shown now.
@@ -152,28 +221,28 @@ QCoro::Task<QFuture<void>> CRM::applied(OptionalText started, std::function<void
     }
     if (!same)
         publishSnapshot(std::move(next));
-    publish(m_lastRefresh, OptionalInstant(Instant::now()), &CRM::lastRefreshChanged);
-    // The server took this session: a later refusal may be renewed again.
-    m_renewalUnconfirmed = false;
+    publish(m_lastRefresh, OptionalInstant(Instant::now()), &Refresher::lastRefreshChanged);
+    m_session.confirm();
     // Sealing encodes the lists into buffers as large as the answers; once they and the lists this
     // refresh replaced are freed, the free pages go back to the system, on the sealing thread.
     co_return saveCache().then([] { FreedMemory::giveBack(); });
 }
 
-QCoro::Task<QFuture<void>> CRM::refreshClient()
+QCoro::Task<QFuture<void>> Refresher::refreshClient()
 {
-    const OptionalText started = m_token;
-    const QDeadlineTimer ends(m_requests.limits().refresh);
+    const SessionStamp started = m_session.stamp();
+    const QDeadlineTimer ends(m_refreshLimit);
     // Side by side, each on a lane of its own: a source that stalls or floods fails alone.
     auto customersTask = capture(
-        get<QList<CRMCustomer>>(QStringLiteral("/customers"), source(QStringLiteral("/customers"), ends)));
-    auto callsTask = capture(get<QList<CRMCall>>(QStringLiteral("/calls"), source(QStringLiteral("/calls"), ends)));
+        m_client.get<QList<CRMCustomer>>(QStringLiteral("/customers"), source(QStringLiteral("/customers"), ends)));
+    auto callsTask = capture(
+        m_client.get<QList<CRMCall>>(QStringLiteral("/calls"), source(QStringLiteral("/calls"), ends)));
     auto bookingsTask = capture(
-        get<QList<CRMBooking>>(QStringLiteral("/bookings"), source(QStringLiteral("/bookings"), ends)));
+        m_client.get<QList<CRMBooking>>(QStringLiteral("/bookings"), source(QStringLiteral("/bookings"), ends)));
     const auto customers = co_await std::move(customersTask);
     const auto calls = co_await std::move(callsTask);
     const auto bookings = co_await std::move(bookingsTask);
-    if (m_token != started)
+    if (m_session.stamp() != started)
         co_return QtFuture::makeReadyFuture();
 
     auto fill = [&](CRMSnapshot& next) {
@@ -195,16 +264,16 @@ QCoro::Task<QFuture<void>> CRM::refreshClient()
     co_return co_await std::move(applying);
 }
 
-QCoro::Task<CRM::LeadPages> CRM::loadAllLeads(OptionalText token, QDeadlineTimer ends)
+QCoro::Task<Refresher::LeadPages> Refresher::loadAllLeads(SessionStamp started, QDeadlineTimer ends)
 {
     LeadPages gathered;
     for (int page = 1;; ++page) {
-        if (m_token != token || !token)
+        if (m_session.stamp() != started)
             co_return gathered;
         const QString path = CRMRequests::path({QStringLiteral("workspace")},
                                                QUrlQuery{{QStringLiteral("page"), QString::number(page)}});
-        const Answer answer = co_await websiteRequest(QStringLiteral("GET"), path, std::nullopt,
-                                                      source(QStringLiteral("/workspace"), ends));
+        const CRMRequests::Answer answer = co_await m_client.websiteRequest(QStringLiteral("GET"), path, std::nullopt,
+                                                                            source(QStringLiteral("/workspace"), ends));
         // The page is added to the pages before it on the worker too: adding thousands of leads, and
         // growing the list for them, would stall the main thread. The task is made outside the co_await
         // expression (see runAway()).
@@ -224,13 +293,13 @@ QCoro::Task<CRM::LeadPages> CRM::loadAllLeads(OptionalText token, QDeadlineTimer
     }
 }
 
-QCoro::Task<QFuture<void>> CRM::refreshWebsite()
+QCoro::Task<QFuture<void>> Refresher::refreshWebsite()
 {
-    if (!m_token || !m_token->startsWith(u"web:"))
+    if (!m_session.websiteSession())
         co_return QtFuture::makeReadyFuture();
-    const OptionalText started = m_token;
+    const SessionStamp started = m_session.stamp();
     const QString month = m_bookingMonth;
-    const QDeadlineTimer ends(m_requests.limits().refresh);
+    const QDeadlineTimer ends(m_refreshLimit);
 
     // All seven start at once, each on a lane of its own; none cancels another, and nothing is
     // applied before all are in.
@@ -239,8 +308,9 @@ QCoro::Task<QFuture<void>> CRM::refreshWebsite()
         CRMRequests::path({QStringLiteral("calendar")}, QUrlQuery{{QStringLiteral("month"), month}}),
         source(QStringLiteral("/calendar"), ends)));
     auto bookingsTask = capture(
-        get<QList<CRMBooking>>(QStringLiteral("/bookings"), source(QStringLiteral("/bookings"), ends)));
-    auto callsTask = capture(get<QList<CRMCall>>(QStringLiteral("/calls"), source(QStringLiteral("/calls"), ends)));
+        m_client.get<QList<CRMBooking>>(QStringLiteral("/bookings"), source(QStringLiteral("/bookings"), ends)));
+    auto callsTask = capture(
+        m_client.get<QList<CRMCall>>(QStringLiteral("/calls"), source(QStringLiteral("/calls"), ends)));
     auto shopTask = capture(websiteRecord<QList<ShopCustomer>>(
         QStringLiteral("/crm/customers?portal=client&window=all"), source(QStringLiteral("/crm/customers"), ends)));
     auto catalogTask = capture(websiteRecord<QList<ShopCatalogItem>>(QStringLiteral("/crm/catalog?portal=client"),
@@ -267,7 +337,7 @@ QCoro::Task<QFuture<void>> CRM::refreshWebsite()
     }
 
     // Another session began meanwhile (or this one ended): these answers belong to nobody now.
-    if (m_token != started)
+    if (m_session.stamp() != started)
         co_return QtFuture::makeReadyFuture();
 
     auto fill = [&](CRMSnapshot& next) {
@@ -304,6 +374,48 @@ QCoro::Task<QFuture<void>> CRM::refreshWebsite()
     };
     auto applying = applied(started, fill);
     co_return co_await std::move(applying);
+}
+
+QString Refresher::cacheRecord() const
+{
+    return QStringLiteral("crm-cache-") + sha256Hex(m_client.baseURL() + u'|' + m_client.account());
+}
+
+QCoro::Task<> Refresher::restoreCache()
+{
+    if (!m_cacheVault)
+        co_return;
+    const SessionStamp started = m_session.stamp();
+    const OptionalInstant shownRefresh = m_lastRefresh;
+    // Read and decoded on the cache's thread, behind every save handed over before.
+    QFuture<std::optional<CachedSnapshot>> loading = m_cacheQueue->load(*m_cacheVault, cacheRecord());
+    std::optional<CachedSnapshot> snapshot = co_await loading;
+    // Another session, or a refresh applied meanwhile: the restored lists would be older than those.
+    if (!snapshot || m_session.stamp() != started || m_lastRefresh != shownRefresh)
+        co_return;
+    changeSnapshot([&](CRMSnapshot& next) {
+        next.customers = std::move(snapshot->customers);
+        next.bookings = std::move(snapshot->bookings);
+        next.shopCustomers = std::move(snapshot->shop);
+        next.liveCatalog = std::move(snapshot->catalog);
+        next.companyName = std::move(snapshot->name);
+        next.leadTotal = snapshot->total;
+        next.issues.insert(QStringLiteral("cache"), cacheIssue);
+    });
+    // Last, as after a refresh: who follows the time reads the lists it goes with.
+    if (snapshot->refreshed)
+        publish(m_lastRefresh, OptionalInstant(snapshot->refreshed), &Refresher::lastRefreshChanged);
+}
+
+QFuture<void> Refresher::saveCache()
+{
+    if (!m_cacheVault)
+        return QtFuture::makeReadyFuture();
+    // The lists are shared with the snapshot, not copied; it is encoded and sealed on the cache's thread.
+    return m_cacheQueue->save(*m_cacheVault, cacheRecord(),
+                              CachedSnapshot{m_snapshot->customers, m_snapshot->bookings, m_snapshot->shopCustomers,
+                                             m_snapshot->liveCatalog, m_snapshot->companyName, m_snapshot->leadTotal,
+                                             m_lastRefresh});
 }
 
 } // namespace quorvane
