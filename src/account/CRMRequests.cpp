@@ -13,6 +13,8 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace quorvane {
 
 namespace {
@@ -294,17 +296,27 @@ QCoro::Task<CRMRequests::Answer> CRMRequests::transfer(QNetworkRequest request, 
         // body never fills the memory.
         const auto checkSize = [&, reply = reply.get()] {
             const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
-            if (declared.isValid() && declared.toLongLong() > sizeLimit)
+            if (!declared.isValid())
+                return;
+            if (declared.toLongLong() > sizeLimit)
                 refuse(sizeText(sizeLimit));
+            else
+                received.reserve(qsizetype(declared.toLongLong())); // room taken, not touched, till it fills
         };
         const auto take = [&, reply = reply.get()] {
             if (!refused.isEmpty())
                 return;
-            if (received.size() + reply->bytesAvailable() > sizeLimit) {
+            const qint64 available = reply->bytesAvailable();
+            if (received.size() + available > sizeLimit) {
                 refuse(sizeText(sizeLimit));
                 return;
             }
-            received.append(reply->readAll());
+            // Straight into the body: a piece read into a buffer of its own is a fresh mapping, touched page
+            // by page, copied and unmapped again, on the main thread.
+            const qsizetype at = received.size();
+            received.resize(at + qsizetype(available));
+            const qint64 read = reply->read(received.data() + at, available);
+            received.truncate(at + qsizetype(std::max<qint64>(read, 0)));
         };
         QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), checkSize);
         QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), take);

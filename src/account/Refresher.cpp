@@ -14,8 +14,10 @@
 #include <QFuture>
 #include <QHash>
 #include <QRegularExpression>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 namespace quorvane {
@@ -50,6 +52,15 @@ QCoro::Task<Outcome<T>> capture(QCoro::Task<T> task)
         outcome.error = std::current_exception();
     }
     co_return outcome;
+}
+
+// Drops a pass's answers on a worker thread: once applied, and always when they changed nothing, they
+// hold the last references to some 10^5 records and strings.
+template <class... Answers>
+void releaseAnswers(Answers&&... answers)
+{
+    QThreadPool::globalInstance()->start(
+        [held = std::make_tuple(std::move(answers)...)]() mutable { auto dropped = std::move(held); });
 }
 
 // The text a failed source leaves in issues: the whole sentence (client-interface session) or the
@@ -239,9 +250,9 @@ QCoro::Task<QFuture<void>> Refresher::refreshClient()
         m_client.get<QList<CRMCall>>(QStringLiteral("/calls"), source(QStringLiteral("/calls"), ends)));
     auto bookingsTask = capture(
         m_client.get<QList<CRMBooking>>(QStringLiteral("/bookings"), source(QStringLiteral("/bookings"), ends)));
-    const auto customers = co_await std::move(customersTask);
-    const auto calls = co_await std::move(callsTask);
-    const auto bookings = co_await std::move(bookingsTask);
+    auto customers = co_await std::move(customersTask);
+    auto calls = co_await std::move(callsTask);
+    auto bookings = co_await std::move(bookingsTask);
     if (m_session.stamp() != started)
         co_return QtFuture::makeReadyFuture();
 
@@ -261,7 +272,9 @@ QCoro::Task<QFuture<void>> Refresher::refreshClient()
             next.issues.insert(QStringLiteral("bookings"), failureText(bookings.error, &sentenceOf));
     };
     auto applying = applied(started, fill);
-    co_return co_await std::move(applying);
+    QFuture<void> sealing = co_await std::move(applying);
+    releaseAnswers(std::move(customers), std::move(calls), std::move(bookings));
+    co_return sealing;
 }
 
 QCoro::Task<Refresher::LeadPages> Refresher::loadAllLeads(SessionStamp started, QDeadlineTimer ends)
@@ -317,13 +330,13 @@ QCoro::Task<QFuture<void>> Refresher::refreshWebsite()
                                                                      source(QStringLiteral("/crm/catalog"), ends)));
     auto settingsTask = capture(websiteRecord<ShopTevoSettings>(QStringLiteral("/crm/tevo/settings?portal=client"),
                                                                 source(QStringLiteral("/crm/tevo/settings"), ends)));
-    const auto leads = co_await std::move(leadsTask);
-    const auto calendar = co_await std::move(calendarTask);
-    const auto bookings = co_await std::move(bookingsTask);
-    const auto calls = co_await std::move(callsTask);
-    const auto shop = co_await std::move(shopTask);
-    const auto catalog = co_await std::move(catalogTask);
-    const auto settings = co_await std::move(settingsTask);
+    auto leads = co_await std::move(leadsTask);
+    auto calendar = co_await std::move(calendarTask);
+    auto bookings = co_await std::move(bookingsTask);
+    auto calls = co_await std::move(callsTask);
+    auto shop = co_await std::move(shopTask);
+    auto catalog = co_await std::move(catalogTask);
+    auto settings = co_await std::move(settingsTask);
 
     // The bookings are merged on a worker before anything is shown, so the window never sees half a
     // refresh.
@@ -373,7 +386,10 @@ QCoro::Task<QFuture<void>> Refresher::refreshWebsite()
         }
     };
     auto applying = applied(started, fill);
-    co_return co_await std::move(applying);
+    QFuture<void> sealing = co_await std::move(applying);
+    releaseAnswers(std::move(leads), std::move(calendar), std::move(bookings), std::move(calls), std::move(shop),
+                   std::move(catalog), std::move(settings), std::move(merged));
+    co_return sealing;
 }
 
 QString Refresher::cacheRecord() const

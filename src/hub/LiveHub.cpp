@@ -129,6 +129,10 @@ void LiveHub::saveRecord(const T& value, const QString& name)
 
 void LiveHub::saveChat()
 {
+    if (m_chatSaveHeld) {
+        m_chatSavePending = true;
+        return;
+    }
     // The chat in memory stays whole.
     saveRecord(m_chat.size() <= chatLimit ? m_chat : m_chat.last(chatLimit), m_record);
 }

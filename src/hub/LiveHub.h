@@ -445,6 +445,9 @@ private:
     Instant m_lastEventAt;
     QString m_telegramAnnounced;
     QPointer<TelegramGroup> m_telegram;
+    // While a pass posts its lines, the chat is sealed and written once, after the last of them.
+    bool m_chatSaveHeld = false;
+    bool m_chatSavePending = false;
 };
 
 } // namespace quorvane

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <utility>
 
 namespace quorvane {
 
@@ -89,6 +90,8 @@ Announcer::Plan LiveHub::planAnnouncements(const QList<AnnounceItem>& items, con
 void LiveHub::runPass(CRM& client, const ClientData& crm, Instant now, Announcer::Plan& plan)
 {
     publish(m_lastAutoCheck, OptionalInstant(now), &LiveHub::lastAutoCheckChanged);
+    // A pass may post a briefing, announcements and events: each would seal and write the whole chat.
+    m_chatSaveHeld = true;
     postBriefing(crm, now);
 
     // Planned over the state as the pass began; the briefing's day is the one just kept.
@@ -105,6 +108,9 @@ void LiveHub::runPass(CRM& client, const ClientData& crm, Instant now, Announcer
     }
 
     syncEvents(crm);
+    m_chatSaveHeld = false;
+    if (std::exchange(m_chatSavePending, false))
+        saveChat();
     // Not waited for: the mirror's answer lands on its own, checked against the identity then.
     pollTelegram(client);
     enrich(client);

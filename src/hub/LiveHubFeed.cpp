@@ -206,7 +206,12 @@ void LiveHub::applyFeed(FeedPart& part, std::shared_ptr<const Derived>& derived)
 
 void LiveHub::merge(Feed base)
 {
-    // Server-made events come sorted, and local ones are few.
+    // Server-made events come sorted and within the limit: without local events they are the feed.
+    if (m_local.isEmpty()) {
+        publish(m_feed, base, &LiveHub::feedChanged);
+        return;
+    }
+    // Local ones are few.
     Feed events = m_local + base;
     // At equal dates local events stay ahead and server-made ones keep the rebuild's order.
     keepNewest(events, feedLimit);

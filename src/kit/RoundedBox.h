@@ -26,6 +26,12 @@ public:
 
     // The same shape for a widget that paints its own: `area` is what the widget covers.
     static void paint(QPainter& painter, const QRectF& area, const Look& look);
+    // The shape over a widget of `size` from `painter`'s origin, as paint() draws it, for widgets that are
+    // drawn often. The raster engine hands the many short spans of a rounded outline to its fill threads,
+    // which costs more than the drawing; so the shape is drawn once per look, just large enough for its
+    // corners, and its middle row and column are stretched along the straight edges, where every row is
+    // alike.
+    static void paintStretched(QPainter& painter, QSize size, const Look& look, qreal ratio);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -113,45 +113,42 @@ CommandPalette::CommandPalette(LiveHub& hub, ShellState& shell, Store& store, CR
     setFade(m_card, 0);
     m_presence.setShown(true);
 
+    for (const NavigationPage& page : navigation) {
+        const QString name = page.name.toString();
+        QPushButton* button = row(page.symbol.toString(), name, kit::ink);
+        button->setObjectName(QStringLiteral("palette-page-") + name);
+        connect(button, &QPushButton::clicked, this, [this, page = page.page] { go(page); });
+        m_pageRows.append(button);
+    }
     connect(m_field, &QLineEdit::textChanged, this, &CommandPalette::filter);
     connect(m_field, &QLineEdit::returnPressed, this, [this] { apply(submit(m_field->text())); });
     filter();
 }
 
+QPushButton* CommandPalette::row(const QString& symbol, const QString& label, const QColor& colour)
+{
+    auto* button = new QPushButton(kit::buttonText(label), m_card);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setFont(appFont(13));
+    button->setIcon(IconRegistry::standard().icon(symbol, 14, colour));
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; text-align: left; padding: 7px 14px;"
+                                         " border: none; background: transparent; }"
+                                         "QPushButton:hover { background: rgba(255, 255, 255, 13); }")
+                              .arg(colour.name()));
+    m_rows->addWidget(button);
+    return button;
+}
+
 void CommandPalette::filter()
 {
-    const auto row = [this](const QString& symbol, const QString& label, const QColor& colour) {
-        auto* button = new QPushButton(kit::buttonText(label), m_card);
-        button->setFlat(true);
-        button->setCursor(Qt::PointingHandCursor);
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setFont(appFont(13));
-        button->setIcon(IconRegistry::standard().icon(symbol, 14, colour));
-        button->setStyleSheet(QStringLiteral("QPushButton { color: %1; text-align: left; padding: 7px 14px;"
-                                             " border: none; background: transparent; }"
-                                             "QPushButton:hover { background: rgba(255, 255, 255, 13); }")
-                                  .arg(colour.name()));
-        m_rows->addWidget(button);
-        return button;
-    };
     const QString text = m_field->text();
-    const QList<NavigationPage> pages = pagesMatching(text);
-    QStringList found;
-    for (const NavigationPage& page : pages)
-        found.append(page.name.toString());
-    if (found != m_found) {
-        while (QLayoutItem* item = m_rows->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
-        m_ask = nullptr;
-        m_found = found;
-        for (const NavigationPage& page : pages) {
-            const QString name = page.name.toString();
-            QPushButton* button = row(page.symbol.toString(), name, kit::ink);
-            button->setObjectName(QStringLiteral("palette-page-") + name);
-            connect(button, &QPushButton::clicked, this, [this, page = page.page] { go(page); });
-        }
+    const QList<NavigationPage> found = pagesMatching(text);
+    for (qsizetype at = 0; at < m_pageRows.size(); ++at) {
+        const Page page = navigation.at(size_t(at)).page;
+        m_pageRows[at]->setVisible(std::any_of(found.begin(), found.end(),
+                                               [page](const NavigationPage& match) { return match.page == page; }));
     }
     const QString ask = QStringLiteral("Ask Tevo: \"%1\"").arg(text);
     if (text.isEmpty()) {
@@ -162,6 +159,8 @@ void CommandPalette::filter()
         m_ask = row(QStringLiteral("sparkles"), ask, kit::blue);
         m_ask->setObjectName(QStringLiteral("palette-ask"));
         connect(m_ask, &QPushButton::clicked, this, [this] { apply(submit(m_field->text())); });
+        // Shown now, as the page rows are, rather than when the layout gets round to it.
+        m_ask->show();
     }
 }
 

@@ -48,6 +48,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QPushButton* row(const QString& symbol, const QString& label, const QColor& colour);
     void filter();
     void apply(const Submit& submit);
     void go(Page page);
@@ -60,9 +61,10 @@ private:
     QWidget* m_card;
     QLineEdit* m_field;
     QVBoxLayout* m_rows;
-    // The pages the rows show, and the ask row while there is text: a keystroke that finds the same pages
-    // only changes the ask row's text, each row being a styled widget with a drawn icon.
-    QStringList m_found;
+    // A row for every page, in the table's order, made once and shown while its page matches: each row is
+    // a styled widget with a drawn icon, too dear to make again at each keystroke. The ask row is there
+    // while there is text.
+    QList<QPushButton*> m_pageRows;
     QPushButton* m_ask = nullptr;
     Presence m_presence;
 };

@@ -10,9 +10,11 @@
 
 #include <QDate>
 
+#include <algorithm>
 #include <limits>
 
 using namespace quorvane;
+using namespace Qt::StringLiterals;
 
 class ValuesTest : public QObject {
     Q_OBJECT
@@ -161,6 +163,12 @@ private Q_SLOTS:
         QTest::newRow("joined without the space") << QStringLiteral("lopez555") << false;
         QTest::newRow("in no part") << QStringLiteral("tires") << false;
         QTest::newRow("a space where the parts have none") << QStringLiteral("brake  job") << false;
+        // The last part: "Straße ΣΊΣΥΦΟΣ 𐐀" (a capital letter beyond the first plane).
+        QTest::newRow("capital sharp s") << u"STRAẞE"_s << true;
+        QTest::newRow("sharp s is not ss") << u"strasse"_s << false;
+        QTest::newRow("final and other sigma") << u"σίσυφος"_s << true;
+        QTest::newRow("a pair of surrogates, other case") << u"𐐨"_s << true;
+        QTest::newRow("half of a pair") << QString(QChar(0xD801)) << true;
     }
     void joinedContains()
     {
@@ -168,7 +176,15 @@ private Q_SLOTS:
         const QString name = QStringLiteral("Ana Lopez");
         const QString phone = QStringLiteral("555-0100");
         const QString service = QStringLiteral("Brake job");
-        QTEST(quorvane::joinedContains({name, QString(), phone, service}, search), "found");
+        const QString other = u"Straße ΣΊΣΥΦΟΣ 𐐀"_s;
+        QFETCH(bool, found);
+        QCOMPARE(quorvane::joinedContains({name, QString(), phone, service, other}, search), found);
+        // Folded once for many searches, the parts give the same answer.
+        const auto folded = quorvane::foldedSearch(search);
+        if (folded)
+            QCOMPARE(quorvane::joinedFolded({name, QString(), phone, service, other}).contains(*folded), found);
+        else
+            QVERIFY(std::any_of(search.begin(), search.end(), [](QChar unit) { return unit.isSurrogate(); }));
     }
 
     void civilDay_data()

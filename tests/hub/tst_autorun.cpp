@@ -132,7 +132,7 @@ class TestAutoRun : public QObject {
 
 private Q_SLOTS:
     // One pass after sign-in posts the briefing, the announcements with a caller quote and the sync
-    // line, saves the announcement state, and a second pass posts nothing.
+    // line, saves the chat and the announcement state, and a second pass posts nothing.
     void firstPass()
     {
         Pass pass;
@@ -161,6 +161,9 @@ private Q_SLOTS:
         QCOMPARE(pass.hub().feed().first().detail,
                  QString::number(pass.hub().prospects().size()) + u" existing customers likely to come in"_s);
         QCOMPARE(pass.hub().announced().briefingDay, u"2026-12-15"_s);
+        // The chat is saved as the pass left it, every line it posted included.
+        QCOMPARE(pass.world.vault.load<LiveHub::Chat>(u"tevo5-chat-"_s + sha256Hex(identityA)),
+                 std::optional(pass.hub().chat()));
         // Saved away from the main thread.
         QTRY_COMPARE(pass.world.vault.load<AnnouncedState>(u"tevo6-announced-"_s + sha256Hex(identityA)),
                      std::optional<AnnouncedState>(pass.hub().announced()));

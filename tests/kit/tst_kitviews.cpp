@@ -14,8 +14,10 @@
 
 #include <QAbstractAnimation>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalSpy>
@@ -49,6 +51,41 @@ class KitViewsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void cleanup() { ReduceMotion::instance().set(false); }
+
+    // Stretched from a piece just large enough for its corners, the shape is the one drawn whole.
+    void roundedBoxStretchedIsDrawnWhole_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<qreal>("radius");
+        QTest::addColumn<QColor>("outline");
+        QTest::addColumn<qreal>("ratio");
+        const QColor hairline(255, 255, 255, 30);
+        QTest::newRow("a card") << QSize(600, 140) << qreal(16) << hairline << qreal(1);
+        QTest::newRow("no outline") << QSize(400, 520) << qreal(14) << QColor(Qt::transparent) << qreal(1);
+        QTest::newRow("a half radius") << QSize(120, 40) << qreal(9.5) << hairline << qreal(1);
+        QTest::newRow("twice the pixels") << QSize(300, 90) << qreal(14) << hairline << qreal(2);
+        QTest::newRow("smaller than its corners") << QSize(30, 20) << qreal(14) << hairline << qreal(1);
+    }
+    void roundedBoxStretchedIsDrawnWhole()
+    {
+        QFETCH(QSize, size);
+        QFETCH(qreal, radius);
+        QFETCH(QColor, outline);
+        QFETCH(qreal, ratio);
+        const RoundedBox::Look look{QColor(26, 28, 33), radius, outline};
+        const auto drawn = [&](bool stretched) {
+            QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            if (stretched)
+                RoundedBox::paintStretched(painter, size, look, ratio);
+            else
+                RoundedBox::paint(painter, QRectF(QPointF(0, 0), size), look);
+            return image;
+        };
+        QCOMPARE(drawn(true), drawn(false));
+    }
 
     void emptyFieldTakesNoSpace()
     {

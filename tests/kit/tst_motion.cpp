@@ -6,11 +6,13 @@
 #include "kit/Picture.h"
 #include "kit/Presence.h"
 #include "kit/RollingFigure.h"
+#include "kit/RoundedBox.h"
 #include "kit/SlidingPicture.h"
 #include "kit/TevoCat.h"
 #include "platform/ReduceMotion.h"
 #include "support/TestMain.h"
 
+#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -134,6 +136,45 @@ private Q_SLOTS:
         QVERIFY(plain.graphicsEffect());
         setFade(&plain, 1.5);
         QVERIFY(!plain.graphicsEffect());
+    }
+
+    // Blurred once per size, the shadow is still the one Qt's own effect draws, as the card's content
+    // and then its size change.
+    void fadingShadowDrawsQtsShadow()
+    {
+        struct Scene {
+            Scene()
+            {
+                const RoundedBox::Look look{QColor(26, 28, 33), 16, QColor(255, 255, 255, 30)};
+                card = new RoundedBox(look, &window);
+                text = new QLabel(u"Calendar"_s, card);
+            }
+            QWidget window;
+            RoundedBox* card = nullptr;
+            QLabel* text = nullptr;
+        };
+        Scene qt;
+        Scene ours;
+        const auto both = [&](const auto& change) {
+            change(qt);
+            change(ours);
+        };
+        auto* drop = new QGraphicsDropShadowEffect(qt.card);
+        drop->setColor(QColor(0, 0, 0, 128));
+        drop->setBlurRadius(30);
+        drop->setOffset(0, 10);
+        qt.card->setGraphicsEffect(drop);
+        ours.card->setGraphicsEffect(new FadingShadow(QColor(0, 0, 0, 128), 30, QPointF(0, 10), ours.card));
+        both([](Scene& scene) {
+            scene.window.resize(400, 300);
+            scene.card->setGeometry(100, 80, 200, 120);
+            scene.text->move(20, 20);
+        });
+        QCOMPARE(ours.window.grab().toImage(), qt.window.grab().toImage());
+        both([](Scene& scene) { scene.text->setText(u"Calls"_s); });
+        QCOMPARE(ours.window.grab().toImage(), qt.window.grab().toImage());
+        both([](Scene& scene) { scene.card->resize(240, 90); });
+        QCOMPARE(ours.window.grab().toImage(), qt.window.grab().toImage());
     }
 
     // The drawer stands against the page's right edge however the page's width changed while it moved.

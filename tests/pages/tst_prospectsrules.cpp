@@ -83,6 +83,10 @@ private Q_SLOTS:
         QFETCH(QString, search);
         QFETCH(QStringList, shown);
         QCOMPARE(ids(prospects::list(trio(), readyOnly, search)), shown);
+        // The folded texts of the list find the same places.
+        const QList<Prospect> all = trio();
+        QCOMPARE(prospects::shown(all, prospects::searchTexts(all), readyOnly, search),
+                 prospects::shown(all, readyOnly, search));
     }
 
     // What ends up ticked after a selection button, from "b" and "c" ticked with Cy hidden by the search.

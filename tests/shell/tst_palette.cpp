@@ -29,7 +29,7 @@ QStringList rows(const CommandPalette& palette)
 {
     QStringList result;
     for (const QPushButton* button : palette.findChildren<QPushButton*>())
-        if (button->objectName().startsWith(u"palette-"))
+        if (button->objectName().startsWith(u"palette-") && !button->isHidden())
             result.append(button->text());
     return result;
 }

@@ -11,6 +11,9 @@ CallsListModel::CallsListModel(QObject* parent)
 
 void CallsListModel::setCalls(const CRMSnapshot::Calls& calls, const QList<QString>& callers)
 {
+    // A refresh that brought the same calls, named the same, resets nothing.
+    if (m_calls.isSharedWith(calls) && m_callers == callers)
+        return;
     m_calls = calls;
     m_callers = callers;
     rebuild();

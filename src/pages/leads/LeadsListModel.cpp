@@ -6,6 +6,10 @@ namespace quorvane {
 
 void LeadsListModel::setRows(QList<UnifiedLead> rows)
 {
+    // A refresh that changed nothing shown, or a keystroke that shows the same rows, resets nothing: the
+    // rows are capped, so comparing them costs little beside a reset and a repaint of the list.
+    if (rows == m_rows)
+        return;
     beginResetModel();
     m_rows = std::move(rows);
     endResetModel();

@@ -2,6 +2,7 @@
 
 #include "account/AccountSession.h"
 #include "account/CRM.h"
+#include "account/OffMainThread.h"
 #include "account/Refresher.h"
 #include "core/tenant/TenantStore.h"
 #include "hub/ClientData.h"
@@ -217,11 +218,35 @@ QList<Prospect> PossibleCustomersScreen::list() const
 
 QString PossibleCustomersScreen::phone() const { return prospects::phone(m_crm.refresher().snapshot().liveRules); }
 
+QList<qsizetype> PossibleCustomersScreen::shownPlaces()
+{
+    const QList<Prospect>& all = m_hub.prospects();
+    if (m_searched.isSharedWith(all))
+        return prospects::shown(all, m_searchTexts, m_readyOnly->isChecked(), m_search->text());
+    if (!m_folding.isSharedWith(all)) {
+        m_folding = all;
+        foldTexts(this, all);
+    }
+    return prospects::shown(all, m_readyOnly->isChecked(), m_search->text());
+}
+
+QCoro::Task<> PossibleCustomersScreen::foldTexts(QPointer<PossibleCustomersScreen> page, QList<Prospect> all)
+{
+    // The task is made outside the co_await expression (see runAway()).
+    auto folding = runAway([all] { return prospects::searchTexts(all); });
+    QStringList texts = co_await std::move(folding);
+    // A newer list folds its own texts.
+    if (!page || !page->m_folding.isSharedWith(all))
+        co_return;
+    page->m_searchTexts = std::move(texts);
+    page->m_searched = std::exchange(page->m_folding, {});
+}
+
 void PossibleCustomersScreen::redraw()
 {
     // The shown ones by their places in the hub's list: a keystroke copies no prospect.
     const QList<Prospect>& all = m_hub.prospects();
-    QList<qsizetype> shown = prospects::shown(all, m_readyOnly->isChecked(), m_search->text());
+    QList<qsizetype> shown = shownPlaces();
     m_shown = shown.size();
     // Counted, not gathered: a set of thousands of ids per keystroke would be made only to be measured.
     m_ready = std::count_if(shown.begin(), shown.end(), [&all](qsizetype at) { return !all.at(at).blocked; });

@@ -5,7 +5,10 @@
 
 #include <QPointer>
 #include <QSet>
+#include <QStringList>
 #include <QWidget>
+
+#include <QCoroTask>
 
 #include <optional>
 
@@ -81,6 +84,10 @@ private:
     void showCard(ProspectCard& card, int row);
     // Derives the list afresh and shows it, or the state that stands in for it.
     void redraw();
+    // The places the filters show in the hub's list; through the folded texts once they are made for it.
+    QList<qsizetype> shownPlaces();
+    // Folds the texts a search looks in away from the main thread, once for each list of the hub's.
+    static QCoro::Task<> foldTexts(QPointer<PossibleCustomersScreen> page, QList<Prospect> all);
     void showTicks();
     void showTabs();
 
@@ -88,6 +95,9 @@ private:
     LiveHub& m_hub;
     QString m_tab = QStringLiteral("Customers");
     QSet<QString> m_checked;
+    QList<Prospect> m_folding;  // the list whose texts are being folded, if any
+    QList<Prospect> m_searched; // the list the folded texts were made of
+    QStringList m_searchTexts;
     QString m_scrollIdentity;
     qsizetype m_shown = 0;
     qsizetype m_ready = 0;

@@ -16,12 +16,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QPixmapCache>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <array>
 
 namespace quorvane {
 
@@ -229,6 +226,15 @@ ProspectCard::ProspectCard(Prospect p, bool checked, std::function<void()> toggl
 void ProspectCard::setProspect(Prospect p, bool checked, std::function<void()> toggle, std::function<void()> open,
                                std::function<void()> draft)
 {
+    m_tick->setObjectName(QStringLiteral("check-") + p.id);
+    // The prospect it showed last, as a search narrowed or widened around it: only the actions follow.
+    if (p == m_p) {
+        m_toggle = std::move(toggle);
+        m_open = std::move(open);
+        m_draft = std::move(draft);
+        setChecked(checked);
+        return;
+    }
     // Each row shown or hidden below would lay the card out again at once; it is laid out when placed.
     layout()->setEnabled(false);
     m_patterns->layout()->setEnabled(false);
@@ -236,7 +242,6 @@ void ProspectCard::setProspect(Prospect p, bool checked, std::function<void()> t
     m_toggle = std::move(toggle);
     m_open = std::move(open);
     m_draft = std::move(draft);
-    m_tick->setObjectName(QStringLiteral("check-") + m_p.id);
     setChecked(checked);
     m_name->setText(m_p.customer.name);
     m_vehicle->setText(m_p.vehicle.isEmpty() ? QStringLiteral("Vehicle not on file") : m_p.vehicle);
@@ -317,41 +322,12 @@ void ProspectCard::setIdle() { m_tick->setObjectName(QString()); }
 
 void ProspectCard::paintEvent(QPaintEvent*)
 {
-    // The raster engine hands the many short spans of a rounded outline to its fill threads, which
-    // costs more than the drawing. The outline is drawn once, just large enough for its corners, and
-    // its middle row and column are stretched along the straight edges, where every row is alike.
-    constexpr int corner = cornerRadius + 1;
-    constexpr int side = 2 * corner + 1;
-    const qreal ratio = devicePixelRatioF();
-    const QString key = QStringLiteral("prospect-card|%1|%2").arg(m_checked).arg(ratio);
-    QPixmap outline;
-    if (!QPixmapCache::find(key, &outline)) {
-        outline = QPixmap(QSize(side, side) * ratio);
-        outline.setDevicePixelRatio(ratio);
-        outline.fill(Qt::transparent);
-        QPainter painter(&outline);
-        RoundedBox::paint(painter, QRectF(0, 0, side, side),
-                          m_checked
-                              ? RoundedBox::Look{kit::faded(kit::blue, 0.1), cornerRadius, kit::faded(kit::blue, 0.7)}
-                              : RoundedBox::Look{kit::surface, cornerRadius, kit::faded(kit::hairline, 0.8)});
-        painter.end();
-        QPixmapCache::insert(key, outline);
-    }
     QPainter painter(this);
-    // Left or top, middle, right or bottom: where each band goes, and where it comes from in the outline.
-    const std::array<std::pair<int, int>, 3> columns{
-        {{0, corner}, {corner, width() - 2 * corner}, {width() - corner, corner}}};
-    const std::array<std::pair<int, int>, 3> rows{
-        {{0, corner}, {corner, height() - 2 * corner}, {height() - corner, corner}}};
-    constexpr std::array<std::pair<int, int>, 3> source{{{0, corner}, {corner, 1}, {corner + 1, corner}}};
-    for (int across = 0; across < 3; ++across) {
-        for (int down = 0; down < 3; ++down) {
-            const QRect target(columns[across].first, rows[down].first, columns[across].second, rows[down].second);
-            const QRectF from(source[across].first * ratio, source[down].first * ratio, source[across].second * ratio,
-                              source[down].second * ratio);
-            painter.drawPixmap(target, outline, from);
-        }
-    }
+    RoundedBox::paintStretched(
+        painter, size(),
+        m_checked ? RoundedBox::Look{kit::faded(kit::blue, 0.1), cornerRadius, kit::faded(kit::blue, 0.7)}
+                  : RoundedBox::Look{kit::surface, cornerRadius, kit::faded(kit::hairline, 0.8)},
+        devicePixelRatioF());
 }
 
 } // namespace quorvane

@@ -115,7 +115,7 @@ void ProspectGrid::relayout()
             for (int item = row * m_columns.count; item < end; ++item) {
                 ProspectCard*& card = m_cards[item];
                 if (!card) {
-                    card = m_spare.isEmpty() ? m_make(viewport()) : m_spare.takeLast();
+                    card = takeSpare(item);
                     fill(*card, item);
                 }
                 height = std::max(height, card->heightForWidth(m_columns.width));
@@ -152,6 +152,21 @@ void ProspectGrid::relayout()
         else
             card->layout()->activate();
     }
+}
+
+ProspectCard* ProspectGrid::takeSpare(int row)
+{
+    // The card that showed this prospect last, if one waits: a keystroke that keeps a prospect in view
+    // then changes no text of its card.
+    const QString& id = m_model.prospect(row).id;
+    const auto same = std::find_if(m_spare.begin(), m_spare.end(),
+                                   [&id](const ProspectCard* card) { return card->prospect().id == id; });
+    if (same != m_spare.end()) {
+        ProspectCard* card = *same;
+        m_spare.erase(same);
+        return card;
+    }
+    return m_spare.isEmpty() ? m_make(viewport()) : m_spare.takeLast();
 }
 
 int ProspectGrid::poolSize() const

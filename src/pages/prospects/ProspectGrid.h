@@ -48,6 +48,8 @@ private:
     void releaseCards();
     void forgetHeights();
     void relayout();
+    // A card for a model row: the one that showed its prospect last, else any spare one, else a new one.
+    ProspectCard* takeSpare(int row);
     void fill(ProspectCard& card, int row);
     // The cards a view of the smallest rows places, with their row of slack either side.
     int poolSize() const;

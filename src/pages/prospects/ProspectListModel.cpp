@@ -4,6 +4,9 @@ namespace quorvane {
 
 void ProspectListModel::setRows(QList<Prospect> all, QList<qsizetype> shown)
 {
+    // A refresh that scored the same prospects, or a keystroke that shows the same ones, resets nothing.
+    if (m_all.isSharedWith(all) && m_shown == shown)
+        return;
     beginResetModel();
     m_all = std::move(all);
     m_shown = std::move(shown);

@@ -4,6 +4,8 @@
 #include "hub/Formatters.h"
 #include "hub/ReminderQueue.h"
 
+#include <QStringMatcher>
+
 #include <algorithm>
 
 namespace quorvane::prospects {
@@ -20,6 +22,31 @@ QList<qsizetype> shown(const QList<Prospect>& all, bool readyOnly, const QString
     for (qsizetype at = 0; at < all.size(); ++at) {
         const Prospect& prospect = all.at(at);
         if ((!readyOnly || !prospect.blocked) && matches(prospect, search))
+            places.append(at);
+    }
+    return places;
+}
+
+QStringList searchTexts(const QList<Prospect>& all)
+{
+    QStringList texts;
+    texts.reserve(all.size());
+    for (const Prospect& prospect : all)
+        texts.append(joinedFolded({prospect.customer.name, prospect.vehicle, prospect.service}));
+    return texts;
+}
+
+QList<qsizetype> shown(const QList<Prospect>& all, const QStringList& texts, bool readyOnly, const QString& search)
+{
+    const std::optional<QString> folded = foldedSearch(search);
+    if (!folded)
+        return shown(all, readyOnly, search);
+    // Prepared once for the thousands of texts.
+    const QStringMatcher matcher(*folded);
+    QList<qsizetype> places;
+    places.reserve(all.size());
+    for (qsizetype at = 0; at < all.size(); ++at) {
+        if ((!readyOnly || !all.at(at).blocked) && matcher.indexIn(texts.at(at)) >= 0)
             places.append(at);
     }
     return places;

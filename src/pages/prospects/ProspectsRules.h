@@ -19,6 +19,11 @@ bool matches(const Prospect& prospect, const QString& search);
 // The places in `all` of the prospects shown, in the hub's order: without the blocked ones under
 // "Ready only", then searched.
 QList<qsizetype> shown(const QList<Prospect>& all, bool readyOnly, const QString& search);
+// The text a search looks in for each prospect of `all`, folded once for the keystrokes that follow.
+QStringList searchTexts(const QList<Prospect>& all);
+// shown() over the texts searchTexts() made of `all`: the same places, found without folding every
+// prospect again for each keystroke.
+QList<qsizetype> shown(const QList<Prospect>& all, const QStringList& texts, bool readyOnly, const QString& search);
 // The prospects at those places.
 QList<Prospect> list(const QList<Prospect>& all, bool readyOnly, const QString& search);
 // The ids of the shown prospects that may be contacted now.
