@@ -132,6 +132,9 @@ Announcer::Plan Announcer::plan(const QList<AnnounceItem>& items, const Announce
     }
 
     result.state.seen = sorted(seen);
+    // A pass that saw nothing new keeps the list it had, not an equal copy.
+    if (result.state.seen == state.seen)
+        result.state.seen = state.seen;
     result.state.seededKinds = sorted(kinds);
     result.state.seeded = !kinds.isEmpty();
     result.state.briefingDay = state.briefingDay;

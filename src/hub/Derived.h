@@ -19,8 +19,14 @@ struct Derived {
     QList<UnifiedLead> leads;         // the unified list, best first
     QHash<QString, qsizetype> leadAt; // positions in `leads` by unified id
 
-    // Everything above made from the lists; ages are counted to `now`, read once where the work began.
-    static Derived of(const ClientData& crm, Instant now);
+    // Made in two steps, as the feed and the announcements need the callers before the unified list
+    // is made. What comes out as `previous` (when given) had it, from the same lists, is taken from
+    // `previous`: after a refresh that brought nothing new, the state the pages read stays where it
+    // was, and what was made again goes with the work.
+    // The lists, the people index and the callers.
+    static Derived named(const ClientData& crm, const Derived* previous = nullptr);
+    // Then the unified list and its positions; ages are counted to `now`, read once where the work began.
+    void unify(Instant now, const Derived* previous = nullptr);
     // Null when no unified lead has the id ("lead-…" or "shop-…").
     const UnifiedLead* lead(const QString& id) const;
 };

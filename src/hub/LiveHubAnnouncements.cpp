@@ -7,9 +7,15 @@
 #include "core/DateTexts.h"
 #include "core/Graphemes.h"
 
+#include <QStringBuilder>
+
 #include <array>
 
 namespace quorvane {
+
+// Texts that begin with a record's text are joined with `%`, in one allocation of their own length: a
+// decoded text shares a large block with others, and `+` would give the joined text the block's room
+// before it, thousands of times per pass.
 
 namespace {
 
@@ -60,7 +66,7 @@ std::optional<AnnounceItem> callItem(const CRMCall& call, const QString& name, I
                         *date,
                         QStringLiteral("New call · ") + name,
                         detail,
-                        name + QStringLiteral(" · ") + outcome + QStringLiteral(" · ") + when,
+                        name % QStringLiteral(" · ") % outcome % QStringLiteral(" · ") % when,
                         QStringLiteral("call:") + call.id};
 }
 
@@ -88,7 +94,7 @@ std::optional<AnnounceItem> leadItem(const CRMCustomer& lead)
                         *date,
                         QStringLiteral("New lead · ") + name,
                         detail,
-                        name + QStringLiteral(" · wants ") + service,
+                        name % QStringLiteral(" · wants ") % service,
                         QStringLiteral("lead:") + lead.id};
 }
 
@@ -109,8 +115,8 @@ std::optional<AnnounceItem> bookingItem(const CRMBooking& booking, Instant now, 
                         AnnounceItem::Kind::booking,
                         *start,
                         QStringLiteral("New booking · ") + name,
-                        service + QStringLiteral(" · ") + when + QStringLiteral(" · ") + status,
-                        name + QStringLiteral(" · ") + service + QStringLiteral(" · ") + when,
+                        service % QStringLiteral(" · ") % when % QStringLiteral(" · ") % status,
+                        name % QStringLiteral(" · ") % service % QStringLiteral(" · ") % when,
                         QStringLiteral("booking:") + booking.id};
 }
 

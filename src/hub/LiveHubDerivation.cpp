@@ -13,25 +13,26 @@ LiveHub::Derivation LiveHub::derive(const Work& work)
 {
     Derivation done;
     done.crm = work.crm;
-    QList<QString> callers;
+    if (!work.known && !work.announced) {
+        if (work.scoring)
+            done.scoring = score(*work.scoring, work.now);
+        return done;
+    }
+    // The work whose results are dropped once used (the announcements, the feed's events) comes before
+    // the work whose results stay: what the first frees is then taken up by the second, where texts
+    // that stay made among texts that go would keep the pages of those from going back to the system.
+    Derived derived = Derived::named(work.crm, work.previous.get());
+    if (work.announced) {
+        done.plan = planAnnouncements(announceItems(work.crm, derived.callers, work.now), *work.announced, work.now,
+                                      work.loaded);
+    }
     if (work.known) {
-        auto derived = std::make_shared<Derived>(Derived::of(work.crm, work.now));
-        done.feed = deriveFeed(work.crm, derived->callers, *work.known, work.now);
-        callers = derived->callers;
-        done.derived = std::move(derived);
+        done.feed = deriveFeed(work.crm, derived.callers, *work.known, work.now);
+        derived.unify(work.now, work.previous.get());
+        done.derived = std::make_shared<const Derived>(std::move(derived));
     }
     if (work.scoring)
         done.scoring = score(*work.scoring, work.now);
-    if (work.announced) {
-        if (!work.known) {
-            const PeopleIndex people(work.crm);
-            callers.reserve(work.crm.calls.size());
-            for (const CRMCall& call : work.crm.calls)
-                callers.append(callerName(call, people));
-        }
-        done.plan = planAnnouncements(announceItems(work.crm, callers, work.now), *work.announced, work.now,
-                                      work.loaded);
-    }
     return done;
 }
 
@@ -57,7 +58,7 @@ LiveHub::ScoringInput LiveHub::scoringInput(const ClientData& crm) const
 
 QCoro::Task<> LiveHub::rebuild(CRM& client)
 {
-    Work work{.crm = ClientData::of(client), .now = Instant::now(), .known = m_known};
+    Work work{.crm = ClientData::of(client), .now = Instant::now(), .known = m_known, .previous = m_derived};
     const bool pass = passHolds(work.crm);
     if (pass) {
         work.scoring = scoringInput(work.crm);
@@ -70,7 +71,7 @@ QCoro::Task<> LiveHub::rebuild(CRM& client)
 
 QCoro::Task<> LiveHub::rebuild(ClientData crm)
 {
-    Work work{.crm = std::move(crm), .now = Instant::now(), .known = m_known};
+    Work work{.crm = std::move(crm), .now = Instant::now(), .known = m_known, .previous = m_derived};
     const Stamp started = stamp(true, false, false);
     return follow(this, nullptr, std::move(work), started);
 }

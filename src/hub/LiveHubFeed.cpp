@@ -9,6 +9,7 @@
 #include "hub/LiveHubWork.h"
 #include "platform/SoundPlayer.h"
 
+#include <QStringBuilder>
 #include <QStringList>
 
 #include <algorithm>
@@ -74,8 +75,10 @@ std::optional<FeedEvent> bookingEvent(const CRMBooking& booking, Instant now)
     const bool upcoming = untilStart > 0;
     const QString status = capitalized(booking.status.value_or(QStringLiteral("Booking")));
     const QString customer = booking.name.value_or(QStringLiteral("Customer"));
-    QString detail = booking.service.value_or(QStringLiteral("Appointment")) + separator
-                     + crmDateText(booking.starts_at);
+    // Joined with `%`: begun with `+`, a decoded text would lend the joined one the room before it in
+    // the block it shares with other texts.
+    QString detail = booking.service.value_or(QStringLiteral("Appointment")) % separator
+                     % crmDateText(booking.starts_at);
     if (upcoming)
         detail += separator + status;
     return FeedEvent{.id = QStringLiteral("booking-") + booking.id,
@@ -168,15 +171,19 @@ LiveHub::FeedPart LiveHub::deriveFeed(const ClientData& crm, const QList<QString
     for (const FeedEvent& event : events)
         ids.insert(event.id);
     // The first rebuild after an identity change only learns what is there.
-    if (!known.isEmpty()) {
+    if (known.isEmpty()) {
+        part.known = std::move(ids);
+    } else {
         const QSet<QString> fresh = ids - known;
         if (!fresh.isEmpty()) {
             part.news = newsText(fresh);
             for (FeedEvent& event : events)
                 event.isNew = fresh.contains(event.id);
+            known.unite(fresh);
         }
+        // A rebuild that saw nothing new keeps the set it had, not an equal copy.
+        part.known = std::move(known);
     }
-    part.known = std::move(known.unite(ids));
 
     // Latest first, stable: at equal dates the rebuild's order stays. The feed shows no more than its
     // limit of them, local events included, so the rest never shows and is not kept.

@@ -23,7 +23,8 @@ struct LiveHub::ScoringInput {
 struct LiveHub::Work {
     ClientData crm;
     Instant now;
-    std::optional<QSet<QString>> known = {}; // set: the feed and what the pages read, over these known ids
+    std::optional<QSet<QString>> known = {};      // set: the feed and what the pages read, over these known ids
+    std::shared_ptr<const Derived> previous = {}; // what the pages read now, kept where it comes out the same
     std::optional<ScoringInput> scoring = {};
     std::optional<AnnouncedState> announced = {}; // set: the announcements, planned over this state
     QSet<AnnounceItem::Kind> loaded = {};

@@ -1,15 +1,18 @@
 #include "hub/UnifiedLead.h"
 
+#include "account/OffMainThread.h"
 #include "core/Capitalized.h"
 #include "core/workspace/Money.h"
 #include "hub/ClientData.h"
 #include "hub/Formatters.h"
 #include "hub/LiveHub.h"
+#include "hub/TextMemo.h"
 
 #include <QHash>
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 #include <vector>
 
 namespace quorvane {
@@ -61,8 +64,52 @@ int recencyPoints(const std::optional<Instant>& created, Instant now)
     return -10;
 }
 
-UnifiedLead fromLead(const CRMCustomer& lead, Instant now)
+// Every tag list a lead can carry, made once and shared by all the leads that carry it.
+const QList<QString>& leadTags(bool followUp, bool optOut)
 {
+    static const std::array<QList<QString>, 4> all = [] {
+        std::array<QList<QString>, 4> lists;
+        for (const bool due : {false, true}) {
+            for (const bool out : {false, true}) {
+                QList<QString>& tags = lists[size_t(due * 2 + out)];
+                tags = {leadKindText(LeadKind::newLead), websiteSource};
+                if (due)
+                    tags.append(followUpDue);
+                if (out)
+                    tags.append(optedOut);
+            }
+        }
+        return lists;
+    }();
+    return all[size_t(followUp * 2 + optOut)];
+}
+
+enum class ShopMark { none, overdue, dueSoon };
+
+const QList<QString>& shopTags(ShopMark mark, bool optOut)
+{
+    static const std::array<QList<QString>, 6> all = [] {
+        std::array<QList<QString>, 6> lists;
+        for (const ShopMark each : {ShopMark::none, ShopMark::overdue, ShopMark::dueSoon}) {
+            for (const bool out : {false, true}) {
+                QList<QString>& tags = lists[size_t(int(each) * 2 + out)];
+                tags = {leadKindText(LeadKind::existing), shopSource};
+                if (each == ShopMark::overdue)
+                    tags.append(QStringLiteral("Overdue"));
+                else if (each == ShopMark::dueSoon)
+                    tags.append(QStringLiteral("Due soon"));
+                if (out)
+                    tags.append(optedOut);
+            }
+        }
+        return lists;
+    }();
+    return all[size_t(int(mark) * 2 + optOut)];
+}
+
+UnifiedLead fromLead(std::shared_ptr<const CRMCustomer> record, Instant now)
+{
+    const CRMCustomer& lead = *record;
     const std::optional<Instant> created = instantOf(lead.created_at);
     const bool optOut = lead.opt_out.value_or(false);
     const std::optional<qint64> quoted = lead.quoted_amount_minor.value_or(Loose()).integer();
@@ -87,40 +134,58 @@ UnifiedLead fromLead(const CRMCustomer& lead, Instant now)
     entry.dueSoon = followUp && *followUp <= now;
     entry.due = entry.dueSoon ? followUpDue : QString();
     entry.optOut = optOut;
-    entry.tags = {leadKindText(LeadKind::newLead), websiteSource};
-    if (entry.dueSoon)
-        entry.tags.append(followUpDue);
-    if (optOut)
-        entry.tags.append(optedOut);
-    entry.lead = lead;
+    entry.tags = leadTags(entry.dueSoon, optOut);
+    entry.lead = std::move(record);
     return entry;
 }
 
-QString serviceTagsText(const std::optional<QList<QString>>& tags)
+QString serviceTagsText(const QList<QString>& tags)
 {
-    const QList<QString> all = tags.value_or(QList<QString>());
     QStringList shown;
-    for (const QString& tag : all.first(std::min<qsizetype>(all.size(), 2)))
+    for (const QString& tag : tags.first(std::min<qsizetype>(tags.size(), 2)))
         shown.append(capitalized(QString(tag).replace(u'_', u' ')));
     return shown.join(QStringLiteral(", "));
 }
 
-QString oilDueText(const std::optional<qint64>& days)
+QString oilDueText(qint64 days)
 {
-    if (!days || *days > dueWindowDays)
-        return QString();
     // One wording for every number, 1 included.
-    if (*days < 0)
-        return QStringLiteral("Oil change overdue ") + QString::number(-*days) + QStringLiteral(" days");
-    return QStringLiteral("Oil change due in ") + QString::number(*days) + QStringLiteral(" days");
+    if (days < 0)
+        return QStringLiteral("Oil change overdue ") + QString::number(-days) + QStringLiteral(" days");
+    return QStringLiteral("Oil change due in ") + QString::number(days) + QStringLiteral(" days");
 }
 
-UnifiedLead fromShopCustomer(const ShopCustomer& customer, Instant now, DayDates& days)
+// Texts that thousands of shop customers share, made once per value: their first two service tags
+// and their days until the oil change is due.
+struct ShopTexts {
+    DayDates days;
+    // By the number of tags (up to two) and the tags themselves, which the client's list keeps.
+    TextMemo<std::pair<qsizetype, std::pair<QStringView, QStringView>>> services;
+    TextMemo<qint64> dues;
+
+    QString service(const std::optional<QList<QString>>& tags)
+    {
+        if (!tags || tags->isEmpty())
+            return QString();
+        const qsizetype count = std::min<qsizetype>(tags->size(), 2);
+        const QStringView second = count == 2 ? QStringView(tags->at(1)) : QStringView();
+        return services.get({count, {tags->at(0), second}}, [&] { return serviceTagsText(*tags); });
+    }
+    QString due(const std::optional<qint64>& days)
+    {
+        if (!days || *days > dueWindowDays)
+            return QString();
+        return dues.get(*days, [&] { return oilDueText(*days); });
+    }
+};
+
+UnifiedLead fromShopCustomer(std::shared_ptr<const ShopCustomer> record, Instant now, ShopTexts& texts)
 {
+    const ShopCustomer& customer = *record;
     const bool overdue = customer.overdue.value_or(false);
     const bool withinWindow = customer.daysUntilDue && *customer.daysUntilDue <= dueWindowDays;
     const bool optOut = customer.opt_out.value_or(false);
-    const std::optional<Instant> lastVisit = days.of(customer.last_visit);
+    const std::optional<Instant> lastVisit = texts.days.of(customer.last_visit);
 
     UnifiedLead entry;
     entry.id = QStringLiteral("shop-") + customer.id;
@@ -130,7 +195,7 @@ UnifiedLead fromShopCustomer(const ShopCustomer& customer, Instant now, DayDates
     entry.email = customer.email.value_or(QString());
     entry.source = shopSource;
     entry.stage = overdue ? QStringLiteral("Due") : QStringLiteral("Customer");
-    entry.service = serviceTagsText(customer.service_tags);
+    entry.service = texts.service(customer.service_tags);
     entry.date = lastVisit;
 
     qint64 score = overdue ? 60 : withinWindow ? 50 : 30;
@@ -140,18 +205,28 @@ UnifiedLead fromShopCustomer(const ShopCustomer& customer, Instant now, DayDates
         score += 10;
     entry.score = optOut ? 0 : int(std::clamp<qint64>(score, 0, 100));
 
-    entry.due = oilDueText(customer.daysUntilDue);
+    entry.due = texts.due(customer.daysUntilDue);
     entry.dueSoon = overdue || withinWindow;
     entry.optOut = optOut;
-    entry.tags = {leadKindText(LeadKind::existing), shopSource};
-    if (overdue)
-        entry.tags.append(QStringLiteral("Overdue"));
-    else if (withinWindow)
-        entry.tags.append(QStringLiteral("Due soon"));
-    if (optOut)
-        entry.tags.append(optedOut);
-    entry.shop = customer;
+    entry.tags = shopTags(overdue ? ShopMark::overdue : withinWindow ? ShopMark::dueSoon : ShopMark::none, optOut);
+    entry.shop = std::move(record);
     return entry;
+}
+
+// The client's list, held by every lead made from it. Whoever lets go of it last, on whichever
+// thread, leaves freeing it to a worker: when the client has replaced it meanwhile, that frees
+// thousands of records and their texts.
+template <class List>
+std::shared_ptr<const List> heldByLeads(const List& list)
+{
+    return std::shared_ptr<const List>(new List(list),
+                                       [](const List* held) { releaseAway(std::shared_ptr<const List>(held)); });
+}
+
+template <class Record>
+bool sameRecord(const std::shared_ptr<const Record>& a, const std::shared_ptr<const Record>& b)
+{
+    return a == b || (a && b && *a == *b);
 }
 
 } // namespace
@@ -170,16 +245,28 @@ std::optional<LeadKind> leadKindFromText(QStringView text)
     return std::nullopt;
 }
 
+bool UnifiedLead::operator==(const UnifiedLead& other) const
+{
+    return std::tie(id, kind, name, phone, email, source, stage, service, amount, date, score, tags, optOut, due,
+                    dueSoon)
+               == std::tie(other.id, other.kind, other.name, other.phone, other.email, other.source, other.stage,
+                           other.service, other.amount, other.date, other.score, other.tags, other.optOut, other.due,
+                           other.dueSoon)
+           && sameRecord(lead, other.lead) && sameRecord(shop, other.shop);
+}
+
 QList<UnifiedLead> LiveHub::unified(const ClientData& crm, const AgentPreferences&, Instant now)
 {
     QList<UnifiedLead> entries;
     entries.reserve(crm.customers.size() + crm.shopCustomers.size());
-    for (const CRMCustomer& lead : crm.customers)
-        entries.append(fromLead(lead, now));
-    // Thousands of customers share a few hundred days of last visit.
-    DayDates days;
-    for (const ShopCustomer& customer : crm.shopCustomers)
-        entries.append(fromShopCustomer(customer, now, days));
+    // Each lead points into its list and holds it; the aliasing pointers share one count.
+    const auto leads = heldByLeads(crm.customers);
+    for (const CRMCustomer& lead : *leads)
+        entries.append(fromLead(std::shared_ptr<const CRMCustomer>(leads, &lead), now));
+    const auto shopCustomers = heldByLeads(crm.shopCustomers);
+    ShopTexts texts;
+    for (const ShopCustomer& customer : *shopCustomers)
+        entries.append(fromShopCustomer(std::shared_ptr<const ShopCustomer>(shopCustomers, &customer), now, texts));
     // Sorted by key, then moved once into place: a lead is a large record, and moving it at every step
     // of the sort cost more than building the list.
     struct Key {

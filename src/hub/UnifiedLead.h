@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <memory>
 #include <optional>
 
 namespace quorvane {
@@ -20,6 +21,8 @@ QString leadKindText(LeadKind kind);
 std::optional<LeadKind> leadKindFromText(QStringView text);
 
 // A website lead or a shop customer in one scored list. Built afresh each time, never stored.
+// The record it was made from is shared with the list it came from, not copied: a large shop's list
+// of leads would otherwise hold every record twice.
 struct UnifiedLead {
     QString id; // "lead-" or "shop-" followed by the record's id
     LeadKind kind = LeadKind::newLead;
@@ -36,10 +39,11 @@ struct UnifiedLead {
     bool optOut = false;
     QString due;
     bool dueSoon = false;
-    std::optional<CRMCustomer> lead;
-    std::optional<ShopCustomer> shop;
+    std::shared_ptr<const CRMCustomer> lead;  // the website lead's record; null for a shop customer
+    std::shared_ptr<const ShopCustomer> shop; // the shop customer's record; null for a website lead
 
-    bool operator==(const UnifiedLead&) const = default;
+    // Field by field, the records by value.
+    bool operator==(const UnifiedLead& other) const;
 };
 
 } // namespace quorvane

@@ -19,7 +19,7 @@ namespace {
 QList<AnnounceItem> announced(const ClientData& crm)
 {
     const Instant now = Instant::now();
-    return LiveHub::announceItems(crm, Derived::of(crm, now).callers, now);
+    return LiveHub::announceItems(crm, Derived::named(crm).callers, now);
 }
 
 // 2026-12-15 10:00 in Toronto.

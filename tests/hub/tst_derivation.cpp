@@ -67,6 +67,43 @@ private Q_SLOTS:
         QVERIFY(world.hub.feed().first().id.startsWith(u"call-a"_s));
     }
 
+    // A refresh that brought nothing new leaves what the pages read where it was; equal lists newly
+    // decoded make it anew, so that nothing keeps the lists they replaced alive.
+    void aRebuildOverTheSameListsKeepsWhatThePagesRead()
+    {
+        test::HubWorld world;
+        world.hub.activate(account, &world.vault);
+        ClientData crm = calls(u"c"_s, 3);
+        CRMCustomer lead;
+        lead.id = u"L1"_s;
+        lead.created_at = crm.calls.first().created_at;
+        ShopCustomer shop;
+        shop.id = u"S1"_s;
+        shop.name = u"Pat Lee"_s;
+        crm.customers = {lead};
+        crm.shopCustomers = {shop};
+
+        test::await(world.hub.rebuild(crm));
+        const QList<UnifiedLead> first = world.hub.derived().leads;
+        const QList<QString> callers = world.hub.derived().callers;
+        QCOMPARE(first.size(), 2);
+        test::await(world.hub.rebuild(crm));
+        QVERIFY(world.hub.derived().leads.isSharedWith(first));
+        QVERIFY(world.hub.derived().callers.isSharedWith(callers));
+
+        ClientData decoded = crm;
+        decoded.customers = QList<CRMCustomer>(crm.customers.cbegin(), crm.customers.cend());
+        decoded.shopCustomers = QList<ShopCustomer>(crm.shopCustomers.cbegin(), crm.shopCustomers.cend());
+        test::await(world.hub.rebuild(decoded));
+        const Derived& now = world.hub.derived();
+        QCOMPARE(now.leads, first);
+        QVERIFY(!now.leads.isSharedWith(first));
+        const UnifiedLead* known = now.lead(u"shop-S1"_s);
+        QVERIFY(known && known->shop);
+        QCOMPARE(known->shop.get(), &now.crm.shopCustomers.at(0));
+        QCOMPARE(now.lead(u"lead-L1"_s)->lead.get(), &now.crm.customers.at(0));
+    }
+
     // Signing out switches the hub to the local identity while the refresh's derivation still runs:
     // nothing of the account reaches the feed, the pages, the possible customers, the chat or its records.
     void signingOutDuringADerivationAppliesNothingOfTheAccount()

@@ -187,7 +187,7 @@ private Q_SLOTS:
         // The index a derivation builds once finds the same records as the walk.
         QCOMPARE(LiveHub::callerName(call, PeopleIndex(crm)), expected);
         crm.calls = {call};
-        QCOMPARE(Derived::of(crm, Instant::now()).callers, QList<QString>{expected});
+        QCOMPARE(Derived::named(crm).callers, QList<QString>{expected});
     }
 };
 

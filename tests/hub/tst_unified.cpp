@@ -195,7 +195,8 @@ private Q_SLOTS:
         QCOMPARE(first.source, u"Website"_s);
         QCOMPARE(first.service, u"Brakes"_s);
         QCOMPARE(first.date, instantOf(web.created_at));
-        QCOMPARE(first.lead, std::optional(web));
+        QVERIFY(first.lead);
+        QCOMPARE(*first.lead, web);
         QVERIFY(!first.shop);
 
         const UnifiedLead& second = list[1];
@@ -206,7 +207,8 @@ private Q_SLOTS:
         QCOMPARE(second.source, u"ALLDATA"_s);
         QCOMPARE(second.service, u"Oil Change, Tire Rotation"_s);
         QCOMPARE(second.date, dayDate(known.last_visit));
-        QCOMPARE(second.shop, std::optional(known));
+        QVERIFY(second.shop);
+        QCOMPARE(*second.shop, known);
         QVERIFY(!second.lead);
     }
 

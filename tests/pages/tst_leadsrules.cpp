@@ -26,7 +26,7 @@ UnifiedLead shopLead(const QString& shopId = QStringLiteral("S1"))
     UnifiedLead value = lead(QStringLiteral("shop-") + shopId, LeadKind::existing);
     ShopCustomer shop;
     shop.id = shopId;
-    value.shop = shop;
+    value.shop = std::make_shared<const ShopCustomer>(shop);
     return value;
 }
 
@@ -278,7 +278,7 @@ private Q_SLOTS:
         UnifiedLead web = lead(QStringLiteral("lead-L1"), LeadKind::newLead);
         CRMCustomer record;
         record.id = QStringLiteral("L1");
-        web.lead = record;
+        web.lead = std::make_shared<const CRMCustomer>(record);
         CRMCall other;
         other.customer_id = QStringLiteral("L2");
         CRMCall first;
