@@ -79,6 +79,11 @@ class TestCalendarScreen : public QObject {
         qsizetype monthRequestsBefore = crm.requestLog().count(u"GET website /calendar"_s);
         CalendarBookKeeper& keeper() { return CalendarBookKeeper::of(crm, tenant); }
         // The ids the page draws on the day it shows.
+        // Whether the keeper's newest book is of the bookings the client shows now.
+        bool madeOfTheShownBookings()
+        {
+            return keeper().book()->holds(crm.refresher().snapshot().bookings, tenant.data().preferences.timezone);
+        }
         QStringList shownOnAnchorDay() const
         {
             const CalendarRules rules = screen->rules();
@@ -260,11 +265,15 @@ private Q_SLOTS:
     {
         Page page;
         page.show();
-        QSignalSpy prepared(&page.keeper(), &CalendarBookKeeper::prepared);
+        QSignalSpy preparedFirst(&page.keeper(), &CalendarBookKeeper::prepared);
         page.crm.refresher().mergeBookings({booking(u"first"_s, u"2026-12-16T15:00:00Z"_s)});
+        // A worker quick enough may have made the first list's book before the next list arrives.
+        const bool firstMade = !preparedFirst.isEmpty();
+        QSignalSpy prepared(&page.keeper(), &CalendarBookKeeper::prepared);
         page.crm.refresher().mergeBookings({booking(u"second"_s, u"2026-12-16T16:00:00Z"_s)});
-        QVERIFY(!page.shownOnAnchorDay().contains(u"first"_s));
-        QVERIFY(prepared.wait());
+        if (!firstMade && !page.madeOfTheShownBookings())
+            QVERIFY(!page.shownOnAnchorDay().contains(u"first"_s));
+        QVERIFY(!prepared.isEmpty() || prepared.wait());
         QTest::qWait(100);
         QCOMPARE(prepared.size(), 1);
         QVERIFY(page.keeper().book()->holds(page.crm.refresher().snapshot().bookings,
@@ -288,7 +297,8 @@ private Q_SLOTS:
         page.screen = new CalendarScreen({page.crm, page.hub, page.tenant, page.store}, &page.window);
         page.window.layout()->addWidget(page.screen);
         QVERIFY(page.shownOnAnchorDay().contains(u"early"_s));
-        QVERIFY(!page.shownOnAnchorDay().contains(u"late"_s));
+        if (!page.madeOfTheShownBookings())
+            QVERIFY(!page.shownOnAnchorDay().contains(u"late"_s));
         QVERIFY(QTest::qWaitFor([&] { return page.shownOnAnchorDay().contains(u"late"_s); }));
     }
 
