@@ -35,9 +35,10 @@ BookingDays::BookingDays(const QList<CRMBooking>& bookings, const PageCalendar& 
 {
     // A zone's offset is looked up once per stretch between transitions, not once per booking.
     ShopCalendar days(calendar.zone());
-    for (const CRMBooking& booking : bookings) {
+    for (qsizetype at = 0; at < bookings.size(); ++at) {
+        const CRMBooking& booking = bookings.at(at);
         if (const auto starts = instantOf(booking.starts_at))
-            m_days[days.date(*starts)].append({booking, *starts});
+            m_days[days.date(*starts)].append({booking, *starts, at});
     }
     if (order == Order::Listed)
         return;

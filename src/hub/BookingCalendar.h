@@ -45,7 +45,9 @@ public:
     struct Placed {
         CRMBooking booking;
         Instant start;
-        bool operator==(const Placed&) const = default;
+        qsizetype at = 0; // the booking's place in the list the index was made from
+        // The same booking starting at the same time is the same, wherever the list holds it.
+        bool operator==(const Placed& other) const { return booking == other.booking && start == other.start; }
     };
 
     BookingDays() = default;

@@ -21,6 +21,7 @@
 #include "kit/SlidingPicture.h"
 #include "pages/PageContext.h"
 #include "pages/activity/ActivityFeed.h"
+#include "pages/calendar/CalendarBookKeeper.h"
 #include "pages/calendar/CalendarScreen.h"
 #include "pages/calls/CallsScreen.h"
 #include "pages/catalogue/ProductEntrySheet.h"
@@ -239,6 +240,8 @@ TevoRoot::TevoRoot(Store& store, CRM& crm, TenantStore& tenant, Settings& settin
     });
 
     m_toast = new ToastView(hub, {}, this);
+    // The Calendar page's bookings are made ready at every refresh, so the page draws at once.
+    CalendarBookKeeper::of(crm, tenant);
 
     connect(&m_controller, &RootController::pageChanged, this, [this](bool glide) {
         showPage(true);

@@ -1,4 +1,5 @@
 #include "../account/MockAccount.h"
+#include "CalendarFixture.h"
 
 #include "core/tenant/TenantStore.h"
 #include "core/workspace/Store.h"
@@ -7,6 +8,7 @@
 #include "pages/calendar/AgendaList.h"
 #include "pages/calendar/BookingDrawer.h"
 #include "pages/calendar/CalendarAgenda.h"
+#include "pages/calendar/CalendarBookKeeper.h"
 #include "pages/calendar/CalendarGridPanel.h"
 #include "pages/calendar/CalendarMonthGrid.h"
 #include "pages/calendar/CalendarScreen.h"
@@ -21,6 +23,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QVBoxLayout>
 
 using namespace quorvane;
@@ -74,6 +77,19 @@ class TestCalendarScreen : public QObject {
         }
         // Those the client's own refresh sent before the page was built.
         qsizetype monthRequestsBefore = crm.requestLog().count(u"GET website /calendar"_s);
+        CalendarBookKeeper& keeper() { return CalendarBookKeeper::of(crm, tenant); }
+        // The ids the page draws on the day it shows.
+        // Whether the keeper's newest book is of the bookings the client shows now.
+        bool madeOfTheShownBookings()
+        {
+            return keeper().book()->holds(crm.refresher().snapshot().bookings, tenant.data().preferences.timezone);
+        }
+        QStringList shownOnAnchorDay() const
+        {
+            const CalendarRules rules = screen->rules();
+            const QDate day = PageCalendar(tenant.data().preferences.timezone).day(rules.state().anchor);
+            return ids(rules.events(day));
+        }
         const CRMBooking& loadedBooking() const
         {
             for (const CRMBooking& booking : crm.refresher().snapshot().bookings)
@@ -241,6 +257,49 @@ private Q_SLOTS:
         // Elsewhere in a cell nothing changes.
         QTest::mouseClick(month, Qt::LeftButton, {}, QPoint(month->width() / 14, month->height() - 4));
         QCOMPARE(screen.state().selected->id, chips.first().second.id);
+    }
+
+    // Bookings that arrive while the book of earlier ones is still being made: only the newest book is
+    // taken, and the page draws from it.
+    void onlyTheNewestBookIsApplied()
+    {
+        Page page;
+        page.show();
+        QSignalSpy preparedFirst(&page.keeper(), &CalendarBookKeeper::prepared);
+        page.crm.refresher().mergeBookings({booking(u"first"_s, u"2026-12-16T15:00:00Z"_s)});
+        // A worker quick enough may have made the first list's book before the next list arrives.
+        const bool firstMade = !preparedFirst.isEmpty();
+        QSignalSpy prepared(&page.keeper(), &CalendarBookKeeper::prepared);
+        page.crm.refresher().mergeBookings({booking(u"second"_s, u"2026-12-16T16:00:00Z"_s)});
+        if (!firstMade && !page.madeOfTheShownBookings())
+            QVERIFY(!page.shownOnAnchorDay().contains(u"first"_s));
+        QVERIFY(!prepared.isEmpty() || prepared.wait());
+        QTest::qWait(100);
+        QCOMPARE(prepared.size(), 1);
+        QVERIFY(page.keeper().book()->holds(page.crm.refresher().snapshot().bookings,
+                                            page.tenant.data().preferences.timezone));
+        QVERIFY(QTest::qWaitFor([&] { return page.shownOnAnchorDay().contains(u"second"_s); }));
+        QVERIFY(page.shownOnAnchorDay().contains(u"first"_s));
+    }
+
+    // A page built while the book of newer bookings is being made draws the last book at once, then the
+    // newer one; a page built before any book draws one made for it.
+    void aPageBuiltBeforeItsBookDrawsAtOnceThenTheNewer()
+    {
+        Page page;
+        page.crm.refresher().mergeBookings({booking(u"early"_s, u"2026-12-16T15:00:00Z"_s)});
+        CalendarScreen& screen = page.show();
+        QVERIFY(page.shownOnAnchorDay().contains(u"early"_s));
+        QVERIFY(!screen.gridPanel()->week()->columns()->placedBlocks().isEmpty());
+
+        page.crm.refresher().mergeBookings({booking(u"late"_s, u"2026-12-16T16:00:00Z"_s)});
+        delete page.screen;
+        page.screen = new CalendarScreen({page.crm, page.hub, page.tenant, page.store}, &page.window);
+        page.window.layout()->addWidget(page.screen);
+        QVERIFY(page.shownOnAnchorDay().contains(u"early"_s));
+        if (!page.madeOfTheShownBookings())
+            QVERIFY(!page.shownOnAnchorDay().contains(u"late"_s));
+        QVERIFY(QTest::qWaitFor([&] { return page.shownOnAnchorDay().contains(u"late"_s); }));
     }
 
     void sessionEndOrAnotherAccountClosesTheDrawer()

@@ -41,12 +41,18 @@ AgendaList::AgendaList(std::function<void(const CRMBooking&)> choose, QWidget* p
 {
     setObjectName(QStringLiteral("calendar-agenda-list"));
     setAutoFillBackground(false);
+    setMinimumHeight(sizeHint().height());
 }
 
 void AgendaList::present(const Agenda& agenda, const std::optional<CRMBooking>& selected)
 {
+    std::optional<QString> selectedID = selected ? std::optional(selected->id) : std::nullopt;
+    // A refresh that changes nothing of the agenda draws nothing again.
+    if (agenda == m_agenda && selectedID == m_selectedID)
+        return;
     m_agenda = agenda;
-    m_selectedID = selected ? std::optional(selected->id) : std::nullopt;
+    m_selectedID = std::move(selectedID);
+    m_picture.drop();
     updateGeometry();
     setMinimumHeight(sizeHint().height());
     update();
@@ -87,7 +93,13 @@ QSize AgendaList::sizeHint() const
 void AgendaList::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    m_picture.show(
+        painter, *this, [this](QPainter& onto, const QRect& area) { draw(onto, area); },
+        visibleRegion().boundingRect() | event->rect());
+}
+
+void AgendaList::draw(QPainter& painter, const QRect& area) const
+{
     const QColor secondary = calendarpaint::secondary();
     if (m_agenda.groups.isEmpty()) {
         painter.setFont(emptyFont());
@@ -97,7 +109,7 @@ void AgendaList::paintEvent(QPaintEvent* event)
         return;
     }
     for (const Line& line : lines()) {
-        if (!line.rect.intersects(event->rect()))
+        if (!line.rect.intersects(area))
             continue;
         if (line.group) {
             painter.setFont(headingFont());

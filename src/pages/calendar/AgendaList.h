@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/calendar/CalendarPaint.h"
 #include "pages/calendar/CalendarRules.h"
 
 #include <QWidget>
@@ -8,7 +9,8 @@
 
 namespace quorvane {
 
-// The agenda's scrolling rows, painted; only the rows in view are drawn.
+// The agenda's scrolling rows, painted; only the rows in view are drawn, and kept as a picture until the
+// agenda changes or other rows come into view.
 class AgendaList final : public QWidget {
     Q_OBJECT
 public:
@@ -30,10 +32,12 @@ private:
         const AgendaRow* row = nullptr;
     };
     QList<Line> lines() const;
+    void draw(QPainter& painter, const QRect& area) const;
 
     std::function<void(const CRMBooking&)> m_choose;
     Agenda m_agenda;
     std::optional<QString> m_selectedID;
+    calendarpaint::KeptPicture m_picture;
 };
 
 } // namespace quorvane

@@ -39,10 +39,16 @@ CalendarMonthGrid::CalendarMonthGrid(QWidget* parent)
 
 void CalendarMonthGrid::present(const CalendarRules& rules)
 {
-    m_header = rules.monthHeader();
-    m_cells.clear();
+    QStringList header = rules.monthHeader();
+    QList<MonthCell> cells;
     for (const QDate& day : rules.monthDays())
-        m_cells.append(rules.monthCell(day));
+        cells.append(rules.monthCell(day));
+    // A refresh that changes nothing of the month draws nothing again.
+    if (header == m_header && cells == m_cells)
+        return;
+    m_header = std::move(header);
+    m_cells = std::move(cells);
+    m_picture.drop();
     update();
 }
 
@@ -80,7 +86,11 @@ QList<QPair<QRectF, CRMBooking>> CalendarMonthGrid::chipRects() const
 void CalendarMonthGrid::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    m_picture.show(painter, *this, [this](QPainter& onto, const QRect&) { draw(onto); });
+}
+
+void CalendarMonthGrid::draw(QPainter& painter) const
+{
     const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
     shape.addRoundedRect(frame, calendarpaint::cardRadius, calendarpaint::cardRadius);

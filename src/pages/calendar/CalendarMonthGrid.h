@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/calendar/CalendarPaint.h"
 #include "pages/calendar/CalendarRules.h"
 
 #include <QWidget>
@@ -30,9 +31,11 @@ protected:
 private:
     qreal headerHeight() const;
     QRectF cellRect(int index) const;
+    void draw(QPainter& painter) const;
 
     QStringList m_header;
     QList<MonthCell> m_cells;
+    calendarpaint::KeptPicture m_picture;
 };
 
 } // namespace quorvane

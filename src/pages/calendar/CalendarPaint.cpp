@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QWidget>
 
 namespace quorvane::calendarpaint {
 
@@ -40,5 +41,25 @@ void quietScrolling(QScrollArea* scroll)
 QColor secondary() { return kit::color(Tint::Secondary); }
 
 QColor tertiary() { return kit::color(Tint::Tertiary); }
+
+void KeptPicture::show(QPainter& painter, const QWidget& widget,
+                       const std::function<void(QPainter&, const QRect&)>& draw, std::optional<QRect> area)
+{
+    const QRect shown = area.value_or(widget.rect());
+    const qreal ratio = widget.devicePixelRatioF();
+    if (m_picture.isNull() || m_size != widget.size() || !m_area.contains(shown)
+        || m_picture.devicePixelRatio() != ratio) {
+        m_size = widget.size();
+        m_area = shown;
+        m_picture = QPixmap(shown.size() * ratio);
+        m_picture.setDevicePixelRatio(ratio);
+        m_picture.fill(Qt::transparent);
+        QPainter onto(&m_picture);
+        onto.setRenderHint(QPainter::Antialiasing);
+        onto.translate(-shown.topLeft());
+        draw(onto, shown);
+    }
+    painter.drawPixmap(m_area.topLeft(), m_picture);
+}
 
 } // namespace quorvane::calendarpaint

@@ -1,7 +1,6 @@
 #include "pages/calendar/CalendarRules.h"
 
 #include "hub/Formatters.h"
-#include "hub/ShopCalendar.h"
 
 #include <QTime>
 
@@ -27,27 +26,27 @@ constexpr double defaultLengthSeconds = 3600;
 
 CalendarRules::CalendarRules(ClientData client, AgentPreferences preferences, CalendarState state, Instant now,
                              DateTexts display, const QLocale& calendarLocale)
-    : m_bookings(std::move(client.bookings))
+    // Copies, not moves: the book is made from the same arguments, in an order the language leaves open.
+    : CalendarRules(std::make_shared<const CalendarBook>(std::move(client.bookings), preferences.timezone, display),
+                    preferences, state, now, display, calendarLocale)
+{
+}
+
+CalendarRules::CalendarRules(std::shared_ptr<const CalendarBook> book, AgentPreferences preferences,
+                             CalendarState state, Instant now, DateTexts display, const QLocale& calendarLocale)
+    : m_book(std::move(book))
     , m_preferences(std::move(preferences))
     , m_state(std::move(state))
     , m_now(now)
     , m_display(std::move(display))
     , m_cal(m_preferences.timezone, calendarLocale)
-    , m_byDay(m_bookings, m_cal, BookingDays::Order::ByStartText)
 {
-    // Every booking's day is found once here: the tiles, the agenda and the grids all ask.
-    ShopCalendar days(m_cal.zone());
-    m_days.reserve(m_bookings.size());
-    for (const CRMBooking& booking : std::as_const(m_bookings)) {
-        const auto starts = instantOf(booking.starts_at);
-        m_days.append(starts ? days.date(*starts) : QDate());
-    }
 }
 
 QList<CRMBooking> CalendarRules::active() const
 {
     QList<CRMBooking> kept;
-    for (const CRMBooking& booking : m_bookings)
+    for (const CRMBooking& booking : bookings())
         if (booking.status != u"Cancelled"_s)
             kept.append(booking);
     return kept;
@@ -56,7 +55,7 @@ QList<CRMBooking> CalendarRules::active() const
 QList<CRMBooking> CalendarRules::events(QDate day) const
 {
     QList<CRMBooking> bookings;
-    for (const BookingDays::Placed& placed : m_byDay.on(day))
+    for (const BookingDays::Placed& placed : m_book->on(day))
         bookings.append(placed.booking);
     return bookings;
 }
@@ -82,20 +81,20 @@ QString CalendarRules::timeText(const std::optional<Instant>& instant, const Dat
     return instant ? display.shortTime(*instant) : QString();
 }
 
-bool CalendarRules::isActive(qsizetype at) const { return m_bookings.at(at).status != u"Cancelled"_s; }
+bool CalendarRules::isActive(qsizetype at) const { return bookings().at(at).status != u"Cancelled"_s; }
 
 Agenda CalendarRules::agenda() const
 {
     const Instant startOfToday = m_cal.startOfDay(m_cal.day(m_now));
+    const CRMSnapshot::Bookings& all = bookings();
     QList<qsizetype> listed;
-    for (qsizetype at = 0; at < m_bookings.size(); ++at) {
-        const auto starts = instantOf(m_bookings.at(at).starts_at);
+    for (qsizetype at = 0; at < all.size(); ++at) {
+        const auto& starts = m_book->entry(at).start;
         if (isActive(at) && starts && *starts >= startOfToday)
             listed.append(at);
     }
-    std::stable_sort(listed.begin(), listed.end(), [&](qsizetype a, qsizetype b) {
-        return CRMBooking::startTextBefore(m_bookings.at(a), m_bookings.at(b));
-    });
+    std::stable_sort(listed.begin(), listed.end(),
+                     [&](qsizetype a, qsizetype b) { return CRMBooking::startTextBefore(all.at(a), all.at(b)); });
     if (listed.size() > agendaLimit)
         listed.resize(agendaLimit);
 
@@ -103,8 +102,9 @@ Agenda CalendarRules::agenda() const
     agenda.count = int(listed.size());
     const QDate today = m_cal.day(m_now);
     for (const qsizetype at : listed) {
-        const CRMBooking& booking = m_bookings.at(at);
-        const QDate day = m_days.at(at);
+        const CRMBooking& booking = all.at(at);
+        const CalendarBook::Entry& entry = m_book->entry(at);
+        const QDate day = entry.day;
         auto group = std::find_if(agenda.groups.begin(), agenda.groups.end(),
                                   [&](const AgendaGroup& g) { return g.day == day; });
         if (group == agenda.groups.end()) {
@@ -115,7 +115,7 @@ Agenda CalendarRules::agenda() const
             group = agenda.groups.end() - 1;
         }
         group->rows.append(
-            {booking, timeText(instantOf(booking.starts_at), m_display), booking.name.value_or(u"Customer"_s),
+            {booking, entry.time, booking.name.value_or(u"Customer"_s),
              booking.service.value_or(u"Appointment"_s) + u" · "_s + booking.status.value_or(QString())});
     }
     std::stable_sort(agenda.groups.begin(), agenda.groups.end(),
@@ -131,12 +131,14 @@ QList<CalendarTile> CalendarRules::summary() const
     int weekCount = 0;
     qsizetype requests = 0;
     const CRMBooking* next = nullptr;
-    for (qsizetype at = 0; at < m_bookings.size(); ++at) {
-        const CRMBooking& booking = m_bookings.at(at);
-        const auto starts = instantOf(booking.starts_at);
+    const CRMSnapshot::Bookings& all = bookings();
+    for (qsizetype at = 0; at < all.size(); ++at) {
+        const CRMBooking& booking = all.at(at);
+        const CalendarBook::Entry& entry = m_book->entry(at);
+        const auto& starts = entry.start;
         if (!isActive(at) || !starts)
             continue;
-        const QDate day = m_days.at(at);
+        const QDate day = entry.day;
         todayCount += day == today;
         weekCount += m_cal.weekStart(day) == thisWeek;
         // Upcoming: later than now.
@@ -190,11 +192,10 @@ MonthCell CalendarRules::monthCell(QDate day) const
     cell.day = day;
     cell.inMonth = day.year() == anchor.year() && day.month() == anchor.month();
     cell.today = isToday(day);
-    const QList<CRMBooking> bookings = events(day);
-    for (const CRMBooking& booking : bookings.first(std::min<qsizetype>(bookings.size(), chipsPerDay)))
-        cell.chips.append(
-            {booking, timeText(instantOf(booking.starts_at), m_display), booking.name.value_or(QString())});
-    cell.more = int(bookings.size() - cell.chips.size());
+    const QList<BookingDays::Placed> placed = m_book->on(day);
+    for (const BookingDays::Placed& each : placed.first(std::min<qsizetype>(placed.size(), chipsPerDay)))
+        cell.chips.append({each.booking, m_book->entry(each.at).time, each.booking.name.value_or(QString())});
+    cell.more = int(placed.size() - cell.chips.size());
     return cell;
 }
 
@@ -270,21 +271,28 @@ LaneMap CalendarRules::lanes(const QList<CRMBooking>& bookings)
 
 QList<WeekBlock> CalendarRules::blocks(QDate day, qreal columnWidth) const
 {
-    const QList<CRMBooking> bookings = events(day);
+    const QList<BookingDays::Placed> onDay = m_book->on(day);
+    QList<CRMBooking> bookings;
+    bookings.reserve(onDay.size());
+    for (const BookingDays::Placed& each : onDay)
+        bookings.append(each.booking);
     const LaneMap laneMap = lanes(bookings);
     const int firstMinute = hours().first * 60;
     QList<WeekBlock> placed;
-    for (const CRMBooking& booking : bookings) {
-        const Instant starts = *instantOf(booking.starts_at);
+    placed.reserve(onDay.size());
+    for (const BookingDays::Placed& each : onDay) {
+        const CRMBooking& booking = each.booking;
+        const CalendarBook::Entry& entry = m_book->entry(each.at);
+        const Instant starts = each.start;
         const Instant ends = instantOf(booking.ends_at).value_or(starts.advanced(defaultLengthSeconds));
-        const int offset = m_cal.minuteOfDay(starts) - firstMinute;
+        const int offset = entry.minute - firstMinute;
         const int counted = std::max(int(std::trunc(ends.secondsSince(starts) / 60)), minimumCountedMinutes);
         const Lane lane = laneMap.value(booking.id);
         const qreal laneWidth = (columnWidth - 2 * laneInset) / lane.count;
         const QRectF frame(lane.lane * laneWidth + laneInset, std::max<qreal>(0, hourHeight * offset / 60) + 1.5,
                            std::max(laneWidth - laneGap, minimumBlockWidth),
                            std::max(hourHeight * counted / 60 - 3, minimumBlockHeight));
-        WeekBlock block{booking, frame, timeText(starts, m_display), booking.name.value_or(u"Booking"_s), {}};
+        WeekBlock block{booking, frame, entry.time, booking.name.value_or(u"Booking"_s), {}};
         if (counted >= serviceLineMinutes)
             block.service = booking.service.value_or(QString());
         placed.append(std::move(block));

@@ -7,6 +7,7 @@
 #include "core/tenant/AgentPreferences.h"
 #include "hub/BookingCalendar.h"
 #include "hub/ClientData.h"
+#include "pages/calendar/CalendarBook.h"
 
 #include <QDate>
 #include <QHash>
@@ -17,6 +18,7 @@
 #include <QStringList>
 #include <QTimeZone>
 
+#include <memory>
 #include <optional>
 
 namespace quorvane {
@@ -42,27 +44,32 @@ struct AgendaRow {
     QString time;
     QString name;
     QString detail;
+    bool operator==(const AgendaRow&) const = default;
 };
 struct AgendaGroup {
     QDate day;
     QString heading;
     QList<AgendaRow> rows;
+    bool operator==(const AgendaGroup&) const = default;
 };
 struct Agenda {
     int count = 0;
     QList<AgendaGroup> groups;
+    bool operator==(const Agenda&) const = default;
 };
 
 struct CalendarTile {
     QString title;
     QString value;
     QString note;
+    bool operator==(const CalendarTile&) const = default;
 };
 
 struct MonthChip {
     CRMBooking booking;
     QString time;
     QString name;
+    bool operator==(const MonthChip&) const = default;
 };
 struct MonthCell {
     QDate day;
@@ -71,6 +78,7 @@ struct MonthCell {
     QList<MonthChip> chips;
     // Bookings of the day beyond the chips shown.
     int more = 0;
+    bool operator==(const MonthCell&) const = default;
 };
 
 struct HourRange {
@@ -111,6 +119,9 @@ public:
 
     CalendarRules(ClientData client, AgentPreferences preferences, CalendarState state, Instant now,
                   DateTexts display = DateTexts(), const QLocale& calendarLocale = QLocale());
+    // From a book made before of the bookings in the preferences' zone; its times of day are the book's.
+    CalendarRules(std::shared_ptr<const CalendarBook> book, AgentPreferences preferences, CalendarState state,
+                  Instant now, DateTexts display = DateTexts(), const QLocale& calendarLocale = QLocale());
 
     const CalendarState& state() const { return m_state; }
 
@@ -156,20 +167,17 @@ public:
 private:
     // Whether the booking at that place of the list is not exactly "Cancelled".
     bool isActive(qsizetype at) const;
+    const CRMSnapshot::Bookings& bookings() const { return m_book->bookings(); }
 
     // Only the bookings: the rules outlive a refresh in the week grid, and holding the client's other
-    // lists would leave their last reference to be freed with the page.
-    CRMSnapshot::Bookings m_bookings;
+    // lists would leave their last reference to be freed with the page. Each start is read, placed on
+    // its day and written once there, as the tiles, the agenda and the grids all ask.
+    std::shared_ptr<const CalendarBook> m_book;
     AgentPreferences m_preferences;
     CalendarState m_state;
     Instant m_now;
     DateTexts m_display;
     PageCalendar m_cal;
-    // Each booking's day in the page calendar (invalid without a start), by its place in the list.
-    QList<QDate> m_days;
-    // Every booking with a start, by its day in the page calendar, each day in start-text order; the
-    // grids ask for 42 days per drawing, so the list is read once.
-    BookingDays m_byDay;
 };
 
 // What the page does with the hub's pending link.

@@ -14,6 +14,7 @@
 #include "pages/PageContext.h"
 #include "pages/calendar/BookingDrawer.h"
 #include "pages/calendar/CalendarAgenda.h"
+#include "pages/calendar/CalendarBookKeeper.h"
 #include "pages/calendar/CalendarGridPanel.h"
 #include "pages/calendar/CalendarTiles.h"
 #include "platform/Font.h"
@@ -56,6 +57,8 @@ CalendarScreen::CalendarScreen(const PageContext& context, QWidget* parent)
     , m_crm(context.crm)
     , m_tenant(context.tenant)
     , m_hub(context.hub)
+    , m_books(CalendarBookKeeper::of(context.crm, context.tenant))
+    , m_book(m_books.book())
 {
     setObjectName(QStringLiteral("calendar-screen"));
     m_state.anchor = Instant::now();
@@ -111,10 +114,18 @@ CalendarScreen::CalendarScreen(const PageContext& context, QWidget* parent)
             m_state.selected.reset();
         redraw();
     });
-    // A refresh brings new bookings and a new refresh time together: one redraw for both.
-    connect(&context.crm.refresher(), &Refresher::snapshotChanged, this, [this] { m_redrawLater.request(); });
+    // New bookings reach the page as the keeper's book of them, made away from here; a refresh brings
+    // them and a new refresh time together: one redraw for both.
+    connect(&m_books, &CalendarBookKeeper::prepared, this, [this] {
+        m_book = m_books.book();
+        m_redrawLater.request();
+    });
     connect(&context.crm.refresher(), &Refresher::lastRefreshChanged, this, [this] { m_redrawLater.request(); });
-    connect(&context.tenant, &TenantStore::dataChanged, this, &CalendarScreen::redraw);
+    // A changed zone places every booking again, at once.
+    connect(&context.tenant, &TenantStore::dataChanged, this, [this] {
+        m_book = m_books.book();
+        redraw();
+    });
     connect(&context.tenant, &TenantStore::identityChanged, this, &CalendarScreen::closeDrawer);
     connect(&context.hub, &LiveHub::pendingOpenChanged, this, [this] {
         if (m_shown && isVisible())
@@ -184,7 +195,7 @@ QWidget* CalendarScreen::buildControls()
 
 CalendarRules CalendarScreen::rules() const
 {
-    return CalendarRules(ClientData::of(m_crm), m_tenant.data().preferences, m_state, Instant::now());
+    return CalendarRules(m_book, m_tenant.data().preferences, m_state, Instant::now());
 }
 
 PageCalendar CalendarScreen::calendar() const { return PageCalendar(m_tenant.data().preferences.timezone); }
@@ -252,7 +263,7 @@ void CalendarScreen::showEvent(QShowEvent* event)
         return;
     m_shown = true;
     consumeOpen();
-    // The key alone: the rules of every booking were just made by the redraw before the page showed.
+    // The key alone: the redraw before the page showed drew all else.
     requestMonth(BookingCalendar::monthKey(calendar(), m_state.anchor));
 }
 

@@ -14,6 +14,7 @@ namespace quorvane {
 struct PageContext;
 class BookingDrawer;
 class CalendarAgenda;
+class CalendarBookKeeper;
 class CalendarGridPanel;
 class CalendarTiles;
 class CRM;
@@ -61,6 +62,9 @@ private:
     CRM& m_crm;
     TenantStore& m_tenant;
     LiveHub& m_hub;
+    CalendarBookKeeper& m_books;
+    // The book the page draws from, taken from the keeper when it makes a newer one.
+    std::shared_ptr<const CalendarBook> m_book;
     CalendarState m_state;
     bool m_shown = false;
     QString m_requestedMonth;

@@ -46,7 +46,10 @@ CalendarTiles::CalendarTiles(QWidget* parent)
 
 void CalendarTiles::present(const QList<CalendarTile>& tiles)
 {
+    if (tiles == m_tiles)
+        return;
     m_tiles = tiles;
+    m_picture.drop();
     update();
 }
 
@@ -62,7 +65,11 @@ QSize CalendarTiles::minimumSizeHint() const { return {4 * 60, sizeHint().height
 void CalendarTiles::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    m_picture.show(painter, *this, [this](QPainter& onto, const QRect&) { draw(onto); });
+}
+
+void CalendarTiles::draw(QPainter& painter) const
+{
     const qsizetype count = m_tiles.size();
     const qreal width = (this->width() - spacing * (count - 1)) / qreal(std::max<qsizetype>(count, 1));
     for (qsizetype i = 0; i < count; ++i) {

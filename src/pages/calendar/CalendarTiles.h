@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/calendar/CalendarPaint.h"
 #include "pages/calendar/CalendarRules.h"
 
 #include <QWidget>
@@ -20,7 +21,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void draw(QPainter& painter) const;
+
     QList<CalendarTile> m_tiles;
+    calendarpaint::KeptPicture m_picture;
 };
 
 } // namespace quorvane

@@ -34,16 +34,23 @@ void WeekColumns::present(const CalendarRules& rules)
 {
     m_rules = rules;
     const HourRange range = rules.hours();
-    m_rows = range.rows();
-    m_labels.clear();
+    QStringList labels;
     for (int h = range.first; h < range.last; ++h)
-        m_labels.append(rules.hourLabel(h));
-    m_columns.clear();
+        labels.append(rules.hourLabel(h));
+    QList<Column> columns;
+    m_nowLines.clear();
     for (const QDate& day : rules.weekDays()) {
-        Column column{day, {}, rules.nowLine(day)};
+        Column column{day, {}};
         for (int h = range.first; h < range.last; ++h)
             column.working.append(rules.isWorkingHour(day, h));
-        m_columns.append(std::move(column));
+        columns.append(std::move(column));
+        m_nowLines.append(rules.nowLine(day));
+    }
+    if (range.rows() != m_rows || labels != m_labels || columns != m_columns) {
+        m_rows = range.rows();
+        m_labels = std::move(labels);
+        m_columns = std::move(columns);
+        m_hours.drop();
     }
     setFixedHeight(int(topMargin + rowHeight * m_rows + bottomMargin));
     placeBlocks();
@@ -55,8 +62,18 @@ void WeekColumns::resizeEvent(QResizeEvent* event)
     placeBlocks();
 }
 
+void WeekColumns::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_unplaced)
+        placeBlocks();
+}
+
 void WeekColumns::placeBlocks()
 {
+    m_unplaced = !isVisible();
+    if (m_unplaced)
+        return;
     m_blocks.clear();
     if (m_rules) {
         const qreal columnWide = columnWidth(width(), m_columns.size());
@@ -136,37 +153,17 @@ void WeekColumns::paintEvent(QPaintEvent*)
     if (!m_rules)
         return;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-
-    painter.setFont(hourFont());
-    painter.setPen(calendarpaint::secondary());
-    for (int r = 0; r < m_labels.size(); ++r)
-        painter.drawText(QRectF(0, topMargin + r * rowHeight - 6, 48, rowHeight), Qt::AlignRight | Qt::AlignTop,
-                         m_labels[r]);
-
-    const qreal columnWide = columnWidth(width(), m_columns.size());
-    const QPen rowLine(kit::faded(kit::hairline, 0.55), 0.5);
-    const QPen columnLine(kit::faded(kit::hairline, 0.6), 0.5);
-    for (qsizetype i = 0; i < m_columns.size(); ++i) {
-        const Column& column = m_columns[i];
-        const qreal left = labelWidth + i * columnWide;
-        for (int r = 0; r < m_rows; ++r) {
-            const QRectF cell(left, topMargin + r * rowHeight, columnWide, rowHeight);
-            painter.fillRect(cell, column.working[r] ? QColor(255, 255, 255, 6) : QColor(0, 0, 0, 31));
-            painter.setPen(rowLine);
-            painter.drawLine(cell.topLeft(), cell.topRight());
-        }
-        painter.setPen(columnLine);
-        painter.drawLine(QPointF(left, topMargin), QPointF(left, topMargin + m_rows * rowHeight));
-    }
+    m_hours.show(painter, *this, [this](QPainter& onto, const QRect&) { drawHours(onto); });
 
     // The blocks of an earlier change are not shown over the grid of this one.
     if (m_pictured == m_generation)
         painter.drawImage(QPointF(0, 0), m_picture);
 
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal columnWide = columnWidth(width(), m_columns.size());
     const QColor red = kit::color(Tint::Red);
-    for (qsizetype i = 0; i < m_columns.size(); ++i) {
-        const auto& now = m_columns[i].nowLine;
+    for (qsizetype i = 0; i < m_nowLines.size(); ++i) {
+        const auto& now = m_nowLines[i];
         if (!now)
             continue;
         const qreal left = labelWidth + i * columnWide;
@@ -175,6 +172,41 @@ void WeekColumns::paintEvent(QPaintEvent*)
         painter.setBrush(red);
         painter.drawEllipse(QRectF(left - 3.5, y - 3.5, 7, 7));
         painter.fillRect(QRectF(left + 3.5, y - 0.75, columnWide - 7, 1.5), red);
+    }
+}
+
+void WeekColumns::drawHours(QPainter& painter) const
+{
+    painter.setFont(hourFont());
+    painter.setPen(calendarpaint::secondary());
+    for (int r = 0; r < m_labels.size(); ++r)
+        painter.drawText(QRectF(0, topMargin + r * rowHeight - 6, 48, rowHeight), Qt::AlignRight | Qt::AlignTop,
+                         m_labels[r]);
+
+    // Runs of hour cells alike are filled at once and each line is drawn across the whole grid: drawn
+    // cell by cell, the antialiased edges and hairlines cost the first frame of the page.
+    const qreal columnWide = columnWidth(width(), m_columns.size());
+    for (qsizetype i = 0; i < m_columns.size(); ++i) {
+        const Column& column = m_columns[i];
+        const qreal left = labelWidth + i * columnWide;
+        for (int first = 0; first < m_rows;) {
+            int end = first + 1;
+            while (end < m_rows && column.working[end] == column.working[first])
+                ++end;
+            painter.fillRect(QRectF(left, topMargin + first * rowHeight, columnWide, (end - first) * rowHeight),
+                             column.working[first] ? QColor(255, 255, 255, 6) : QColor(0, 0, 0, 31));
+            first = end;
+        }
+    }
+    const qreal right = labelWidth + m_columns.size() * columnWide;
+    painter.setPen(QPen(kit::faded(kit::hairline, 0.55), 0.5));
+    if (!m_columns.isEmpty())
+        for (int r = 0; r < m_rows; ++r)
+            painter.drawLine(QPointF(labelWidth, topMargin + r * rowHeight), QPointF(right, topMargin + r * rowHeight));
+    painter.setPen(QPen(kit::faded(kit::hairline, 0.6), 0.5));
+    for (qsizetype i = 0; i < m_columns.size(); ++i) {
+        const qreal left = labelWidth + i * columnWide;
+        painter.drawLine(QPointF(left, topMargin), QPointF(left, topMargin + m_rows * rowHeight));
     }
 }
 
