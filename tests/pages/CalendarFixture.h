@@ -43,10 +43,8 @@ struct CalendarCase {
 
     CalendarRules rules() const
     {
-        ClientData client;
-        client.phase = CRMPhase::signedIn;
-        client.bookings = bookings;
-        return CalendarRules(client, preferences, state, at(now), display, calendarLocale);
+        return CalendarRules(std::make_shared<const CalendarBook>(bookings, preferences.timezone, display), preferences,
+                             state, at(now), display, calendarLocale);
     }
     CalendarCase& anchoredAt(const QString& anchor, const QString& mode = QStringLiteral("Week"))
     {

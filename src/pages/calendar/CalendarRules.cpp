@@ -24,14 +24,6 @@ constexpr double defaultLengthSeconds = 3600;
 
 } // namespace
 
-CalendarRules::CalendarRules(ClientData client, AgentPreferences preferences, CalendarState state, Instant now,
-                             DateTexts display, const QLocale& calendarLocale)
-    // Copies, not moves: the book is made from the same arguments, in an order the language leaves open.
-    : CalendarRules(std::make_shared<const CalendarBook>(std::move(client.bookings), preferences.timezone, display),
-                    preferences, state, now, display, calendarLocale)
-{
-}
-
 CalendarRules::CalendarRules(std::shared_ptr<const CalendarBook> book, AgentPreferences preferences,
                              CalendarState state, Instant now, DateTexts display, const QLocale& calendarLocale)
     : m_book(std::move(book))

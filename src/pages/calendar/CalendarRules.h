@@ -6,7 +6,6 @@
 #include "core/PageCalendar.h"
 #include "core/tenant/AgentPreferences.h"
 #include "hub/BookingCalendar.h"
-#include "hub/ClientData.h"
 #include "pages/calendar/CalendarBook.h"
 
 #include <QDate>
@@ -117,8 +116,6 @@ public:
     static constexpr int agendaLimit = 30;
     static constexpr int chipsPerDay = 3;
 
-    CalendarRules(ClientData client, AgentPreferences preferences, CalendarState state, Instant now,
-                  DateTexts display = DateTexts(), const QLocale& calendarLocale = QLocale());
     // From a book made before of the bookings in the preferences' zone; its times of day are the book's.
     CalendarRules(std::shared_ptr<const CalendarBook> book, AgentPreferences preferences, CalendarState state,
                   Instant now, DateTexts display = DateTexts(), const QLocale& calendarLocale = QLocale());
