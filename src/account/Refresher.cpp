@@ -76,6 +76,17 @@ QString failureText(const std::exception_ptr& error, QString (*text)(const std::
     }
 }
 
+// Sets the list a source loaded, or, when it failed, leaves its text in issues under the source's name.
+template <class List, class Loaded>
+void takeList(CRMSnapshot& next, List& list, const Loaded& loaded, const QString& source,
+              QString (*text)(const std::exception&))
+{
+    if (loaded.value)
+        list = *loaded.value;
+    else
+        next.issues.insert(source, failureText(loaded.error, text));
+}
+
 // One page of website leads, mapped to the client's records on the worker that decodes it.
 struct LeadPage {
     QString company;
@@ -258,18 +269,9 @@ QCoro::Task<QFuture<void>> Refresher::refreshClient()
 
     auto fill = [&](CRMSnapshot& next) {
         next.issues.clear();
-        if (customers.value)
-            next.customers = *customers.value;
-        else
-            next.issues.insert(QStringLiteral("customers"), failureText(customers.error, &sentenceOf));
-        if (calls.value)
-            next.calls = *calls.value;
-        else
-            next.issues.insert(QStringLiteral("calls"), failureText(calls.error, &sentenceOf));
-        if (bookings.value)
-            next.bookings = *bookings.value;
-        else
-            next.issues.insert(QStringLiteral("bookings"), failureText(bookings.error, &sentenceOf));
+        takeList(next, next.customers, customers, QStringLiteral("customers"), &sentenceOf);
+        takeList(next, next.calls, calls, QStringLiteral("calls"), &sentenceOf);
+        takeList(next, next.bookings, bookings, QStringLiteral("bookings"), &sentenceOf);
     };
     auto applying = applied(started, fill);
     QFuture<void> sealing = co_await std::move(applying);
@@ -371,18 +373,9 @@ QCoro::Task<QFuture<void>> Refresher::refreshWebsite()
             next.bookings = *merged;
         else
             next.issues.insert(QStringLiteral("Bookings"), failureText(bookings.error, &CRM::friendly));
-        if (calls.value)
-            next.calls = *calls.value;
-        else
-            next.issues.insert(QStringLiteral("Calls"), failureText(calls.error, &CRM::friendly));
-        if (shop.value)
-            next.shopCustomers = *shop.value;
-        else
-            next.issues.insert(QStringLiteral("Shop customers"), failureText(shop.error, &CRM::friendly));
-        if (catalog.value)
-            next.liveCatalog = *catalog.value;
-        else
-            next.issues.insert(QStringLiteral("Products"), failureText(catalog.error, &CRM::friendly));
+        takeList(next, next.calls, calls, QStringLiteral("Calls"), &CRM::friendly);
+        takeList(next, next.shopCustomers, shop, QStringLiteral("Shop customers"), &CRM::friendly);
+        takeList(next, next.liveCatalog, catalog, QStringLiteral("Products"), &CRM::friendly);
         if (settings.value) {
             next.liveTevoStatus = settings.value->status.value_or(QStringLiteral("Server settings available"));
             next.liveRules = settings.value->rules;
