@@ -6,6 +6,7 @@
 #include "kit/Colors.h"
 #include "kit/FadingShadow.h"
 #include "kit/KitStyle.h"
+#include "kit/PaintedStill.h"
 #include "kit/RoundedBox.h"
 #include "platform/Font.h"
 #include "platform/IconRegistry.h"
@@ -16,12 +17,13 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <utility>
 
 namespace quorvane {
 
@@ -30,6 +32,32 @@ namespace {
 const QColor cardBackground = QColor::fromRgbF(0.1f, 0.11f, 0.13f);
 constexpr int cardWidth = 600;
 constexpr int cardTop = 110;
+constexpr int liveBands = 4;
+
+// A picture of the window as it was, standing in for it: opaque, so what it covers is not drawn.
+class Still final : public QWidget {
+public:
+    Still(QPixmap picture, QWidget* parent)
+        : QWidget(parent)
+        , m_picture(std::move(picture))
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void moveEvent(QMoveEvent* event) override
+    {
+        // Shrunk from the top: what is left of the picture stays where it was.
+        m_top += event->pos().y() - event->oldPos().y();
+        QWidget::moveEvent(event);
+    }
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawPixmap(0, -m_top, m_picture); }
+
+private:
+    QPixmap m_picture;
+    int m_top = 0;
+};
 
 QString hint()
 {
@@ -39,6 +67,8 @@ QString hint()
 }
 
 } // namespace
+
+CommandPalette::~CommandPalette() { delete m_beneath; }
 
 CommandPalette::Submit CommandPalette::submit(const QString& text)
 {
@@ -107,7 +137,9 @@ CommandPalette::CommandPalette(LiveHub& hub, ShellState& shell, Store& store, CR
         update();
     });
     connect(&m_presence, &Presence::settled, this, [this](bool shown) {
-        if (!shown)
+        if (shown)
+            showBeneathLive();
+        else
             deleteLater();
     });
     setFade(m_card, 0);
@@ -120,6 +152,9 @@ CommandPalette::CommandPalette(LiveHub& hub, ShellState& shell, Store& store, CR
         connect(button, &QPushButton::clicked, this, [this, page = page.page] { go(page); });
         m_pageRows.append(button);
     }
+    m_ask = row(QStringLiteral("sparkles"), QString(), kit::blue);
+    m_ask->setObjectName(QStringLiteral("palette-ask"));
+    connect(m_ask, &QPushButton::clicked, this, [this] { apply(submit(m_field->text())); });
     connect(m_field, &QLineEdit::textChanged, this, &CommandPalette::filter);
     connect(m_field, &QLineEdit::returnPressed, this, [this] { apply(submit(m_field->text())); });
     filter();
@@ -150,18 +185,9 @@ void CommandPalette::filter()
         m_pageRows[at]->setVisible(std::any_of(found.begin(), found.end(),
                                                [page](const NavigationPage& match) { return match.page == page; }));
     }
-    const QString ask = QStringLiteral("Ask Tevo: \"%1\"").arg(text);
-    if (text.isEmpty()) {
-        delete std::exchange(m_ask, nullptr);
-    } else if (m_ask) {
-        m_ask->setText(kit::buttonText(ask));
-    } else {
-        m_ask = row(QStringLiteral("sparkles"), ask, kit::blue);
-        m_ask->setObjectName(QStringLiteral("palette-ask"));
-        connect(m_ask, &QPushButton::clicked, this, [this] { apply(submit(m_field->text())); });
-        // Shown now, as the page rows are, rather than when the layout gets round to it.
-        m_ask->show();
-    }
+    if (!text.isEmpty())
+        m_ask->setText(kit::buttonText(QStringLiteral("Ask Tevo: \"%1\"").arg(text)));
+    m_ask->setVisible(!text.isEmpty());
 }
 
 void CommandPalette::apply(const Submit& submit)
@@ -209,18 +235,58 @@ void CommandPalette::leave()
         parentWidget()->setFocus(Qt::OtherFocusReason);
     setFocusPolicy(Qt::NoFocus);
     m_field->setFocusPolicy(Qt::NoFocus);
+    dropBeneath();
     m_presence.setShown(false);
+}
+
+void CommandPalette::dropBeneath() { delete m_beneath; }
+
+void CommandPalette::showBeneathLive()
+{
+    if (!m_beneath)
+        return;
+    // A band at a time from the top, each drawn live in a frame of its own: the whole window beneath at
+    // once costs about a frame.
+    const int band = (height() + liveBands - 1) / liveBands;
+    if (m_beneath->height() <= band) {
+        delete m_beneath;
+        return;
+    }
+    m_beneath->setGeometry(m_beneath->geometry().adjusted(0, band, 0, 0));
 }
 
 void CommandPalette::paintEvent(QPaintEvent*)
 {
-    QPainter(this).fillRect(rect(), kit::faded(Qt::black, 0.45 * std::clamp(m_presence.value(), 0.0, 1.0)));
+    QPainter painter(this);
+    painter.fillRect(rect(), kit::faded(Qt::black, 0.45 * std::clamp(m_presence.value(), 0.0, 1.0)));
+    // The band the still gave back is on screen: the next in a turn of its own.
+    if (m_beneath && m_presence.shown() && !m_presence.moving())
+        QTimer::singleShot(0, this, &CommandPalette::showBeneathLive);
+}
+
+void CommandPalette::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The picture is of the window at its old size.
+    dropBeneath();
 }
 
 void CommandPalette::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     m_field->setFocus(Qt::OtherFocusReason);
+    // Not over a palette still leaving, whose fade would stop in the picture.
+    QWidget* window = parentWidget();
+    if (!window || !m_presence.shown() || !m_presence.moving() || !m_beneath.isNull()
+        || window->findChildren<CommandPalette*>(Qt::FindDirectChildrenOnly).size() > 1)
+        return;
+    QPixmap still = paintedStill(*window, geometry());
+    if (still.isNull())
+        return;
+    m_beneath = new Still(std::move(still), window);
+    m_beneath->setGeometry(geometry());
+    m_beneath->show();
+    m_beneath->stackUnder(this);
 }
 
 } // namespace quorvane

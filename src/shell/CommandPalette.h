@@ -4,6 +4,7 @@
 #include "kit/Presence.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -36,6 +37,7 @@ public:
 
     CommandPalette(LiveHub& hub, ShellState& shell, Store& store, CRM& crm, TenantStore& tenant,
                    QWidget* parent = nullptr);
+    ~CommandPalette() override;
 
     Presence& presence() { return m_presence; }
     // Fades out, taking no more input, and deletes itself once gone.
@@ -45,6 +47,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -52,6 +55,9 @@ private:
     void filter();
     void apply(const Submit& submit);
     void go(Page page);
+    // Back to drawing over the window itself: at once, or band by band from the top.
+    void dropBeneath();
+    void showBeneathLive();
 
     LiveHub& m_hub;
     ShellState& m_shell;
@@ -61,11 +67,15 @@ private:
     QWidget* m_card;
     QLineEdit* m_field;
     QVBoxLayout* m_rows;
-    // A row for every page, in the table's order, made once and shown while its page matches: each row is
-    // a styled widget with a drawn icon, too dear to make again at each keystroke. The ask row is there
-    // while there is text.
+    // A row for every page, in the table's order, made once and shown while its page matches, and the ask
+    // row after them, shown while there is text: each row is a styled widget with a drawn icon, too dear to
+    // make at a keystroke.
     QList<QPushButton*> m_pageRows;
     QPushButton* m_ask = nullptr;
+    // The window beneath as it was last drawn, standing under the palette while it fades in: a frame of
+    // the fade then draws the palette alone, not the whole window beneath it again. Gone once in, so the
+    // window beneath shows live; and at once as the palette leaves, where a page it opened fades in beneath.
+    QPointer<QWidget> m_beneath;
     Presence m_presence;
 };
 

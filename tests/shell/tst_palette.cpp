@@ -113,13 +113,17 @@ private Q_SLOTS:
         palette.show();
         auto* field = palette.findChild<QLineEdit*>(QStringLiteral("palette-field"));
         QTRY_VERIFY(field->hasFocus());
-        QVERIFY(palette.findChild<QPushButton*>(QStringLiteral("palette-ask")) == nullptr);
+        QVERIFY(palette.findChild<QPushButton*>(QStringLiteral("palette-ask"))->isHidden());
         shoot(palette, u"palette-empty"_qs);
 
         QTest::keyClicks(field, u"lead"_qs);
         QCOMPARE(rows(palette), (QStringList{u"Lead Sources"_qs, u"Leads"_qs, u"Ask Tevo: \"lead\""_qs}));
         QTest::qWait(1); // new rows show and the card fits them once events run
         shoot(palette, u"palette-filtered"_qs);
+        // Taken back, the text leaves every page and no ask row.
+        field->clear();
+        QVERIFY(palette.findChild<QPushButton*>(QStringLiteral("palette-ask"))->isHidden());
+        QCOMPARE(rows(palette).size(), qsizetype(navigation.size()));
         palette.findChild<QPushButton*>(QStringLiteral("palette-page-Leads"))->click();
         QCOMPARE(world.store.page(), u"Leads"_qs);
         QVERIFY(!shell.palette());
