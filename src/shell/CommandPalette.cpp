@@ -284,6 +284,7 @@ void CommandPalette::showEvent(QShowEvent* event)
     if (still.isNull())
         return;
     m_beneath = new Still(std::move(still), window);
+    m_beneath->setObjectName(QStringLiteral("palette-beneath"));
     m_beneath->setGeometry(geometry());
     m_beneath->show();
     m_beneath->stackUnder(this);

@@ -13,6 +13,7 @@
 #include "support/TestMain.h"
 
 #include <QGraphicsDropShadowEffect>
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -21,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdlib>
 
 using namespace quorvane;
 using namespace Qt::StringLiterals;
@@ -53,6 +55,28 @@ qreal peak(const QEasingCurve& curve)
     for (int step = 0; step <= 1000; ++step)
         highest = std::max(highest, curve.valueForProgress(step / 1000.0));
     return highest;
+}
+
+} // namespace
+
+namespace {
+
+// The largest difference of any channel of any pixel of two pictures of one size.
+int largestDifference(const QImage& one, const QImage& other)
+{
+    const QImage a = one.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = other.convertToFormat(QImage::Format_ARGB32);
+    if (a.size() != b.size())
+        return 255;
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            largest = std::max({largest, std::abs(qRed(p[x]) - qRed(q[x])), std::abs(qGreen(p[x]) - qGreen(q[x])),
+                                std::abs(qBlue(p[x]) - qBlue(q[x])), std::abs(qAlpha(p[x]) - qAlpha(q[x]))});
+    }
+    return largest;
 }
 
 } // namespace
@@ -175,6 +199,15 @@ private Q_SLOTS:
         QCOMPARE(ours.window.grab().toImage(), qt.window.grab().toImage());
         both([](Scene& scene) { scene.card->resize(240, 90); });
         QCOMPARE(ours.window.grab().toImage(), qt.window.grab().toImage());
+        // Taller and shorter by rows only: stretched, not blurred again, it is within a step of Qt's blur.
+        for (const int height : {200, 330, 140, 201}) {
+            both([height](Scene& scene) {
+                scene.card->resize(240, height);
+                scene.window.resize(400, height + 200);
+            });
+            QVERIFY2(largestDifference(ours.window.grab().toImage(), qt.window.grab().toImage()) <= 1,
+                     qPrintable(QString::number(height)));
+        }
     }
 
     // The drawer stands against the page's right edge however the page's width changed while it moved.

@@ -61,6 +61,31 @@ QString iso(const QDateTime& moment, bool fraction)
                                             : QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
 }
 
+// Counts the paints of a widget and of the widgets in it.
+class PaintCounter final : public QObject {
+public:
+    PaintCounter(QWidget& widget, int& paints)
+        : m_widget(widget)
+        , m_paints(paints)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()
+            && (watched == &m_widget || m_widget.isAncestorOf(static_cast<QWidget*>(watched))))
+            ++m_paints;
+        return false;
+    }
+
+private:
+    QWidget& m_widget;
+    int& m_paints;
+};
+
 } // namespace
 
 class TestRootLayout : public QObject {
@@ -187,6 +212,33 @@ private Q_SLOTS:
         QCOMPARE(palette->geometry(), window.root.rect());
         // The window's focus, whether or not the sign-in sheet over it is the active window now.
         QCOMPARE(window.root.focusWidget(), palette->findChild<QLineEdit*>(QStringLiteral("palette-field")));
+    }
+
+    // While the palette fades in, the window beneath stands still under it and is not drawn again, even
+    // where it changes; once the palette is in, the window beneath is drawn live again.
+    void paletteFadesInOverAStillOfTheWindow()
+    {
+        RootWindow window;
+        QVERIFY(QTest::qWaitForWindowExposed(&window.root));
+        QTest::qWait(100);
+        int pagePaints = 0;
+        PaintCounter counter(*window.root.screen(), pagePaints);
+        window.shell().setPalette(true);
+        auto* palette = window.root.findChild<CommandPalette*>();
+        QVERIFY(palette->presence().moving());
+        QVERIFY(window.root.findChild<QWidget*>(QStringLiteral("palette-beneath")));
+        for (int frame = 0; frame < 5; ++frame) {
+            window.root.screen()->update();
+            QTest::qWait(20);
+        }
+        QVERIFY(palette->presence().moving());
+        QCOMPARE(pagePaints, 0);
+        QTRY_VERIFY(!palette->presence().moving());
+        QTRY_VERIFY(!window.root.findChild<QWidget*>(QStringLiteral("palette-beneath")));
+        QVERIFY(pagePaints > 0);
+        pagePaints = 0;
+        window.root.screen()->update();
+        QTRY_VERIFY(pagePaints > 0);
     }
 
     // Text typed into the side chat stays while the drawer stays open across pages; the drawer opened
