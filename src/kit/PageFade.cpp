@@ -1,27 +1,84 @@
 #include "kit/PageFade.h"
 
 #include "kit/Colors.h"
+#include "kit/PaintedStill.h"
 
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <utility>
 
 namespace quorvane {
 
-PageFade::Still PageFade::stillOf(QWidget& view)
+namespace {
+
+// What of `view` is in view, clipped by its ancestors only: a fade over it must not hide it from its own
+// picture.
+QRect shownPart(const QWidget& view)
 {
-    // Clipped by the view's ancestors only: a fade over it must not hide it from its own picture.
     QRect shown = view.rect();
     for (const QWidget* ancestor = view.parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
         shown &= QRect(view.mapFrom(ancestor, QPoint(0, 0)), ancestor->size());
         if (ancestor->isWindow())
             break;
     }
+    return shown;
+}
+
+// Whether anything the window draws over `part` of `view` is not the view's own: a widget stacked above it
+// or above one of its ancestors (an overlay, a fade still running), or an effect on the way.
+bool covered(const QWidget& view, QRect part)
+{
+    for (const QWidget* widget = &view; !widget->isWindow(); widget = widget->parentWidget()) {
+        if (widget->graphicsEffect())
+            return true;
+        part.translate(widget->pos());
+        const QObjectList& siblings = widget->parentWidget()->children();
+        for (qsizetype at = siblings.indexOf(widget) + 1; at < siblings.size(); ++at) {
+            const auto* above = qobject_cast<const QWidget*>(siblings.at(at));
+            if (above && !above->isWindow() && above->isVisible() && above->geometry().intersects(part))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The canvas beneath a view left out, as a picture of the view alone has nothing there.
+QPixmap withoutCanvas(QImage picture)
+{
+    picture.convertTo(QImage::Format_ARGB32_Premultiplied);
+    const QRgb canvas = kit::canvas.rgba();
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        std::replace(row, row + picture.width(), canvas, QRgb(0));
+    }
+    return QPixmap::fromImage(std::move(picture));
+}
+
+} // namespace
+
+PageFade::Still PageFade::stillOf(QWidget& view)
+{
+    const QRect shown = shownPart(view);
     if (shown.isEmpty())
         return {};
+    return {view.grab(shown), shown.topLeft()};
+}
+
+PageFade::Still PageFade::shownStillOf(QWidget& view)
+{
+    const QRect shown = shownPart(view);
+    if (shown.isEmpty())
+        return {};
+    if (!covered(view, shown)) {
+        QImage painted = paintedStill(view, shown);
+        if (!painted.isNull())
+            return {withoutCanvas(std::move(painted)), shown.topLeft()};
+    }
     return {view.grab(shown), shown.topLeft()};
 }
 
@@ -49,11 +106,9 @@ PageFade::PageFade(const Still& leaving, QWidget& entering, const Look& look)
 {
     // Clicks reach the new view at once.
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    if (look.fadeIn) {
-        // Drawn whole here, the view beneath is not drawn again until the fade ends.
-        m_entering = stillOf(entering);
+    // Drawn whole here, the view beneath is not drawn again until the fade ends.
+    if (look.fadeIn)
         setAttribute(Qt::WA_OpaquePaintEvent);
-    }
     setGeometry(entering.geometry());
     entering.installEventFilter(this);
     parentWidget()->installEventFilter(this);
@@ -105,6 +160,13 @@ void PageFade::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     if (m_look.fadeIn) {
+        if (!std::exchange(m_enteringAsked, true))
+            QTimer::singleShot(0, this, [this] {
+                if (m_finished || !m_view)
+                    return;
+                m_entering = stillOf(*m_view);
+                update();
+            });
         painter.fillRect(event->rect(), kit::canvas);
         drawStill(painter, m_entering, m_progress, (1 - m_progress) * m_look.rise);
     }

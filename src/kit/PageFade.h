@@ -31,8 +31,12 @@ public:
         QPixmap picture;
         QPoint at;
     };
-    // Only the part in view: a page can be far taller than the window.
+    // Only the part in view: a page can be far taller than the window. Drawn afresh.
     static Still stillOf(QWidget& view);
+    // The same of a view standing on the canvas, as the window shows it now: copied from what the window
+    // last drew, with the canvas left out as stillOf() leaves it, instead of drawing the view again; drawn
+    // afresh where anything stands over the view or the window cannot give its picture.
+    static Still shownStillOf(QWidget& view);
 
     // Starts over `entering`, the new view (or the old one redrawn), standing where it belongs;
     // `leaving` is the old view's still (empty when none). A fade still running over a sibling ends
@@ -52,7 +56,10 @@ private:
     PageFade(const Still& leaving, QWidget& entering, const Look& look);
 
     Still m_leaving;
-    Still m_entering; // only while the new view fades in
+    // Only while the new view fades in; drawn in the turn after the first frame, which shows the old view's
+    // picture alone, so that frame does not wait for it.
+    Still m_entering;
+    bool m_enteringAsked = false;
     QPointer<QWidget> m_view;
     Look m_look;
     qreal m_progress = 0;

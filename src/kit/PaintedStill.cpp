@@ -1,7 +1,6 @@
 #include "kit/PaintedStill.h"
 
 #include <QBackingStore>
-#include <QImage>
 #include <QWidget>
 #include <QWindow>
 
@@ -9,7 +8,7 @@
 
 namespace quorvane {
 
-QPixmap paintedStill(const QWidget& widget, const QRect& area)
+QImage paintedStill(const QWidget& widget, const QRect& area)
 {
     const QWidget* window = widget.window();
     const QWindow* handle = window->windowHandle();
@@ -28,7 +27,7 @@ QPixmap paintedStill(const QWidget& widget, const QRect& area)
         return {};
     QImage still = painted.copy(pixels);
     still.setDevicePixelRatio(ratio);
-    return QPixmap::fromImage(std::move(still));
+    return still;
 }
 
 } // namespace quorvane

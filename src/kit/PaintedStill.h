@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QPixmap>
+#include <QImage>
 #include <QRect>
 
 class QWidget;
@@ -10,6 +10,6 @@ namespace quorvane {
 // What the window last drew of `area` (in `widget`'s coordinates), copied from its backing store: a picture
 // of what is on screen without drawing it again. Null where the window is not on screen, `area` is not
 // wholly inside it, or its backing store is not a picture in memory.
-QPixmap paintedStill(const QWidget& widget, const QRect& area);
+QImage paintedStill(const QWidget& widget, const QRect& area);
 
 } // namespace quorvane

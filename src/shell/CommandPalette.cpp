@@ -37,7 +37,7 @@ constexpr int liveBands = 4;
 // A picture of the window as it was, standing in for it: opaque, so what it covers is not drawn.
 class Still final : public QWidget {
 public:
-    Still(QPixmap picture, QWidget* parent)
+    Still(QImage picture, QWidget* parent)
         : QWidget(parent)
         , m_picture(std::move(picture))
     {
@@ -52,10 +52,10 @@ protected:
         m_top += event->pos().y() - event->oldPos().y();
         QWidget::moveEvent(event);
     }
-    void paintEvent(QPaintEvent*) override { QPainter(this).drawPixmap(0, -m_top, m_picture); }
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, -m_top, m_picture); }
 
 private:
-    QPixmap m_picture;
+    QImage m_picture;
     int m_top = 0;
 };
 
@@ -280,7 +280,7 @@ void CommandPalette::showEvent(QShowEvent* event)
     if (!window || !m_presence.shown() || !m_presence.moving() || !m_beneath.isNull()
         || window->findChildren<CommandPalette*>(Qt::FindDirectChildrenOnly).size() > 1)
         return;
-    QPixmap still = paintedStill(*window, geometry());
+    QImage still = paintedStill(*window, geometry());
     if (still.isNull())
         return;
     m_beneath = new Still(std::move(still), window);

@@ -411,7 +411,8 @@ void TevoRoot::showPage(bool animated)
     const Page page = m_controller.page();
     animated = animated && isVisible();
     // The page as it was fades out over the new one; the old page itself goes at once.
-    const PageFade::Still leaving = animated && m_screen.view ? PageFade::stillOf(*m_screen.view) : PageFade::Still();
+    const PageFade::Still leaving = animated && m_screen.view ? PageFade::shownStillOf(*m_screen.view)
+                                                              : PageFade::Still();
     delete std::exchange(m_screen, {}).view;
     // The side chat takes or gives back its room first, so the new page is built at its final width.
     updateChat();

@@ -228,7 +228,7 @@ void WorkspaceView::showPage()
     PageFade::Still leaving;
     if (QWidget* old = std::exchange(m_page, {}).view) {
         if (animated)
-            leaving = PageFade::stillOf(*old);
+            leaving = PageFade::shownStillOf(*old);
         // Later, not now: the old page may be the sender of the change (a button that opens a page).
         old->hide();
         old->deleteLater();

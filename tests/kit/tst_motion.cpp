@@ -1,3 +1,4 @@
+#include "kit/Colors.h"
 #include "kit/DrawerSlot.h"
 #include "kit/EdgeSlide.h"
 #include "kit/FadingShadow.h"
@@ -15,6 +16,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -308,6 +310,46 @@ private Q_SLOTS:
         QTRY_VERIFY(!PageFade::running(*world.page));
         QTRY_VERIFY(world.page->findChildren<PageFade*>().isEmpty());
         QVERIFY(second->isVisible());
+    }
+
+    // The leaving page's still taken from what the window drew looks, over the canvas, as the one drawn
+    // afresh, with nothing where the canvas shows; with an overlay over the page it is drawn afresh, so the
+    // overlay is not in the picture.
+    void shownStillIsThePageAsDrawnWithoutTheCanvas()
+    {
+        QWidget window;
+        window.setAutoFillBackground(true);
+        QPalette colours = window.palette();
+        colours.setColor(QPalette::Window, kit::canvas);
+        window.setPalette(colours);
+        window.resize(500, 400);
+        auto* page = new QWidget(&window);
+        page->setGeometry(20, 30, 400, 300);
+        auto* card = new RoundedBox({QColor(26, 28, 33), 16, QColor(255, 255, 255, 30)}, page);
+        card->setGeometry(40, 40, 200, 120);
+        (new QLabel(u"Calls today"_s, card))->move(16, 16);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(50);
+        const auto overCanvas = [](const PageFade::Still& still) {
+            QImage image(still.picture.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(kit::canvas);
+            QPainter(&image).drawPixmap(0, 0, still.picture);
+            return image;
+        };
+        const PageFade::Still shown = PageFade::shownStillOf(*page);
+        const PageFade::Still drawn = PageFade::stillOf(*page);
+        QCOMPARE(shown.at, drawn.at);
+        QCOMPARE(shown.picture.size(), drawn.picture.size());
+        QVERIFY(largestDifference(overCanvas(shown), overCanvas(drawn)) <= 2);
+        QCOMPARE(qAlpha(shown.picture.toImage().pixel(300, 250)), 0);
+
+        auto* overlay = new QLabel(u"over the page"_s, &window);
+        overlay->setGeometry(100, 100, 200, 40);
+        overlay->setAutoFillBackground(true);
+        overlay->show();
+        QTest::qWait(50);
+        QCOMPARE(PageFade::shownStillOf(*page).picture.toImage(), PageFade::stillOf(*page).picture.toImage());
     }
 
     void stillIsOnlyThePartInView()

@@ -134,7 +134,7 @@ private:
         probe.start();
         change();
         const test::FirstPaint first(area(), probe);
-        const test::FirstPaint drawn(page(), probe);
+        const test::FirstPaint drawn(page(), probe, test::notUnderAFade(page()));
         if (!QTest::qWaitFor([&] { return first.at() >= 0 && drawn.at() >= 0; }, 5000))
             qWarning("no frame painted the switch");
         QTest::qWait(600);

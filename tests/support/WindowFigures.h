@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/PageFade.h"
 #include "support/GapProbe.h"
 
 #include <QApplication>
@@ -43,12 +44,14 @@ inline bool runUntil(const std::function<bool()>& done, int ms)
 }
 
 // Notes when a widget inside `target` is first painted, and when the event loop is back after that
-// paint: the first frame showing it is then done.
+// paint: the first frame showing it is then done. Paints while `counts` says no are not frames: a still
+// of the target drawn for a fade standing over it, say.
 class FirstPaint final : public QObject {
 public:
-    FirstPaint(QWidget* target, const GapProbe& probe)
+    FirstPaint(QWidget* target, const GapProbe& probe, std::function<bool()> counts = {})
         : m_target(target)
         , m_probe(probe)
+        , m_counts(std::move(counts))
     {
         qApp->installEventFilter(this);
     }
@@ -63,7 +66,7 @@ protected:
         if (event->type() != QEvent::Paint || m_painted || !m_target || !watched->isWidgetType())
             return false;
         auto* widget = static_cast<QWidget*>(watched);
-        if (widget != m_target && !m_target->isAncestorOf(widget))
+        if ((widget != m_target && !m_target->isAncestorOf(widget)) || (m_counts && !m_counts()))
             return false;
         m_painted = true;
         QTimer::singleShot(0, this, [this] { m_at = m_probe.elapsed(); });
@@ -73,8 +76,15 @@ protected:
 private:
     QPointer<QWidget> m_target;
     const GapProbe& m_probe;
+    std::function<bool()> m_counts;
     bool m_painted = false;
     double m_at = -1;
 };
+
+// For FirstPaint: no page fade stands over `page`, whose paints beneath one draw the fade's still of it.
+inline std::function<bool()> notUnderAFade(QWidget* page)
+{
+    return [page = QPointer<QWidget>(page)] { return page && !PageFade::running(*page->parentWidget()); };
+}
 
 } // namespace quorvane::test

@@ -207,7 +207,7 @@ private Q_SLOTS:
         QVERIFY(shown);
         // The change's first frame is the fade's, over the page's area; the page draws itself as it ends.
         const test::FirstPaint first(shown->parentWidget(), probe);
-        const test::FirstPaint paint(shown, probe);
+        const test::FirstPaint paint(shown, probe, test::notUnderAFade(shown));
         QVERIFY(test::runUntil([&] { return first.painted() && paint.painted(); }, 10000));
         settle(1500);
         const double longest = probe.longest();
