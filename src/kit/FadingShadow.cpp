@@ -124,7 +124,6 @@ QImage FadingShadow::shadowFor(const QPixmap& source)
     // In the source's pixels: a row of the blur feels little beyond one and a half times its radius.
     const int reach = qCeil(1.5 * blurRadius() * source.devicePixelRatio());
     if (stretchOf(alpha, m_blurredAlpha, reach)) {
-
         return stretched(m_blurred, alpha.height());
     }
 

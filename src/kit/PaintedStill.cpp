@@ -8,6 +8,17 @@
 
 namespace quorvane {
 
+namespace {
+
+// What the graphics card or a window of its own draws is put on screen beside the backing store, not in it.
+bool drawnElsewhere(const QWidget& widget)
+{
+    return widget.testAttribute(Qt::WA_NativeWindow) || widget.inherits("QOpenGLWidget")
+           || widget.inherits("QQuickWidget") || widget.inherits("QWebEngineView");
+}
+
+} // namespace
+
 QImage paintedStill(const QWidget& widget, const QRect& area)
 {
     const QWidget* window = widget.window();
@@ -15,6 +26,11 @@ QImage paintedStill(const QWidget& widget, const QRect& area)
     QBackingStore* store = window->backingStore();
     if (!handle || !handle->isExposed() || !store || !widget.isVisible() || area.isEmpty())
         return {};
+    if (drawnElsewhere(widget))
+        return {};
+    for (const QWidget* inside : widget.findChildren<QWidget*>())
+        if (inside->isVisible() && drawnElsewhere(*inside))
+            return {};
     QPaintDevice* device = store->paintDevice();
     if (!device || device->devType() != QInternal::Image)
         return {};

@@ -313,8 +313,8 @@ private Q_SLOTS:
     }
 
     // The leaving page's still taken from what the window drew looks, over the canvas, as the one drawn
-    // afresh, with nothing where the canvas shows; with an overlay over the page it is drawn afresh, so the
-    // overlay is not in the picture.
+    // afresh, with nothing where the canvas shows; with an overlay over the page, or a window of its own in
+    // it, it is drawn afresh, so the picture holds the page and all of it.
     void shownStillIsThePageAsDrawnWithoutTheCanvas()
     {
         QWidget window;
@@ -348,6 +348,13 @@ private Q_SLOTS:
         overlay->setGeometry(100, 100, 200, 40);
         overlay->setAutoFillBackground(true);
         overlay->show();
+        QTest::qWait(50);
+        QCOMPARE(PageFade::shownStillOf(*page).picture.toImage(), PageFade::stillOf(*page).picture.toImage());
+        // A window of its own in the page is not in the window's picture.
+        delete overlay;
+        auto* native = new QLabel(u"native"_s, page);
+        native->setAttribute(Qt::WA_NativeWindow);
+        native->show();
         QTest::qWait(50);
         QCOMPARE(PageFade::shownStillOf(*page).picture.toImage(), PageFade::stillOf(*page).picture.toImage());
     }
