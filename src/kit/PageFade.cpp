@@ -10,11 +10,12 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
-#include <utility>
 
 namespace quorvane {
 
 namespace {
+
+constexpr int enteringBands = 3;
 
 // What of `view` is in view, clipped by its ancestors only: a fade over it must not hide it from its own
 // picture.
@@ -145,6 +146,37 @@ bool PageFade::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+void PageFade::drawEnteringBand()
+{
+    if (m_finished || !m_view)
+        return;
+    if (m_enteringRows == 0) {
+        m_enteringPart = shownPart(*m_view);
+        if (m_enteringPart.isEmpty())
+            return;
+        const qreal ratio = m_view->devicePixelRatioF();
+        QPixmap whole(m_enteringPart.size() * ratio);
+        whole.setDevicePixelRatio(ratio);
+        whole.fill(Qt::transparent);
+        m_entering = {whole, m_enteringPart.topLeft()};
+    }
+    const int band = (m_enteringPart.height() + enteringBands - 1) / enteringBands;
+    const QRect part(m_enteringPart.left(), m_enteringPart.top() + m_enteringRows, m_enteringPart.width(),
+                     std::min(band, m_enteringPart.height() - m_enteringRows));
+    {
+        QPainter painter(&m_entering.picture);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawPixmap(QPoint(0, m_enteringRows), m_view->grab(part));
+    }
+    m_enteringRows += part.height();
+    if (m_enteringRows < m_enteringPart.height()) {
+        QTimer::singleShot(0, this, &PageFade::drawEnteringBand);
+        return;
+    }
+    m_enteringWhole = true;
+    update();
+}
+
 namespace {
 void drawStill(QPainter& painter, const PageFade::Still& still, qreal opacity, qreal down)
 {
@@ -160,15 +192,13 @@ void PageFade::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     if (m_look.fadeIn) {
-        if (!std::exchange(m_enteringAsked, true))
-            QTimer::singleShot(0, this, [this] {
-                if (m_finished || !m_view)
-                    return;
-                m_entering = stillOf(*m_view);
-                update();
-            });
+        if (m_enteringRows < 0) {
+            m_enteringRows = 0;
+            QTimer::singleShot(0, this, &PageFade::drawEnteringBand);
+        }
         painter.fillRect(event->rect(), kit::canvas);
-        drawStill(painter, m_entering, m_progress, (1 - m_progress) * m_look.rise);
+        if (m_enteringWhole)
+            drawStill(painter, m_entering, m_progress, (1 - m_progress) * m_look.rise);
     }
     drawStill(painter, m_leaving, 1 - m_progress, m_progress * m_look.sink);
 }

@@ -56,10 +56,14 @@ private:
     PageFade(const Still& leaving, QWidget& entering, const Look& look);
 
     Still m_leaving;
-    // Only while the new view fades in; drawn in the turn after the first frame, which shows the old view's
-    // picture alone, so that frame does not wait for it.
+    // Only while the new view fades in. Drawn after the first frame, which shows the old view's picture
+    // alone, so that frame does not wait for it; and a band at a time, each in a turn of its own, as a
+    // page's first drawing can take longer than a frame. Shown once whole.
+    void drawEnteringBand();
     Still m_entering;
-    bool m_enteringAsked = false;
+    QRect m_enteringPart;    // of the view, in view
+    int m_enteringRows = -1; // drawn so far; -1 before the first frame
+    bool m_enteringWhole = false;
     QPointer<QWidget> m_view;
     Look m_look;
     qreal m_progress = 0;
