@@ -123,10 +123,8 @@ QImage FadingShadow::shadowFor(const QPixmap& source)
     QImage alpha = source.toImage().convertToFormat(QImage::Format_Alpha8);
     // In the source's pixels: a row of the blur feels little beyond one and a half times its radius.
     const int reach = qCeil(1.5 * blurRadius() * source.devicePixelRatio());
-    if (stretchOf(alpha, m_blurredAlpha, reach)) {
+    if (stretchOf(alpha, m_blurredAlpha, reach))
         return stretched(m_blurred, alpha.height());
-    }
-
     QImage shadow = shadowOf(source);
     // A short card's shadow is not stretched from; a taller one blurred before stays for that.
     const bool keep = !m_blurredAlpha.isNull() && m_blurredAlpha.width() == alpha.width()
