@@ -5,7 +5,10 @@
 #include "hub/ProspectEngine.h"
 #include "platform/FreedMemory.h"
 
+#include <QCoroTimer>
 #include <QThreadPool>
+
+#include <chrono>
 
 namespace quorvane {
 
@@ -104,9 +107,15 @@ QCoro::Task<> LiveHub::follow(QPointer<LiveHub> hub, QPointer<CRM> client, Work 
     // The task is made outside the co_await expression (see runAway()).
     auto deriving = runAway([work = std::move(work)] { return derive(work); });
     Derivation done = co_await std::move(deriving);
+    if (hub && hub->m_activation == started.activation && done.feed && started.feed == hub->m_feedGeneration) {
+        hub->applyFeed(*done.feed, done.derived);
+        // The pages redraw from the new lists and the window paints them, then a frame later the pass
+        // writes to the chat: at a large shop each is most of a frame, together more than one. What
+        // stood is asked again after the wait.
+        if (done.scoring || pass)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(16));
+    }
     if (hub && hub->m_activation == started.activation) {
-        if (done.feed && started.feed == hub->m_feedGeneration)
-            hub->applyFeed(*done.feed, done.derived);
         if (done.scoring && started.scoring == hub->m_scoreGeneration)
             hub->applyScoring(*done.scoring);
         // The pass runs only while the client still stands as it did when the pass began.
