@@ -5,12 +5,31 @@
 #include "hub/ProspectEngine.h"
 #include "platform/FreedMemory.h"
 
+#include <QCoreApplication>
 #include <QCoroTimer>
 #include <QThreadPool>
 
 #include <chrono>
+#include <coroutine>
 
 namespace quorvane {
+
+namespace {
+
+// Resumes the awaiting task as a call posted now, after those posted before it. Work resumed from a
+// timer is followed at once by the paint it asks for; resumed as a posted call, it leaves the window's
+// timers a turn between the two.
+struct Queued {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> task) const
+    {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [task] { task.resume(); }, Qt::QueuedConnection);
+    }
+    void await_resume() const noexcept {}
+};
+
+} // namespace
 
 LiveHub::Derivation LiveHub::derive(const Work& work)
 {
@@ -112,8 +131,10 @@ QCoro::Task<> LiveHub::follow(QPointer<LiveHub> hub, QPointer<CRM> client, Work 
         // The pages redraw from the new lists and the window paints them, then a frame later the pass
         // writes to the chat: at a large shop each is most of a frame, together more than one. What
         // stood is asked again after the wait.
-        if (done.scoring || pass)
+        if (done.scoring || pass) {
             co_await QCoro::sleepFor(std::chrono::milliseconds(16));
+            co_await Queued{};
+        }
     }
     if (hub && hub->m_activation == started.activation) {
         if (done.scoring && started.scoring == hub->m_scoreGeneration)
