@@ -6,7 +6,6 @@
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QTimer>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -14,8 +13,6 @@
 namespace quorvane {
 
 namespace {
-
-constexpr int enteringBands = 3;
 
 // What of `view` is in view, clipped by its ancestors only: a fade over it must not hide it from its own
 // picture.
@@ -107,9 +104,10 @@ PageFade::PageFade(const Still& leaving, QWidget& entering, const Look& look)
 {
     // Clicks reach the new view at once.
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    // Drawn whole here, the view beneath is not drawn again until the fade ends.
-    if (look.fadeIn)
+    if (look.fadeIn) {
+        // Drawn whole here, the view beneath is not drawn again until the fade ends.
         setAttribute(Qt::WA_OpaquePaintEvent);
+    }
     setGeometry(entering.geometry());
     entering.installEventFilter(this);
     parentWidget()->installEventFilter(this);
@@ -118,6 +116,10 @@ PageFade::PageFade(const Still& leaving, QWidget& entering, const Look& look)
     m_move->setEndValue(1.0);
     connect(m_move, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         m_progress = value.toReal();
+        // The new view shows only once the fade has moved on: its picture is made at the first step, a
+        // turn after the one that built the view, so that building it and drawing it are a frame each.
+        if (m_progress > 0)
+            takeEntering();
         update();
     });
     connect(m_move, &QAbstractAnimation::finished, this, &PageFade::finish);
@@ -136,6 +138,12 @@ void PageFade::finish()
     deleteLater();
 }
 
+void PageFade::takeEntering()
+{
+    if (m_look.fadeIn && m_entering.picture.isNull() && m_view && !m_finished)
+        m_entering = stillOf(*m_view);
+}
+
 bool PageFade::eventFilter(QObject* watched, QEvent* event)
 {
     // Over the new view as it changes size, and above the views its parent adds meanwhile.
@@ -144,37 +152,6 @@ bool PageFade::eventFilter(QObject* watched, QEvent* event)
     else if (watched == parent() && event->type() == QEvent::ChildAdded)
         raise();
     return false;
-}
-
-void PageFade::drawEnteringBand()
-{
-    if (m_finished || !m_view)
-        return;
-    if (m_enteringRows == 0) {
-        m_enteringPart = shownPart(*m_view);
-        if (m_enteringPart.isEmpty())
-            return;
-        const qreal ratio = m_view->devicePixelRatioF();
-        QPixmap whole(m_enteringPart.size() * ratio);
-        whole.setDevicePixelRatio(ratio);
-        whole.fill(Qt::transparent);
-        m_entering = {whole, m_enteringPart.topLeft()};
-    }
-    const int band = (m_enteringPart.height() + enteringBands - 1) / enteringBands;
-    const QRect part(m_enteringPart.left(), m_enteringPart.top() + m_enteringRows, m_enteringPart.width(),
-                     std::min(band, m_enteringPart.height() - m_enteringRows));
-    {
-        QPainter painter(&m_entering.picture);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawPixmap(QPoint(0, m_enteringRows), m_view->grab(part));
-    }
-    m_enteringRows += part.height();
-    if (m_enteringRows < m_enteringPart.height()) {
-        QTimer::singleShot(0, this, &PageFade::drawEnteringBand);
-        return;
-    }
-    m_enteringWhole = true;
-    update();
 }
 
 namespace {
@@ -192,13 +169,8 @@ void PageFade::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     if (m_look.fadeIn) {
-        if (m_enteringRows < 0) {
-            m_enteringRows = 0;
-            QTimer::singleShot(0, this, &PageFade::drawEnteringBand);
-        }
         painter.fillRect(event->rect(), kit::canvas);
-        if (m_enteringWhole)
-            drawStill(painter, m_entering, m_progress, (1 - m_progress) * m_look.rise);
+        drawStill(painter, m_entering, m_progress, (1 - m_progress) * m_look.rise);
     }
     drawStill(painter, m_leaving, 1 - m_progress, m_progress * m_look.sink);
 }

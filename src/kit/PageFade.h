@@ -54,16 +54,11 @@ protected:
 
 private:
     PageFade(const Still& leaving, QWidget& entering, const Look& look);
-    // The new view's still is drawn after the first frame, which shows the old view's picture alone, so
-    // that frame does not wait for it; and a band at a time, each in a turn of its own, as a page's first
-    // drawing can take longer than a frame. It shows once whole.
-    void drawEnteringBand();
+    // The new view's picture, made once, when the fade first needs it.
+    void takeEntering();
 
     Still m_leaving;
-    Still m_entering;        // only while the new view fades in
-    QRect m_enteringPart;    // of the view, in view
-    int m_enteringRows = -1; // drawn so far; -1 before the first frame
-    bool m_enteringWhole = false;
+    Still m_entering; // only while the new view fades in, from its first step
     QPointer<QWidget> m_view;
     Look m_look;
     qreal m_progress = 0;
