@@ -126,11 +126,12 @@ void LiveHub::applyScoring(Scoring& scoring)
 {
     // Scored against what is shown and found equal: nothing changes, and nothing is announced.
     const bool shown = m_prospects.isSharedWith(scoring.before) || (m_prospects.isEmpty() && scoring.before.isEmpty());
-    if (scoring.unchanged && shown)
-        return;
-    // The list replaced stays with the scoring, to be freed with it.
+    // The list replaced stays with the scoring, to be freed with it. An equal list replaces it too: the
+    // prospects hold the shop customers they were scored from, and kept they would keep a list the
+    // client has replaced alive beside the new one.
     std::swap(m_prospects, scoring.prospects);
-    Q_EMIT prospectsChanged();
+    if (!scoring.unchanged || !shown)
+        Q_EMIT prospectsChanged();
 }
 
 } // namespace quorvane

@@ -104,6 +104,30 @@ private Q_SLOTS:
         QCOMPARE(now.lead(u"lead-L1"_s)->lead.get(), &now.crm.customers.at(0));
     }
 
+    // Equal shop customers newly decoded score to equal prospects: nothing is announced, yet the
+    // prospects shown hold the client's new list, not the one it replaced.
+    void anEqualScoringHoldsTheNewList()
+    {
+        test::HubWorld world;
+        world.hub.activate(account, &world.vault);
+        ClientData crm;
+        ShopCustomer shop;
+        shop.id = u"S1"_s;
+        shop.name = u"Pat Lee"_s;
+        shop.oil_due_date = u"2020-01-06"_s;
+        crm.shopCustomers = {shop};
+        test::await(world.hub.recomputeProspects(crm));
+        QCOMPARE(world.hub.prospects().size(), 1);
+        QCOMPARE(world.hub.prospects().first().customer.get(), &crm.shopCustomers.at(0));
+
+        QSignalSpy changed(&world.hub, &LiveHub::prospectsChanged);
+        ClientData decoded = crm;
+        decoded.shopCustomers = QList<ShopCustomer>(crm.shopCustomers.cbegin(), crm.shopCustomers.cend());
+        test::await(world.hub.recomputeProspects(decoded));
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(world.hub.prospects().first().customer.get(), &decoded.shopCustomers.at(0));
+    }
+
     // Signing out switches the hub to the local identity while the refresh's derivation still runs:
     // nothing of the account reaches the feed, the pages, the possible customers, the chat or its records.
     void signingOutDuringADerivationAppliesNothingOfTheAccount()
