@@ -21,6 +21,7 @@ using reasonText::Grouped;
 using reasonText::MonthName;
 using reasonText::Number;
 using reasonText::ShortDate;
+using reasonText::text;
 
 template <class T>
 const QList<T>& orEmpty(const std::optional<QList<T>>& list)
@@ -91,8 +92,6 @@ std::optional<ProspectLadder::Score> ProspectLadder::score(const Facts& facts, c
 {
     const ShopCustomer& customer = facts.customer;
     const ContactRecord* const contact = facts.contact;
-    // The texts it keeps are carved together.
-    const auto text = [&pass](const auto&... pieces) { return pass.texts.text(pieces...); };
 
     // Exclusions, before anything else.
     if (customer.opt_out.value_or(false))
@@ -111,12 +110,11 @@ std::optional<ProspectLadder::Score> ProspectLadder::score(const Facts& facts, c
     const int thisMonth = today.month;
     const std::optional<CivilDay> oilDue = day(customer.oil_due_date);
     const std::optional<qint64> dueIn = oilDue ? std::optional(today.daysTo(*oilDue)) : customer.daysUntilDue;
-    const auto oilService = [&customer, &pass, &text]() -> QString {
+    const auto oilService = [&customer, &pass]() -> QString {
         const QStringView type = customer.oil_type ? trimmedOfSpacesAndTabs(*customer.oil_type) : QStringView();
         if (type.isEmpty())
             return u"Oil change"_s;
-        return pass.oilServices.get(type,
-                                    [type, &text] { return text(u"Oil change (", type.toString().toLower(), u')'); });
+        return pass.oilServices.get(type, [type] { return text(u"Oil change (", type.toString().toLower(), u')'); });
     };
     const auto visitedSince = [&](int month) {
         return lastVisit && lastVisit->year == thisYear && lastVisit->month >= month;
@@ -221,8 +219,8 @@ std::optional<ProspectLadder::Score> ProspectLadder::score(const Facts& facts, c
     const qint64 visits = customer.visit_count.value_or(0);
     if (visits >= 3) {
         ladder.score += 8;
-        ladder.reasons.append(pass.visitCounts.get(
-            visits, [visits, &text] { return text(u"Regular customer: ", Number(visits), u" visits"); }));
+        ladder.reasons.append(
+            pass.visitCounts.get(visits, [visits] { return text(u"Regular customer: ", Number(visits), u" visits"); }));
     } else if (visits == 2) {
         ladder.score += 4;
         ladder.reasons.append(u"Repeat customer: 2 visits"_s);
@@ -284,8 +282,7 @@ std::optional<ProspectLadder::Score> ProspectLadder::score(const Facts& facts, c
         const std::span<const QString> shown(tags.constData(), size_t(std::min<qsizetype>(tags.size(), 4)));
         ladder.reasons.append(pass.histories.get({shown}, [&shown] {
             const QString joined = QStringList(shown.begin(), shown.end()).join(u", ");
-            // Its own text, not a carved one: changed in place, a carved text would be copied with its block.
-            return capitalized(reasonText::text(u"History: ", joined).replace(u'_', u' '));
+            return capitalized(text(u"History: ", joined).replace(u'_', u' '));
         }));
     }
 

@@ -5,7 +5,6 @@
 #include "core/Instant.h"
 #include "hub/HubRecords.h"
 #include "hub/ShopCalendar.h"
-#include "hub/TextCarver.h"
 #include "hub/TextMemo.h"
 
 #include <QList>
@@ -44,13 +43,12 @@ public:
     };
 
     // One thread's pass over many customers: the moment they are scored at and its shop day, the zone's
-    // offsets read so far, where its texts are carved, and the reason texts that depend on one value,
-    // made once per value. Texts keyed by a view view the customers' own texts, which outlive the pass.
+    // offsets read so far, and the reason texts that depend on one value, made once per value. Texts
+    // keyed by a view view the customers' own texts, which outlive the pass.
     struct Pass {
         Instant now;
         ShopCalendar calendar;
         CivilDay today;
-        TextCarver texts;
         TextMemo<QStringView> oilServices;        // by trimmed oil type
         TextMemo<qint64> oilReasons;              // by the oil due day
         TextMemo<qint64> lastVisits;              // by the last visit's day

@@ -6,8 +6,8 @@
 #include "hub/ClientData.h"
 #include "hub/Formatters.h"
 #include "hub/LiveHub.h"
+#include "hub/ReasonText.h"
 #include "hub/SameRecord.h"
-#include "hub/TextCarver.h"
 #include "hub/TextMemo.h"
 
 #include <QHash>
@@ -127,10 +127,9 @@ QString oilDueText(qint64 days)
 
 // Texts that thousands of leads share, made once per value: their phone numbers (households share
 // one), and for shop customers their first two service tags and their days until the oil change is due.
-// Keys that view texts view the client's records, which the leads hold. Each lead's own id is carved.
+// Keys that view texts view the client's records, which the leads hold.
 struct LeadTexts {
     DayDates days;
-    TextCarver ids;
     TextMemo<QStringView> phones;
     // By the number of tags (up to two) and the tags themselves, which the client's list keeps.
     TextMemo<std::pair<qsizetype, std::pair<QStringView, QStringView>>> services;
@@ -166,7 +165,7 @@ UnifiedLead fromLead(std::shared_ptr<const CRMCustomer> record, Instant now, Lea
     const std::optional<qint64> quoted = lead.quoted_amount_minor.value_or(Loose()).integer();
 
     UnifiedLead entry;
-    entry.id = texts.ids.text(u"lead-", lead.id);
+    entry.id = reasonText::text(u"lead-", lead.id);
     entry.kind = LeadKind::newLead;
     entry.name = lead.name.value_or(QStringLiteral("Unknown"));
     entry.phone = texts.phone(lead.phone);
@@ -199,7 +198,7 @@ UnifiedLead fromShopCustomer(std::shared_ptr<const ShopCustomer> record, Instant
     const std::optional<Instant> lastVisit = texts.days.of(customer.last_visit);
 
     UnifiedLead entry;
-    entry.id = texts.ids.text(u"shop-", customer.id);
+    entry.id = reasonText::text(u"shop-", customer.id);
     entry.kind = LeadKind::existing;
     entry.name = customer.name;
     entry.phone = texts.phone(customer.phone);
