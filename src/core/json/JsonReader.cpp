@@ -261,6 +261,14 @@ Array::Iterator& Array::Iterator::operator++()
     return *this;
 }
 
+SharingTexts::SharingTexts(const Object& object, bool sharing)
+    : m_document(object.m_document)
+    , m_was(m_document->tape.shareTexts(sharing))
+{
+}
+
+SharingTexts::~SharingTexts() { m_document->tape.shareTexts(m_was); }
+
 Document Document::parse(QByteArrayView text)
 {
     // An empty text is no JSON; its null data pointer must not reach the parser's copy.

@@ -191,6 +191,7 @@ public:
 
 private:
     friend class Value;
+    friend class SharingTexts;
     Object(const Parsed* document, size_t index);
 
     static DecodeError missing(std::string_view key);
@@ -253,6 +254,21 @@ private:
     const Parsed* m_document;
     size_t m_index;
     size_t m_end;
+};
+
+// While one lives, the texts read from its object's document are shared with equal texts read before
+// (one string for "confirmed" across thousands of bookings): for fields whose values repeat across the
+// records of an answer. A shared text changed later detaches, as any QString.
+class SharingTexts {
+public:
+    explicit SharingTexts(const Object& object, bool sharing = true);
+    ~SharingTexts();
+    SharingTexts(const SharingTexts&) = delete;
+    SharingTexts& operator=(const SharingTexts&) = delete;
+
+private:
+    const Parsed* m_document;
+    bool m_was;
 };
 
 // A parsed JSON text. Values point into it, so it must outlive them. Each thread keeps one parser and
