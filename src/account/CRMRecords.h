@@ -73,7 +73,7 @@ struct CRMCall {
         return std::tuple{field("id", &R::id),
                           repeating("source", &R::source),
                           repeating("status", &R::status),
-                          repeating("customer_id", &R::customer_id),
+                          field("customer_id", &R::customer_id),
                           repeating("customer_source", &R::customer_source),
                           field("booking_id", &R::booking_id),
                           field("created_at", &R::created_at),

@@ -202,6 +202,7 @@ Object::Object(const Parsed* document, size_t index)
     : m_document(document)
     , m_index(index)
     , m_end(document->tape.end(index))
+    , m_sharing(document->tape.sharingTexts())
 {
 }
 
@@ -260,14 +261,6 @@ Array::Iterator& Array::Iterator::operator++()
     m_index = m_document->tape.after(m_index);
     return *this;
 }
-
-SharingTexts::SharingTexts(const Object& object, bool sharing)
-    : m_document(object.m_document)
-    , m_was(m_document->tape.shareTexts(sharing))
-{
-}
-
-SharingTexts::~SharingTexts() { m_document->tape.shareTexts(m_was); }
 
 Document Document::parse(QByteArrayView text)
 {

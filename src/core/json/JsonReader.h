@@ -198,7 +198,8 @@ private:
 
     const Parsed* m_document;
     size_t m_index;
-    size_t m_end; // where the members end
+    size_t m_end;    // where the members end
+    bool* m_sharing; // whether the document's texts are shared as they are read (SharingTexts)
 };
 
 class Array {
@@ -261,13 +262,17 @@ private:
 // records of an answer. A shared text changed later detaches, as any QString.
 class SharingTexts {
 public:
-    explicit SharingTexts(const Object& object, bool sharing = true);
-    ~SharingTexts();
+    explicit SharingTexts(const Object& object)
+        : m_sharing(object.m_sharing)
+        , m_was(std::exchange(*m_sharing, true))
+    {
+    }
+    ~SharingTexts() { *m_sharing = m_was; }
     SharingTexts(const SharingTexts&) = delete;
     SharingTexts& operator=(const SharingTexts&) = delete;
 
 private:
-    const Parsed* m_document;
+    bool* m_sharing;
     bool m_was;
 };
 

@@ -48,43 +48,51 @@ bool isAscii(const char* text, size_t size)
 
 } // namespace
 
-void TextBlocks::expect(size_t bytes)
+[[gnu::noinline]] void TextBlocks::makeRecent()
 {
     // About one place for every few records of the document, within bounds that keep the table in cache.
     constexpr size_t fewest = 64;
     constexpr size_t most = 4096;
-    const size_t places = std::clamp<size_t>(std::bit_ceil(bytes / 128 + 1), fewest, most);
+    const size_t places = std::clamp<size_t>(std::bit_ceil(m_expected / 128 + 1), fewest, most);
     m_recent = std::make_unique<Recent[]>(places);
     m_recentMask = places - 1;
 }
 
 void TextBlocks::release()
 {
+    if (m_block)
+        m_held.back().carved = m_carved;
     for (const Held& held : m_held) {
-        const qsizetype left = held.taken - held.handed + 1;
+        const qsizetype left = held.taken - held.carved - held.shared + 1;
         if (held.block->ref_.fetchAndSubOrdered(int(left)) == left)
             Block::deallocate(held.block);
     }
     m_held.clear();
     m_recent.reset();
     m_recentMask = 0;
+    m_block = nullptr;
+    m_carved = 0;
     m_next = nullptr;
     m_left = 0;
     m_sharing = false;
 }
 
 // A block takes at once a reference for every string it can carve (each takes one character at least,
-// its terminating null), so that handing out a string costs no atomic add.
+// its terminating null) and as many for shared ones, so that handing out a string costs no atomic add.
 [[gnu::noinline]] void TextBlocks::newBlock()
 {
+    if (m_block)
+        m_held.back().carved = m_carved;
     const auto [block, data] = Block::allocate(blockSize);
     block->ref_.fetchAndAddRelaxed(int(blockSize));
-    m_held.push_back({block, blockSize, 0});
+    m_held.push_back({block, blockSize, 0, 0});
+    m_block = block;
+    m_carved = 0;
     m_next = data;
     m_left = blockSize;
 }
 
-// A text shared many times has used up the references its block took ahead.
+// A text shared many times has used up the references its block took ahead for shared strings.
 [[gnu::noinline]] void TextBlocks::takeMore(Held& held)
 {
     held.block->ref_.fetchAndAddRelaxed(int(blockSize));

@@ -43,9 +43,9 @@ public:
     TextBlocks& operator=(const TextBlocks&) = delete;
     ~TextBlocks() { release(); }
 
-    // Makes the table of recent texts for a document of `bytes`, whose texts stay in the parser's string
-    // buffer until release().
-    void expect(size_t bytes);
+    // Sizes the table of recent texts for a document of `bytes`, whose texts stay in the parser's string
+    // buffer until release(); it is made when the first text is shared.
+    void expect(size_t bytes) { m_expected = bytes; }
 
     // A text of the parser's string buffer; while sharing, an equal one read before when the table still
     // holds it. The common case (a short ASCII text) stays inline; the rest is set apart so that it costs
@@ -60,8 +60,8 @@ public:
             return decoded(utf8);
         return close(qsizetype(utf8.size()));
     }
-    // Whether text() shares; gives what it was.
-    bool share(bool sharing) { return std::exchange(m_sharing, sharing); }
+    // Whether text() shares: set while reading a field whose values repeat, and cleared by release().
+    bool* sharing() { return &m_sharing; }
 
     // An ASCII text from anywhere: read a byte at a time, as nothing may be read past it.
     QString ascii(std::string_view text)
@@ -111,11 +111,14 @@ public:
 private:
     using Block = QTypedArrayData<char16_t>;
 
-    // A block of the document, the references taken on it ahead and how many of them its strings hold.
+    // A block of the document: the references taken on it ahead, and how many of them its carved and its
+    // shared strings hold. Carved strings take two characters at least, so they hold half the block's
+    // references at most; shared ones may hold the rest, and take more when they run out.
     struct Held {
         Block* block;
         qsizetype taken;
-        qsizetype handed;
+        qsizetype carved; // of the block being filled: m_carved
+        qsizetype shared;
     };
 
     // A text carved for this document: its bytes in the parser's string buffer and its string in a block.
@@ -149,27 +152,32 @@ private:
         char16_t* const text = m_next;
         m_next += size + 1;
         m_left -= size + 1;
-        return QString(QString::DataPointer(hand(m_held.back()), text, size));
+        ++m_carved;
+        return QString(QString::DataPointer(m_block, text, size));
     }
 
-    // One more string of `held`'s block: it holds one of the references taken ahead.
-    Block* hand(Held& held)
+    // One more shared string of `held`'s block.
+    Block* share(Held& held)
     {
-        if (held.handed == held.taken) [[unlikely]]
+        if (held.shared == held.taken - blockSize / 2) [[unlikely]]
             takeMore(held);
-        ++held.handed;
+        ++held.shared;
         return held.block;
     }
 
     inline QString shared(std::string_view utf8);
+    void makeRecent();
     void newBlock();
     void takeMore(Held& held);
     QString decoded(std::string_view utf8);
     static QString unkept(std::string_view utf8);
 
     std::vector<Held> m_held;           // the last one is being filled
+    Block* m_block = nullptr;           // the block being filled
+    qsizetype m_carved = 0;             // strings carved from it
     std::unique_ptr<Recent[]> m_recent; // the table of recent texts
     size_t m_recentMask = 0;            // its size less one, a power of two
+    size_t m_expected = 0;              // the document's length
     char16_t* m_next = nullptr;
     qsizetype m_left = 0;
     bool m_sharing = false;
@@ -285,8 +293,8 @@ public:
 
     // A string of the document as a QString, carved from the document's text blocks.
     QString text(std::string_view utf8) const { return m_texts.text(utf8); }
-    // Whether text() shares equal texts; gives what it was.
-    bool shareTexts(bool sharing) const { return m_texts.share(sharing); }
+    // Whether text() shares equal texts (TextBlocks::sharing()).
+    bool* sharingTexts() const { return m_texts.sharing(); }
     // An ASCII text from anywhere, carved the same way.
     QString ascii(std::string_view text) const { return m_texts.ascii(text); }
     // The document's own references on its text blocks go; the texts handed out keep theirs.
@@ -331,10 +339,12 @@ QString TextBlocks::shared(std::string_view utf8)
     const quint64 head = SimdjsonTape::wordAt(bytes) & (size >= 8 ? ~quint64(0) : (quint64(1) << (8 * size)) - 1);
     const quint64 tail = size > 8 ? SimdjsonTape::wordAt(bytes + size - 8) : 0;
     const quint64 hash = (head ^ (tail * 0x9E37'79B9'7F4A'7C15ull) ^ size) * 0xBF58'476D'1CE4'E5B9ull;
+    if (!m_recent) [[unlikely]]
+        makeRecent();
     Recent& recent = m_recent[size_t(hash >> 40) & m_recentMask];
     if (recent.head == head && recent.tail == tail && recent.bytes == size
         && (size <= 16 || SimdjsonTape::sameBytes(recent.utf8 + 8, bytes + 8, size - 16)))
-        return QString(QString::DataPointer(hand(m_held[recent.held]), recent.text, recent.size));
+        return QString(QString::DataPointer(share(m_held[recent.held]), recent.text, recent.size));
     char16_t* const out = room(qsizetype(size));
     QString carved = widenAscii(bytes, size, out) ? close(qsizetype(size)) : decoded(utf8);
     recent = {head, tail, bytes, out, quint32(size), quint32(carved.size()), m_held.size() - 1};
