@@ -92,6 +92,17 @@ class WorkspaceWindowBenchmark : public QObject {
         return m_view->page()->findChild<QWidget*>(u"calendar-month"_s);
     }
 
+    // So that a function run on its own has the account loaded too; in the full run the measured sign-in
+    // comes first and this does nothing.
+    void signedIn()
+    {
+        if (m_crm->session().phase() == CRMPhase::signedIn)
+            return;
+        await(m_crm->session().signIn(MockLogin::password()));
+        settle();
+        QCOMPARE(m_crm->session().phase(), CRMPhase::signedIn);
+    }
+
     static QStringList pages()
     {
         QStringList names;
@@ -170,6 +181,7 @@ private Q_SLOTS:
     void refreshOnEachPage()
     {
         QFETCH(QString, page);
+        signedIn();
         show(page);
         settle();
         double longest = 0;
@@ -189,6 +201,7 @@ private Q_SLOTS:
     void pageSwitch()
     {
         QFETCH(QString, page);
+        signedIn();
         // As the sidebar is gone down: from the page above, which is left behind in the switch.
         const QStringList all = pages();
         const QString before = all.at((all.indexOf(page) + all.size() - 1) % all.size());
@@ -233,6 +246,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, page);
         QFETCH(QString, field);
+        signedIn();
         show(page);
         settle();
         if (field == u"palette-field") {
