@@ -251,6 +251,24 @@ private Q_SLOTS:
         }
     }
 
+    // One text shared by more strings than its block has characters, beside texts carved after it in the
+    // same block: each reads right, and each outlives the document and the others.
+    void aTextSharedPastItsBlocksCharacters()
+    {
+        constexpr int copies = 3 * json::TextBlocks::blockSize;
+        QByteArray list = R"({"texts":[)";
+        for (int i = 0; i < copies; ++i)
+            list += i % 1000 == 1 ? "\"other " + QByteArray::number(i) + "\"," : QByteArray("\"oil\",");
+        list.back() = ']';
+        QList<QString> texts = json::decode<Repeated>(list + '}').texts;
+        QCOMPARE(texts.size(), copies);
+        QCOMPARE(texts.at(copies - 1).constData(), texts.at(0).constData());
+        QCOMPARE(texts.at(1001), u"other 1001"_s);
+        const QString last = texts.at(copies - 1);
+        texts.clear();
+        QCOMPARE(last, u"oil"_s);
+    }
+
     // Two records holding one shared text: changing it in one, or dropping the other and its document,
     // leaves the other as read. Texts of other fields are their own, also after a repeating field.
     void sharedTextChangedInOneRecord()

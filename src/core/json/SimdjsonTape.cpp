@@ -77,8 +77,9 @@ void TextBlocks::release()
     m_sharing = false;
 }
 
-// A block takes at once a reference for every string it can carve (each takes one character at least,
-// its terminating null) and as many for shared ones, so that handing out a string costs no atomic add.
+// A block takes its strings' references at once, so that handing out a string costs no atomic add: one
+// for each character, of which a carved string takes two at least (a text is never empty here, and ends
+// in its terminating null), so that carved strings hold half of them at most and shared ones the rest.
 [[gnu::noinline]] void TextBlocks::newBlock()
 {
     if (m_block)

@@ -66,7 +66,7 @@ public:
     // An ASCII text from anywhere: read a byte at a time, as nothing may be read past it.
     QString ascii(std::string_view text)
     {
-        if (!fits(text.size()))
+        if (text.empty() || !fits(text.size()))
             return QString::fromLatin1(text.data(), qsizetype(text.size()));
         char16_t* const out = room(qsizetype(text.size()));
         std::transform(text.begin(), text.end(), out, [](char c) { return char16_t(quint8(c)); });
