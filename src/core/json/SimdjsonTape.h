@@ -117,7 +117,7 @@ private:
     struct Held {
         Block* block;
         qsizetype taken;
-        qsizetype carved; // of the block being filled: m_carved
+        qsizetype carved; // kept in m_carved while the block is being filled
         qsizetype shared;
     };
 
