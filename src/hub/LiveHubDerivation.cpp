@@ -5,9 +5,31 @@
 #include "hub/ProspectEngine.h"
 #include "platform/FreedMemory.h"
 
+#include <QCoreApplication>
+#include <QCoroTimer>
 #include <QThreadPool>
 
+#include <chrono>
+#include <coroutine>
+
 namespace quorvane {
+
+namespace {
+
+// Resumes the awaiting task as a call posted now, after those posted before it. Work resumed from a
+// timer is followed at once by the paint it asks for; resumed as a posted call, it leaves the window's
+// timers a turn between the two.
+struct Queued {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> task) const
+    {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [task] { task.resume(); }, Qt::QueuedConnection);
+    }
+    void await_resume() const noexcept {}
+};
+
+} // namespace
 
 LiveHub::Derivation LiveHub::derive(const Work& work)
 {
@@ -104,9 +126,17 @@ QCoro::Task<> LiveHub::follow(QPointer<LiveHub> hub, QPointer<CRM> client, Work 
     // The task is made outside the co_await expression (see runAway()).
     auto deriving = runAway([work = std::move(work)] { return derive(work); });
     Derivation done = co_await std::move(deriving);
+    if (hub && hub->m_activation == started.activation && done.feed && started.feed == hub->m_feedGeneration) {
+        hub->applyFeed(*done.feed, done.derived);
+        // The pages redraw from the new lists and the window paints them, then a frame later the pass
+        // writes to the chat: at a large shop each is most of a frame, together more than one. What
+        // stood is asked again after the wait.
+        if (done.scoring || pass) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(16));
+            co_await Queued{};
+        }
+    }
     if (hub && hub->m_activation == started.activation) {
-        if (done.feed && started.feed == hub->m_feedGeneration)
-            hub->applyFeed(*done.feed, done.derived);
         if (done.scoring && started.scoring == hub->m_scoreGeneration)
             hub->applyScoring(*done.scoring);
         // The pass runs only while the client still stands as it did when the pass began.

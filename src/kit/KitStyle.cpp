@@ -1,6 +1,7 @@
 #include "kit/KitStyle.h"
 
 #include "kit/ElidedLabel.h"
+#include "kit/WrappingLabel.h"
 
 #include "kit/Colors.h"
 
@@ -27,6 +28,11 @@ QLabel* styled(QLabel* label, const QString& text, const QFont& font, const QCol
 QLabel* label(const QString& text, const QFont& font, const QColor& colour, QWidget* parent)
 {
     return styled(new QLabel(parent), text, font, colour);
+}
+
+QLabel* wrappingLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent)
+{
+    return styled(new WrappingLabel(parent), text, font, colour);
 }
 
 QLabel* elidedLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent)

@@ -16,6 +16,8 @@ namespace quorvane::kit {
 QLabel* label(const QString& text, const QFont& font, const QColor& colour, QWidget* parent = nullptr);
 // Makes `label` such a label, for a QLabel of another kind.
 QLabel* styled(QLabel* label, const QString& text, const QFont& font, const QColor& colour);
+// The same with its words wrapped, measured once for each width (kit/WrappingLabel.h).
+QLabel* wrappingLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent = nullptr);
 // The same on one line, ending with "…" where the space is too narrow for the text.
 QLabel* elidedLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent = nullptr);
 

@@ -51,7 +51,6 @@ PageFade::PageFade(const Still& leaving, QWidget& entering, const Look& look)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     if (look.fadeIn) {
         // Drawn whole here, the view beneath is not drawn again until the fade ends.
-        m_entering = stillOf(entering);
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
     setGeometry(entering.geometry());
@@ -62,6 +61,10 @@ PageFade::PageFade(const Still& leaving, QWidget& entering, const Look& look)
     m_move->setEndValue(1.0);
     connect(m_move, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         m_progress = value.toReal();
+        // The new view shows only once the fade has moved on: its picture is made at the first step, a
+        // turn after the one that built the view, so that building it and drawing it are a frame each.
+        if (m_progress > 0)
+            takeEntering();
         update();
     });
     connect(m_move, &QAbstractAnimation::finished, this, &PageFade::finish);
@@ -78,6 +81,12 @@ void PageFade::finish()
     m_move->stop();
     hide();
     deleteLater();
+}
+
+void PageFade::takeEntering()
+{
+    if (m_look.fadeIn && m_entering.picture.isNull() && m_view && !m_finished)
+        m_entering = stillOf(*m_view);
 }
 
 bool PageFade::eventFilter(QObject* watched, QEvent* event)

@@ -50,9 +50,11 @@ protected:
 
 private:
     PageFade(const Still& leaving, QWidget& entering, const Look& look);
+    // The new view's picture, made once, when the fade first needs it.
+    void takeEntering();
 
     Still m_leaving;
-    Still m_entering; // only while the new view fades in
+    Still m_entering; // only while the new view fades in, from its first step
     QPointer<QWidget> m_view;
     Look m_look;
     qreal m_progress = 0;

@@ -36,9 +36,7 @@ public:
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 4, 0, 4);
         column->setSpacing(3);
-        QLabel* text = kit::label(event.text, appFont(14), kit::ink, this);
-        text->setWordWrap(true);
-        column->addWidget(text);
+        column->addWidget(kit::wrappingLabel(event.text, appFont(14), kit::ink, this));
         m_when = kit::label(QString(), appFont(12), kit::color(Tint::Secondary), this);
         m_when->setObjectName(QStringLiteral("activity-when"));
         column->addWidget(m_when);

@@ -130,6 +130,34 @@ private Q_SLOTS:
         QVERIFY(!world.vault.loadData(u"tevo5-chat-"_s + sha256Hex(account)));
     }
 
+    // The pass follows the new lists a frame after the pages got them: signing out in between leaves the
+    // lists gone again and the pass unrun, with nothing of it in the chat or the records.
+    void signingOutBetweenTheListsAndThePassRunsNoPass()
+    {
+        test::MockAccount mock({200, {}, 200});
+        test::HubWorld world;
+        CRM& crm = mock.signedIn(website);
+        world.hub.activate(account, &world.vault);
+        bool shown = false;
+        connect(&world.hub, &LiveHub::derivedChanged, &world.hub, [&] {
+            if (!shown && !world.hub.derived().leads.isEmpty()) {
+                shown = true;
+                world.hub.activate(local, &world.vault);
+            }
+        });
+
+        test::await(world.hub.rebuild(crm));
+        QVERIFY(shown);
+        QTest::qWait(50);
+
+        QVERIFY(world.hub.derived().leads.isEmpty());
+        QVERIFY(world.hub.prospects().isEmpty());
+        QVERIFY(world.hub.chat().isEmpty());
+        QVERIFY(!world.hub.lastAutoCheck());
+        QVERIFY(!world.hub.announced().lastRun);
+        QVERIFY(!world.vault.loadData(u"tevo6-announced-"_s + sha256Hex(account)));
+    }
+
     // A contact marked while a refresh is derived scores again from the new contact log: the
     // refresh's own scoring, made from the old one, is not shown over it.
     void aContactMarkedDuringARebuildIsNotUndoneByIt()

@@ -10,6 +10,7 @@
 #include "kit/PortraitImage.h"
 #include "kit/RoundedBox.h"
 #include "kit/SkeletonRows.h"
+#include "kit/WrappingLabel.h"
 #include "platform/ReduceMotion.h"
 #include "support/TestMain.h"
 
@@ -29,6 +30,7 @@
 #include <cmath>
 
 using namespace quorvane;
+using namespace Qt::StringLiterals;
 
 namespace {
 // A plain child to stand for a card's or a drawer's content.
@@ -86,6 +88,45 @@ private Q_SLOTS:
             return image;
         };
         QCOMPARE(drawn(true), drawn(false));
+    }
+
+    void wrappingLabelMeasuresAsQLabel_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one word") << u"Booked"_s;
+        QTest::newRow("a sentence")
+            << u"New lead · Jordan Avery asked about brakes, a tyre rotation and an oil change"_s;
+        QTest::newRow("one long word") << QString(60, u'W');
+        QTest::newRow("lines") << u"first line\nsecond line, longer than the first one"_s;
+    }
+    // The same heights as a plain wrapped QLabel at widths asked in turns, as a layout asks them, and
+    // again after the text, the font and the margins change.
+    void wrappingLabelMeasuresAsQLabel()
+    {
+        QFETCH(QString, text);
+        WrappingLabel measured;
+        QLabel plain;
+        plain.setWordWrap(true);
+        const auto same = [&] {
+            for (const int width : {232, 199, 249, 232, 90, 199, 232, 40})
+                if (measured.heightForWidth(width) != plain.heightForWidth(width))
+                    return false;
+            return true;
+        };
+        for (QLabel* label : {static_cast<QLabel*>(&measured), &plain})
+            label->setText(text);
+        QVERIFY(same());
+        for (QLabel* label : {static_cast<QLabel*>(&measured), &plain})
+            label->setText(text + u" and then some more words at the end"_s);
+        QVERIFY(same());
+        QFont larger = plain.font();
+        larger.setPixelSize(22);
+        for (QLabel* label : {static_cast<QLabel*>(&measured), &plain})
+            label->setFont(larger);
+        QVERIFY(same());
+        for (QLabel* label : {static_cast<QLabel*>(&measured), &plain})
+            label->setContentsMargins(30, 0, 30, 0);
+        QVERIFY(same());
     }
 
     void emptyFieldTakesNoSpace()

@@ -47,6 +47,16 @@ struct Page {
     QList<SlidingPicture*> pictures() const { return page->findChildren<SlidingPicture*>(); }
 };
 
+// A view that counts how often it is drawn.
+class CountedView final : public QWidget {
+public:
+    using QWidget::QWidget;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
 qreal peak(const QEasingCurve& curve)
 {
     qreal highest = 0;
@@ -275,6 +285,26 @@ private Q_SLOTS:
         QTRY_VERIFY(!PageFade::running(*world.page));
         QTRY_VERIFY(world.page->findChildren<PageFade*>().isEmpty());
         QVERIFY(second->isVisible());
+    }
+
+    // The turn that starts a fade does not also draw the new view: its picture is made on the next turn,
+    // before the fade first shows it, once for the whole fade; the view draws itself again at the end.
+    void pageFadeDrawsTheNewViewOnTheNextTurnOnce()
+    {
+        Page world;
+        auto* view = new CountedView(world.page);
+        view->setGeometry(world.page->rect());
+        view->show();
+        QTRY_VERIFY(view->paints > 0);
+        view->paints = 0;
+        PageFade::start({}, *view, {.curve = motion::easeOut(0.18), .rise = 8});
+        QCOMPARE(view->paints, 0);
+        QTRY_COMPARE(view->paints, 1);
+        QTRY_VERIFY(!PageFade::running(*world.page));
+        QTRY_VERIFY(world.page->findChildren<PageFade*>().isEmpty());
+        QTRY_COMPARE(view->paints, 2);
+        QTest::qWait(50);
+        QCOMPARE(view->paints, 2);
     }
 
     void stillIsOnlyThePartInView()
