@@ -34,20 +34,20 @@ struct CRMCustomer {
     {
         using R = CRMCustomer;
         return std::tuple{field("id", &R::id),
-                          field("customer_source", &R::customer_source),
+                          repeating("customer_source", &R::customer_source),
                           field("name", &R::name),
                           field("phone", &R::phone),
                           field("email", &R::email),
                           field("opt_out", &R::opt_out),
                           field("call_permission", &R::call_permission),
                           field("created_at", &R::created_at),
-                          field("stage", &R::stage),
-                          field("service", &R::service),
+                          repeating("stage", &R::stage),
+                          repeating("service", &R::service),
                           field("quoted_amount_minor", &R::quoted_amount_minor),
-                          field("quoted_currency", &R::quoted_currency),
-                          field("follow_up_at", &R::follow_up_at),
+                          repeating("quoted_currency", &R::quoted_currency),
+                          repeating("follow_up_at", &R::follow_up_at),
                           field("message", &R::message),
-                          field("source", &R::source)};
+                          repeating("source", &R::source)};
     }
     bool operator==(const CRMCustomer&) const = default;
 };
@@ -71,17 +71,17 @@ struct CRMCall {
     {
         using R = CRMCall;
         return std::tuple{field("id", &R::id),
-                          field("source", &R::source),
-                          field("status", &R::status),
+                          repeating("source", &R::source),
+                          repeating("status", &R::status),
                           field("customer_id", &R::customer_id),
-                          field("customer_source", &R::customer_source),
+                          repeating("customer_source", &R::customer_source),
                           field("booking_id", &R::booking_id),
                           field("created_at", &R::created_at),
                           field("duration_seconds", &R::duration_seconds),
-                          field("consent", &R::consent),
+                          repeating("consent", &R::consent),
                           field("transcript_available", &R::transcript_available),
                           field("recording_id", &R::recording_id),
-                          field("destination", &R::destination)};
+                          repeating("destination", &R::destination)};
     }
     // The call's length in whole seconds; a negative count is no length at all.
     std::optional<qint64> durationSeconds() const;
@@ -99,8 +99,8 @@ struct CRMSegment {
     static constexpr auto fields()
     {
         using R = CRMSegment;
-        return std::tuple{field("segment_id", &R::segment_id), field("speaker", &R::speaker), field("text", &R::text),
-                          field("starts_at", &R::starts_at), field("ends_at", &R::ends_at)};
+        return std::tuple{field("segment_id", &R::segment_id), repeating("speaker", &R::speaker),
+                          field("text", &R::text), field("starts_at", &R::starts_at), field("ends_at", &R::ends_at)};
     }
     bool operator==(const CRMSegment&) const = default;
 };
@@ -148,10 +148,13 @@ struct CRMBooking {
     static constexpr auto fields()
     {
         using R = CRMBooking;
-        return std::tuple{
-            field("id", &R::id),           field("customer_id", &R::customer_id), field("name", &R::name),
-            field("service", &R::service), field("starts_at", &R::starts_at),     field("ends_at", &R::ends_at),
-            field("status", &R::status)};
+        return std::tuple{field("id", &R::id),
+                          field("customer_id", &R::customer_id),
+                          field("name", &R::name),
+                          repeating("service", &R::service),
+                          field("starts_at", &R::starts_at),
+                          field("ends_at", &R::ends_at),
+                          repeating("status", &R::status)};
     }
     // Whether `a` starts before `b` by their start texts, compared as text, not as instants (the order a
     // booking list is kept in); a missing text counts as empty.
@@ -221,13 +224,13 @@ struct WebsiteLead {
                           field("email", &R::email),
                           field("opt_out", &R::opt_out),
                           field("received_at", &R::received_at),
-                          field("stage", &R::stage),
-                          field("service", &R::service),
+                          repeating("stage", &R::stage),
+                          repeating("service", &R::service),
                           field("quoted_amount_minor", &R::quoted_amount_minor),
-                          field("quoted_currency", &R::quoted_currency),
-                          field("follow_up_at", &R::follow_up_at),
+                          repeating("quoted_currency", &R::quoted_currency),
+                          repeating("follow_up_at", &R::follow_up_at),
                           field("message", &R::message),
-                          field("source", &R::source)};
+                          repeating("source", &R::source)};
     }
     // The lead as the client's customer record: source "lead", received time as creation time.
     CRMCustomer customer() const;

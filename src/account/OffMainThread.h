@@ -76,4 +76,14 @@ void releaseAway(T value)
     QThreadPool::globalInstance()->start([held = std::move(value)]() mutable { T dropped = std::move(held); });
 }
 
+// A list shared by the records that point into it (aliasing pointers share its one count). Whoever
+// lets go of it last, on whichever thread, leaves freeing it to a worker: when its owner has replaced
+// it meanwhile, that frees thousands of records and their texts.
+template <class List>
+std::shared_ptr<const List> heldAway(const List& list)
+{
+    return std::shared_ptr<const List>(new List(list),
+                                       [](const List* held) { releaseAway(std::shared_ptr<const List>(held)); });
+}
+
 } // namespace quorvane

@@ -55,12 +55,17 @@ QCoro::Task<Outcome<T>> capture(QCoro::Task<T> task)
 }
 
 // Drops a pass's answers on a worker thread: once applied, and always when they changed nothing, they
-// hold the last references to some 10^5 records and strings.
+// hold the last references to some 10^5 records and strings. What that frees goes back to the system
+// there and then: the trim after the sealing may run before it.
 template <class... Answers>
 void releaseAnswers(Answers&&... answers)
 {
-    QThreadPool::globalInstance()->start(
-        [held = std::make_tuple(std::move(answers)...)]() mutable { auto dropped = std::move(held); });
+    QThreadPool::globalInstance()->start([held = std::make_tuple(std::move(answers)...)]() mutable {
+        {
+            auto dropped = std::move(held);
+        }
+        FreedMemory::giveBack();
+    });
 }
 
 // The text a failed source leaves in issues: the whole sentence (client-interface session) or the

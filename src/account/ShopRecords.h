@@ -34,8 +34,8 @@ struct ShopVehicle {
     static constexpr auto fields()
     {
         using R = ShopVehicle;
-        return std::tuple{field("description", &R::description), field("plate", &R::plate), field("lastKm", &R::lastKm),
-                          field("last_km", &R::last_km)};
+        return std::tuple{repeating("description", &R::description), field("plate", &R::plate),
+                          field("lastKm", &R::lastKm), field("last_km", &R::last_km)};
     }
     bool operator==(const ShopVehicle&) const = default;
 };
@@ -65,11 +65,11 @@ struct ShopCustomer {
                           field("phone", &R::phone),
                           field("email", &R::email),
                           field("visit_count", &R::visit_count),
-                          field("last_visit", &R::last_visit),
-                          field("service_tags", &R::service_tags),
-                          field("oil_type", &R::oil_type),
-                          field("oil_due_date", &R::oil_due_date),
-                          field("service_check_due", &R::service_check_due),
+                          repeating("last_visit", &R::last_visit),
+                          repeating("service_tags", &R::service_tags),
+                          repeating("oil_type", &R::oil_type),
+                          repeating("oil_due_date", &R::oil_due_date),
+                          repeating("service_check_due", &R::service_check_due),
                           field("overdue", &R::overdue),
                           field("daysUntilDue", &R::daysUntilDue),
                           field("opt_out", &R::opt_out),
@@ -93,7 +93,7 @@ struct ShopDetail {
         std::optional<Loose> totalMinor;
         static constexpr auto fields()
         {
-            return std::tuple{field("description", &Line::description), field("totalMinor", &Line::totalMinor)};
+            return std::tuple{repeating("description", &Line::description), field("totalMinor", &Line::totalMinor)};
         }
     };
     struct Visit {
@@ -105,8 +105,8 @@ struct ShopDetail {
         static constexpr auto fields()
         {
             return std::tuple{field("id", &Visit::id), field("invoice_no", &Visit::invoice_no),
-                              field("invoice_date", &Visit::invoice_date), field("total_minor", &Visit::total_minor),
-                              field("lines", &Visit::lines)};
+                              repeating("invoice_date", &Visit::invoice_date),
+                              field("total_minor", &Visit::total_minor), field("lines", &Visit::lines)};
         }
     };
 
@@ -142,17 +142,17 @@ struct ShopCatalogItem {
         using R = ShopCatalogItem;
         return std::tuple{field("id", &R::id),
                           field("name", &R::name),
-                          field("category", &R::category),
-                          field("kind", &R::kind),
+                          repeating("category", &R::category),
+                          repeating("kind", &R::kind),
                           field("price_minor", &R::price_minor),
                           field("code", &R::code),
-                          field("source", &R::source),
+                          repeating("source", &R::source),
                           field("active", &R::active),
                           field("customers", &R::customers),
                           field("linked_lines", &R::linked_lines),
                           field("updated_at", &R::updated_at),
                           field("created_at", &R::created_at),
-                          field("keywords", &R::keywords)};
+                          repeating("keywords", &R::keywords)};
     }
     bool operator==(const ShopCatalogItem&) const = default;
 };

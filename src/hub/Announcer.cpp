@@ -81,7 +81,7 @@ std::optional<AnnounceItem::Kind> AnnounceItem::kindFromText(QStringView text)
 Announcer::Plan Announcer::plan(const QList<AnnounceItem>& items, const AnnouncedState& state, Instant now,
                                 const QSet<AnnounceItem::Kind>& loaded, int burst, double awayAfter)
 {
-    QSet<QString> seen(state.seen.begin(), state.seen.end());
+    IdSet seen = state.seen;
     QSet<QString> kinds(state.seededKinds.begin(), state.seededKinds.end());
     // A state from before kinds were tracked had seeded every kind at once.
     if (state.seeded && kinds.isEmpty()) {
@@ -126,15 +126,14 @@ Announcer::Plan Announcer::plan(const QList<AnnounceItem>& items, const Announce
     // Forgetting what no list holds any more keeps the record small; such a record announces again
     // should it come back within its window.
     if (seen.size() > seenLimit) {
-        seen.clear();
+        seen = IdSet();
+        seen.reserve(items.size());
         for (const AnnounceItem& item : items)
             seen.insert(item.id);
     }
 
-    result.state.seen = sorted(seen);
-    // A pass that saw nothing new keeps the list it had, not an equal copy.
-    if (result.state.seen == state.seen)
-        result.state.seen = state.seen;
+    // A pass that saw nothing new keeps the set it had, not an equal copy.
+    result.state.seen = seen == state.seen ? state.seen : std::move(seen);
     result.state.seededKinds = sorted(kinds);
     result.state.seeded = !kinds.isEmpty();
     result.state.briefingDay = state.briefingDay;

@@ -45,16 +45,38 @@ void Derived::unify(Instant now, const Derived* previous)
         leadAt = previous->leadAt;
         return;
     }
-    // From the end, so that the first lead of an id is the one found.
-    leadAt.reserve(leads.size());
-    for (qsizetype at = leads.size() - 1; at >= 0; --at)
-        leadAt.insert(leads.at(at).id, at);
+    // Each record of an id stands at the place of the first record of that id; the first lead there wins.
+    leadAt = QList<qint32>(crm.customers.size() + crm.shopCustomers.size(), -1);
+    for (qsizetype at = 0; at < leads.size(); ++at) {
+        const UnifiedLead& each = leads.at(at);
+        const qsizetype place = each.lead ? leadPlace(*people.lead(each.lead->id))
+                                          : shopPlace(*people.shopCustomer(each.shop->id));
+        if (leadAt.at(place) < 0)
+            leadAt[place] = qint32(at);
+    }
+}
+
+qsizetype Derived::leadPlace(const CRMCustomer& record) const { return &record - crm.customers.constData(); }
+
+qsizetype Derived::shopPlace(const ShopCustomer& record) const
+{
+    return crm.customers.size() + (&record - crm.shopCustomers.constData());
 }
 
 const UnifiedLead* Derived::lead(const QString& id) const
 {
-    const auto found = leadAt.constFind(id);
-    return found == leadAt.cend() ? nullptr : &leads.at(*found);
+    const QStringView text(id);
+    qsizetype place = -1;
+    if (text.startsWith(u"lead-")) {
+        if (const CRMCustomer* record = people.lead(text.sliced(5)))
+            place = leadPlace(*record);
+    } else if (text.startsWith(u"shop-")) {
+        if (const ShopCustomer* record = people.shopCustomer(text.sliced(5)))
+            place = shopPlace(*record);
+    }
+    if (place < 0 || place >= leadAt.size() || leadAt.at(place) < 0)
+        return nullptr;
+    return &leads.at(leadAt.at(place));
 }
 
 } // namespace quorvane

@@ -13,11 +13,15 @@ namespace quorvane {
 // What the hub derives from one refresh's lists for the pages, made whole on a worker and never changed
 // after: a page reads it instead of deriving the same again on every redraw.
 struct Derived {
-    ClientData crm;                   // the lists it was made from
-    PeopleIndex people;               // the first lead and shop customer of each id among them
-    QList<QString> callers;           // who each of crm.calls was with, in its order
-    QList<UnifiedLead> leads;         // the unified list, best first
-    QHash<QString, qsizetype> leadAt; // positions in `leads` by unified id
+    ClientData crm;           // the lists it was made from
+    PeopleIndex people;       // the first lead and shop customer of each id among them
+    QList<QString> callers;   // who each of crm.calls was with, in its order
+    QList<UnifiedLead> leads; // the unified list, best first
+    // Where in `leads` the first unified lead of each record's id stands, by the record's place: the
+    // website leads in the client's order, then the shop customers; -1 for a record whose id an earlier
+    // record has. Found through the people index, it takes a number per record where positions by id
+    // would take a hash of texts.
+    QList<qint32> leadAt;
 
     // Made in two steps, as the feed and the announcements need the callers before the unified list
     // is made. What comes out as `previous` (when given) had it, from the same lists, is taken from
@@ -29,6 +33,11 @@ struct Derived {
     void unify(Instant now, const Derived* previous = nullptr);
     // Null when no unified lead has the id ("lead-…" or "shop-…").
     const UnifiedLead* lead(const QString& id) const;
+
+private:
+    // A record's place among the positions: it is one of crm's.
+    qsizetype leadPlace(const CRMCustomer& record) const;
+    qsizetype shopPlace(const ShopCustomer& record) const;
 };
 
 } // namespace quorvane

@@ -4,12 +4,14 @@
 #include "core/Instant.h"
 #include "core/Uuid.h"
 #include "core/json/RecordFields.h"
+#include "hub/IdSet.h"
 
 #include <QList>
 #include <QMap>
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 // What the hub keeps per signed-in identity beside the chat: the contact rules, the contact log, the
@@ -44,14 +46,20 @@ using ContactLog = QMap<QString, ContactRecord>;
 // A shop customer scored as likely to come in; never stored.
 struct Prospect {
     QString id; // the shop customer's id
-    ShopCustomer customer;
+    // The whole record as scored, never null. Shared with the list it was scored from, not copied:
+    // a large shop's prospects would otherwise hold most of its customers twice.
+    std::shared_ptr<const ShopCustomer> customer = noCustomer();
     QString vehicle; // the first vehicle's description, trimmed; empty without one
     int score = 0;   // 0 to 100
     QList<QString> reasons;
     QString service;                // never empty
     std::optional<QString> blocked; // why a contact is not allowed now
 
-    bool operator==(const Prospect&) const = default;
+    // Field by field, the customer by value.
+    bool operator==(const Prospect& other) const;
+
+    // An empty record, shared by every prospect made without one.
+    static const std::shared_ptr<const ShopCustomer>& noCustomer();
 };
 
 enum class ReminderTemplate { service, winter, declined };
@@ -90,7 +98,7 @@ struct ReminderItem {
 
 // What the announcement planner has already announced, and the day of the last briefing.
 struct AnnouncedState {
-    QList<QString> seen; // sorted ascending
+    IdSet seen; // written sorted ascending
     bool seeded = false;
     QList<QString> seededKinds; // sorted ascending
     QString briefingDay;        // "yyyy-MM-dd"

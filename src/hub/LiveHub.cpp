@@ -93,7 +93,7 @@ void LiveHub::activate(const QString& identity, Vault* vault)
 
     setChat(loadRecord(m_record, Chat()));
     publish(m_sources, loadSources(), &LiveHub::sourcesChanged);
-    m_known.clear();
+    m_known = IdSet();
     m_local.clear();
     publish(m_feed, Feed(), &LiveHub::feedChanged);
     // Nothing the pages read of the previous identity stays; what a derivation still running makes of

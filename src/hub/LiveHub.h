@@ -10,6 +10,7 @@
 #include "core/json/RecordFields.h"
 #include "hub/Announcer.h"
 #include "hub/HubRecords.h"
+#include "hub/IdSet.h"
 #include "hub/ReminderQueue.h"
 #include "hub/Reveal.h"
 #include "hub/TelegramGroup.h"
@@ -352,7 +353,7 @@ private:
     struct Derivation;
     // Pure; runs on a worker and touches nothing but its work.
     static Derivation derive(const Work& work);
-    static FeedPart deriveFeed(const ClientData& crm, const QList<QString>& callers, QSet<QString> known, Instant now);
+    static FeedPart deriveFeed(const ClientData& crm, const QList<QString>& callers, IdSet known, Instant now);
     static Scoring score(const ScoringInput& input, Instant now);
 
     // The generations a derivation started under. A rebuild moves all three, a pass the pass's and the
@@ -423,8 +424,8 @@ private:
     Settings& m_settings;
     SoundPlayer& m_sound;
     KeychainItems m_keychain;
-    Feed m_local;          // events made here, newest first
-    QSet<QString> m_known; // ids of server-made events already seen by a rebuild
+    Feed m_local;  // events made here, newest first
+    IdSet m_known; // ids of server-made events already seen by a rebuild
     std::unique_ptr<SaveQueue> m_saves;
     std::shared_ptr<const Derived> m_derived;
     quint64 m_feedGeneration = 0;

@@ -241,7 +241,7 @@ QString LiveHub::briefingText(const ClientData& crm, Instant now) const
                                       + QStringLiteral(" on hold by your contact rule.")
                                 : QStringLiteral("."));
     for (const Prospect* prospect : ready.first(std::min<qsizetype>(ready.size(), 3))) {
-        text += QStringLiteral("\n• ") + prospect->customer.name
+        text += QStringLiteral("\n• ") + prospect->customer->name
                 + (prospect->vehicle.isEmpty() ? QString() : QStringLiteral(" (") + prospect->vehicle + u')')
                 + QStringLiteral(" · ") + (prospect->reasons.isEmpty() ? prospect->service : prospect->reasons.first());
     }

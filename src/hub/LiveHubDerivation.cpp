@@ -156,11 +156,19 @@ void LiveHub::applyScoring(Scoring& scoring)
 {
     // Scored against what is shown and found equal: nothing changes, and nothing is announced.
     const bool shown = m_prospects.isSharedWith(scoring.before) || (m_prospects.isEmpty() && scoring.before.isEmpty());
-    if (scoring.unchanged && shown)
+    const bool changed = !scoring.unchanged || !shown;
+    // The prospects hold the shop customers they were scored from: an equal list scored from another
+    // list replaces the shown one too, which would otherwise keep a list the client has replaced alive
+    // beside the new one. Equal lists from the same customers point at the same records.
+    const auto first = [](const Prospects& prospects) {
+        return prospects.isEmpty() ? nullptr : prospects.first().customer.get();
+    };
+    if (!changed && first(m_prospects) == first(scoring.prospects))
         return;
     // The list replaced stays with the scoring, to be freed with it.
     std::swap(m_prospects, scoring.prospects);
-    Q_EMIT prospectsChanged();
+    if (changed)
+        Q_EMIT prospectsChanged();
 }
 
 } // namespace quorvane

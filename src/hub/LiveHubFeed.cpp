@@ -145,8 +145,7 @@ QString newsText(const QSet<QString>& fresh)
 
 } // namespace
 
-LiveHub::FeedPart LiveHub::deriveFeed(const ClientData& crm, const QList<QString>& callers, QSet<QString> known,
-                                      Instant now)
+LiveHub::FeedPart LiveHub::deriveFeed(const ClientData& crm, const QList<QString>& callers, IdSet known, Instant now)
 {
     Feed events;
     events.reserve(crm.calls.size() + crm.customers.size());
@@ -166,24 +165,27 @@ LiveHub::FeedPart LiveHub::deriveFeed(const ClientData& crm, const QList<QString
         events.append(*event);
 
     FeedPart part;
-    QSet<QString> ids;
-    ids.reserve(events.size());
-    for (const FeedEvent& event : events)
-        ids.insert(event.id);
     // The first rebuild after an identity change only learns what is there.
     if (known.isEmpty()) {
-        part.known = std::move(ids);
+        known.reserve(events.size());
+        for (const FeedEvent& event : events)
+            known.insert(event.id);
     } else {
-        const QSet<QString> fresh = ids - known;
+        QSet<QString> fresh;
+        for (const FeedEvent& event : events) {
+            if (!known.contains(event.id))
+                fresh.insert(event.id);
+        }
         if (!fresh.isEmpty()) {
             part.news = newsText(fresh);
             for (FeedEvent& event : events)
                 event.isNew = fresh.contains(event.id);
-            known.unite(fresh);
+            for (const QString& id : fresh)
+                known.insert(id);
         }
-        // A rebuild that saw nothing new keeps the set it had, not an equal copy.
-        part.known = std::move(known);
     }
+    // A rebuild that saw nothing new keeps the set it had, not an equal copy.
+    part.known = std::move(known);
 
     // Latest first, stable: at equal dates the rebuild's order stays. The feed shows no more than its
     // limit of them, local events included, so the rest never shows and is not kept.

@@ -79,7 +79,7 @@ FeedEvent LiveHub::localEvent(const QString& icon, Tint tint, const QString& tit
 
 void LiveHub::markContacted(const Prospect& prospect, const ClientData& crm)
 {
-    const QString& name = prospect.customer.name;
+    const QString& name = prospect.customer->name;
     ContactLog contacts = m_contacts;
     contacts[prospect.id].dates.append(Instant::now());
     publish(m_contacts, contacts, &LiveHub::contactsChanged);
@@ -97,7 +97,7 @@ void LiveHub::markContacted(const Prospect& prospect, const ClientData& crm)
 
 void LiveHub::snooze(const Prospect& prospect, int days, const ClientData& crm)
 {
-    const QString& name = prospect.customer.name;
+    const QString& name = prospect.customer->name;
     ContactLog contacts = m_contacts;
     // Replaces any earlier snooze, longer or shorter.
     contacts[prospect.id].snoozedUntil = Instant::now().advanced(days * secondsPerDay);

@@ -42,7 +42,9 @@ QCoro::Task<> LiveHub::pollTelegram(CRM& crm)
     const QList<TGLink> links = telegram->links();
     const QList<TGMessage> mirrored = TelegramMirror::fresh(messages, links, seen, firstSyncLimit);
     const QSet<QString> remembered = TelegramMirror::remember(seen, messages, seenCap);
-    m_settings.setValue(key, QStringList(remembered.cbegin(), remembered.cend()));
+    // Written only when it changed: each write saves the settings file and waits for the disk.
+    if (remembered != seen)
+        m_settings.setValue(key, QStringList(remembered.cbegin(), remembered.cend()));
 
     if (linked) {
         const QList<TGLink> active = telegram->active();

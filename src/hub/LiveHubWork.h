@@ -23,7 +23,7 @@ struct LiveHub::ScoringInput {
 struct LiveHub::Work {
     ClientData crm;
     Instant now;
-    std::optional<QSet<QString>> known = {};      // set: the feed and what the pages read, over these known ids
+    std::optional<IdSet> known = {};              // set: the feed and what the pages read, over these known ids
     std::shared_ptr<const Derived> previous = {}; // what the pages read now, kept where it comes out the same
     std::optional<ScoringInput> scoring = {};
     std::optional<AnnouncedState> announced = {}; // set: the announcements, planned over this state
@@ -32,8 +32,8 @@ struct LiveHub::Work {
 // The server-made feed of one rebuild: latest first, cut to what the feed shows, new events marked.
 struct LiveHub::FeedPart {
     Feed events;
-    QSet<QString> known; // with the ids of this rebuild
-    QString news;        // the toast for new calls, leads and booking changes; empty without any
+    IdSet known;  // with the ids of this rebuild
+    QString news; // the toast for new calls, leads and booking changes; empty without any
 };
 struct LiveHub::Scoring {
     Prospects prospects;

@@ -8,12 +8,12 @@ namespace {
 
 // Positions by id, filled from the end so that the first record of an id is the one kept.
 template <class Record>
-QHash<QString, qsizetype> positions(const QList<Record>& records)
+QHash<QStringView, qint32> positions(const QList<Record>& records)
 {
-    QHash<QString, qsizetype> at;
+    QHash<QStringView, qint32> at;
     at.reserve(records.size());
     for (qsizetype index = records.size() - 1; index >= 0; --index)
-        at.insert(records.at(index).id, index);
+        at.insert(records.at(index).id, qint32(index));
     return at;
 }
 
@@ -27,13 +27,13 @@ PeopleIndex::PeopleIndex(const ClientData& crm)
 {
 }
 
-const CRMCustomer* PeopleIndex::lead(const QString& id) const
+const CRMCustomer* PeopleIndex::lead(QStringView id) const
 {
     const auto found = m_leadAt.constFind(id);
     return found == m_leadAt.cend() ? nullptr : &m_leads.at(*found);
 }
 
-const ShopCustomer* PeopleIndex::shopCustomer(const QString& id) const
+const ShopCustomer* PeopleIndex::shopCustomer(QStringView id) const
 {
     const auto found = m_shopCustomerAt.constFind(id);
     return found == m_shopCustomerAt.cend() ? nullptr : &m_shopCustomers.at(*found);

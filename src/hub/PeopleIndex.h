@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringView>
 
 namespace quorvane {
 
@@ -17,14 +18,15 @@ public:
     explicit PeopleIndex(const ClientData& crm);
 
     // Null when no record has the id.
-    const CRMCustomer* lead(const QString& id) const;
-    const ShopCustomer* shopCustomer(const QString& id) const;
+    const CRMCustomer* lead(QStringView id) const;
+    const ShopCustomer* shopCustomer(QStringView id) const;
 
 private:
     CRMSnapshot::Customers m_leads;
     CRMSnapshot::ShopCustomers m_shopCustomers;
-    QHash<QString, qsizetype> m_leadAt;
-    QHash<QString, qsizetype> m_shopCustomerAt;
+    // Keyed by views of the records' own ids, which the lists above keep.
+    QHash<QStringView, qint32> m_leadAt;
+    QHash<QStringView, qint32> m_shopCustomerAt;
 };
 
 } // namespace quorvane

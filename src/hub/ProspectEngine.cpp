@@ -1,5 +1,6 @@
 #include "hub/ProspectEngine.h"
 
+#include "account/OffMainThread.h"
 #include "core/CivilDay.h"
 #include "core/Graphemes.h"
 #include "hub/Households.h"
@@ -32,11 +33,11 @@ struct Kept {
     ProspectLadder::Score score;
 };
 
-// A prospect is large: made in its place rather than moved there, it is touched once.
-void makeProspect(Prospect& prospect, const ShopCustomer& customer, ProspectLadder::Score&& score)
+// Made in its place rather than moved there, a prospect is touched once.
+void makeProspect(Prospect& prospect, std::shared_ptr<const ShopCustomer> customer, ProspectLadder::Score&& score)
 {
-    prospect.id = customer.id;
-    prospect.customer = customer;
+    prospect.id = customer->id;
+    prospect.customer = std::move(customer);
     prospect.vehicle = std::move(score.vehicle);
     prospect.score = score.score;
     prospect.reasons = std::move(score.reasons);
@@ -109,16 +110,14 @@ QList<Prospect> ProspectEngine::prospects(const QList<ShopCustomer>& customers,
         entries.push_back({each.score.score, ranks.of(each.index), &customers[each.index].id});
     const std::vector<quint32> order = ProspectOrder::bestFirst(entries, ranks.places());
 
-    // Each prospect made once, in its place: copying a customer touches all its texts, so this too runs
-    // side by side.
+    // Each prospect points into the list it was scored from and holds it.
+    const auto held = heldAway(customers);
     QList<Prospect> result(qsizetype(order.size()));
     Prospect* const out = result.data();
-    SideBySide::inBatches(result.size(), [&](qsizetype from, qsizetype to) {
-        for (qsizetype i = from; i < to; ++i) {
-            Kept& each = kept[order[size_t(i)]];
-            makeProspect(out[i], customers[each.index], std::move(each.score));
-        }
-    });
+    for (qsizetype i = 0; i < result.size(); ++i) {
+        Kept& each = kept[order[size_t(i)]];
+        makeProspect(out[i], std::shared_ptr<const ShopCustomer>(held, &held->at(each.index)), std::move(each.score));
+    }
     return result;
 }
 
@@ -136,7 +135,7 @@ std::optional<Prospect> ProspectEngine::evaluate(const ShopCustomer& customer, c
     if (!score)
         return std::nullopt;
     Prospect prospect;
-    makeProspect(prospect, customer, std::move(*score));
+    makeProspect(prospect, std::make_shared<const ShopCustomer>(customer), std::move(*score));
     return prospect;
 }
 

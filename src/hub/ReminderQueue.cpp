@@ -37,7 +37,7 @@ ReminderQueue::Plan ReminderQueue::plan(const QList<Prospect>& prospects, Remind
             continue;
         seen.insert(prospect.id);
         std::optional<QString> reason;
-        if (prospect.customer.opt_out.value_or(false))
+        if (prospect.customer->opt_out.value_or(false))
             reason = u"Opted out"_s;
         else if (prospect.blocked)
             reason = prospect.blocked;
@@ -46,9 +46,9 @@ ReminderQueue::Plan ReminderQueue::plan(const QList<Prospect>& prospects, Remind
         else if (kind == ReminderTemplate::declined && !declinedItem(prospect))
             reason = u"No declined or recommended work on file"_s;
         if (reason)
-            plan.skipped.append(ReminderSkip{prospect.id, prospect.customer.name, *reason});
+            plan.skipped.append(ReminderSkip{prospect.id, prospect.customer->name, *reason});
         else
-            plan.drafts.append(ReminderDraft{prospect.id, prospect.customer.name, prospect.score,
+            plan.drafts.append(ReminderDraft{prospect.id, prospect.customer->name, prospect.score,
                                              message(kind, prospect, shop, phone)});
     }
     return plan;
@@ -102,7 +102,7 @@ QList<ReminderItem> ReminderQueue::enqueue(const QList<ReminderDraft>& drafts, R
 
 QString ReminderQueue::firstName(const Prospect& prospect)
 {
-    const QList<QStringView> words = QStringView(prospect.customer.name).split(u' ', Qt::SkipEmptyParts);
+    const QList<QStringView> words = QStringView(prospect.customer->name).split(u' ', Qt::SkipEmptyParts);
     return words.isEmpty() ? u"there"_s : words.first().toString();
 }
 

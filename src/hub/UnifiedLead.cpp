@@ -6,6 +6,8 @@
 #include "hub/ClientData.h"
 #include "hub/Formatters.h"
 #include "hub/LiveHub.h"
+#include "hub/ReasonText.h"
+#include "hub/SameRecord.h"
 #include "hub/TextMemo.h"
 
 #include <QHash>
@@ -107,7 +109,55 @@ const QList<QString>& shopTags(ShopMark mark, bool optOut)
     return all[size_t(int(mark) * 2 + optOut)];
 }
 
-UnifiedLead fromLead(std::shared_ptr<const CRMCustomer> record, Instant now)
+QString serviceTagsText(const QList<QString>& tags)
+{
+    QStringList shown;
+    for (const QString& tag : tags.first(std::min<qsizetype>(tags.size(), 2)))
+        shown.append(capitalized(QString(tag).replace(u'_', u' ')));
+    return shown.join(QStringLiteral(", "));
+}
+
+QString oilDueText(qint64 days)
+{
+    // One wording for every number, 1 included.
+    if (days < 0)
+        return QStringLiteral("Oil change overdue ") + QString::number(-days) + QStringLiteral(" days");
+    return QStringLiteral("Oil change due in ") + QString::number(days) + QStringLiteral(" days");
+}
+
+// Texts that thousands of leads share, made once per value: their phone numbers (households share
+// one), and for shop customers their first two service tags and their days until the oil change is due.
+// Keys that view texts view the client's records, which the leads hold.
+struct LeadTexts {
+    DayDates days;
+    TextMemo<QStringView> phones;
+    // By the number of tags (up to two) and the tags themselves, which the client's list keeps.
+    TextMemo<std::pair<qsizetype, std::pair<QStringView, QStringView>>> services;
+    TextMemo<qint64> dues;
+
+    QString phone(const std::optional<QString>& text)
+    {
+        if (!text || text->isEmpty())
+            return QString();
+        return phones.get(*text, [&] { return phoneText(text); });
+    }
+    QString service(const std::optional<QList<QString>>& tags)
+    {
+        if (!tags || tags->isEmpty())
+            return QString();
+        const qsizetype count = std::min<qsizetype>(tags->size(), 2);
+        const QStringView second = count == 2 ? QStringView(tags->at(1)) : QStringView();
+        return services.get({count, {tags->at(0), second}}, [&] { return serviceTagsText(*tags); });
+    }
+    QString due(const std::optional<qint64>& days)
+    {
+        if (!days || *days > dueWindowDays)
+            return QString();
+        return dues.get(*days, [&] { return oilDueText(*days); });
+    }
+};
+
+UnifiedLead fromLead(std::shared_ptr<const CRMCustomer> record, Instant now, LeadTexts& texts)
 {
     const CRMCustomer& lead = *record;
     const std::optional<Instant> created = instantOf(lead.created_at);
@@ -115,10 +165,10 @@ UnifiedLead fromLead(std::shared_ptr<const CRMCustomer> record, Instant now)
     const std::optional<qint64> quoted = lead.quoted_amount_minor.value_or(Loose()).integer();
 
     UnifiedLead entry;
-    entry.id = QStringLiteral("lead-") + lead.id;
+    entry.id = reasonText::text(u"lead-", lead.id);
     entry.kind = LeadKind::newLead;
     entry.name = lead.name.value_or(QStringLiteral("Unknown"));
-    entry.phone = phoneText(lead.phone);
+    entry.phone = texts.phone(lead.phone);
     entry.email = lead.email.value_or(QString());
     entry.source = websiteSource;
     entry.stage = lead.stage.value_or(QStringLiteral("New"));
@@ -139,47 +189,7 @@ UnifiedLead fromLead(std::shared_ptr<const CRMCustomer> record, Instant now)
     return entry;
 }
 
-QString serviceTagsText(const QList<QString>& tags)
-{
-    QStringList shown;
-    for (const QString& tag : tags.first(std::min<qsizetype>(tags.size(), 2)))
-        shown.append(capitalized(QString(tag).replace(u'_', u' ')));
-    return shown.join(QStringLiteral(", "));
-}
-
-QString oilDueText(qint64 days)
-{
-    // One wording for every number, 1 included.
-    if (days < 0)
-        return QStringLiteral("Oil change overdue ") + QString::number(-days) + QStringLiteral(" days");
-    return QStringLiteral("Oil change due in ") + QString::number(days) + QStringLiteral(" days");
-}
-
-// Texts that thousands of shop customers share, made once per value: their first two service tags
-// and their days until the oil change is due.
-struct ShopTexts {
-    DayDates days;
-    // By the number of tags (up to two) and the tags themselves, which the client's list keeps.
-    TextMemo<std::pair<qsizetype, std::pair<QStringView, QStringView>>> services;
-    TextMemo<qint64> dues;
-
-    QString service(const std::optional<QList<QString>>& tags)
-    {
-        if (!tags || tags->isEmpty())
-            return QString();
-        const qsizetype count = std::min<qsizetype>(tags->size(), 2);
-        const QStringView second = count == 2 ? QStringView(tags->at(1)) : QStringView();
-        return services.get({count, {tags->at(0), second}}, [&] { return serviceTagsText(*tags); });
-    }
-    QString due(const std::optional<qint64>& days)
-    {
-        if (!days || *days > dueWindowDays)
-            return QString();
-        return dues.get(*days, [&] { return oilDueText(*days); });
-    }
-};
-
-UnifiedLead fromShopCustomer(std::shared_ptr<const ShopCustomer> record, Instant now, ShopTexts& texts)
+UnifiedLead fromShopCustomer(std::shared_ptr<const ShopCustomer> record, Instant now, LeadTexts& texts)
 {
     const ShopCustomer& customer = *record;
     const bool overdue = customer.overdue.value_or(false);
@@ -188,10 +198,10 @@ UnifiedLead fromShopCustomer(std::shared_ptr<const ShopCustomer> record, Instant
     const std::optional<Instant> lastVisit = texts.days.of(customer.last_visit);
 
     UnifiedLead entry;
-    entry.id = QStringLiteral("shop-") + customer.id;
+    entry.id = reasonText::text(u"shop-", customer.id);
     entry.kind = LeadKind::existing;
     entry.name = customer.name;
-    entry.phone = phoneText(customer.phone);
+    entry.phone = texts.phone(customer.phone);
     entry.email = customer.email.value_or(QString());
     entry.source = shopSource;
     entry.stage = overdue ? QStringLiteral("Due") : QStringLiteral("Customer");
@@ -211,22 +221,6 @@ UnifiedLead fromShopCustomer(std::shared_ptr<const ShopCustomer> record, Instant
     entry.tags = shopTags(overdue ? ShopMark::overdue : withinWindow ? ShopMark::dueSoon : ShopMark::none, optOut);
     entry.shop = std::move(record);
     return entry;
-}
-
-// The client's list, held by every lead made from it. Whoever lets go of it last, on whichever
-// thread, leaves freeing it to a worker: when the client has replaced it meanwhile, that frees
-// thousands of records and their texts.
-template <class List>
-std::shared_ptr<const List> heldByLeads(const List& list)
-{
-    return std::shared_ptr<const List>(new List(list),
-                                       [](const List* held) { releaseAway(std::shared_ptr<const List>(held)); });
-}
-
-template <class Record>
-bool sameRecord(const std::shared_ptr<const Record>& a, const std::shared_ptr<const Record>& b)
-{
-    return a == b || (a && b && *a == *b);
 }
 
 } // namespace
@@ -259,12 +253,12 @@ QList<UnifiedLead> LiveHub::unified(const ClientData& crm, const AgentPreference
 {
     QList<UnifiedLead> entries;
     entries.reserve(crm.customers.size() + crm.shopCustomers.size());
-    // Each lead points into its list and holds it; the aliasing pointers share one count.
-    const auto leads = heldByLeads(crm.customers);
+    // Each lead points into its list and holds it.
+    LeadTexts texts;
+    const auto leads = heldAway(crm.customers);
     for (const CRMCustomer& lead : *leads)
-        entries.append(fromLead(std::shared_ptr<const CRMCustomer>(leads, &lead), now));
-    const auto shopCustomers = heldByLeads(crm.shopCustomers);
-    ShopTexts texts;
+        entries.append(fromLead(std::shared_ptr<const CRMCustomer>(leads, &lead), now, texts));
+    const auto shopCustomers = heldAway(crm.shopCustomers);
     for (const ShopCustomer& customer : *shopCustomers)
         entries.append(fromShopCustomer(std::shared_ptr<const ShopCustomer>(shopCustomers, &customer), now, texts));
     // Sorted by key, then moved once into place: a lead is a large record, and moving it at every step

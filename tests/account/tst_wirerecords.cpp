@@ -125,6 +125,17 @@ private Q_SLOTS:
         row("booking list envelope", "bookings", R"({"data":[{"id":"b1"},{"id":"b2","status":"confirmed"}]})",
             R"([{"id":"b1"},{"id":"b2","status":"confirmed"}])");
         row("booking list with a bad entry", "bookings", R"({"data":[{"id":"b1"},{"status":"x"}]})", "");
+        // Texts that repeat from record to record are read once and shared: each record still keeps its
+        // own value, an empty one, or none.
+        row("booking list with repeated texts", "bookings",
+            R"({"data":[{"id":"b1","service":"Tire rotation","status":"confirmed"},)"
+            R"({"id":"b2","service":"Tire rotation","status":"confirmed"},{"id":"b3","service":"","status":null},)"
+            R"({"id":"b4","service":"Tire rotation","status":"confirmed "},{"id":"b5","status":"confirmed"}]})",
+            R"([{"id":"b1","service":"Tire rotation","status":"confirmed"},)"
+            R"({"id":"b2","service":"Tire rotation","status":"confirmed"},{"id":"b3","service":""},)"
+            R"({"id":"b4","service":"Tire rotation","status":"confirmed "},{"id":"b5","status":"confirmed"}])");
+        row("a repeated text that fails its record", "bookings",
+            R"({"data":[{"id":"b1","status":"confirmed"},{"id":"b2","status":7}]})", "");
         row("not json", "customer", "{id:", "");
     }
 

@@ -1,5 +1,6 @@
 #include "core/json/JsonCodec.h"
 #include "core/json/RecordFields.h"
+#include "core/json/SimdjsonTape.h"
 #include "support/TestMain.h"
 
 #include <string>
@@ -34,6 +35,25 @@ struct KeyLengths {
         });
         return keys;
     }
+};
+
+// A record with a text that many records of a list repeat, and one that they may happen to repeat.
+struct Status {
+    qint64 id = 0;
+    QString status;
+    std::optional<QString> note;
+
+    static constexpr auto fields()
+    {
+        return std::tuple{field("id", &Status::id), repeating("status", &Status::status), field("note", &Status::note)};
+    }
+};
+
+// Texts that repeat.
+struct Repeated {
+    QList<QString> texts;
+
+    static constexpr auto fields() { return std::tuple{repeating("texts", &Repeated::texts)}; }
 };
 
 } // namespace
@@ -200,6 +220,73 @@ private Q_SLOTS:
         texts.clear();
         kept.append(QString(500, u'z'));
         QCOMPARE(kept, QStringLiteral("customer 1000") + QString(500, u'z'));
+    }
+
+    // A text of a repeating field read again right after itself in one document is the string read the
+    // first time, whatever its length; texts alike but for one byte, or a byte longer or shorter, are
+    // never taken for it, also once it has left the table of recent texts.
+    void equalTextsAreShared()
+    {
+        for (int length = 1; length < json::TextBlocks::maxCarved; length += length < 20 ? 1 : 7) {
+            const QByteArray base(length, 'k');
+            QList<QByteArray> texts{base, base + 'k', base.left(length - 1)};
+            for (int at = 0; at < length; ++at)
+                texts.append(QByteArray(base).replace(at, 1, "j"));
+            texts.append(QByteArray(base).replace(length - 1, 1, "\\u00e9"));
+            QByteArray list = R"({"texts":[)";
+            for (int round = 0; round < 3; ++round) {
+                for (const QByteArray& text : texts)
+                    list += '"' + text + "\",\"" + text + "\",";
+            }
+            list.back() = ']';
+            const QList<QString> read = json::decode<Repeated>(list + '}').texts;
+            QCOMPARE(read.size(), texts.size() * 6);
+            for (qsizetype i = 0; i < read.size(); i += 2) {
+                const QByteArray& text = texts.at(i / 2 % texts.size());
+                QCOMPARE(read.at(i), QString::fromUtf8(QByteArray(text).replace("\\u00e9", "\xc3\xa9")));
+                QCOMPARE(read.at(i + 1).constData(), read.at(i).constData());
+                if (i % (texts.size() * 2) > 0)
+                    QVERIFY(read.at(i).constData() != read.at(0).constData());
+            }
+        }
+    }
+
+    // One text shared by more strings than its block has characters, beside texts carved after it in the
+    // same block: each reads right, and each outlives the document and the others.
+    void aTextSharedPastItsBlocksCharacters()
+    {
+        constexpr int copies = 3 * json::TextBlocks::blockSize;
+        QByteArray list = R"({"texts":[)";
+        for (int i = 0; i < copies; ++i)
+            list += i % 1000 == 1 ? "\"other " + QByteArray::number(i) + "\"," : QByteArray("\"oil\",");
+        list.back() = ']';
+        QList<QString> texts = json::decode<Repeated>(list + '}').texts;
+        QCOMPARE(texts.size(), copies);
+        QCOMPARE(texts.at(copies - 1).constData(), texts.at(0).constData());
+        QCOMPARE(texts.at(1001), u"other 1001"_s);
+        const QString last = texts.at(copies - 1);
+        texts.clear();
+        QCOMPARE(last, u"oil"_s);
+    }
+
+    // Two records holding one shared text: changing it in one, or dropping the other and its document,
+    // leaves the other as read. Texts of other fields are their own, also after a repeating field.
+    void sharedTextChangedInOneRecord()
+    {
+        const QByteArray text = R"([{"id":1,"status":"confirmed","note":"call first"},)"
+                                R"({"id":2,"status":"confirmed","note":"call first"}])";
+        auto records = json::decode<QList<Status>>(text);
+        QCOMPARE(records.at(1).status.constData(), records.at(0).status.constData());
+        QCOMPARE(records.at(1).note, records.at(0).note);
+        QVERIFY(records.at(1).note->constData() != records.at(0).note->constData());
+        records[0].status.append(u" twice"_s);
+        records[1].status[0] = u'C';
+        QCOMPARE(records.at(0).status, u"confirmed twice"_s);
+        QCOMPARE(records.at(1).status, u"Confirmed"_s);
+        QString kept = json::decode<QList<Status>>(text).at(1).status;
+        kept.append(QString(300, u'z'));
+        QCOMPARE(kept, u"confirmed"_s + QString(300, u'z'));
+        QCOMPARE(json::encode(json::decode<QList<Status>>(text)), text);
     }
 
     // A text larger than the room a thread's parser keeps: what was read from it stays whole after that

@@ -183,7 +183,7 @@ private Q_SLOTS:
         const QList<AnnounceItem> items{item(Kind::lead, 2, 60), item(Kind::booking, 1, 60), item(Kind::call, 3, 60)};
 
         const Announcer::Plan plan = Announcer::plan(items, state, now, {Kind::lead, Kind::booking}, 2, 600);
-        QCOMPARE(plan.state.seen, (QList<QString>{u"booking-1"_s, u"lead-2"_s, u"lead-9"_s}));
+        QCOMPARE(plan.state.seen.sorted(), (QList<QString>{u"booking-1"_s, u"lead-2"_s, u"lead-9"_s}));
         QCOMPARE(plan.state.seededKinds, (QList<QString>{u"booking"_s, u"lead"_s}));
         QVERIFY(plan.state.seeded);
         QCOMPARE(plan.state.briefingDay, state.briefingDay);
@@ -199,13 +199,13 @@ private Q_SLOTS:
     {
         AnnouncedState state = seededState({QStringLiteral("lead")});
         for (int n = 0; n < 5000; ++n)
-            state.seen.append(QStringLiteral("lead-old-") + QString::number(n));
-        state.seen.append(QStringLiteral("lead-2"));
+            state.seen.insert(QStringLiteral("lead-old-") + QString::number(n));
+        state.seen.insert(QStringLiteral("lead-2"));
         QList<AnnounceItem> items{item(Kind::lead, 1, 60), item(Kind::lead, 2, 120)};
 
         const Announcer::Plan plan = Announcer::plan(items, state, now, everyKind, 2, 600);
         QCOMPARE(shown(plan.posts), QStringList{u"lead|Head 1\nDetail 1|lead:1|lead-1"_s});
-        QCOMPARE(plan.state.seen, (QList<QString>{u"lead-1"_s, u"lead-2"_s}));
+        QCOMPARE(plan.state.seen.sorted(), (QList<QString>{u"lead-1"_s, u"lead-2"_s}));
 
         // A record forgotten by the cap that comes back within its window is news again.
         AnnounceItem back = item(Kind::lead, 7, 300);

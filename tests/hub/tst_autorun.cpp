@@ -98,8 +98,10 @@ LiveHub::Prospects prospectsOf(const mock::Fixture& fixture, int count)
     for (int i = 0; i < count; ++i) {
         Prospect made;
         made.id = fixture.shopCustomers().value(i).id.toUpper();
-        made.customer.id = made.id;
-        made.customer.name = fixture.shopCustomers().value(i).name;
+        ShopCustomer customer;
+        customer.id = made.id;
+        customer.name = fixture.shopCustomers().value(i).name;
+        made.customer = std::make_shared<const ShopCustomer>(std::move(customer));
         made.service = u"Oil change"_s;
         list.append(made);
     }
@@ -521,7 +523,9 @@ private Q_SLOTS:
         for (int i = 0; i < count; ++i) {
             Prospect made;
             made.id = QString::number(i);
-            made.customer.name = u"C"_s + QString::number(i);
+            ShopCustomer customer;
+            customer.name = u"C"_s + QString::number(i);
+            made.customer = std::make_shared<const ShopCustomer>(std::move(customer));
             made.service = u"Oil change"_s;
             made.vehicle = shown[i].first;
             if (!shown[i].second.isEmpty())

@@ -104,6 +104,74 @@ private Q_SLOTS:
         QCOMPARE(now.lead(u"lead-L1"_s)->lead.get(), &now.crm.customers.at(0));
     }
 
+    // A unified lead is found by its id through the people index: of two records with one id the one
+    // ranked first in the unified list is found, and a website lead and a shop customer sharing an id
+    // stay apart.
+    void aUnifiedLeadIsFoundByItsId_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("found"); // the found lead's name; empty for none
+        QTest::newRow("the better ranked of two leads") << u"lead-L1"_s << u"Quoted"_s;
+        QTest::newRow("a lead alone") << u"lead-L2"_s << u"Lone"_s;
+        QTest::newRow("a shop customer with a lead's id") << u"shop-L1"_s << u"Shop Pat"_s;
+        QTest::newRow("an id no record has") << u"lead-L9"_s << QString();
+        QTest::newRow("a lead's id as a shop customer's") << u"shop-L2"_s << QString();
+        QTest::newRow("no prefix") << u"L1"_s << QString();
+        QTest::newRow("the prefix alone") << u"lead-"_s << QString();
+    }
+    void aUnifiedLeadIsFoundByItsId()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, found);
+        ClientData crm;
+        CRMCustomer lost;
+        lost.id = u"L1"_s;
+        lost.name = u"Lost"_s;
+        lost.stage = u"Lost"_s;
+        CRMCustomer quoted = lost;
+        quoted.name = u"Quoted"_s;
+        quoted.stage = u"Quoted"_s;
+        CRMCustomer lone;
+        lone.id = u"L2"_s;
+        lone.name = u"Lone"_s;
+        ShopCustomer shop;
+        shop.id = u"L1"_s;
+        shop.name = u"Shop Pat"_s;
+        crm.customers = {lost, lone, quoted};
+        crm.shopCustomers = {shop};
+        Derived derived = Derived::named(crm);
+        derived.unify(Instant::now());
+
+        const UnifiedLead* lead = derived.lead(id);
+        QCOMPARE(lead ? lead->name : QString(), found);
+        if (lead)
+            QCOMPARE(lead->id, id);
+    }
+
+    // Equal shop customers newly decoded score to equal prospects: nothing is announced, yet the
+    // prospects shown hold the client's new list, not the one it replaced.
+    void anEqualScoringHoldsTheNewList()
+    {
+        test::HubWorld world;
+        world.hub.activate(account, &world.vault);
+        ClientData crm;
+        ShopCustomer shop;
+        shop.id = u"S1"_s;
+        shop.name = u"Pat Lee"_s;
+        shop.oil_due_date = u"2020-01-06"_s;
+        crm.shopCustomers = {shop};
+        test::await(world.hub.recomputeProspects(crm));
+        QCOMPARE(world.hub.prospects().size(), 1);
+        QCOMPARE(world.hub.prospects().first().customer.get(), &crm.shopCustomers.at(0));
+
+        QSignalSpy changed(&world.hub, &LiveHub::prospectsChanged);
+        ClientData decoded = crm;
+        decoded.shopCustomers = QList<ShopCustomer>(crm.shopCustomers.cbegin(), crm.shopCustomers.cend());
+        test::await(world.hub.recomputeProspects(decoded));
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(world.hub.prospects().first().customer.get(), &decoded.shopCustomers.at(0));
+    }
+
     // Signing out switches the hub to the local identity while the refresh's derivation still runs:
     // nothing of the account reaches the feed, the pages, the possible customers, the chat or its records.
     void signingOutDuringADerivationAppliesNothingOfTheAccount()

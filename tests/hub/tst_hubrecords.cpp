@@ -121,6 +121,25 @@ private Q_SLOTS:
         QTest::newRow("announced") << QByteArray(
             R"({"seen":["call-a","lead-b"],"seeded":true,"seededKinds":["call"],"briefingDay":"2025-03-04","lastRun":700086400.25})")
                                    << codes(announced);
+        // Server ids are kept packed in memory: each reads back in its own case, and all are written in
+        // the order of their texts.
+        const AnnouncedState serverIds{{QStringLiteral("lead-b"),
+                                        QStringLiteral("call-6f1c2b7e-0d4a-4c1e-9a55-1b2c3d4e5f60"),
+                                        QStringLiteral("call-6F1C2B7E-0D4A-4C1E-9A55-1B2C3D4E5F60"),
+                                        QStringLiteral("call-6f1c2B7E-0d4a-4c1e-9a55-1b2c3d4e5f60"),
+                                        QStringLiteral("booking-00000000-0000-0000-0000-000000000001"),
+                                        QStringLiteral("lead-6f1c2b7e-0d4a-4c1e-9a55-1b2c3d4e5f6"),
+                                        QStringLiteral("lead-6f1c2b7e-0d4a-4c1e-9a55_1b2c3d4e5f60")},
+                                       false,
+                                       {},
+                                       QString(),
+                                       std::nullopt};
+        QTest::newRow("announced server ids") << QByteArray(
+            R"({"seen":["booking-00000000-0000-0000-0000-000000000001","call-6F1C2B7E-0D4A-4C1E-9A55-1B2C3D4E5F60",)"
+            R"("call-6f1c2B7E-0d4a-4c1e-9a55-1b2c3d4e5f60","call-6f1c2b7e-0d4a-4c1e-9a55-1b2c3d4e5f60",)"
+            R"("lead-6f1c2b7e-0d4a-4c1e-9a55-1b2c3d4e5f6","lead-6f1c2b7e-0d4a-4c1e-9a55_1b2c3d4e5f60","lead-b"],)"
+            R"("seeded":false,"seededKinds":[],"briefingDay":""})")
+                                              << codes(serverIds);
         QTest::newRow("announced without last run")
             << QByteArray(R"({"seen":[],"seeded":false,"seededKinds":[],"briefingDay":""})") << codes(AnnouncedState{});
         QTest::newRow("announced without briefing day")

@@ -19,8 +19,10 @@ Prospect prospect()
 {
     Prospect made;
     made.id = customerId;
-    made.customer.id = customerId;
-    made.customer.name = u"Pat Singh"_s;
+    ShopCustomer customer;
+    customer.id = customerId;
+    customer.name = u"Pat Singh"_s;
+    made.customer = std::make_shared<const ShopCustomer>(std::move(customer));
     made.service = u"Oil change"_s;
     return made;
 }

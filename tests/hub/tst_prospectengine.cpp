@@ -360,7 +360,7 @@ private Q_SLOTS:
         QTEST(prospect->service, "service");
         QTEST(prospect->blocked.value_or(QString()), "blocked");
         QCOMPARE(prospect->id, input.customer.id);
-        QCOMPARE(prospect->customer, input.customer);
+        QCOMPARE(*prospect->customer, input.customer);
         // The first vehicle's description, trimmed at both ends ("clamped at 100" has one padded).
         const QList<ShopVehicle> vehicles = input.customer.vehicles.value_or(QList<ShopVehicle>());
         QCOMPARE(prospect->vehicle,
@@ -384,7 +384,7 @@ private Q_SLOTS:
 
         QStringList order;
         for (const Prospect& p : result)
-            order.append(p.id + u' ' + p.customer.name + u' ' + QString::number(p.score));
+            order.append(p.id + u' ' + p.customer->name + u' ' + QString::number(p.score));
         QCOMPARE(order, (QStringList{u"c6 Cy 51"_s, u"c1 Ann 45"_s, u"c3 ann 45"_s, u"c2 anna 45"_s, u"c5 Bob 45"_s,
                                      u"c4 Zed 45"_s, u"c4 Zed 45"_s}));
         QCOMPARE(result[0].reasons.last(), u"Same household as Bob (serviced May)"_s);
@@ -392,6 +392,28 @@ private Q_SLOTS:
         // Seven digits are no household; nor is a customer its own.
         QCOMPARE(result[1].reasons, QStringList{u"Oil change due today"_s});
         QCOMPARE(result[5].reasons, QStringList{u"Oil change due today"_s});
+    }
+
+    // A prospect shares its customer with the list it was scored from: it must keep the record when the
+    // client replaces that list, and equal a prospect scored from an equal list.
+    void prospectsOutliveTheirList()
+    {
+        QList<ShopCustomer> customers{named(u"c1"_s, u"Ann"_s), named(u"c2"_s, u"Bob"_s)};
+        const QList<Prospect> scored = ProspectEngine::prospects(customers, {}, {}, rules, june);
+        const QList<ShopCustomer> copy(customers.cbegin(), customers.cend());
+        customers = {named(u"c3"_s, u"Cy"_s)};
+
+        QCOMPARE(scored.size(), 2);
+        QCOMPARE(*scored[0].customer, copy[0]);
+        QCOMPARE(scored[1].customer->name, u"Bob"_s);
+        const QList<Prospect> again = ProspectEngine::prospects(copy, {}, {}, rules, june);
+        QVERIFY(again[0].customer != scored[0].customer);
+        QCOMPARE(again, scored);
+        Prospect other = again[1];
+        ShopCustomer renamed = *other.customer;
+        renamed.name = u"Rob"_s;
+        other.customer = std::make_shared<const ShopCustomer>(renamed);
+        QVERIFY(other != scored[1]);
     }
 
     // A pass over many customers shares work between them (households, texts made once per value); each
@@ -461,7 +483,7 @@ private Q_SLOTS:
                 customer, household, detail == details.cend() ? nullptr : &*detail,
                 contact == contacts.cend() ? nullptr : &*contact, rules, now);
             const auto found = std::find_if(pass.cbegin(), pass.cend(), [&](const Prospect& p) {
-                return p.id == customer.id && p.customer == customer;
+                return p.id == customer.id && *p.customer == customer;
             });
             QCOMPARE(found != pass.cend(), alone.has_value());
             if (alone)

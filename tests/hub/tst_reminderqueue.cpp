@@ -11,10 +11,12 @@ Prospect prospect(const QString& id, const QString& name, QList<QString> reasons
 {
     Prospect p;
     p.id = id;
-    p.customer.id = id;
-    p.customer.name = name;
+    ShopCustomer customer;
+    customer.id = id;
+    customer.name = name;
     if (optOut)
-        p.customer.opt_out = true;
+        customer.opt_out = true;
+    p.customer = std::make_shared<const ShopCustomer>(std::move(customer));
     p.vehicle = u"2014 Hatch LX"_s;
     p.score = 60;
     p.reasons = std::move(reasons);
@@ -104,7 +106,7 @@ private Q_SLOTS:
         for (const ReminderDraft& draft : plan.drafts) {
             const auto chosen = std::find_if(prospects.cbegin(), prospects.cend(),
                                              [&draft](const Prospect& p) { return p.id == draft.id; });
-            QCOMPARE(draft, (ReminderDraft{chosen->id, chosen->customer.name, chosen->score,
+            QCOMPARE(draft, (ReminderDraft{chosen->id, chosen->customer->name, chosen->score,
                                            ReminderQueue::message(kind, *chosen, u"Maple Auto"_s, u"416-555-0101"_s)}));
         }
     }

@@ -34,8 +34,10 @@ QList<Prospect> manyProspects()
     for (int n = 0; n < 10'000; ++n) {
         Prospect p;
         p.id = u"p%1"_s.arg(n);
-        p.customer.id = p.id;
-        p.customer.name = u"Customer %1"_s.arg(n);
+        ShopCustomer customer;
+        customer.id = p.id;
+        customer.name = u"Customer %1"_s.arg(n);
+        p.customer = std::make_shared<const ShopCustomer>(std::move(customer));
         p.vehicle = n % 7 ? u"2016 Honda Civic"_s : QString();
         p.score = 100 - n % 100;
         p.reasons = reasons.first(2 + n % 7);

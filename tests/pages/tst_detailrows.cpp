@@ -47,7 +47,9 @@ Prospect prospect(int score, bool blocked = false)
 {
     Prospect result;
     result.id = u"P%1"_s.arg(score);
-    result.customer.name = u"Pat"_s;
+    ShopCustomer customer;
+    customer.name = u"Pat"_s;
+    result.customer = std::make_shared<const ShopCustomer>(std::move(customer));
     result.score = score;
     result.service = u"Oil change"_s;
     if (blocked)

@@ -40,8 +40,10 @@ Prospect synthetic(int n, bool blocked)
 {
     Prospect p;
     p.id = u"p%1"_s.arg(n, 4, 10, QChar(u'0'));
-    p.customer.id = p.id;
-    p.customer.name = u"Customer %1"_s.arg(n);
+    ShopCustomer customer;
+    customer.id = p.id;
+    customer.name = u"Customer %1"_s.arg(n);
+    p.customer = std::make_shared<const ShopCustomer>(std::move(customer));
     p.vehicle = u"2018 Toyota Corolla"_s;
     p.score = 90 - n % 60;
     p.reasons = {u"Oil change overdue by 12 days"_s, u"Regular customer: 6 visits"_s};
@@ -179,7 +181,7 @@ private Q_SLOTS:
         QCOMPARE(world().hub.contacts().value(first.id).dates.size(), 1);
         // Scored again away from the main thread.
         QTRY_VERIFY(!rescored.isEmpty());
-        QCOMPARE(world().hub.toast(), std::optional(u"Marked "_s + first.customer.name + u" as contacted"_s));
+        QCOMPARE(world().hub.toast(), std::optional(u"Marked "_s + first.customer->name + u" as contacted"_s));
 
         const auto again = std::find_if(world().hub.prospects().begin(), world().hub.prospects().end(),
                                         [&](const Prospect& p) { return p.id == first.id; });
@@ -210,7 +212,7 @@ private Q_SLOTS:
         const Prospect hidden = ready.at(1);
         control<QToolButton>(u"check-"_s + ready.first().id)->click();
         control<QToolButton>(u"check-"_s + hidden.id)->click();
-        screen.searchField()->setText(ready.first().customer.name);
+        screen.searchField()->setText(ready.first().customer->name);
         QVERIFY(!screen.list().contains(hidden));
 
         control(u"send-reminders"_s)->click();
@@ -392,12 +394,12 @@ private Q_SLOTS:
         });
         card.findChild<QPushButton*>(u"prospect-contacted"_s)->click();
         QCOMPARE(world().hub.contacts().keys(), QList{ready.id});
-        QCOMPARE(world().hub.toast(), std::optional(u"Marked "_s + ready.customer.name + u" as contacted"_s));
+        QCOMPARE(world().hub.toast(), std::optional(u"Marked "_s + ready.customer->name + u" as contacted"_s));
         card.setProspect(
             ready, false, [] {}, [] {}, [] {});
         card.findChild<QToolButton*>(u"prospect-snooze"_s)->menu()->findChild<QAction*>(u"snooze-7"_s)->trigger();
         QVERIFY(world().hub.contacts().value(ready.id).snoozedUntil);
-        QCOMPARE(world().hub.toast(), std::optional(u"Snoozed "_s + ready.customer.name + u" for 7 days"_s));
+        QCOMPARE(world().hub.toast(), std::optional(u"Snoozed "_s + ready.customer->name + u" for 7 days"_s));
     }
 
     void snoozeHides_data()
@@ -426,7 +428,7 @@ private Q_SLOTS:
         const QList<Prospect> rows = screen.model()->rows();
         QVERIFY(std::none_of(rows.begin(), rows.end(), [&](const Prospect& p) { return p.id == first.id; }));
         QVERIFY(!card(first.id));
-        QCOMPARE(world().hub.toast(), std::optional(u"Snoozed %1 for %2 days"_s.arg(first.customer.name).arg(days)));
+        QCOMPARE(world().hub.toast(), std::optional(u"Snoozed %1 for %2 days"_s.arg(first.customer->name).arg(days)));
     }
 
     void queuedChipFollowsTheQueue()
@@ -624,7 +626,7 @@ private Q_SLOTS:
                  prospects::draftText(row, ClientData::of(world().crm())));
         card->findChild<QPushButton*>(u"prospect-contacted"_s)->click();
         QCOMPARE(world().hub.contacts().keys(), QList{row.id});
-        QCOMPARE(world().hub.toast(), std::optional(u"Marked "_s + row.customer.name + u" as contacted"_s));
+        QCOMPARE(world().hub.toast(), std::optional(u"Marked "_s + row.customer->name + u" as contacted"_s));
     }
 
     // A focused button whose card is given another row does not keep the focus: it would act for a

@@ -12,8 +12,10 @@ Prospect prospect(const QString& id, const QString& name, const QString& vehicle
 {
     Prospect p;
     p.id = id;
-    p.customer.id = id;
-    p.customer.name = name;
+    ShopCustomer customer;
+    customer.id = id;
+    customer.name = name;
+    p.customer = std::make_shared<const ShopCustomer>(std::move(customer));
     p.vehicle = vehicle;
     p.service = service;
     p.blocked = std::move(blocked);

@@ -32,9 +32,11 @@ Prospect prospect(const QString& id, const QString& name, std::optional<bool> op
 {
     Prospect made;
     made.id = id;
-    made.customer.id = id;
-    made.customer.name = name;
-    made.customer.opt_out = optOut;
+    ShopCustomer customer;
+    customer.id = id;
+    customer.name = name;
+    customer.opt_out = optOut;
+    made.customer = std::make_shared<const ShopCustomer>(std::move(customer));
     made.vehicle = u"2017 Honda Civic"_s;
     made.score = 74;
     made.reasons = {u"Oil change due in 12 days"_s};
@@ -106,7 +108,7 @@ private Q_SLOTS:
 
     void plansAgainstTheQueue()
     {
-        hub().enqueue({{bo.id, bo.customer.name, bo.score, u"earlier"_s}}, ReminderTemplate::service);
+        hub().enqueue({{bo.id, bo.customer->name, bo.score, u"earlier"_s}}, ReminderTemplate::service);
         const QPointer<ReminderSheet> sheet = open({ann, ann, bo, optedOut, limited});
         QCOMPARE(ids(sheet->model()->drafts()), QStringList{ann.id});
         const QList<ReminderSkip> skipped = sheet->model()->skipped();
@@ -176,7 +178,7 @@ private Q_SLOTS:
     {
         // Bo was queued elsewhere while the sheet stood open: he is neither queued twice nor reported.
         const QPointer<ReminderSheet> sheet = open({ann, bo});
-        hub().enqueue({{bo.id, bo.customer.name, bo.score, u"elsewhere"_s}}, ReminderTemplate::winter);
+        hub().enqueue({{bo.id, bo.customer->name, bo.score, u"elsewhere"_s}}, ReminderTemplate::winter);
         button(sheet, u"queue-reminders"_s)->click();
         QCOMPARE(hub().queue().size(), 2);
         QCOMPARE(m_done, std::optional(QSet<QString>{ann.id}));

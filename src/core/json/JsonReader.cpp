@@ -202,6 +202,7 @@ Object::Object(const Parsed* document, size_t index)
     : m_document(document)
     , m_index(index)
     , m_end(document->tape.end(index))
+    , m_sharing(document->tape.sharingTexts())
 {
 }
 

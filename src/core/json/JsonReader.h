@@ -191,13 +191,15 @@ public:
 
 private:
     friend class Value;
+    friend class SharingTexts;
     Object(const Parsed* document, size_t index);
 
     static DecodeError missing(std::string_view key);
 
     const Parsed* m_document;
     size_t m_index;
-    size_t m_end; // where the members end
+    size_t m_end;    // where the members end
+    bool* m_sharing; // whether the document's texts are shared as they are read (SharingTexts)
 };
 
 class Array {
@@ -253,6 +255,25 @@ private:
     const Parsed* m_document;
     size_t m_index;
     size_t m_end;
+};
+
+// While one lives, the texts read from its object's document are shared with equal texts read before
+// (one string for "confirmed" across thousands of bookings): for fields whose values repeat across the
+// records of an answer. A shared text changed later detaches, as any QString.
+class SharingTexts {
+public:
+    explicit SharingTexts(const Object& object)
+        : m_sharing(object.m_sharing)
+        , m_was(std::exchange(*m_sharing, true))
+    {
+    }
+    ~SharingTexts() { *m_sharing = m_was; }
+    SharingTexts(const SharingTexts&) = delete;
+    SharingTexts& operator=(const SharingTexts&) = delete;
+
+private:
+    bool* m_sharing;
+    bool m_was;
 };
 
 // A parsed JSON text. Values point into it, so it must outlive them. Each thread keeps one parser and

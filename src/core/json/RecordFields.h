@@ -16,14 +16,24 @@
 // any other member is required. Keys are written in table order.
 namespace quorvane::json {
 
-template <class Record, class Member>
+template <class Record, class Member, bool Repeats = false>
 struct Field {
     std::string_view key;
     Member Record::*member;
+    // Whether the field's values repeat across the records of an answer (a status, a service, a day):
+    // its texts are read once each and shared (SharingTexts).
+    static constexpr bool repeats = Repeats;
 };
 
 template <class Record, class Member>
 constexpr Field<Record, Member> field(std::string_view key, Member Record::*member)
+{
+    return {key, member};
+}
+
+// A field whose values repeat across the records of an answer; written and read as any other.
+template <class Record, class Member>
+constexpr Field<Record, Member, true> repeating(std::string_view key, Member Record::*member)
 {
     return {key, member};
 }
@@ -83,15 +93,25 @@ void readFields(const Object& object, Record& record)
     forEachField<Record>([&](const auto& f) {
         using Member = std::remove_cvref_t<decltype(record.*(f.member))>;
         const std::optional<Value>& value = values[index++];
-        // An optional member is built in its place rather than moved in from a temporary optional.
-        if constexpr (IsOptional<Member>::value) {
-            if (value)
-                (record.*(f.member)).emplace(Object::requiredValue<typename Member::value_type>(f.key, value));
-            else
-                (record.*(f.member)).reset();
-        } else {
-            record.*(f.member) = Object::requiredValue<Member>(f.key, value);
+        const auto read = [&] {
+            // An optional member is built in its place rather than moved in from a temporary optional.
+            if constexpr (IsOptional<Member>::value) {
+                if (value)
+                    (record.*(f.member)).emplace(Object::requiredValue<typename Member::value_type>(f.key, value));
+                else
+                    (record.*(f.member)).reset();
+            } else {
+                record.*(f.member) = Object::requiredValue<Member>(f.key, value);
+            }
+        };
+        if constexpr (std::remove_cvref_t<decltype(f)>::repeats) {
+            if (value) {
+                const SharingTexts sharing(object);
+                read();
+                return;
+            }
         }
+        read();
     });
 }
 
@@ -148,4 +168,5 @@ struct Codec<T, void> {
 
 namespace quorvane {
 using json::field;
-}
+using json::repeating;
+} // namespace quorvane

@@ -2,6 +2,9 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
+#include <bit>
+
 namespace quorvane::json {
 
 // The tape, the string buffer and its padding are simdjson's internals, read here as 3.0.1 lays them out.
@@ -45,34 +48,56 @@ bool isAscii(const char* text, size_t size)
 
 } // namespace
 
+[[gnu::noinline]] void TextBlocks::makeRecent()
+{
+    // About one place for every few records of the document, within bounds that keep the table in cache.
+    constexpr size_t fewest = 64;
+    constexpr size_t most = 4096;
+    const size_t places = std::clamp<size_t>(std::bit_ceil(m_expected / 128 + 1), fewest, most);
+    m_recent = std::make_unique<Recent[]>(places);
+    m_recentMask = places - 1;
+}
+
 void TextBlocks::release()
 {
     if (m_block)
-        m_held.push_back({m_block, m_handed});
+        m_held.back().carved = m_carved;
     for (const Held& held : m_held) {
-        const int left = blockSize - held.handed + 1;
-        if (held.block->ref_.fetchAndSubOrdered(left) == left)
+        const qsizetype left = held.taken - held.carved - held.shared + 1;
+        if (held.block->ref_.fetchAndSubOrdered(int(left)) == left)
             Block::deallocate(held.block);
     }
     m_held.clear();
+    m_recent.reset();
+    m_recentMask = 0;
     m_block = nullptr;
-    m_handed = 0;
+    m_carved = 0;
     m_next = nullptr;
     m_left = 0;
+    m_sharing = false;
 }
 
-// A block takes at once a reference for every string it can hold (each takes one character at least,
-// its terminating null), so that handing out a string costs no atomic add.
+// A block takes its strings' references at once, so that handing out a string costs no atomic add: one
+// for each character, of which a carved string takes two at least (a text is never empty here, and ends
+// in its terminating null), so that carved strings hold half of them at most and shared ones the rest.
 [[gnu::noinline]] void TextBlocks::newBlock()
 {
     if (m_block)
-        m_held.push_back({m_block, m_handed});
+        m_held.back().carved = m_carved;
     const auto [block, data] = Block::allocate(blockSize);
-    block->ref_.fetchAndAddRelaxed(blockSize);
+    block->ref_.fetchAndAddRelaxed(int(blockSize));
+    m_held.push_back({block, blockSize, 0, 0});
     m_block = block;
-    m_handed = 0;
+    m_carved = 0;
     m_next = data;
     m_left = blockSize;
+}
+
+// A text shared many times has used up the references its block took ahead for shared strings.
+[[gnu::noinline]] void TextBlocks::takeMore(Held& held)
+{
+    held.block->ref_.fetchAndAddRelaxed(int(blockSize));
+    held.taken += blockSize;
 }
 
 // A text that is not ASCII, through the full decoder and a copy: rare enough.
@@ -110,6 +135,7 @@ bool SimdjsonTape::parse(const char* data, size_t size)
 {
     m_tape = nullptr;
     m_strings = nullptr;
+    m_texts.expect(size);
     if (m_parser->dom.parse(data, size).error() != simdjson::SUCCESS)
         return false;
     m_tape = m_parser->dom.doc.tape.get();

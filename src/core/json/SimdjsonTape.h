@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #ifdef __SSE2__
@@ -28,8 +29,13 @@ namespace quorvane::json {
 // where a QString of its own each made allocation the largest cost of a decode. Every string holds a
 // reference on its block, so the block lives as long as any of its strings; a string changed later
 // detaches, or grows in place once it is the block's last holder, as any QString. The document keeps its
-// blocks until it is released and takes their strings' references ahead: an atomic add per string cost
-// as much as carving its text.
+// blocks until it is released and takes their strings' references ahead, a block's worth at a time: an
+// atomic add per string cost as much as carving its text.
+//
+// The texts of fields that repeat across the records of one answer (statuses, sources, services, days)
+// are shared: while sharing, a text met again while it is still in the table of recent texts is the
+// string made the first time. The table has one place per hash and a size fixed by the document's
+// length, so a document of distinct texts costs a hash a text and no memory beyond the table.
 class TextBlocks {
 public:
     TextBlocks() = default;
@@ -37,21 +43,30 @@ public:
     TextBlocks& operator=(const TextBlocks&) = delete;
     ~TextBlocks() { release(); }
 
-    // A text of the parser's string buffer. The common case (a short ASCII text) stays inline; the rest
-    // is set apart so that it costs the common case no registers.
+    // Sizes the table of recent texts for a document of `bytes`, whose texts stay in the parser's string
+    // buffer until release(); it is made when the first text is shared.
+    void expect(size_t bytes) { m_expected = bytes; }
+
+    // A text of the parser's string buffer; while sharing, an equal one read before when the table still
+    // holds it. The common case (a short ASCII text) stays inline; the rest is set apart so that it costs
+    // the common case no registers.
     QString text(std::string_view utf8)
     {
         if (utf8.empty() || !fits(utf8.size())) [[unlikely]]
             return unkept(utf8);
+        if (m_sharing)
+            return shared(utf8);
         if (!widenAscii(utf8.data(), utf8.size(), room(qsizetype(utf8.size())))) [[unlikely]]
             return decoded(utf8);
         return close(qsizetype(utf8.size()));
     }
+    // Whether text() shares: set while reading a field whose values repeat, and cleared by release().
+    bool* sharing() { return &m_sharing; }
 
     // An ASCII text from anywhere: read a byte at a time, as nothing may be read past it.
     QString ascii(std::string_view text)
     {
-        if (!fits(text.size()))
+        if (text.empty() || !fits(text.size()))
             return QString::fromLatin1(text.data(), qsizetype(text.size()));
         char16_t* const out = room(qsizetype(text.size()));
         std::transform(text.begin(), text.end(), out, [](char c) { return char16_t(quint8(c)); });
@@ -96,10 +111,27 @@ public:
 private:
     using Block = QTypedArrayData<char16_t>;
 
-    // A block filled earlier, and how many strings it gave.
+    // A block of the document: the references taken on it ahead, and how many of them its carved and its
+    // shared strings hold. Carved strings take two characters at least, so they hold half the block's
+    // references at most; shared ones may hold the rest, and take more when they run out.
     struct Held {
         Block* block;
-        int handed;
+        qsizetype taken;
+        qsizetype carved; // kept in m_carved while the block is being filled
+        qsizetype shared;
+    };
+
+    // A text carved for this document: its bytes in the parser's string buffer and its string in a block.
+    struct Recent {
+        // Its first and last eight bytes, compared first: the bytes of another text are far away in
+        // memory, and a text of up to sixteen bytes needs no more.
+        quint64 head = 0;
+        quint64 tail = 0;
+        const char* utf8 = nullptr;
+        char16_t* text = nullptr;
+        quint32 bytes = 0;
+        quint32 size = 0;
+        size_t held = 0; // its block's place in m_held
     };
 
     // Whether a text of `size` UTF-8 bytes fits a block: the UTF-16 text is never longer than the UTF-8 one.
@@ -120,19 +152,35 @@ private:
         char16_t* const text = m_next;
         m_next += size + 1;
         m_left -= size + 1;
-        ++m_handed;
+        ++m_carved;
         return QString(QString::DataPointer(m_block, text, size));
     }
 
+    // One more shared string of `held`'s block.
+    Block* share(Held& held)
+    {
+        if (held.shared == held.taken - blockSize / 2) [[unlikely]]
+            takeMore(held);
+        ++held.shared;
+        return held.block;
+    }
+
+    inline QString shared(std::string_view utf8);
+    void makeRecent();
     void newBlock();
+    void takeMore(Held& held);
     QString decoded(std::string_view utf8);
     static QString unkept(std::string_view utf8);
 
-    std::vector<Held> m_held;
-    Block* m_block = nullptr; // the block being filled
-    int m_handed = 0;         // strings it has given
+    std::vector<Held> m_held;           // the last one is being filled
+    Block* m_block = nullptr;           // the block being filled
+    qsizetype m_carved = 0;             // strings carved from it
+    std::unique_ptr<Recent[]> m_recent; // the table of recent texts
+    size_t m_recentMask = 0;            // its size less one, a power of two
+    size_t m_expected = 0;              // the document's length
     char16_t* m_next = nullptr;
     qsizetype m_left = 0;
+    bool m_sharing = false;
 };
 
 // A parser and the document it holds, read in place on its tape: one word per value (a number takes a
@@ -245,6 +293,8 @@ public:
 
     // A string of the document as a QString, carved from the document's text blocks.
     QString text(std::string_view utf8) const { return m_texts.text(utf8); }
+    // Whether text() shares equal texts (TextBlocks::sharing()).
+    bool* sharingTexts() const { return m_texts.sharing(); }
     // An ASCII text from anywhere, carved the same way.
     QString ascii(std::string_view text) const { return m_texts.ascii(text); }
     // The document's own references on its text blocks go; the texts handed out keep theirs.
@@ -279,5 +329,26 @@ private:
     const std::uint8_t* m_strings = nullptr;
     mutable TextBlocks m_texts;
 };
+
+QString TextBlocks::shared(std::string_view utf8)
+{
+    const size_t size = utf8.size();
+    // Its first and last eight bytes tell most texts apart. Read as words, past a short text: the string
+    // buffer ends in padding.
+    const char* const bytes = utf8.data();
+    const quint64 head = SimdjsonTape::wordAt(bytes) & (size >= 8 ? ~quint64(0) : (quint64(1) << (8 * size)) - 1);
+    const quint64 tail = size > 8 ? SimdjsonTape::wordAt(bytes + size - 8) : 0;
+    const quint64 hash = (head ^ (tail * 0x9E37'79B9'7F4A'7C15ull) ^ size) * 0xBF58'476D'1CE4'E5B9ull;
+    if (!m_recent) [[unlikely]]
+        makeRecent();
+    Recent& recent = m_recent[size_t(hash >> 40) & m_recentMask];
+    if (recent.head == head && recent.tail == tail && recent.bytes == size
+        && (size <= 16 || SimdjsonTape::sameBytes(recent.utf8 + 8, bytes + 8, size - 16)))
+        return QString(QString::DataPointer(share(m_held[recent.held]), recent.text, recent.size));
+    char16_t* const out = room(qsizetype(size));
+    QString carved = widenAscii(bytes, size, out) ? close(qsizetype(size)) : decoded(utf8);
+    recent = {head, tail, bytes, out, quint32(size), quint32(carved.size()), m_held.size() - 1};
+    return carved;
+}
 
 } // namespace quorvane::json

@@ -36,7 +36,7 @@ DetailList prospectRows(const QList<Prospect>& prospects, qsizetype limit)
                 parts << part;
         const Tint tint = prospect->score >= 70 ? Tint::Green : prospect->score >= 45 ? Tint::Yellow : Tint::Secondary;
         list.rows << DetailRow{u"%1/100"_s.arg(prospect->score),
-                               prospect->customer.name,
+                               prospect->customer->name,
                                parts.join(u" · "_s),
                                prospect->blocked ? u"On hold"_s : u"Ready"_s,
                                tint,

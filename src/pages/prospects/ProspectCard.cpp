@@ -243,7 +243,7 @@ void ProspectCard::setProspect(Prospect p, bool checked, std::function<void()> t
     m_open = std::move(open);
     m_draft = std::move(draft);
     setChecked(checked);
-    m_name->setText(m_p.customer.name);
+    m_name->setText(m_p.customer->name);
     m_vehicle->setText(m_p.vehicle.isEmpty() ? QStringLiteral("Vehicle not on file") : m_p.vehicle);
     m_score->setText(QString::number(m_p.score));
     setColour(m_score, kit::color(leads::scoreTint(m_p.score)));

@@ -39,7 +39,7 @@ QVariant ProspectListModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= m_shown.size())
         return {};
     if (role == Qt::DisplayRole)
-        return prospect(index.row()).customer.name;
+        return prospect(index.row()).customer->name;
     if (role == CheckedRole)
         return isChecked(index.row());
     return {};

@@ -12,7 +12,7 @@ namespace quorvane::prospects {
 
 bool matches(const Prospect& prospect, const QString& search)
 {
-    return joinedContains({prospect.customer.name, prospect.vehicle, prospect.service}, search);
+    return joinedContains({prospect.customer->name, prospect.vehicle, prospect.service}, search);
 }
 
 QList<qsizetype> shown(const QList<Prospect>& all, bool readyOnly, const QString& search)
@@ -32,7 +32,7 @@ QStringList searchTexts(const QList<Prospect>& all)
     QStringList texts;
     texts.reserve(all.size());
     for (const Prospect& prospect : all)
-        texts.append(joinedFolded({prospect.customer.name, prospect.vehicle, prospect.service}));
+        texts.append(joinedFolded({prospect.customer->name, prospect.vehicle, prospect.service}));
     return texts;
 }
 

@@ -21,7 +21,7 @@ DraftSheet::DraftSheet(const Prospect& prospect, const QString& text, std::funct
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::WindowModal);
-    const QString title = QStringLiteral("Draft for ") + prospect.customer.name;
+    const QString title = QStringLiteral("Draft for ") + prospect.customer->name;
     setWindowTitle(title);
     setFixedWidth(500);
 
