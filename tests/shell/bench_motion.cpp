@@ -53,12 +53,6 @@ class MotionBenchmark : public QObject {
     LiveHub& hub() { return m_root->controller().hub(); }
     ShellState& shell() { return m_root->controller().shell(); }
 
-    static void settle(int ms = 400)
-    {
-        QEventLoop loop;
-        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
     // What a transition costs: `start` and the window's first frame after it (the new page or drawer
     // built, laid out and drawn: that is the view's own cost), then the longest gap between frames
     // until `done` holds, and apart the longest over the frames just after, which show the view itself
@@ -99,7 +93,7 @@ class MotionBenchmark : public QObject {
     {
         m_store->setPage(page);
         QVERIFY(test::runUntil([this] { return !pageFading(); }, 2000));
-        settle();
+        test::settle();
     }
 
 private Q_SLOTS:
@@ -118,11 +112,11 @@ private Q_SLOTS:
         m_root->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_root.get()));
         await(m_crm->session().signIn(MockLogin::password()));
-        settle(1500);
+        test::settle(1500);
         QCOMPARE(m_crm->session().phase(), CRMPhase::signedIn);
         QCOMPARE(m_crm->refresher().snapshot().shopCustomers.size(), 10000);
         shell().setChatOpen(true);
-        settle();
+        test::settle();
     }
 
     void cleanupTestCase() { m_root.reset(); }

@@ -114,9 +114,9 @@ private:
         test::GapProbe probe;
         probe.start();
         await(m_crm->refresher().refresh());
-        if (!QTest::qWaitFor([&] { return hub().lastAutoCheck() != before; }, 20000))
+        if (!test::runUntil([&] { return hub().lastAutoCheck() != before; }, 20000))
             qWarning("the hub did not follow the refresh");
-        QTest::qWait(500);
+        test::settle(500);
         return gapOf(probe);
     }
 
@@ -135,9 +135,9 @@ private:
         change();
         const test::FirstPaint first(area(), probe);
         const test::FirstPaint drawn(page(), probe, test::notUnderAFade(page()));
-        if (!QTest::qWaitFor([&] { return first.at() >= 0 && drawn.at() >= 0; }, 5000))
+        if (!test::runUntil([&] { return first.at() >= 0 && drawn.at() >= 0; }, 5000))
             qWarning("no frame painted the switch");
-        QTest::qWait(600);
+        test::settle(600);
         return {gapOf(probe), first.at(), drawn.at()};
     }
 
@@ -150,7 +150,7 @@ private:
             test::GapProbe probe;
             probe.start();
             QTest::keyClick(field, code, Qt::NoModifier);
-            QTest::qWait(40);
+            test::settle(40);
             gaps.append(gapOf(probe));
         };
         for (const Qt::Key letter : {Qt::Key_O, Qt::Key_I, Qt::Key_L})
@@ -203,7 +203,7 @@ private Q_SLOTS:
         m_window->setContent(m_root);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        QTest::qWait(300);
+        test::settle(300);
     }
 
     void cleanupTestCase()
@@ -221,16 +221,16 @@ private Q_SLOTS:
                 break;
             const double empty = test::residentMegabytes();
             m_store->setPage(QStringLiteral("Leads"));
-            QTest::qWait(300);
+            test::settle(300);
             // The first refresh is the sign-in's own.
             test::GapProbe first;
             first.start();
             const auto before = hub().lastAutoCheck();
             await(m_crm->session().signIn(MockLogin::password()));
             QCOMPARE(m_crm->session().phase(), CRMPhase::signedIn);
-            QVERIFY(QTest::qWaitFor([&] { return !m_crm->refresher().refreshing() && hub().lastAutoCheck() != before; },
-                                    60000));
-            QTest::qWait(1500);
+            QVERIFY(test::runUntil([&] { return !m_crm->refresher().refreshing() && hub().lastAutoCheck() != before; },
+                                   60000));
+            test::settle(1500);
             const Gap firstGap = gapOf(first);
             const double afterFirst = test::residentMegabytes();
             const double answers = double(json::encode(m_crm->refresher().snapshot().customers).size()
@@ -249,7 +249,7 @@ private Q_SLOTS:
                   longestWall(gaps), gaps[0].wall, gaps[1].wall, gaps[2].wall, gaps[0].busy, gaps[1].busy, gaps[2].busy,
                   firstGap.wall, firstGap.busy);
             refresh();
-            QTest::qWait(1500);
+            test::settle(1500);
             const double afterFifth = test::residentMegabytes();
             qInfo("resident memory: empty session %.0f MB, after the first refresh %.0f MB, after the fifth %.0f MB "
                   "(%.0f%% of the first); above the empty session %.0f MB = %.1f x the %.1f MB of decoded answers",
@@ -262,7 +262,7 @@ private Q_SLOTS:
                 const QString page = entry.name.toString();
                 if (page == m_store->page())
                     m_store->setPage(QStringLiteral("Tevo"));
-                QTest::qWait(400);
+                test::settle(400);
                 const Switch shown = switchTo([&] { m_store->setPage(page); },
                                               [&] { return m_root->screen()->parentWidget(); },
                                               [&] { return m_root->screen(); });
@@ -284,9 +284,9 @@ private Q_SLOTS:
             }
             // The command palette's filter field, over a page.
             m_store->setPage(QStringLiteral("Leads"));
-            QTest::qWait(400);
+            test::settle(400);
             m_root->controller().shell().setPalette(true);
-            QTest::qWait(300);
+            test::settle(300);
             auto* paletteField = m_root->findChild<QLineEdit*>(QStringLiteral("palette-field"));
             QVERIFY(paletteField);
             const QList<Gap> keys = typeInto(paletteField);

@@ -27,6 +27,15 @@ inline double residentMegabytes()
     return double(fields.value(1).toLongLong()) * double(sysconf(_SC_PAGESIZE)) / 1e6;
 }
 
+// Lets the window finish what the last step started (deferred redraws, fades, loads) in an event loop
+// that never sleeps between its turns, unlike QTest::qWait, whose naps a GapProbe would count.
+inline void settle(int ms = 400)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 // Runs the event loop until `done` holds, at most `ms`, without the naps of QTest::qWait that a
 // GapProbe would count.
 inline bool runUntil(const std::function<bool()>& done, int ms)

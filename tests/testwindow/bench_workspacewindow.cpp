@@ -58,20 +58,11 @@ class WorkspaceWindowBenchmark : public QObject {
 
     WorkspaceController& controller() { return m_view->controller(); }
 
-    // Lets the window finish what the last step started (deferred redraws, fades, loads) in an event
-    // loop that never sleeps between its turns, unlike QTest::qWait, whose naps the probe would count.
-    static void settle(int ms = 400)
-    {
-        QEventLoop loop;
-        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-
     // Waits until the refresh has ended and its snapshot is sealed, then lets the window follow it.
     void refresh()
     {
         await(m_crm->refresher().refresh());
-        settle();
+        test::settle();
     }
 
     // Shows `page` as a sidebar press does; the month view is the calendar with its picker on "Month".
@@ -99,7 +90,7 @@ class WorkspaceWindowBenchmark : public QObject {
         if (m_crm->session().phase() == CRMPhase::signedIn)
             return;
         await(m_crm->session().signIn(MockLogin::password()));
-        settle();
+        test::settle();
         QCOMPARE(m_crm->session().phase(), CRMPhase::signedIn);
     }
 
@@ -137,7 +128,7 @@ private Q_SLOTS:
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
         controller().assistant().setDock(true);
-        settle();
+        test::settle();
     }
 
     void cleanupTestCase() { m_view.reset(); }
@@ -149,7 +140,7 @@ private Q_SLOTS:
         test::GapProbe probe;
         probe.start();
         await(m_crm->session().signIn(MockLogin::password()));
-        settle();
+        test::settle();
         const double signIn = probe.longest();
         QCOMPARE(m_crm->session().phase(), CRMPhase::signedIn);
         QCOMPARE(m_crm->refresher().snapshot().shopCustomers.size(), 10000);
@@ -160,7 +151,7 @@ private Q_SLOTS:
         for (int question = 0; question < SmoothAssistant::savedMessages / 2; ++question)
             controller().assistant().ask(u"stats"_s, *m_crm, nullptr, true);
         QCOMPARE(controller().assistant().messages().size(), SmoothAssistant::savedMessages);
-        settle();
+        test::settle();
         double longest = 0;
         for (int run = 2; run <= 5; ++run) {
             probe.start();
@@ -183,7 +174,7 @@ private Q_SLOTS:
         QFETCH(QString, page);
         signedIn();
         show(page);
-        settle();
+        test::settle();
         double longest = 0;
         for (int run = 0; run < 3; ++run) {
             test::GapProbe probe;
@@ -207,7 +198,7 @@ private Q_SLOTS:
         const QString before = all.at((all.indexOf(page) + all.size() - 1) % all.size());
         show(u"Tevo"_s);
         show(before);
-        settle(1000);
+        test::settle(1000);
         test::GapProbe probe;
         probe.start();
         QWidget* shown = nullptr;
@@ -222,7 +213,7 @@ private Q_SLOTS:
         const test::FirstPaint first(shown->parentWidget(), probe);
         const test::FirstPaint paint(shown, probe, test::notUnderAFade(shown));
         QVERIFY(test::runUntil([&] { return first.painted() && paint.painted(); }, 10000));
-        settle(1500);
+        test::settle(1500);
         const double longest = probe.longest();
         QCOMPARE(m_store->page(), page == calendarMonth ? u"Calendar"_s : page);
         if (page == u"Calls")
@@ -248,10 +239,10 @@ private Q_SLOTS:
         QFETCH(QString, field);
         signedIn();
         show(page);
-        settle();
+        test::settle();
         if (field == u"palette-field") {
             controller().assistant().setPalette(true);
-            settle();
+            test::settle();
         }
         QLineEdit* edit = nullptr;
         for (auto* candidate : m_view->findChildren<QLineEdit*>(field))
@@ -264,7 +255,7 @@ private Q_SLOTS:
             test::GapProbe probe;
             probe.start();
             QTest::keyClick(edit, typed);
-            settle();
+            test::settle();
             gaps.append(probe.longest());
         };
         for (const char letter : {'m', 'a', 'r'})
