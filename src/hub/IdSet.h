@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Uuid.h"
 #include "core/json/JsonReader.h"
 #include "core/json/JsonWriter.h"
 
@@ -37,12 +38,11 @@ public:
 
 private:
     struct Packed {
-        quint64 high = 0;
-        quint64 low = 0;
+        Uuid id;
         quint32 form = 0; // the prefix's place in the list of prefixes, times two, plus one in upper case
 
         bool operator==(const Packed&) const = default;
-        friend size_t qHash(const Packed& key, size_t seed) { return qHashMulti(seed, key.high, key.low, key.form); }
+        friend size_t qHash(const Packed& key, size_t seed) { return qHashMulti(seed, key.id, key.form); }
     };
 
     // Nothing for an id that is not a known prefix and a UUID in one case.
