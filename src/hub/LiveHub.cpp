@@ -8,9 +8,13 @@
 #include "hub/Formatters.h"
 #include "hub/PeopleIndex.h"
 #include "hub/SaveQueue.h"
+#include "platform/FreedMemory.h"
 #include "platform/Settings.h"
 
+#include <QThreadPool>
+
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <utility>
 
@@ -37,6 +41,9 @@ LiveHub::LiveHub(Settings& settings, SoundPlayer& sound, Keychain& keychain, QOb
     , m_derived(std::make_shared<const Derived>())
     , m_lastEventAt(distantPast)
 {
+    m_quiet.setSingleShot(true);
+    m_quiet.setInterval(std::chrono::milliseconds(300));
+    connect(&m_quiet, &QTimer::timeout, this, [] { QThreadPool::globalInstance()->start(&FreedMemory::giveBack); });
 }
 
 LiveHub::~LiveHub() = default;

@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QTimer>
 
 #include <QCoroTask>
 
@@ -428,6 +429,7 @@ private:
     IdSet m_known; // ids of server-made events already seen by a rebuild
     std::unique_ptr<SaveQueue> m_saves;
     std::shared_ptr<const Derived> m_derived;
+    QTimer m_quiet; // runs once a derivation's work has quieted down: the free pages go back then
     quint64 m_feedGeneration = 0;
     quint64 m_passGeneration = 0;
     quint64 m_scoreGeneration = 0;

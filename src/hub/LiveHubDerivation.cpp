@@ -3,11 +3,9 @@
 
 #include "account/OffMainThread.h"
 #include "hub/ProspectEngine.h"
-#include "platform/FreedMemory.h"
 
 #include <QCoreApplication>
 #include <QCoroTimer>
-#include <QThreadPool>
 
 #include <chrono>
 #include <coroutine>
@@ -144,12 +142,13 @@ QCoro::Task<> LiveHub::follow(QPointer<LiveHub> hub, QPointer<CRM> client, Work 
             && hub->passHolds(ClientData::of(*client)))
             hub->runPass(*client, done.crm, now, *done.plan);
     }
-    // What was not applied, and what the applied parts replaced, is freed away from here, and what that
-    // frees goes back to the system.
-    QThreadPool::globalInstance()->start([held = std::make_shared<Derivation>(std::move(done))]() mutable {
-        held.reset();
-        FreedMemory::giveBack();
-    });
+    // What was not applied, and what the applied parts replaced, is freed away from here. The pages and
+    // the window go on following the new state for some frames, on workers too, and free what they
+    // replaced: the free pages go back to the system once no derivation has ended for 300 ms (a trim at
+    // once left some megabytes behind).
+    releaseAway(std::make_shared<Derivation>(std::move(done)));
+    if (hub)
+        hub->m_quiet.start();
 }
 
 void LiveHub::applyScoring(Scoring& scoring)
