@@ -99,9 +99,9 @@ private Q_SLOTS:
         QCOMPARE(now.leads, first);
         QVERIFY(!now.leads.isSharedWith(first));
         const UnifiedLead* known = now.lead(u"shop-S1"_s);
-        QVERIFY(known && known->shop);
-        QCOMPARE(known->shop.get(), &now.crm.shopCustomers.at(0));
-        QCOMPARE(now.lead(u"lead-L1"_s)->lead.get(), &now.crm.customers.at(0));
+        QVERIFY(known && known->shop());
+        QCOMPARE(known->shop(), &now.crm.shopCustomers.at(0));
+        QCOMPARE(now.lead(u"lead-L1"_s)->lead(), &now.crm.customers.at(0));
     }
 
     // A unified lead is found by its id through the people index: of two records with one id the one
@@ -143,9 +143,9 @@ private Q_SLOTS:
         derived.unify(Instant::now());
 
         const UnifiedLead* lead = derived.lead(id);
-        QCOMPARE(lead ? lead->name : QString(), found);
+        QCOMPARE(lead ? lead->name() : QString(), found);
         if (lead)
-            QCOMPARE(lead->id, id);
+            QCOMPARE(lead->id(), id);
     }
 
     // Equal shop customers newly decoded score to equal prospects: nothing is announced, yet the
