@@ -14,7 +14,7 @@
 namespace quorvane {
 
 // Where a unified lead comes from; its text is what the Leads page shows and filters by.
-enum class LeadKind { newLead, existing };
+enum class LeadKind : quint8 { newLead, existing };
 
 QString leadKindText(LeadKind kind);
 // Nothing for any text but the two kind texts.
