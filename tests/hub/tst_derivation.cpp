@@ -104,6 +104,41 @@ private Q_SLOTS:
         QCOMPARE(now.lead(u"lead-L1"_s)->lead(), &now.crm.customers.at(0));
     }
 
+    // Over the very same lists the unified list is kept only while the clock has changed nothing in it: a
+    // follow-up falling due or a lead growing older gives the pages a new list.
+    void aRebuildOverTheSameListsFollowsTheClock_data()
+    {
+        QTest::addColumn<QString>("field"); // the time set on the lead, an hour from the first rebuild
+        QTest::addColumn<int>("scoreBefore");
+        QTest::addColumn<bool>("dueSoon"); // at the second rebuild, two hours later
+        QTest::addColumn<int>("score");
+        QTest::newRow("a follow-up falls due") << u"follow_up_at"_s << 60 << true << 60;
+        QTest::newRow("a lead turns two days old") << u"created_at"_s << 80 << false << 70;
+    }
+    void aRebuildOverTheSameListsFollowsTheClock()
+    {
+        QFETCH(QString, field);
+        const Instant first = Instant::now();
+        const Instant second = first.advanced(2 * 3600);
+        CRMCustomer lead;
+        lead.id = u"L1"_s;
+        if (field == u"follow_up_at")
+            lead.follow_up_at = first.advanced(3600).toDateTime().toString(Qt::ISODate);
+        else
+            lead.created_at = first.advanced(3600 - 2 * 86400).toDateTime().toString(Qt::ISODate);
+        ClientData crm;
+        crm.customers = {lead};
+
+        Derived before = Derived::named(crm);
+        before.unify(first);
+        QCOMPARE(before.leads.first().dueSoon(), false);
+        QTEST(before.leads.first().score(), "scoreBefore");
+        Derived after = Derived::named(crm, &before);
+        after.unify(second, &before);
+        QTEST(after.leads.first().dueSoon(), "dueSoon");
+        QTEST(after.leads.first().score(), "score");
+    }
+
     // A unified lead is found by its id through the people index: of two records with one id the one
     // ranked first in the unified list is found, and a website lead and a shop customer sharing an id
     // stay apart.
