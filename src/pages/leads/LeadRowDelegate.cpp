@@ -50,12 +50,8 @@ QSize LeadRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModel
 const QPixmap& LeadRowDelegate::tagPixmap(const QString& tag) const
 {
     auto found = m_tags.find(tag);
-    if (found == m_tags.end()) {
-        AChip chip(tag, kit::color(tagTint(tag)), false);
-        chip.resize(chip.sizeHint());
-        chip.setAttribute(Qt::WA_TranslucentBackground);
-        found = m_tags.insert(tag, chip.grab());
-    }
+    if (found == m_tags.end())
+        found = m_tags.insert(tag, AChip::render(tag, kit::color(tagTint(tag)), false));
     return *found;
 }
 
@@ -82,9 +78,7 @@ void LeadRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
 
     const QRect avatar(inner.left(), middle - avatarSize / 2, avatarSize, avatarSize);
     const QColor avatarTint = lead.kind() == LeadKind::existing ? kit::color(Tint::Teal) : kit::blue;
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(kit::faded(avatarTint, 0.25));
-    painter->drawEllipse(avatar);
+    rowpaint::disc(painter, avatar, kit::faded(avatarTint, 0.25));
     painter->setFont(m_avatar);
     painter->setPen(kit::ink);
     painter->drawText(avatar, Qt::AlignCenter, initials(lead.name()));
