@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/OptionalText.h"
 #include "core/json/JsonCodec.h"
 
 #include <QHashFunctions>
@@ -12,10 +13,10 @@ namespace quorvane {
 // A server value whose JSON kind varies (a count sent as 75, "75" or 75.9): any scalar is kept as its
 // text, so a record never fails over it. Arrays and objects hold no text.
 struct Loose {
-    std::optional<QString> text;
+    OptionalText text;
 
     Loose() = default;
-    explicit Loose(std::optional<QString> value)
+    explicit Loose(OptionalText value)
         : text(std::move(value))
     {
     }
@@ -31,10 +32,15 @@ struct Loose {
     bool operator==(const Loose&) const = default;
 };
 
-inline size_t qHash(const Loose& value, size_t seed = 0)
-{
-    seed = qHashMulti(seed, value.text.has_value());
-    return value.text ? qHashMulti(seed, *value.text) : seed;
-}
+// An absent value holds a text no reading makes: empty, at an address of its own. A value with no text
+// and every text, the empty one too, stay apart from it.
+template <>
+struct InlineAbsence<Loose> {
+    static Loose absent();
+    static bool isAbsent(const Loose& value);
+    static void makePresent(Loose&) {}
+};
+
+inline size_t qHash(const Loose& value, size_t seed = 0) { return qHash(value.text, seed); }
 
 } // namespace quorvane

@@ -5,6 +5,7 @@
 #include "account/KeychainItems.h"
 #include "account/ShopRecords.h"
 #include "core/Instant.h"
+#include "core/OptionalText.h"
 #include "core/Tint.h"
 #include "core/Uuid.h"
 #include "core/json/RecordFields.h"
@@ -115,7 +116,6 @@ public:
     using Prospects = QList<Prospect>;
     using Queue = QList<ReminderItem>;
     using Expanded = QSet<Uuid>;
-    using OptionalText = std::optional<QString>;
     using OptionalInstant = std::optional<Instant>;
 
 private:
