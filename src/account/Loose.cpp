@@ -84,21 +84,7 @@ QString wholeText(const json::Value& value, qint64 number)
     return value.asciiText(std::string_view(digits.data(), size_t(result.ptr - digits.data())));
 }
 
-// The absent value's text. Copies of a QString over static data keep its address, so the mark holds
-// through copies of the record.
-constexpr char16_t absentMark[1] = {u'\0'};
-
 } // namespace
-
-Loose InlineAbsence<Loose>::absent()
-{
-    return Loose(QString(QString::DataPointer(nullptr, const_cast<char16_t*>(absentMark), 0)));
-}
-
-bool InlineAbsence<Loose>::isAbsent(const Loose& value)
-{
-    return value.text && value.text->data_ptr().data() == absentMark;
-}
 
 std::optional<qint64> Loose::integer() const
 {

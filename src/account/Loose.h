@@ -33,11 +33,14 @@ struct Loose {
 };
 
 // An absent value holds a text no reading makes: empty, at an address of its own. A value with no text
-// and every text, the empty one too, stay apart from it.
+// and every text, the empty one too, stay apart from it. Copies of a QString over static data keep its
+// address, so the mark holds through copies of the record. The address is one per binary: the loaded
+// modules (quorvane_module) would each have their own, and none of them handles records.
 template <>
 struct InlineAbsence<Loose> {
-    static Loose absent();
-    static bool isAbsent(const Loose& value);
+    static constexpr char16_t mark[1] = {u'\0'};
+    static Loose absent() { return Loose(QString(QString::DataPointer(nullptr, const_cast<char16_t*>(mark), 0))); }
+    static bool isAbsent(const Loose& value) { return value.text && value.text->data_ptr().data() == mark; }
     static void makePresent(Loose&) {}
 };
 
