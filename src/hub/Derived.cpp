@@ -49,8 +49,8 @@ void Derived::unify(Instant now, const Derived* previous)
     leadAt = QList<qint32>(crm.customers.size() + crm.shopCustomers.size(), -1);
     for (qsizetype at = 0; at < leads.size(); ++at) {
         const UnifiedLead& each = leads.at(at);
-        const qsizetype place = each.lead ? leadPlace(*people.lead(each.lead->id))
-                                          : shopPlace(*people.shopCustomer(each.shop->id));
+        const qsizetype place = each.lead() ? leadPlace(*people.lead(each.lead()->id))
+                                            : shopPlace(*people.shopCustomer(each.shop()->id));
         if (leadAt.at(place) < 0)
             leadAt[place] = qint32(at);
     }

@@ -340,9 +340,9 @@ LiveHub::Answer leads(const ClientData& crm, const AgentPreferences& prefs, Inst
     const qsizetype recent = countSince(crm.customers, now.advanced(-7 * secondsPerDay));
     QStringList top;
     for (const UnifiedLead& lead : LiveHub::unified(crm, prefs, now)) {
-        if (lead.kind != LeadKind::newLead)
+        if (lead.kind() != LeadKind::newLead)
             continue;
-        top.append(lead.name + QStringLiteral(" (") + QString::number(lead.score) + u')');
+        top.append(lead.name() + QStringLiteral(" (") + QString::number(lead.score()) + u')');
         if (top.size() == topLeads)
             break;
     }

@@ -7,7 +7,6 @@
 #include "hub/Formatters.h"
 #include "hub/LiveHub.h"
 #include "hub/ReasonText.h"
-#include "hub/SameRecord.h"
 #include "hub/TextMemo.h"
 
 #include <QHash>
@@ -125,15 +124,34 @@ QString oilDueText(qint64 days)
     return QStringLiteral("Oil change due in ") + QString::number(days) + QStringLiteral(" days");
 }
 
-// Texts that thousands of leads share, made once per value: their phone numbers (households share
-// one), and for shop customers their first two service tags and their days until the oil change is due.
-// Keys that view texts view the client's records, which the leads hold.
-struct LeadTexts {
+const QString& noText()
+{
+    static const QString empty;
+    return empty;
+}
+
+template <class Text>
+const QString& orEmpty(const Text& text)
+{
+    return text ? *text : noText();
+}
+
+ShopMark shopMark(const ShopCustomer& customer)
+{
+    if (customer.overdue.value_or(false))
+        return ShopMark::overdue;
+    return customer.daysUntilDue && *customer.daysUntilDue <= dueWindowDays ? ShopMark::dueSoon : ShopMark::none;
+}
+
+} // namespace
+
+// Their phone numbers (households share one), and for shop customers their first two service tags. Keys
+// that view texts view the client's records, which the leads hold.
+struct UnifiedLead::Texts {
     DayDates days;
     TextMemo<QStringView> phones;
     // By the number of tags (up to two) and the tags themselves, which the client's list keeps.
     TextMemo<std::pair<qsizetype, std::pair<QStringView, QStringView>>> services;
-    TextMemo<qint64> dues;
 
     QString phone(const std::optional<QString>& text)
     {
@@ -149,81 +167,132 @@ struct LeadTexts {
         const QStringView second = count == 2 ? QStringView(tags->at(1)) : QStringView();
         return services.get({count, {tags->at(0), second}}, [&] { return serviceTagsText(*tags); });
     }
-    QString due(const std::optional<qint64>& days)
-    {
-        if (!days || *days > dueWindowDays)
-            return QString();
-        return dues.get(*days, [&] { return oilDueText(*days); });
-    }
 };
 
-UnifiedLead fromLead(std::shared_ptr<const CRMCustomer> record, Instant now, LeadTexts& texts)
+UnifiedLead UnifiedLead::of(std::shared_ptr<const CRMCustomer> record, Instant now, Texts& texts)
 {
     const CRMCustomer& lead = *record;
     const std::optional<Instant> created = instantOf(lead.created_at);
     const bool optOut = lead.opt_out.value_or(false);
     const std::optional<qint64> quoted = lead.quoted_amount_minor.value_or(Loose()).integer();
+    const std::optional<Instant> followUp = instantOf(lead.follow_up_at);
 
     UnifiedLead entry;
-    entry.id = reasonText::text(u"lead-", lead.id);
-    entry.kind = LeadKind::newLead;
-    entry.name = lead.name.value_or(QStringLiteral("Unknown"));
-    entry.phone = texts.phone(lead.phone);
-    entry.email = lead.email.value_or(QString());
-    entry.source = websiteSource;
-    entry.stage = lead.stage.value_or(QStringLiteral("New"));
-    entry.service = lead.service.value_or(QString());
-    if (quoted)
-        entry.amount = money(*quoted, lead.quoted_currency.value_or(QStringLiteral("CAD")));
-    entry.date = created;
-
-    const int score = stageBase(entry.stage) + (quoted && *quoted >= 1 ? 10 : 0) + recencyPoints(created, now);
-    entry.score = optOut ? 0 : std::max(score, 0);
-
-    const std::optional<Instant> followUp = instantOf(lead.follow_up_at);
-    entry.dueSoon = followUp && *followUp <= now;
-    entry.due = entry.dueSoon ? followUpDue : QString();
-    entry.optOut = optOut;
-    entry.tags = leadTags(entry.dueSoon, optOut);
-    entry.lead = std::move(record);
+    entry.m_kind = LeadKind::newLead;
+    entry.m_phone = texts.phone(lead.phone);
+    entry.m_service = orEmpty(lead.service);
+    entry.m_date = created;
+    const int score = stageBase(lead.stage.value_or(QStringLiteral("New"))) + (quoted && *quoted >= 1 ? 10 : 0)
+                      + recencyPoints(created, now);
+    entry.m_score = optOut ? 0 : std::max(score, 0);
+    entry.m_dueSoon = followUp && *followUp <= now;
+    entry.m_optOut = optOut;
+    entry.m_record = std::move(record);
     return entry;
 }
 
-UnifiedLead fromShopCustomer(std::shared_ptr<const ShopCustomer> record, Instant now, LeadTexts& texts)
+UnifiedLead UnifiedLead::of(std::shared_ptr<const ShopCustomer> record, Instant now, Texts& texts)
 {
     const ShopCustomer& customer = *record;
-    const bool overdue = customer.overdue.value_or(false);
-    const bool withinWindow = customer.daysUntilDue && *customer.daysUntilDue <= dueWindowDays;
+    const ShopMark mark = shopMark(customer);
     const bool optOut = customer.opt_out.value_or(false);
     const std::optional<Instant> lastVisit = texts.days.of(customer.last_visit);
 
     UnifiedLead entry;
-    entry.id = reasonText::text(u"shop-", customer.id);
-    entry.kind = LeadKind::existing;
-    entry.name = customer.name;
-    entry.phone = texts.phone(customer.phone);
-    entry.email = customer.email.value_or(QString());
-    entry.source = shopSource;
-    entry.stage = overdue ? QStringLiteral("Due") : QStringLiteral("Customer");
-    entry.service = texts.service(customer.service_tags);
-    entry.date = lastVisit;
+    entry.m_kind = LeadKind::existing;
+    entry.m_phone = texts.phone(customer.phone);
+    entry.m_service = texts.service(customer.service_tags);
+    entry.m_date = lastVisit;
 
-    qint64 score = overdue ? 60 : withinWindow ? 50 : 30;
+    qint64 score = mark == ShopMark::overdue ? 60 : mark == ShopMark::dueSoon ? 50 : 30;
     // Three points a visit up to 15; the bounds keep a nonsense count from overflowing.
     score += 3 * std::clamp<qint64>(customer.visit_count.value_or(0), -1000, 5);
     if (lastVisit && now.secondsSince(*lastVisit) < 365 * secondsPerDay)
         score += 10;
-    entry.score = optOut ? 0 : int(std::clamp<qint64>(score, 0, 100));
+    entry.m_score = optOut ? 0 : int(std::clamp<qint64>(score, 0, 100));
 
-    entry.due = texts.due(customer.daysUntilDue);
-    entry.dueSoon = overdue || withinWindow;
-    entry.optOut = optOut;
-    entry.tags = shopTags(overdue ? ShopMark::overdue : withinWindow ? ShopMark::dueSoon : ShopMark::none, optOut);
-    entry.shop = std::move(record);
+    entry.m_dueSoon = mark != ShopMark::none;
+    entry.m_optOut = optOut;
+    entry.m_record = std::move(record);
     return entry;
 }
 
-} // namespace
+const CRMCustomer* UnifiedLead::lead() const
+{
+    return m_kind == LeadKind::newLead ? static_cast<const CRMCustomer*>(m_record.get()) : nullptr;
+}
+
+const ShopCustomer* UnifiedLead::shop() const
+{
+    return m_kind == LeadKind::existing ? static_cast<const ShopCustomer*>(m_record.get()) : nullptr;
+}
+
+QString UnifiedLead::id() const
+{
+    if (const CRMCustomer* record = lead())
+        return reasonText::text(u"lead-", record->id);
+    if (const ShopCustomer* record = shop())
+        return reasonText::text(u"shop-", record->id);
+    return QString();
+}
+
+const QString& UnifiedLead::name() const
+{
+    static const QString unknown = QStringLiteral("Unknown");
+    if (const CRMCustomer* record = lead())
+        return record->name ? *record->name : unknown;
+    if (const ShopCustomer* record = shop())
+        return record->name;
+    return noText();
+}
+
+const QString& UnifiedLead::email() const
+{
+    if (const CRMCustomer* record = lead())
+        return orEmpty(record->email);
+    if (const ShopCustomer* record = shop())
+        return orEmpty(record->email);
+    return noText();
+}
+
+const QString& UnifiedLead::source() const { return m_kind == LeadKind::newLead ? websiteSource : shopSource; }
+
+const QString& UnifiedLead::stage() const
+{
+    static const QString fresh = QStringLiteral("New");
+    static const QString due = QStringLiteral("Due");
+    static const QString customer = QStringLiteral("Customer");
+    if (const CRMCustomer* record = lead())
+        return record->stage ? *record->stage : fresh;
+    if (const ShopCustomer* record = shop())
+        return record->overdue.value_or(false) ? due : customer;
+    return noText();
+}
+
+QString UnifiedLead::amount() const
+{
+    const CRMCustomer* record = lead();
+    if (!record)
+        return QString();
+    const std::optional<qint64> quoted = record->quoted_amount_minor.value_or(Loose()).integer();
+    return quoted ? money(*quoted, record->quoted_currency.value_or(QStringLiteral("CAD"))) : QString();
+}
+
+const QList<QString>& UnifiedLead::tags() const
+{
+    if (const ShopCustomer* record = shop())
+        return shopTags(shopMark(*record), m_optOut);
+    return leadTags(m_dueSoon, m_optOut);
+}
+
+QString UnifiedLead::due() const
+{
+    if (const ShopCustomer* record = shop()) {
+        const std::optional<qint64>& days = record->daysUntilDue;
+        return days && *days <= dueWindowDays ? oilDueText(*days) : QString();
+    }
+    return m_dueSoon ? followUpDue : QString();
+}
 
 QString leadKindText(LeadKind kind)
 {
@@ -241,12 +310,15 @@ std::optional<LeadKind> leadKindFromText(QStringView text)
 
 bool UnifiedLead::operator==(const UnifiedLead& other) const
 {
-    return std::tie(id, kind, name, phone, email, source, stage, service, amount, date, score, tags, optOut, due,
-                    dueSoon)
-               == std::tie(other.id, other.kind, other.name, other.phone, other.email, other.source, other.stage,
-                           other.service, other.amount, other.date, other.score, other.tags, other.optOut, other.due,
-                           other.dueSoon)
-           && sameRecord(lead, other.lead) && sameRecord(shop, other.shop);
+    // Everything else is worked out from the record alone.
+    if (std::tie(m_kind, m_score, m_optOut, m_dueSoon)
+        != std::tie(other.m_kind, other.m_score, other.m_optOut, other.m_dueSoon))
+        return false;
+    if (m_record == other.m_record)
+        return true;
+    if (lead() && other.lead())
+        return *lead() == *other.lead();
+    return shop() && other.shop() && *shop() == *other.shop();
 }
 
 QList<UnifiedLead> LiveHub::unified(const ClientData& crm, const AgentPreferences&, Instant now)
@@ -254,15 +326,14 @@ QList<UnifiedLead> LiveHub::unified(const ClientData& crm, const AgentPreference
     QList<UnifiedLead> entries;
     entries.reserve(crm.customers.size() + crm.shopCustomers.size());
     // Each lead points into its list and holds it.
-    LeadTexts texts;
+    UnifiedLead::Texts texts;
     const auto leads = heldAway(crm.customers);
     for (const CRMCustomer& lead : *leads)
-        entries.append(fromLead(std::shared_ptr<const CRMCustomer>(leads, &lead), now, texts));
+        entries.append(UnifiedLead::of(std::shared_ptr<const CRMCustomer>(leads, &lead), now, texts));
     const auto shopCustomers = heldAway(crm.shopCustomers);
     for (const ShopCustomer& customer : *shopCustomers)
-        entries.append(fromShopCustomer(std::shared_ptr<const ShopCustomer>(shopCustomers, &customer), now, texts));
-    // Sorted by key, then moved once into place: a lead is a large record, and moving it at every step
-    // of the sort cost more than building the list.
+        entries.append(UnifiedLead::of(std::shared_ptr<const ShopCustomer>(shopCustomers, &customer), now, texts));
+    // Sorted by key, then moved once into place.
     struct Key {
         int score;
         std::optional<Instant> date;
@@ -271,7 +342,7 @@ QList<UnifiedLead> LiveHub::unified(const ClientData& crm, const AgentPreference
     std::vector<Key> keys;
     keys.reserve(size_t(entries.size()));
     for (qsizetype index = 0; index < entries.size(); ++index)
-        keys.push_back({entries[index].score, entries[index].date, index});
+        keys.push_back({entries[index].m_score, entries[index].m_date, index});
     // An absent date compares below every date, as the distant past would.
     std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
         return a.score != b.score ? a.score > b.score : a.date > b.date;

@@ -48,9 +48,9 @@ void slideIn(QWidget& widget, QPoint from, const motion::Curve& curve)
     slide->start();
 }
 
-void slideOut(QWidget& widget, QWidget& host, QPoint to, const motion::Curve& curve)
+void slideOut(QWidget& widget, QWidget& host, QPoint to, const motion::Curve& curve, const QPixmap& still)
 {
-    auto* picture = new Picture(widget, &host);
+    auto* picture = new Picture(widget, &host, still);
     const QPoint rest = picture->pos();
     auto* slide = new QVariantAnimation(picture);
     motion::apply(*slide, curve);

@@ -2,6 +2,7 @@
 
 #include "kit/Motion.h"
 
+#include <QPixmap>
 #include <QPoint>
 
 class QWidget;
@@ -13,7 +14,7 @@ namespace quorvane {
 // view then, also when the layout changed meanwhile or another slide took over.
 void slideIn(QWidget& widget, QPoint from, const motion::Curve& curve);
 // The view's picture slides out over `host` (the view's window part that stays on screen); the caller
-// then removes the view itself at once.
-void slideOut(QWidget& widget, QWidget& host, QPoint to, const motion::Curve& curve);
+// then removes the view itself at once. `still` is that picture when the caller made it ahead.
+void slideOut(QWidget& widget, QWidget& host, QPoint to, const motion::Curve& curve, const QPixmap& still = {});
 
 } // namespace quorvane

@@ -6,9 +6,9 @@
 
 namespace quorvane {
 
-Picture::Picture(QWidget& source, QWidget* parent)
+Picture::Picture(QWidget& source, QWidget* parent, const QPixmap& still)
     : QWidget(parent)
-    , m_picture(source.grab())
+    , m_picture(still.isNull() ? source.grab() : still)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setGeometry(QRect(source.mapTo(parent, QPoint(0, 0)), source.size()));

@@ -10,7 +10,8 @@ namespace quorvane {
 class Picture final : public QWidget {
     Q_OBJECT
 public:
-    Picture(QWidget& source, QWidget* parent);
+    // Over `source` where it stands; `still` is its picture when made ahead, else it is drawn now.
+    Picture(QWidget& source, QWidget* parent, const QPixmap& still = {});
 
     void setOpacity(qreal opacity);
 

@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -22,6 +23,27 @@ constexpr int symbolGap = 5;
 QFont buttonFont() { return appFont(12); }
 
 } // namespace
+
+void disc(QPainter* painter, const QRect& rect, const QColor& fill)
+{
+    const qreal ratio = painter->device()->devicePixelRatio();
+    const QString key =
+        QStringLiteral("disc|%1|%2|%3|%4").arg(rect.width()).arg(rect.height()).arg(fill.rgba()).arg(ratio);
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        picture = QPixmap(rect.size() * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter drawing(&picture);
+        drawing.setRenderHint(QPainter::Antialiasing);
+        drawing.setPen(Qt::NoPen);
+        drawing.setBrush(fill);
+        drawing.drawEllipse(QRect(QPoint(0, 0), rect.size()));
+        drawing.end();
+        QPixmapCache::insert(key, picture);
+    }
+    painter->drawPixmap(rect.topLeft(), picture);
+}
 
 int smallButtonWidth(const QString& title)
 {

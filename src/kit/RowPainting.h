@@ -23,6 +23,10 @@ void smallButton(QPainter* painter, const QRect& rect, const QString& symbol, co
 // A borderless symbol button.
 void iconButton(QPainter* painter, const QRect& rect, const QString& symbol, const QColor& tint);
 
+// A filled circle in `rect`, from a picture made once for each size and colour: a list draws many
+// alike, and an antialiased circle is one of the dearest shapes a row paints.
+void disc(QPainter* painter, const QRect& rect, const QColor& fill);
+
 // `text` broken at word boundaries (inside a word only where one word is wider than `width`) into at
 // most `lines` lines; a cut text ends in "…".
 QStringList wrappedLines(const QString& text, const QFont& font, int width, int lines);

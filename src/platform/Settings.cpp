@@ -1,6 +1,7 @@
 #include "platform/Settings.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 
@@ -38,7 +39,30 @@ std::unique_ptr<QSettings> keptPrivate(std::unique_ptr<QSettings> store)
 Settings::Settings(std::unique_ptr<QSettings> store)
     : m_store(std::move(store))
 {
+    // Saves run one after another, in the order asked.
+    m_saver.setMaxThreadCount(1);
+    // QSettings writes its changes in a turn of the thread it lives on; here they are written away.
+    m_store->installEventFilter(this);
 }
+
+bool Settings::eventFilter(QObject* watched, QEvent* event)
+{
+    return watched == m_store.get() && event->type() == QEvent::UpdateRequest;
+}
+
+void Settings::saveAway()
+{
+    if (m_saveWaiting.exchange(true))
+        return;
+    // Objects of one process on one file share what they hold, changes not yet written included: a
+    // second one on the worker writes this one's changes.
+    m_saver.start([this, file = m_store->fileName(), format = m_store->format()] {
+        m_saveWaiting = false;
+        QSettings(file, format).sync();
+    });
+}
+
+void Settings::waitForSaved() { m_saver.waitForDone(); }
 
 std::unique_ptr<Settings> Settings::standard()
 {
@@ -69,6 +93,7 @@ void Settings::setValue(const QString& key, const QVariant& value)
     if (m_store->contains(key) && m_store->value(key) == value)
         return;
     m_store->setValue(key, value);
+    saveAway();
     Q_EMIT changed(key);
 }
 
@@ -77,6 +102,7 @@ void Settings::remove(const QString& key)
     if (!m_store->contains(key))
         return;
     m_store->remove(key);
+    saveAway();
     Q_EMIT changed(key);
 }
 

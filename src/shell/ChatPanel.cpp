@@ -30,6 +30,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QTextBlock>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -341,8 +342,10 @@ void ChatPanel::syncName()
     if (m_name)
         m_name->setText(name);
     delete m_greeting;
+    m_greetingStill = {};
     m_greeting = bubble(madeNow(greeting(name)));
     m_greeting->setObjectName(QStringLiteral("chat-greeting"));
+    m_greeting->installEventFilter(this);
     m_greeting->setVisible(m_hub.chat().isEmpty());
     m_lines->insertWidget(1, m_greeting);
 }
@@ -450,8 +453,16 @@ void ChatPanel::syncTyping()
 void ChatPanel::fadeOut(QWidget& row)
 {
     // Its picture, over the list where it stood, as the row itself goes at once.
-    if (isVisible() && row.isVisible())
-        slideOut(row, *row.parentWidget(), QPoint(), motion::easeOut(0.2));
+    if (!isVisible() || !row.isVisible())
+        return;
+    const bool kept = &row == m_greeting && m_greetingStill.deviceIndependentSize() == QSizeF(row.size());
+    slideOut(row, *row.parentWidget(), QPoint(), motion::easeOut(0.2), kept ? m_greetingStill : QPixmap());
+}
+
+void ChatPanel::keepGreetingStill()
+{
+    if (m_greeting->isVisible() && m_greetingStill.deviceIndependentSize() != QSizeF(m_greeting->size()))
+        m_greetingStill = m_greeting->grab();
 }
 
 void ChatPanel::send()
@@ -519,6 +530,10 @@ void ChatPanel::showEvent(QShowEvent* event)
 
 bool ChatPanel::eventFilter(QObject* watched, QEvent* event)
 {
+    // Drawn anew at another size, or for the first time: its picture is made again after this turn.
+    if (watched == m_greeting && event->type() == QEvent::Paint
+        && m_greetingStill.deviceIndependentSize() != QSizeF(m_greeting->size()))
+        QTimer::singleShot(0, this, &ChatPanel::keepGreetingStill);
     if (watched == m_input) {
         if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
             // The field's outline turns blue while the input has focus.

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPixmap>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -79,6 +80,9 @@ private:
     void scrollToBottom(bool animated);
     // A row that leaves fades out.
     void fadeOut(QWidget& row);
+    // The greeting's picture for its fade, made in a turn of its own once it is drawn: it goes as the
+    // first lines come, in a turn that draws those.
+    void keepGreetingStill();
     // Moves the list as the panel itself, not the owner, wants it.
     void steer(int value);
 
@@ -94,6 +98,7 @@ private:
     QScrollArea* m_scroller;
     QVBoxLayout* m_lines;
     QWidget* m_greeting = nullptr;
+    QPixmap m_greetingStill;
     QWidget* m_typingRow = nullptr;
     QLabel* m_typingText = nullptr;
     QList<Row> m_rows;

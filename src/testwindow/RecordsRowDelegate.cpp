@@ -1,6 +1,7 @@
 #include "testwindow/RecordsRowDelegate.h"
 
 #include "kit/Colors.h"
+#include "kit/RowPainting.h"
 #include "platform/Font.h"
 #include "testwindow/RecordsListModel.h"
 #include "testwindow/RecordsRules.h"
@@ -111,8 +112,7 @@ void RecordsRowDelegate::paintCard(QPainter* painter, const QRect& card, bool op
 
     const QRect inner = card.adjusted(inset, inset, -inset, -inset);
     const QRect avatar(inner.left(), inner.center().y() - avatarSize / 2 + 1, avatarSize, avatarSize);
-    painter->setBrush(kit::faded(kit::blue, 0.20));
-    painter->drawEllipse(avatar);
+    rowpaint::disc(painter, avatar, kit::faded(kit::blue, 0.20));
     painter->setFont(m_avatar);
     painter->setPen(kit::ink);
     painter->drawText(avatar, Qt::AlignCenter, records::initials(name));

@@ -99,9 +99,44 @@ private Q_SLOTS:
         QCOMPARE(now.leads, first);
         QVERIFY(!now.leads.isSharedWith(first));
         const UnifiedLead* known = now.lead(u"shop-S1"_s);
-        QVERIFY(known && known->shop);
-        QCOMPARE(known->shop.get(), &now.crm.shopCustomers.at(0));
-        QCOMPARE(now.lead(u"lead-L1"_s)->lead.get(), &now.crm.customers.at(0));
+        QVERIFY(known && known->shop());
+        QCOMPARE(known->shop(), &now.crm.shopCustomers.at(0));
+        QCOMPARE(now.lead(u"lead-L1"_s)->lead(), &now.crm.customers.at(0));
+    }
+
+    // Over the very same lists the unified list is kept only while the clock has changed nothing in it: a
+    // follow-up falling due or a lead growing older gives the pages a new list.
+    void aRebuildOverTheSameListsFollowsTheClock_data()
+    {
+        QTest::addColumn<QString>("field"); // the time set on the lead, an hour from the first rebuild
+        QTest::addColumn<int>("scoreBefore");
+        QTest::addColumn<bool>("dueSoon"); // at the second rebuild, two hours later
+        QTest::addColumn<int>("score");
+        QTest::newRow("a follow-up falls due") << u"follow_up_at"_s << 60 << true << 60;
+        QTest::newRow("a lead turns two days old") << u"created_at"_s << 80 << false << 70;
+    }
+    void aRebuildOverTheSameListsFollowsTheClock()
+    {
+        QFETCH(QString, field);
+        const Instant first = Instant::now();
+        const Instant second = first.advanced(2 * 3600);
+        CRMCustomer lead;
+        lead.id = u"L1"_s;
+        if (field == u"follow_up_at")
+            lead.follow_up_at = first.advanced(3600).toDateTime().toString(Qt::ISODate);
+        else
+            lead.created_at = first.advanced(3600 - 2 * 86400).toDateTime().toString(Qt::ISODate);
+        ClientData crm;
+        crm.customers = {lead};
+
+        Derived before = Derived::named(crm);
+        before.unify(first);
+        QCOMPARE(before.leads.first().dueSoon(), false);
+        QTEST(before.leads.first().score(), "scoreBefore");
+        Derived after = Derived::named(crm, &before);
+        after.unify(second, &before);
+        QTEST(after.leads.first().dueSoon(), "dueSoon");
+        QTEST(after.leads.first().score(), "score");
     }
 
     // A unified lead is found by its id through the people index: of two records with one id the one
@@ -143,9 +178,9 @@ private Q_SLOTS:
         derived.unify(Instant::now());
 
         const UnifiedLead* lead = derived.lead(id);
-        QCOMPARE(lead ? lead->name : QString(), found);
+        QCOMPARE(lead ? lead->name() : QString(), found);
         if (lead)
-            QCOMPARE(lead->id, id);
+            QCOMPARE(lead->id(), id);
     }
 
     // Equal shop customers newly decoded score to equal prospects: nothing is announced, yet the

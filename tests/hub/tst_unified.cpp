@@ -163,12 +163,12 @@ private Q_SLOTS:
         const QList<UnifiedLead> list = LiveHub::unified(crm, AgentPreferences(), Instant::now());
         QCOMPARE(list.size(), 1);
         const UnifiedLead& entry = list.first();
-        QTEST(entry.score, "score");
-        QTEST(entry.stage, "stage");
-        QTEST(entry.tags, "tags");
-        QTEST(entry.due, "due");
-        QTEST(entry.dueSoon, "dueSoon");
-        QTEST(entry.amount, "amount");
+        QTEST(entry.score(), "score");
+        QTEST(entry.stage(), "stage");
+        QTEST(entry.tags(), "tags");
+        QTEST(entry.due(), "due");
+        QTEST(entry.dueSoon(), "dueSoon");
+        QTEST(entry.amount(), "amount");
     }
 
     void fields()
@@ -188,28 +188,28 @@ private Q_SLOTS:
         const QList<UnifiedLead> list = LiveHub::unified(crm, AgentPreferences(), Instant::now());
         QCOMPARE(list.size(), 2);
         const UnifiedLead& first = list[0];
-        QCOMPARE(first.id, u"lead-L1"_s);
-        QCOMPARE(first.kind, LeadKind::newLead);
-        QCOMPARE(first.name, u"Unknown"_s);
-        QCOMPARE(first.phone, u"(416) 555-0199"_s);
-        QCOMPARE(first.source, u"Website"_s);
-        QCOMPARE(first.service, u"Brakes"_s);
-        QCOMPARE(first.date, instantOf(web.created_at));
-        QVERIFY(first.lead);
-        QCOMPARE(*first.lead, web);
-        QVERIFY(!first.shop);
+        QCOMPARE(first.id(), u"lead-L1"_s);
+        QCOMPARE(first.kind(), LeadKind::newLead);
+        QCOMPARE(first.name(), u"Unknown"_s);
+        QCOMPARE(first.phone(), u"(416) 555-0199"_s);
+        QCOMPARE(first.source(), u"Website"_s);
+        QCOMPARE(first.service(), u"Brakes"_s);
+        QCOMPARE(first.date(), instantOf(web.created_at));
+        QVERIFY(first.lead());
+        QCOMPARE(*first.lead(), web);
+        QVERIFY(!first.shop());
 
         const UnifiedLead& second = list[1];
-        QCOMPARE(second.id, u"shop-S1"_s);
-        QCOMPARE(second.kind, LeadKind::existing);
-        QCOMPARE(second.name, u"Customer S1"_s);
-        QCOMPARE(second.email, u"pat@example.test"_s);
-        QCOMPARE(second.source, u"ALLDATA"_s);
-        QCOMPARE(second.service, u"Oil Change, Tire Rotation"_s);
-        QCOMPARE(second.date, dayDate(known.last_visit));
-        QVERIFY(second.shop);
-        QCOMPARE(*second.shop, known);
-        QVERIFY(!second.lead);
+        QCOMPARE(second.id(), u"shop-S1"_s);
+        QCOMPARE(second.kind(), LeadKind::existing);
+        QCOMPARE(second.name(), u"Customer S1"_s);
+        QCOMPARE(second.email(), u"pat@example.test"_s);
+        QCOMPARE(second.source(), u"ALLDATA"_s);
+        QCOMPARE(second.service(), u"Oil Change, Tire Rotation"_s);
+        QCOMPARE(second.date(), dayDate(known.last_visit));
+        QVERIFY(second.shop());
+        QCOMPARE(*second.shop(), known);
+        QVERIFY(!second.lead());
     }
 
     // Equal scores: the later date first, no date last, and build order (website first) among equals.
@@ -236,7 +236,7 @@ private Q_SLOTS:
         crm.customers = {undated, sameDay, recent, top, undatedToo};
         QStringList ids;
         for (const UnifiedLead& entry : LiveHub::unified(crm, AgentPreferences(), Instant::now()))
-            ids.append(entry.id + u' ' + QString::number(entry.score));
+            ids.append(entry.id() + u' ' + QString::number(entry.score()));
         QCOMPARE(ids, (QStringList{u"lead-top 65"_s, u"lead-recent 60"_s, u"lead-same day 60"_s, u"shop-visited 60"_s,
                                    u"lead-undated 60"_s, u"lead-undated too 60"_s, u"shop-never 60"_s}));
     }

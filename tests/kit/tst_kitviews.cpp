@@ -9,6 +9,7 @@
 #include "kit/Panel.h"
 #include "kit/PortraitImage.h"
 #include "kit/RoundedBox.h"
+#include "kit/RowPainting.h"
 #include "kit/SkeletonRows.h"
 #include "kit/WrappingLabel.h"
 #include "platform/ReduceMotion.h"
@@ -27,6 +28,7 @@
 #include <QVBoxLayout>
 #include <QtMath>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace quorvane;
@@ -88,6 +90,59 @@ private Q_SLOTS:
             return image;
         };
         QCOMPARE(drawn(true), drawn(false));
+    }
+
+    // A row's disc from its kept picture looks as the circle drawn in place, drawn again from the
+    // picture as well as the first time.
+    void discIsTheCircleDrawnInPlace_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QColor>("fill");
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<QColor>("under");
+        const QColor faint(10, 132, 255, 64);
+        QTest::newRow("an avatar") << QSize(34, 34) << faint << qreal(1) << QColor(Qt::transparent);
+        QTest::newRow("on a row") << QSize(34, 34) << faint << qreal(1) << QColor(26, 28, 33);
+        QTest::newRow("twice the pixels") << QSize(28, 28) << faint << qreal(2) << QColor(26, 28, 33);
+        QTest::newRow("opaque, odd size") << QSize(9, 9) << QColor(Qt::white) << qreal(1) << QColor(26, 28, 33);
+    }
+    void discIsTheCircleDrawnInPlace()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QColor, fill);
+        QFETCH(qreal, ratio);
+        QFETCH(QColor, under);
+        const QRect place(QPoint(5, 3), size);
+        const auto drawn = [&](bool kept) {
+            QImage image((size + QSize(10, 6)) * ratio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(under);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            if (kept) {
+                rowpaint::disc(&painter, place, fill);
+            } else {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(fill);
+                painter.drawEllipse(place);
+            }
+            return image;
+        };
+        const QImage inPlace = drawn(false);
+        for (int round = 0; round < 2; ++round) {
+            const QImage kept = drawn(true);
+            int furthest = 0;
+            for (int y = 0; y < kept.height(); ++y) {
+                for (int x = 0; x < kept.width(); ++x) {
+                    const QRgb a = kept.pixel(x, y);
+                    const QRgb b = inPlace.pixel(x, y);
+                    furthest = std::max({furthest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                         std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                }
+            }
+            // Blended once more over an opaque row, an edge may round one level the other way.
+            QVERIFY2(furthest <= (under.alpha() == 0 ? 0 : 1), qPrintable(QString::number(furthest)));
+        }
     }
 
     void wrappingLabelMeasuresAsQLabel_data()

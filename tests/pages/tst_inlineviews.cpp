@@ -150,6 +150,26 @@ private Q_SLOTS:
         QCOMPARE(row->toolTip(), address.toHtmlEscaped());
     }
 
+    void connectionRowsAreMadeAgainOnlyWhenTheyChange()
+    {
+        ShellWorld world;
+        TelegramGroup telegram;
+        SidebarConnections list(world.crm(), world.hub, telegram, world.store);
+        const QPointer<QAbstractButton> website = list.findChild<QAbstractButton*>(u"conn-Website"_s);
+        QVERIFY(website);
+        // A poll that changes nothing shown keeps the rows standing.
+        Q_EMIT telegram.phaseChanged();
+        Q_EMIT telegram.linksChanged();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(list.findChild<QAbstractButton*>(u"conn-Website"_s), website.data());
+        QVERIFY(website);
+        QCOMPARE(await(world.hub.addSource(u"Mitchell"_s, u"https://shop.example/"_s, u"owner"_s, u"secret"_s)),
+                 std::nullopt);
+        QVERIFY(list.findChild<QAbstractButton*>(u"conn-Mitchell"_s));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!website);
+    }
+
     void activityFeedShowsEventsOnlyWhileSignedIn()
     {
         ShellWorld world;

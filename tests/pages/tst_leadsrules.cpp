@@ -1,5 +1,8 @@
+#include "core/tenant/AgentPreferences.h"
 #include "core/workspace/Money.h"
+#include "hub/ClientData.h"
 #include "hub/Formatters.h"
+#include "hub/LiveHub.h"
 #include "pages/leads/LeadDrawerRules.h"
 #include "pages/leads/LeadsRules.h"
 #include "support/TestMain.h"
@@ -9,47 +12,66 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-UnifiedLead lead(const QString& id, LeadKind kind, const QString& name = QStringLiteral("Dana Li"))
+// Records with a name, a phone, an e-mail and the service "Brakes".
+CRMCustomer webRecord(const QString& id, const QString& name = QStringLiteral("Dana Li"))
 {
-    UnifiedLead value;
-    value.id = id;
-    value.kind = kind;
-    value.name = name;
-    value.phone = QStringLiteral("4165550199");
-    value.email = QStringLiteral("dana@example.test");
-    value.service = QStringLiteral("Brakes");
-    return value;
+    CRMCustomer record;
+    record.id = id;
+    record.name = name;
+    record.phone = QStringLiteral("4165550199");
+    record.email = QStringLiteral("dana@example.test");
+    record.service = QStringLiteral("Brakes");
+    return record;
 }
 
-UnifiedLead shopLead(const QString& shopId = QStringLiteral("S1"))
+ShopCustomer shopRecord(const QString& id, const QString& name = QStringLiteral("Dana Li"))
 {
-    UnifiedLead value = lead(QStringLiteral("shop-") + shopId, LeadKind::existing);
-    ShopCustomer shop;
-    shop.id = shopId;
-    value.shop = std::make_shared<const ShopCustomer>(shop);
-    return value;
+    ShopCustomer record;
+    record.id = id;
+    record.name = name;
+    record.phone = QStringLiteral("4165550199");
+    record.email = QStringLiteral("dana@example.test");
+    record.service_tags = QList<QString>{QStringLiteral("brakes")};
+    return record;
 }
+
+// The unified lead the hub makes of a record.
+UnifiedLead made(const CRMCustomer& record)
+{
+    ClientData crm;
+    crm.customers = {record};
+    return LiveHub::unified(crm, AgentPreferences(), Instant::now()).first();
+}
+
+UnifiedLead made(const ShopCustomer& record)
+{
+    ClientData crm;
+    crm.shopCustomers = {record};
+    return LiveHub::unified(crm, AgentPreferences(), Instant::now()).first();
+}
+
+UnifiedLead shopLead(const QString& shopId = QStringLiteral("S1")) { return made(shopRecord(shopId)); }
 
 // A website lead, a shop customer, a due shop customer, a due one who opted out, a due website lead.
 QList<UnifiedLead> mixed()
 {
-    UnifiedLead due = lead(QStringLiteral("shop-3"), LeadKind::existing, QStringLiteral("Sam Roy"));
-    due.dueSoon = true;
-    UnifiedLead optedOut = lead(QStringLiteral("shop-4"), LeadKind::existing, QStringLiteral("Ann Fox"));
-    optedOut.dueSoon = true;
-    optedOut.optOut = true;
-    UnifiedLead followUp = lead(QStringLiteral("lead-5"), LeadKind::newLead, QStringLiteral("Kim Park"));
-    followUp.dueSoon = true;
+    ShopCustomer due = shopRecord(QStringLiteral("3"), QStringLiteral("Sam Roy"));
+    due.overdue = true;
+    ShopCustomer optedOut = shopRecord(QStringLiteral("4"), QStringLiteral("Ann Fox"));
+    optedOut.overdue = true;
+    optedOut.opt_out = true;
+    CRMCustomer followUp = webRecord(QStringLiteral("5"), QStringLiteral("Kim Park"));
+    followUp.follow_up_at = QStringLiteral("2001-01-01T00:00:00Z");
     followUp.email = QStringLiteral("kim@garage-mail.test");
-    return {lead(QStringLiteral("lead-1"), LeadKind::newLead),
-            lead(QStringLiteral("shop-2"), LeadKind::existing, QStringLiteral("Bo Ng")), due, optedOut, followUp};
+    return {made(webRecord(QStringLiteral("1"))), made(shopRecord(QStringLiteral("2"), QStringLiteral("Bo Ng"))),
+            made(due), made(optedOut), made(followUp)};
 }
 
 QStringList ids(const QList<UnifiedLead>& leads)
 {
     QStringList out;
     for (const UnifiedLead& value : leads)
-        out.append(value.id);
+        out.append(value.id());
     return out;
 }
 
@@ -84,7 +106,7 @@ private Q_SLOTS:
         QTest::newRow("unknown filter passes all") << u""_s << u""_s << everyone;
         QTest::newRow("one space matches all") << u"All"_s << u" "_s << everyone;
         QTest::newRow("e-mail fragment") << u"All"_s << u"GARAGE-mail"_s << QStringList{u"lead-5"_s};
-        QTest::newRow("across fields") << u"All"_s << u"Roy 416"_s << QStringList{u"shop-3"_s};
+        QTest::newRow("across fields") << u"All"_s << u"Roy (416"_s << QStringList{u"shop-3"_s};
         QTest::newRow("untrimmed") << u"All"_s << u" Sam"_s << QStringList{};
         QTest::newRow("filter and search") << u"New leads"_s << u"dana"_s << QStringList{u"lead-1"_s};
     }
@@ -105,11 +127,11 @@ private Q_SLOTS:
 
         QList<UnifiedLead> many;
         for (int i = 0; i < 450; ++i)
-            many.append(lead(QStringLiteral("lead-%1").arg(i), LeadKind::newLead));
+            many.append(made(webRecord(QString::number(i))));
         QCOMPARE(leads::count(many, QStringLiteral("All")), 450);
         const QList<UnifiedLead> shown = leads::rows(many, QStringLiteral("All"), QString());
         QCOMPARE(shown.size(), 300);
-        QCOMPARE(shown.last().id, QStringLiteral("lead-299"));
+        QCOMPARE(shown.last().id(), QStringLiteral("lead-299"));
     }
 
     void listStates_data()
@@ -174,10 +196,10 @@ private Q_SLOTS:
 
     void rowAndRuleTexts()
     {
-        UnifiedLead value = lead(QStringLiteral("shop-1"), LeadKind::existing);
-        value.phone.clear();
-        value.due = QStringLiteral("Oil change due");
-        QCOMPARE(leads::secondLine(value), QStringLiteral("Brakes · Oil change due"));
+        ShopCustomer due = shopRecord(QStringLiteral("1"));
+        due.phone.reset();
+        due.daysUntilDue = 3;
+        QCOMPARE(leads::secondLine(made(due)), QStringLiteral("Brakes · Oil change due in 3 days"));
         AgentPreferences prefs;
         prefs.annualContactLimit = 4;
         prefs.minimumContactDays = 60;
@@ -189,17 +211,17 @@ private Q_SLOTS:
     // The drawer's fields by kind: labels change, empty values vanish, a visit shows no time.
     void drawerFields()
     {
-        UnifiedLead web = lead(QStringLiteral("lead-1"), LeadKind::newLead);
-        web.date = Instant::fromDateTime(QDateTime(QDate(2025, 3, 5), QTime(14, 30), QTimeZone::utc()));
-        const QList<leads::Field> webFields = leads::leadFields(web);
+        CRMCustomer web = webRecord(QStringLiteral("1"));
+        web.created_at = QStringLiteral("2025-03-05T14:30:00Z");
+        const QList<leads::Field> webFields = leads::leadFields(made(web));
         QCOMPARE(webFields.at(2).label, QStringLiteral("Requested"));
         QCOMPARE(webFields.at(5), (leads::Field{QStringLiteral("Received"), QStringLiteral("Mar 5, 2025, 2:30 PM")}));
 
-        UnifiedLead shop = shopLead();
-        shop.phone.clear();
-        shop.email.clear();
-        shop.date = Instant::fromDateTime(QDateTime(QDate(2025, 3, 5), QTime(0, 0), shopTimeZone()));
-        const QList<leads::Field> shopFields = leads::leadFields(shop);
+        ShopCustomer shop = shopRecord(QStringLiteral("S1"));
+        shop.phone.reset();
+        shop.email.reset();
+        shop.last_visit = QStringLiteral("2025-03-05");
+        const QList<leads::Field> shopFields = leads::leadFields(made(shop));
         QCOMPARE(shopFields.at(0).value, QString());
         QCOMPARE(shopFields.at(2).label, QStringLiteral("Services"));
         QCOMPARE(shopFields.at(5), (leads::Field{QStringLiteral("Last visit"), QStringLiteral("Mar 5, 2025")}));
@@ -237,7 +259,7 @@ private Q_SLOTS:
         log.insert(QStringLiteral("S1"), ContactRecord{{daysAgo(now, 100), daysAgo(now, 400)}, std::nullopt});
         QCOMPARE(leads::usedContacts(shopLead(), log, now), 1);
         QCOMPARE(leads::usedContacts(shopLead(QStringLiteral("S2")), log, now), 0);
-        QCOMPARE(leads::usedContacts(lead(QStringLiteral("lead-S1"), LeadKind::newLead), log, now), 0);
+        QCOMPARE(leads::usedContacts(made(webRecord(QStringLiteral("S1"))), log, now), 0);
 
         Prospect blocked;
         blocked.id = QStringLiteral("S1");
@@ -275,10 +297,7 @@ private Q_SLOTS:
 
     void lastCallIsTheFirstMatch()
     {
-        UnifiedLead web = lead(QStringLiteral("lead-L1"), LeadKind::newLead);
-        CRMCustomer record;
-        record.id = QStringLiteral("L1");
-        web.lead = std::make_shared<const CRMCustomer>(record);
+        const UnifiedLead web = made(webRecord(QStringLiteral("L1")));
         CRMCall other;
         other.customer_id = QStringLiteral("L2");
         CRMCall first;

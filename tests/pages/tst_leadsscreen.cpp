@@ -1,3 +1,6 @@
+#include "core/tenant/AgentPreferences.h"
+#include "hub/ClientData.h"
+#include "hub/LiveHub.h"
 #include "kit/Colors.h"
 #include "kit/PageFade.h"
 #include "pages/PageContext.h"
@@ -45,7 +48,7 @@ class LeadsScreenTest : public QObject {
         const QString wanted = shopRow(world().data().featuredCustomer().id);
         const QList<UnifiedLead> all = screen.all();
         const auto found = std::find_if(all.begin(), all.end(),
-                                        [&](const UnifiedLead& lead) { return lead.id == wanted; });
+                                        [&](const UnifiedLead& lead) { return lead.id() == wanted; });
         return found == all.end() ? UnifiedLead() : *found;
     }
 
@@ -70,7 +73,7 @@ private Q_SLOTS:
         screen.findChild<QPushButton*>(QStringLiteral("leads-filter-new-leads"))->click();
         QCOMPARE(world().hub.leadFilter(), QStringLiteral("New leads"));
         for (int row = 0; row < screen.model()->rowCount(); ++row)
-            QCOMPARE(screen.model()->lead(row).kind, LeadKind::newLead);
+            QCOMPARE(screen.model()->lead(row).kind(), LeadKind::newLead);
 
         screen.searchField()->setText(QStringLiteral("no such customer anywhere"));
         QCOMPARE(screen.model()->rowCount(), 0);
@@ -117,10 +120,13 @@ private Q_SLOTS:
         QFETCH(bool, second);
         QFETCH(qreal, progress);
         LeadsListModel model;
-        QList<UnifiedLead> rows(3);
-        for (int row = 0; row < 3; ++row)
-            rows[row].id = QStringLiteral("lead-%1").arg(row);
-        model.setRows(rows);
+        ClientData crm;
+        for (int row = 0; row < 3; ++row) {
+            CRMCustomer lead;
+            lead.id = QString::number(row);
+            crm.customers.append(lead);
+        }
+        model.setRows(LiveHub::unified(crm, AgentPreferences(), Instant::now()));
         model.setSelectedId(QStringLiteral("lead-0"));
         model.setHighlightProgress(firstProgress);
         model.setSelectedId(second ? std::optional(QStringLiteral("lead-1")) : std::nullopt);
@@ -148,7 +154,7 @@ private Q_SLOTS:
         hub.setPendingOpen(QStringLiteral("shop:") + id);
         QCOMPARE(hub.pendingOpen(), std::nullopt);
         QVERIFY(screen.drawer());
-        QCOMPARE(screen.drawer()->lead().id, shopRow(id));
+        QCOMPARE(screen.drawer()->lead().id(), shopRow(id));
         QCOMPARE(screen.model()->rowCount(), 0);
 
         hub.setPendingOpen(QStringLiteral("call:") + id);
@@ -196,15 +202,15 @@ private Q_SLOTS:
         draft->click();
         QCOMPARE(chat.size(), 1);
         QTRY_VERIFY(std::any_of(world().hub.chat().begin(), world().hub.chat().end(), [&](const ChatLine& line) {
-            return line.role == u"You" && line.text == QStringLiteral("Draft a reminder for ") + lead.name;
+            return line.role == u"You" && line.text == QStringLiteral("Draft a reminder for ") + lead.name();
         }));
 
         // A website lead that has called: the first of its calls gives the link.
         const QList<UnifiedLead> all = screen.all();
         const CRMSnapshot::Calls& calls = world().mock.crm().refresher().snapshot().calls;
         const auto called = std::find_if(all.begin(), all.end(), [&](const UnifiedLead& candidate) {
-            return candidate.lead && std::any_of(calls.begin(), calls.end(), [&](const CRMCall& call) {
-                       return call.customer_id == candidate.lead->id;
+            return candidate.lead() && std::any_of(calls.begin(), calls.end(), [&](const CRMCall& call) {
+                       return call.customer_id == candidate.lead()->id;
                    });
         });
         if (called == all.end())
@@ -216,9 +222,12 @@ private Q_SLOTS:
         lastCall->click();
         QCOMPARE(world().store.page(), QStringLiteral("Calls"));
 
-        lead.optOut = true;
+        // The same customer opted out.
+        ClientData optedOut;
+        optedOut.shopCustomers = {*lead.shop()};
+        optedOut.shopCustomers.first().opt_out = true;
         screen.closeDrawer();
-        screen.select(lead);
+        screen.select(LiveHub::unified(optedOut, AgentPreferences(), Instant::now()).first());
         QVERIFY(!screen.drawer()->findChild<QPushButton*>(QStringLiteral("lead-draft-reminder"))->isEnabled());
     }
 

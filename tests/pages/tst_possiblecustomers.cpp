@@ -500,7 +500,7 @@ private Q_SLOTS:
         hub.setPendingOpen(u"shop:"_s + id);
         QCOMPARE(hub.pendingOpen(), std::nullopt);
         QVERIFY(screen.drawer());
-        QCOMPARE(screen.drawer()->lead().id, u"shop-"_s + id);
+        QCOMPARE(screen.drawer()->lead().id(), u"shop-"_s + id);
 
         m_screen.reset();
         hub.setPendingOpen(u"shop:00000000-0000-0000-0000-000000000000"_s);
@@ -515,7 +515,7 @@ private Q_SLOTS:
         const Prospect second = world().hub.prospects().at(1);
         card(second.id)->findChild<QPushButton*>(u"prospect-open"_s)->click();
         QVERIFY(screen.drawer());
-        QCOMPARE(screen.selected()->id, u"shop-"_s + second.id);
+        QCOMPARE(screen.selected()->id(), u"shop-"_s + second.id);
         QTest::qWait(300); // slid in
         shoot(screen, u"prospects-drawer"_s);
     }

@@ -31,6 +31,35 @@ private Q_SLOTS:
         QVERIFY(!settings->contains(QStringLiteral("crm.email")));
     }
 
+    // Written on the suite's own thread: the file holds every change, the last of each key, without a
+    // turn of this thread's event loop.
+    void changesReachTheFileAwayFromThisThread()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("s.ini"));
+        const auto onDisk = [&] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        };
+        auto settings = Settings::atPath(path);
+        settings->setValue(QStringLiteral("crm.email"), QStringLiteral("a@b.test"));
+        settings->setValue(QStringLiteral("crm.baseURL"), QStringLiteral("http://127.0.0.1:1"));
+        settings->waitForSaved();
+        QVERIFY2(onDisk().contains(u"crm.email=a@b.test"), qPrintable(onDisk()));
+        QVERIFY(onDisk().contains(u"crm.baseURL=http://127.0.0.1:1"));
+        settings->setValue(QStringLiteral("crm.email"), QStringLiteral("c@d.test"));
+        settings->remove(QStringLiteral("crm.baseURL"));
+        settings->waitForSaved();
+        QVERIFY2(onDisk().contains(u"crm.email=c@d.test"), qPrintable(onDisk()));
+        QVERIFY(!onDisk().contains(u"crm.baseURL"));
+        QCOMPARE(settings->value(QStringLiteral("crm.email")).toString(), QStringLiteral("c@d.test"));
+        // What this thread's event loop would have written is written already.
+        QCoreApplication::processEvents();
+        settings.reset();
+        QVERIFY(onDisk().contains(u"crm.email=c@d.test"));
+        QCOMPARE(Settings::atPath(path)->value(QStringLiteral("crm.email")).toString(), QStringLiteral("c@d.test"));
+    }
+
     void selfTestSuiteStartsEmptyAndIsSeparate()
     {
         {

@@ -270,6 +270,36 @@ private Q_SLOTS:
         QTRY_COMPARE(fading(), 0);
     }
 
+    // The first lines come in a turn that draws them: the greeting's picture for its fade was made
+    // before, in a turn of its own, and looks as the greeting drawn then.
+    void greetingsFadeIsDrawnAhead()
+    {
+        ShellWorld world;
+        ChatPanel panel(false, world.hub, world.store, world.crm(), world.tenant);
+        panel.resize(600, 500);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        auto* greeting = panel.findChild<QWidget*>(u"chat-greeting"_qs);
+        QVERIFY(greeting);
+        QTest::qWait(20);
+        const QImage drawn = greeting->grab().toImage();
+        struct Paints : QObject {
+            int count = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                count += event->type() == QEvent::Paint;
+                return false;
+            }
+        } paints;
+        greeting->installEventFilter(&paints);
+        world.hub.setChat({line(u"Tevo"_qs, u"one"_qs, at(5, 9))});
+        QCOMPARE(paints.count, 0);
+        greeting->removeEventFilter(&paints);
+        const QList<Picture*> fading = panel.findChildren<Picture*>();
+        QCOMPARE(fading.size(), 1);
+        QCOMPARE(fading.first()->grab().toImage(), drawn);
+    }
+
     void longChatDrawsItsEndFirst()
     {
         ShellWorld world;

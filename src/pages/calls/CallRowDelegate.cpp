@@ -90,9 +90,7 @@ void CallRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
 
     // Direction symbol on its faint green disc.
     const QRect disc(inner.left(), middle - symbolFrame / 2, symbolFrame, symbolFrame);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(kit::faded(kit::color(Tint::Green), 0.12));
-    painter->drawEllipse(disc);
+    rowpaint::disc(painter, disc, kit::faded(kit::color(Tint::Green), 0.12));
     const QPixmap& symbol = symbolPixmap(calls::direction(call), calls::endedBadly(call));
     const QSizeF symbolLogical = symbol.deviceIndependentSize();
     painter->drawPixmap(

@@ -76,15 +76,15 @@ LeadDrawer::LeadDrawer(UnifiedLead lead, std::function<void()> close, CRM& crm, 
 
     auto* chips = new QHBoxLayout;
     chips->setSpacing(6);
-    for (const QString& tag : std::as_const(m_lead.tags))
+    for (const QString& tag : m_lead.tags())
         chips->addWidget(new AChip(tag, kit::color(tagTint(tag)), false, content));
     chips->addStretch(1);
-    chips->addWidget(new ScorePill(m_lead.score, content));
+    chips->addWidget(new ScorePill(m_lead.score(), content));
     column->addLayout(chips);
 
     QList<leads::Field> fields = leads::leadFields(m_lead);
-    if (m_lead.shop)
-        fields += leads::shopFields(*m_lead.shop);
+    if (const ShopCustomer* shop = m_lead.shop())
+        fields += leads::shopFields(*shop);
     for (const leads::Field& field : std::as_const(fields))
         column->addWidget(new AField(field.label, field.value, content));
 
@@ -104,7 +104,7 @@ LeadDrawer::LeadDrawer(UnifiedLead lead, std::function<void()> close, CRM& crm, 
     buttons->setSpacing(8);
     auto* draft = new QPushButton(QStringLiteral("Draft reminder"), rule);
     draft->setObjectName(QStringLiteral("lead-draft-reminder"));
-    draft->setEnabled(!m_lead.optOut);
+    draft->setEnabled(!m_lead.optOut());
     connect(draft, &QPushButton::clicked, this, &LeadDrawer::draftReminder);
     buttons->addWidget(draft);
     auto* call = new QPushButton(IconRegistry::standard().icon(QStringLiteral("phone.down"), 14, kit::ink),
@@ -117,7 +117,7 @@ LeadDrawer::LeadDrawer(UnifiedLead lead, std::function<void()> close, CRM& crm, 
     ruleColumn->addLayout(buttons);
     column->addWidget(new ACard(QStringLiteral("Contact rule"), QString(), 14, rule, content));
 
-    if (m_lead.kind == LeadKind::existing) {
+    if (m_lead.kind() == LeadKind::existing) {
         auto* history = new QWidget(content);
         history->setObjectName(QStringLiteral("lead-history"));
         auto* historyColumn = new QVBoxLayout(history);
@@ -150,7 +150,7 @@ LeadDrawer::LeadDrawer(UnifiedLead lead, std::function<void()> close, CRM& crm, 
     column->addWidget(m_lastCall, 0, Qt::AlignLeft);
     column->addStretch(1);
 
-    holder->addWidget(new ADrawer(m_lead.name, std::move(close), content, this));
+    holder->addWidget(new ADrawer(m_lead.name(), std::move(close), content, this));
 
     connect(&hub, &LiveHub::prospectsChanged, this, &LeadDrawer::showStanding);
     connect(&hub, &LiveHub::contactsChanged, this, &LeadDrawer::showStanding);
@@ -175,12 +175,12 @@ void LeadDrawer::showEvent(QShowEvent* event)
     if (m_asked)
         return;
     m_asked = true;
-    if (m_lead.kind != LeadKind::existing || !m_lead.shop)
+    if (m_lead.kind() != LeadKind::existing || !m_lead.shop())
         return;
     m_loading = true;
     m_request = new QObject(this);
     showHistory();
-    loadHistory(this, &m_crm.details(), m_lead.shop->id, m_request);
+    loadHistory(this, &m_crm.details(), m_lead.shop()->id, m_request);
 }
 
 QCoro::Task<> LeadDrawer::loadHistory(QPointer<LeadDrawer> self, QPointer<DetailLoader> details, QString id,
@@ -209,7 +209,7 @@ QCoro::Task<> LeadDrawer::loadHistory(QPointer<LeadDrawer> self, QPointer<Detail
 void LeadDrawer::draftReminder()
 {
     Q_EMIT chatRequested();
-    m_hub.ask(QStringLiteral("Draft a reminder for ") + m_lead.name, m_crm, m_store, m_tenant);
+    m_hub.ask(QStringLiteral("Draft a reminder for ") + m_lead.name(), m_crm, m_store, m_tenant);
 }
 
 void LeadDrawer::showStanding()

@@ -21,7 +21,7 @@ LeadDrawer* LeadDrawerLayer::drawer() const { return static_cast<LeadDrawer*>(m_
 
 void LeadDrawerLayer::open(const UnifiedLead& lead)
 {
-    const bool sameLead = m_selected && m_selected->id == lead.id;
+    const bool sameLead = m_selected && m_selected->id() == lead.id();
     m_selected = lead;
     if (sameLead && drawer())
         return;

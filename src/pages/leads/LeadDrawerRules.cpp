@@ -21,19 +21,19 @@ QString shopDay(const std::optional<Instant>& day)
 
 QList<Field> leadFields(const UnifiedLead& lead)
 {
-    const bool existing = lead.kind == LeadKind::existing;
+    const bool existing = lead.kind() == LeadKind::existing;
     QString when;
-    if (lead.date) {
+    if (const std::optional<Instant> date = lead.date()) {
         // A visit is a shop day; a website lead arrived at a moment of the user's day.
-        when = existing ? shopDay(lead.date) : DateTexts().abbreviatedDateTime(*lead.date);
+        when = existing ? shopDay(date) : DateTexts().abbreviatedDateTime(*date);
     }
-    return {{QStringLiteral("Phone"), lead.phone},
-            {QStringLiteral("Email"), lead.email},
-            {existing ? QStringLiteral("Services") : QStringLiteral("Requested"), lead.service},
-            {QStringLiteral("Stage"), lead.stage},
-            {QStringLiteral("Quoted"), lead.amount},
+    return {{QStringLiteral("Phone"), lead.phone()},
+            {QStringLiteral("Email"), lead.email()},
+            {existing ? QStringLiteral("Services") : QStringLiteral("Requested"), lead.service()},
+            {QStringLiteral("Stage"), lead.stage()},
+            {QStringLiteral("Quoted"), lead.amount()},
             {existing ? QStringLiteral("Last visit") : QStringLiteral("Received"), when},
-            {QStringLiteral("Due"), lead.due}};
+            {QStringLiteral("Due"), lead.due()}};
 }
 
 QList<Field> shopFields(const ShopCustomer& shop)
@@ -56,9 +56,9 @@ QList<Field> shopFields(const ShopCustomer& shop)
 
 int usedContacts(const UnifiedLead& lead, const ContactLog& contacts, Instant now)
 {
-    if (!lead.shop)
+    if (!lead.shop())
         return 0;
-    const auto record = contacts.constFind(lead.shop->id);
+    const auto record = contacts.constFind(lead.shop()->id);
     if (record == contacts.constEnd())
         return 0;
     return int(std::count_if(record->dates.begin(), record->dates.end(), [&](Instant date) {
@@ -68,9 +68,9 @@ int usedContacts(const UnifiedLead& lead, const ContactLog& contacts, Instant no
 
 QString standing(const UnifiedLead& lead, const QList<Prospect>& prospects)
 {
-    if (lead.shop) {
+    if (const ShopCustomer* shop = lead.shop()) {
         const auto found = std::find_if(prospects.begin(), prospects.end(),
-                                        [&](const Prospect& prospect) { return prospect.id == lead.shop->id; });
+                                        [&](const Prospect& prospect) { return prospect.id == shop->id; });
         if (found != prospects.end() && found->blocked)
             return *found->blocked;
     }
@@ -115,10 +115,11 @@ QString historyIssue(const std::exception& error)
 
 std::optional<QString> lastCall(const UnifiedLead& lead, const QList<CRMCall>& calls)
 {
-    if (!lead.lead)
+    const CRMCustomer* record = lead.lead();
+    if (!record)
         return std::nullopt;
     for (const CRMCall& call : calls) {
-        if (call.customer_id && *call.customer_id == lead.lead->id)
+        if (call.customer_id && *call.customer_id == record->id)
             return QStringLiteral("Last call ") + relative(instantOf(call.created_at));
     }
     return std::nullopt;

@@ -50,12 +50,8 @@ QSize LeadRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModel
 const QPixmap& LeadRowDelegate::tagPixmap(const QString& tag) const
 {
     auto found = m_tags.find(tag);
-    if (found == m_tags.end()) {
-        AChip chip(tag, kit::color(tagTint(tag)), false);
-        chip.resize(chip.sizeHint());
-        chip.setAttribute(Qt::WA_TranslucentBackground);
-        found = m_tags.insert(tag, chip.grab());
-    }
+    if (found == m_tags.end())
+        found = m_tags.insert(tag, AChip::render(tag, kit::color(tagTint(tag)), false));
     return *found;
 }
 
@@ -81,30 +77,28 @@ void LeadRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const int middle = inner.center().y();
 
     const QRect avatar(inner.left(), middle - avatarSize / 2, avatarSize, avatarSize);
-    const QColor avatarTint = lead.kind == LeadKind::existing ? kit::color(Tint::Teal) : kit::blue;
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(kit::faded(avatarTint, 0.25));
-    painter->drawEllipse(avatar);
+    const QColor avatarTint = lead.kind() == LeadKind::existing ? kit::color(Tint::Teal) : kit::blue;
+    rowpaint::disc(painter, avatar, kit::faded(avatarTint, 0.25));
     painter->setFont(m_avatar);
     painter->setPen(kit::ink);
-    painter->drawText(avatar, Qt::AlignCenter, initials(lead.name));
+    painter->drawText(avatar, Qt::AlignCenter, initials(lead.name()));
 
     // From the right: score, age, then the amount when there is one.
     const int pillHeight = ScorePill::pillHeight();
     const QRect pill(inner.right() - ScorePill::pillWidth + 1, middle - pillHeight / 2, ScorePill::pillWidth,
                      pillHeight);
-    ScorePill::paint(*painter, pill, lead.score);
+    ScorePill::paint(*painter, pill, lead.score());
     const QRect age(pill.left() - gap - ageColumn, inner.top(), ageColumn, inner.height());
     painter->setFont(m_age);
     painter->setPen(kit::color(Tint::Secondary));
-    painter->drawText(age, Qt::AlignRight | Qt::AlignVCenter, relative(lead.date));
+    painter->drawText(age, Qt::AlignRight | Qt::AlignVCenter, relative(lead.date()));
     int right = age.left() - gap;
-    if (!lead.amount.isEmpty()) {
-        const int amountWidth = QFontMetrics(m_amount).horizontalAdvance(lead.amount);
+    if (const QString amount = lead.amount(); !amount.isEmpty()) {
+        const int amountWidth = QFontMetrics(m_amount).horizontalAdvance(amount);
         painter->setFont(m_amount);
         painter->setPen(kit::ink);
         painter->drawText(QRect(right - amountWidth, inner.top(), amountWidth, inner.height()),
-                          Qt::AlignRight | Qt::AlignVCenter, lead.amount);
+                          Qt::AlignRight | Qt::AlignVCenter, amount);
         right -= amountWidth + gap;
     }
 
@@ -113,11 +107,11 @@ void LeadRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const int detailHeight = QFontMetrics(m_detail).height();
     const int textTop = middle - (m_firstLine + lineGap + detailHeight) / 2;
     QList<const QPixmap*> chips;
-    for (const QString& tag : lead.tags.mid(0, shownTags))
+    for (const QString& tag : lead.tags().mid(0, shownTags))
         chips.append(&tagPixmap(tag));
     const QFontMetrics nameMetrics(m_name);
-    const int chipsWidth = rowpaint::keepNameBeside(chips, chipGap, nameMetrics.horizontalAdvance(lead.name), room);
-    const QString name = nameMetrics.elidedText(lead.name, Qt::ElideRight, std::max(0, room - chipsWidth));
+    const int chipsWidth = rowpaint::keepNameBeside(chips, chipGap, nameMetrics.horizontalAdvance(lead.name()), room);
+    const QString name = nameMetrics.elidedText(lead.name(), Qt::ElideRight, std::max(0, room - chipsWidth));
     const int nameWidth = nameMetrics.horizontalAdvance(name);
     painter->setFont(m_name);
     painter->setPen(kit::ink);

@@ -38,7 +38,7 @@ void LeadsListModel::setHighlightProgress(qreal progress)
 
 qreal LeadsListModel::highlight(int row) const
 {
-    const QString& id = m_rows.at(row).id;
+    const QString id = m_rows.at(row).id();
     if (m_selected && id == *m_selected)
         return m_progress;
     if (m_before && id == *m_before)
@@ -51,7 +51,7 @@ void LeadsListModel::rowsChanged(const std::optional<QString>& id)
     if (!id)
         return;
     for (int row = 0; row < int(m_rows.size()); ++row)
-        if (m_rows.at(row).id == *id)
+        if (m_rows.at(row).id() == *id)
             Q_EMIT dataChanged(index(row), index(row));
 }
 
@@ -61,7 +61,7 @@ QVariant LeadsListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size() || role != Qt::DisplayRole)
         return {};
-    return m_rows.at(index.row()).name;
+    return m_rows.at(index.row()).name();
 }
 
 } // namespace quorvane

@@ -24,11 +24,11 @@ bool passes(const UnifiedLead& lead, Kept filter)
 {
     switch (filter) {
     case Kept::newLeads:
-        return lead.kind == LeadKind::newLead;
+        return lead.kind() == LeadKind::newLead;
     case Kept::existing:
-        return lead.kind == LeadKind::existing;
+        return lead.kind() == LeadKind::existing;
     case Kept::dueNow:
-        return lead.dueSoon && !lead.optOut;
+        return lead.dueSoon() && !lead.optOut();
     case Kept::all:
         break;
     }
@@ -41,7 +41,7 @@ bool passes(const UnifiedLead& lead, const QString& filter) { return passes(lead
 
 bool matches(const UnifiedLead& lead, const QString& search)
 {
-    return joinedContains({lead.name, lead.phone, lead.email, lead.service}, search);
+    return joinedContains({lead.name(), lead.phone(), lead.email(), lead.service()}, search);
 }
 
 QList<UnifiedLead> rows(const QList<UnifiedLead>& all, const QString& filter, const QString& search)
@@ -92,9 +92,9 @@ QString contactRuleLine(const AgentPreferences& prefs)
 QString secondLine(const UnifiedLead& lead)
 {
     QStringList parts;
-    for (const QString* part : {&lead.service, &lead.due, &lead.phone}) {
-        if (!part->isEmpty())
-            parts.append(*part);
+    for (const QString& part : {lead.service(), lead.due(), lead.phone()}) {
+        if (!part.isEmpty())
+            parts.append(part);
     }
     return parts.join(QStringLiteral(" · "));
 }

@@ -131,7 +131,7 @@ LeadsScreen::LeadsScreen(const PageContext& context, QWidget* parent)
             [this](const QVariant& value) { m_model->setHighlightProgress(value.toReal()); });
     connect(m_drawer, &LeadDrawerLayer::selectedChanged, this, [this] {
         const auto& lead = m_drawer->selected();
-        m_model->setSelectedId(lead ? std::optional(lead->id) : std::nullopt);
+        m_model->setSelectedId(lead ? std::optional(lead->id()) : std::nullopt);
         m_highlightMove->stop();
         if (isVisible())
             m_highlightMove->start();

@@ -91,9 +91,7 @@ void ReminderQueueDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     painter->setRenderHint(QPainter::Antialiasing);
     painter->fillRect(QRect(whole.left(), whole.bottom(), whole.width(), 1), kit::faded(kit::hairline, 0.5));
 
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(kit::faded(kit::color(Tint::Purple), 0.25));
-    painter->drawEllipse(g.avatar);
+    rowpaint::disc(painter, g.avatar, kit::faded(kit::color(Tint::Purple), 0.25));
     painter->setFont(m_avatar);
     painter->setPen(kit::ink);
     painter->drawText(g.avatar, Qt::AlignCenter, initials(item.name));

@@ -51,11 +51,16 @@ SidebarConnections::SidebarConnections(CRM& crm, LiveHub& hub, TelegramGroup& te
 
 void SidebarConnections::redraw()
 {
-    clearLayout(m_rows);
     const ClientData data = ClientData::of(m_crm);
-    const Connections connections{data, m_hub.sources(), m_telegram.phase(), m_telegram.active()};
+    QList<Connections::Item> items =
+        Connections{data, m_hub.sources(), m_telegram.phase(), m_telegram.active()}.items();
+    // Most changes (a Telegram poll, a refresh with the same sources) leave every row as it is shown.
+    if (items == m_shown)
+        return;
+    m_shown = std::move(items);
+    clearLayout(m_rows);
     const QColor secondary = kit::color(Tint::Secondary);
-    for (const Connections::Item& item : connections.items()) {
+    for (const Connections::Item& item : std::as_const(m_shown)) {
         auto* row = new QHBoxLayout;
         row->setContentsMargins(11, 6, 11, 6);
         row->setSpacing(11);

@@ -2,6 +2,7 @@
 
 #include "kit/RedrawOnce.h"
 #include "kit/RoundedBox.h"
+#include "pages/sources/Connections.h"
 
 class QVBoxLayout;
 
@@ -27,6 +28,7 @@ private:
     TelegramGroup& m_telegram;
     Store& m_store;
     QVBoxLayout* m_rows;
+    QList<Connections::Item> m_shown;
     RedrawOnce m_redrawLater{this, [this] { redraw(); }};
 };
 
