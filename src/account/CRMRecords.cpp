@@ -6,7 +6,7 @@ namespace quorvane {
 
 namespace {
 
-std::optional<qint64> nonNegative(const std::optional<Loose>& value)
+std::optional<qint64> nonNegative(const InlineOptional<Loose>& value)
 {
     const auto seconds = value ? value->integer() : std::nullopt;
     if (seconds && *seconds < 0)
@@ -46,7 +46,7 @@ CRMCustomer WebsiteLead::customer() const
     return customer;
 }
 
-QString crmDateText(const std::optional<ServerTime>& time)
+QString crmDateText(const InlineOptional<ServerTime>& time)
 {
     if (!time)
         return QStringLiteral("—");

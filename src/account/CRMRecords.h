@@ -2,6 +2,7 @@
 
 #include "account/Loose.h"
 #include "account/ServerTime.h"
+#include "core/OptionalText.h"
 #include "core/json/RecordFields.h"
 
 #include <QList>
@@ -15,20 +16,20 @@ namespace quorvane {
 // A lead or shop customer as the server lists it.
 struct CRMCustomer {
     QString id;
-    std::optional<QString> customer_source;
-    std::optional<QString> name;
-    std::optional<QString> phone;
-    std::optional<QString> email;
+    OptionalText customer_source;
+    OptionalText name;
+    OptionalText phone;
+    OptionalText email;
+    InlineOptional<ServerTime> created_at;
+    OptionalText stage;
+    OptionalText service;
+    InlineOptional<Loose> quoted_amount_minor;
+    OptionalText quoted_currency;
+    InlineOptional<ServerTime> follow_up_at;
+    OptionalText message;
+    OptionalText source;
     std::optional<bool> opt_out;
     std::optional<bool> call_permission;
-    std::optional<ServerTime> created_at;
-    std::optional<QString> stage;
-    std::optional<QString> service;
-    std::optional<Loose> quoted_amount_minor;
-    std::optional<QString> quoted_currency;
-    std::optional<ServerTime> follow_up_at;
-    std::optional<QString> message;
-    std::optional<QString> source;
 
     static constexpr auto fields()
     {
@@ -55,17 +56,17 @@ struct CRMCustomer {
 // One call of the phone receptionist.
 struct CRMCall {
     QString id;
-    std::optional<QString> source;
-    std::optional<QString> status;
-    std::optional<QString> customer_id;
-    std::optional<QString> customer_source;
-    std::optional<QString> booking_id;
-    std::optional<ServerTime> created_at;
-    std::optional<Loose> duration_seconds;
-    std::optional<Loose> consent;
+    OptionalText source;
+    OptionalText status;
+    OptionalText customer_id;
+    OptionalText customer_source;
+    OptionalText booking_id;
+    InlineOptional<ServerTime> created_at;
+    InlineOptional<Loose> duration_seconds;
+    InlineOptional<Loose> consent;
+    OptionalText recording_id;
+    OptionalText destination;
     std::optional<bool> transcript_available;
-    std::optional<QString> recording_id;
-    std::optional<QString> destination;
 
     static constexpr auto fields()
     {
@@ -93,8 +94,8 @@ struct CRMSegment {
     QString segment_id;
     QString speaker;
     QString text;
-    std::optional<ServerTime> starts_at;
-    std::optional<ServerTime> ends_at;
+    InlineOptional<ServerTime> starts_at;
+    InlineOptional<ServerTime> ends_at;
 
     static constexpr auto fields()
     {
@@ -108,14 +109,14 @@ struct CRMSegment {
 // One call with its transcript.
 struct CRMCallDetail {
     QString id;
-    std::optional<QString> source;
-    std::optional<QString> status;
-    std::optional<QString> customer_id;
-    std::optional<QString> shop_customer_id;
-    std::optional<QString> booking_id;
-    std::optional<ServerTime> created_at;
-    std::optional<Loose> duration_seconds;
-    std::optional<Loose> consent;
+    OptionalText source;
+    OptionalText status;
+    OptionalText customer_id;
+    OptionalText shop_customer_id;
+    OptionalText booking_id;
+    InlineOptional<ServerTime> created_at;
+    InlineOptional<Loose> duration_seconds;
+    InlineOptional<Loose> consent;
     std::optional<QList<CRMSegment>> transcript;
 
     static constexpr auto fields()
@@ -138,12 +139,12 @@ struct CRMCallDetail {
 // One appointment.
 struct CRMBooking {
     QString id;
-    std::optional<QString> customer_id;
-    std::optional<QString> name;
-    std::optional<QString> service;
-    std::optional<ServerTime> starts_at;
-    std::optional<ServerTime> ends_at;
-    std::optional<QString> status;
+    OptionalText customer_id;
+    OptionalText name;
+    OptionalText service;
+    InlineOptional<ServerTime> starts_at;
+    InlineOptional<ServerTime> ends_at;
+    OptionalText status;
 
     static constexpr auto fields()
     {
@@ -177,9 +178,9 @@ struct CRMEnvelope {
 // The answer to the client-interface sign-in.
 struct CRMSession {
     QString access_token;
-    std::optional<QString> token_type;
-    std::optional<qint64> expires_in;
+    OptionalText token_type;
     std::optional<bool> must_change_password;
+    std::optional<qint64> expires_in;
 
     static constexpr auto fields()
     {
@@ -202,18 +203,18 @@ struct WebsiteLogin {
 // One website lead; the refresh turns it into a CRMCustomer.
 struct WebsiteLead {
     QString id;
-    std::optional<QString> name;
-    std::optional<QString> phone;
-    std::optional<QString> email;
+    OptionalText name;
+    OptionalText phone;
+    OptionalText email;
+    InlineOptional<ServerTime> received_at;
+    OptionalText stage;
+    OptionalText service;
+    InlineOptional<Loose> quoted_amount_minor;
+    OptionalText quoted_currency;
+    InlineOptional<ServerTime> follow_up_at;
+    OptionalText message;
+    OptionalText source;
     std::optional<bool> opt_out;
-    std::optional<ServerTime> received_at;
-    std::optional<QString> stage;
-    std::optional<QString> service;
-    std::optional<Loose> quoted_amount_minor;
-    std::optional<QString> quoted_currency;
-    std::optional<ServerTime> follow_up_at;
-    std::optional<QString> message;
-    std::optional<QString> source;
 
     static constexpr auto fields()
     {
@@ -261,6 +262,6 @@ struct WebsiteCalendar {
 
 // A server time as the locale's abbreviated date and short time in the local zone; "—" when absent,
 // and the server's text unchanged when it is not an internet date-time.
-QString crmDateText(const std::optional<ServerTime>& time);
+QString crmDateText(const InlineOptional<ServerTime>& time);
 
 } // namespace quorvane

@@ -23,7 +23,6 @@ class DetailLoader final : public QObject {
     Q_OBJECT
 
 public:
-    using OptionalText = std::optional<QString>;
     using OptionalCallDetail = std::optional<CRMCallDetail>;
     using OptionalCustomer = std::optional<CRMCustomer>;
     using Calls = QList<CRMCall>;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/OptionalText.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -21,8 +23,6 @@ class RecordingPlayer final : public QObject {
     Q_OBJECT
 
 public:
-    using OptionalText = std::optional<QString>;
-
 private:
     Q_PROPERTY(OptionalText playingRecording READ playingRecording NOTIFY playingRecordingChanged)
     Q_PROPERTY(QString audioIssue READ audioIssue NOTIFY audioIssueChanged)

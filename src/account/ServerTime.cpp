@@ -6,8 +6,9 @@ namespace quorvane {
 
 ServerTime::ServerTime(QString text)
     : m_text(std::move(text))
-    , m_instant(parseRfc3339(m_text))
 {
+    if (const auto instant = parseRfc3339(m_text))
+        m_seconds = instant->referenceSeconds();
 }
 
 ServerTime ServerTime::read(const json::Value& value) { return ServerTime(value.string()); }

@@ -3,6 +3,7 @@
 #include "account/Loose.h"
 #include "account/ServerTime.h"
 #include "core/Instant.h"
+#include "core/OptionalText.h"
 #include "core/json/RecordFields.h"
 
 #include <QDate>
@@ -26,10 +27,10 @@ QDate parseDay(QStringView text);
 
 // One vehicle of a shop customer. The server sends the odometer under either of two keys; both are kept.
 struct ShopVehicle {
-    std::optional<QString> description;
-    std::optional<QString> plate;
-    std::optional<Loose> lastKm;
-    std::optional<Loose> last_km;
+    OptionalText description;
+    OptionalText plate;
+    InlineOptional<Loose> lastKm;
+    InlineOptional<Loose> last_km;
 
     static constexpr auto fields()
     {
@@ -44,18 +45,18 @@ struct ShopVehicle {
 struct ShopCustomer {
     QString id;
     QString name;
-    std::optional<QString> phone;
-    std::optional<QString> email;
+    OptionalText phone;
+    OptionalText email;
     std::optional<qint64> visit_count;
-    std::optional<QString> last_visit;
+    OptionalText last_visit;
     std::optional<QList<QString>> service_tags;
-    std::optional<QString> oil_type;
-    std::optional<QString> oil_due_date;
-    std::optional<QString> service_check_due;
-    std::optional<bool> overdue;
+    OptionalText oil_type;
+    OptionalText oil_due_date;
+    OptionalText service_check_due;
     std::optional<qint64> daysUntilDue;
-    std::optional<bool> opt_out;
     std::optional<QList<ShopVehicle>> vehicles;
+    std::optional<bool> overdue;
+    std::optional<bool> opt_out;
 
     static constexpr auto fields()
     {
@@ -90,7 +91,7 @@ struct ShopCustomer {
 struct ShopDetail {
     struct Line {
         QString description;
-        std::optional<Loose> totalMinor;
+        InlineOptional<Loose> totalMinor;
         static constexpr auto fields()
         {
             return std::tuple{repeating("description", &Line::description), field("totalMinor", &Line::totalMinor)};
@@ -100,7 +101,7 @@ struct ShopDetail {
         QString id;
         QString invoice_no;
         QString invoice_date;
-        std::optional<Loose> total_minor;
+        InlineOptional<Loose> total_minor;
         QList<Line> lines;
         static constexpr auto fields()
         {
@@ -125,17 +126,17 @@ struct ShopDetail {
 struct ShopCatalogItem {
     QString id;
     QString name;
-    std::optional<QString> category;
-    std::optional<QString> kind;
-    std::optional<Loose> price_minor;
-    std::optional<QString> code;
-    std::optional<QString> source;
-    std::optional<bool> active;
-    std::optional<Loose> customers;
-    std::optional<Loose> linked_lines;
-    std::optional<ServerTime> updated_at;
-    std::optional<ServerTime> created_at;
+    OptionalText category;
+    OptionalText kind;
+    InlineOptional<Loose> price_minor;
+    OptionalText code;
+    OptionalText source;
+    InlineOptional<Loose> customers;
+    InlineOptional<Loose> linked_lines;
+    InlineOptional<ServerTime> updated_at;
+    InlineOptional<ServerTime> created_at;
     std::optional<QList<QString>> keywords;
+    std::optional<bool> active;
 
     static constexpr auto fields()
     {
@@ -160,10 +161,10 @@ struct ShopCatalogItem {
 // The server's reminder rules.
 struct ShopTevoRules {
     std::optional<bool> tevo_auto_enabled;
-    std::optional<Loose> min_gap_days;
-    std::optional<QString> business_phone;
-    std::optional<QString> current_offer;
-    std::optional<QString> offer_expires_on;
+    InlineOptional<Loose> min_gap_days;
+    OptionalText business_phone;
+    OptionalText current_offer;
+    OptionalText offer_expires_on;
 
     static constexpr auto fields()
     {
@@ -177,7 +178,7 @@ struct ShopTevoRules {
 
 // The receptionist's settings response.
 struct ShopTevoSettings {
-    std::optional<QString> status;
+    OptionalText status;
     std::optional<bool> sendingAvailable;
     std::optional<ShopTevoRules> rules;
 

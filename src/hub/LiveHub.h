@@ -5,6 +5,7 @@
 #include "account/KeychainItems.h"
 #include "account/ShopRecords.h"
 #include "core/Instant.h"
+#include "core/OptionalText.h"
 #include "core/Tint.h"
 #include "core/Uuid.h"
 #include "core/json/RecordFields.h"
@@ -53,11 +54,11 @@ struct ChatLine {
     Uuid id = Uuid::create();
     QString role; // "You", "Tevo", or a Telegram sender
     QString text;
-    std::optional<QString> page; // the page-table name the line is about
+    OptionalText page; // the page-table name the line is about
     Instant date = Instant::now();
-    std::optional<QString> link;   // "page:", "call:", "lead:", "shop:" or "booking:" link
-    std::optional<QString> kind;   // tag of an automatic line; picks its bubble's icon, tint and caption
-    std::optional<QString> detail; // kind of detail rows shown under the line
+    OptionalText link;   // "page:", "call:", "lead:", "shop:" or "booking:" link
+    OptionalText kind;   // tag of an automatic line; picks its bubble's icon, tint and caption
+    OptionalText detail; // kind of detail rows shown under the line
 
     static constexpr auto fields()
     {
@@ -116,7 +117,6 @@ public:
     using Prospects = QList<Prospect>;
     using Queue = QList<ReminderItem>;
     using Expanded = QSet<Uuid>;
-    using OptionalText = std::optional<QString>;
     using OptionalInstant = std::optional<Instant>;
 
 private:

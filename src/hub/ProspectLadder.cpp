@@ -182,7 +182,7 @@ std::optional<ProspectLadder::Score> ProspectLadder::score(const Facts& facts, c
     // 4. Odometer: the largest reading; a present "lastKm" stands even when it does not read as a number.
     std::optional<qint64> odometer;
     for (const ShopVehicle& each : vehicles) {
-        const std::optional<Loose>& reading = each.lastKm ? each.lastKm : each.last_km;
+        const InlineOptional<Loose>& reading = each.lastKm ? each.lastKm : each.last_km;
         const std::optional<qint64> km = reading ? reading->integer() : std::nullopt;
         if (km && (!odometer || *km > *odometer))
             odometer = km;

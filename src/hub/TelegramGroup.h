@@ -4,6 +4,7 @@
 
 #include "account/ServerTime.h"
 #include "core/Instant.h"
+#include "core/OptionalText.h"
 #include "core/json/RecordFields.h"
 
 #include <QByteArray>
@@ -26,11 +27,11 @@ class CRM;
 // A Telegram chat the server has linked to the account.
 struct TGLink {
     QString id; // approving needs it to be UUID text
-    std::optional<QString> title;
-    std::optional<QString> chat_type;
+    OptionalText title;
+    OptionalText chat_type;
     std::optional<bool> active;
     std::optional<bool> pending;
-    std::optional<ServerTime> linked_at;
+    InlineOptional<ServerTime> linked_at;
 
     static constexpr auto fields()
     {
@@ -50,11 +51,11 @@ struct TGLink {
 // One message of a linked chat, as the server keeps it.
 struct TGMessage {
     QString id; // unique within the account
-    std::optional<QString> link_id;
-    std::optional<QString> direction; // "outbound" for the bot's own replies
-    std::optional<QString> sender_name;
-    std::optional<QString> body;
-    std::optional<ServerTime> created_at;
+    OptionalText link_id;
+    OptionalText direction; // "outbound" for the bot's own replies
+    OptionalText sender_name;
+    OptionalText body;
+    InlineOptional<ServerTime> created_at;
 
     static constexpr auto fields()
     {
@@ -73,8 +74,8 @@ struct TGMessage {
 
 // An offer to add the bot to a group: the link to open and the command to send there.
 struct TGConnect {
-    std::optional<QString> url;
-    std::optional<QString> groupCommand;
+    OptionalText url;
+    OptionalText groupCommand;
     std::optional<qint64> expiresInSeconds;
 
     static constexpr auto fields()

@@ -270,7 +270,7 @@ TevoRoot::TevoRoot(Store& store, CRM& crm, TenantStore& tenant, Settings& settin
 
 int TevoRoot::badge(Page page, const ClientData& crm, const LiveHub::Prospects& prospects, Instant now)
 {
-    const auto after = [](const std::optional<ServerTime>& time, Instant since) {
+    const auto after = [](const InlineOptional<ServerTime>& time, Instant since) {
         const std::optional<Instant> date = instantOf(time);
         return date && *date > since;
     };

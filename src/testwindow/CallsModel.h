@@ -37,7 +37,6 @@ public:
     using Customers = QList<CRMCustomer>;
     using OptionalCall = std::optional<CRMCall>;
     using OptionalDetail = std::optional<CRMCallDetail>;
-    using OptionalText = std::optional<QString>;
     // Makes the player of one recording; the application passes AudioPlayer::system.
     using PlayerFactory = std::function<std::unique_ptr<AudioPlayer>()>;
 

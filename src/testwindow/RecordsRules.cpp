@@ -10,12 +10,12 @@ namespace quorvane::records {
 
 namespace {
 
-using Parts = std::initializer_list<const std::optional<QString>*>;
+using Parts = std::initializer_list<const OptionalText*>;
 
 QStringList present(Parts parts)
 {
     QStringList texts;
-    for (const std::optional<QString>* part : parts) {
+    for (const OptionalText* part : parts) {
         if (*part)
             texts.append(**part);
     }
@@ -31,7 +31,7 @@ bool holds(Parts parts, const QString& search)
     // which spares building the joined text for each of thousands of records.
     if (search.contains(u' '))
         return present(parts).join(u' ').contains(search, Qt::CaseInsensitive);
-    return std::any_of(parts.begin(), parts.end(), [&](const std::optional<QString>* part) {
+    return std::any_of(parts.begin(), parts.end(), [&](const OptionalText* part) {
         return *part && (*part)->contains(search, Qt::CaseInsensitive);
     });
 }
@@ -67,7 +67,7 @@ QList<ShopCustomer> shopRows(const QList<ShopCustomer>& shops, const QString& ba
     const QDate today = shopDay(now);
     QList<ShopCustomer> rows;
     for (const ShopCustomer& shop : shops) {
-        const std::optional<QString> name = shop.name;
+        const OptionalText name = shop.name;
         if (shop.isDue(basis, window, today) && holds({&name, &shop.phone, &shop.email}, search))
             rows.append(shop);
     }

@@ -13,7 +13,7 @@ namespace {
 
 std::optional<QString> text(const char16_t* value) { return QString::fromUtf16(value); }
 
-std::optional<Loose> loose(const char16_t* value) { return Loose(text(value)); }
+InlineOptional<Loose> loose(const char16_t* value) { return Loose(text(value)); }
 
 template <class T>
 void append(QByteArray& bytes, T value)

@@ -129,6 +129,52 @@ private Q_SLOTS:
         QCOMPARE(expected.size(), 10 + 64);
     }
 
+    // The sealed lists give back each field as it was: absent, present and empty, or a text, and a time
+    // that is no date-time. The record is the bytes it was written from.
+    void fieldStatesSurviveTheCache()
+    {
+        CRMCustomer lead;
+        lead.id = QStringLiteral("c1");
+        lead.name = QString();
+        lead.phone = QStringLiteral("+15195550100");
+        lead.created_at = ServerTime(QString());
+        lead.follow_up_at = ServerTime(QStringLiteral("soon"));
+        lead.quoted_amount_minor = Loose(QStringLiteral("12.99"));
+        CRMBooking booking;
+        booking.id = QStringLiteral("b1");
+        booking.service = QStringLiteral("");
+        booking.starts_at = ServerTime(QStringLiteral("2026-03-05T09:00:00-05:00"));
+        ShopVehicle vehicle;
+        vehicle.plate = QString();
+        vehicle.last_km = Loose(QString());
+        ShopCustomer shop;
+        shop.id = QStringLiteral("s1");
+        shop.oil_type = QString();
+        shop.vehicles = QList<ShopVehicle>{vehicle};
+        ShopCatalogItem item;
+        item.id = QStringLiteral("i1");
+        item.code = QString();
+        item.price_minor = Loose(QStringLiteral("1250"));
+        const CachedSnapshot saved{{lead}, {booking}, {shop}, {item}, QStringLiteral("Shop"), 1, std::nullopt};
+
+        m_vault->save(saved, QStringLiteral("states"));
+        const auto loaded = m_vault->load<CachedSnapshot>(QStringLiteral("states"));
+        QVERIFY(loaded.has_value());
+        QVERIFY(*loaded == saved);
+        QCOMPARE(json::encode(*loaded), json::encode(saved));
+        const CRMCustomer& back = loaded->customers.at(0);
+        QVERIFY(back.name && back.name->isEmpty() && !back.email);
+        QVERIFY(back.created_at && back.created_at->text().isEmpty() && !back.created_at->instant());
+        QCOMPARE(back.follow_up_at->text(), QStringLiteral("soon"));
+        QCOMPARE(back.quoted_amount_minor->integer(), 12);
+        QVERIFY(loaded->bookings.at(0).service && !loaded->bookings.at(0).customer_id);
+        QVERIFY(loaded->bookings.at(0).starts_at->instant().has_value());
+        const ShopVehicle& car = loaded->shop.at(0).vehicles->at(0);
+        QVERIFY(car.plate && !car.description && car.last_km && car.last_km->text && !car.lastKm);
+        QVERIFY(loaded->shop.at(0).oil_type && !loaded->shop.at(0).phone);
+        QVERIFY(loaded->catalog.at(0).code && !loaded->catalog.at(0).category);
+    }
+
     // A restart while signed in shows the saved lists before any answer, with the "cache" notice,
     // until the first refresh replaces them.
     void restartShowsTheSavedData()

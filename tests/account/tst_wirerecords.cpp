@@ -9,6 +9,7 @@
 using namespace quorvane;
 
 Q_DECLARE_METATYPE(std::optional<quorvane::Instant>)
+Q_DECLARE_METATYPE(std::function<void(quorvane::CRMCustomer&)>)
 
 namespace {
 
@@ -94,6 +95,14 @@ private Q_SLOTS:
         row("loose object", "call", R"({"id":"k","consent":{}})", R"({"consent":null,"id":"k"})");
         row("loose array", "call", R"({"id":"k","consent":[1]})", R"({"consent":null,"id":"k"})");
         row("transcript flag as number fails", "call", R"({"id":"k","transcript_available":1})", "");
+        // An empty text is a value, not an absent key, for texts, times and Loose fields alike.
+        row("empty texts are kept", "customer",
+            R"({"id":"c1","name":"","created_at":"","quoted_amount_minor":"","message":null})",
+            R"({"created_at":"","id":"c1","name":"","quoted_amount_minor":""})");
+        row("loose empty, none and absent", "call", R"({"id":"k","duration_seconds":"","consent":[]})",
+            R"({"consent":null,"duration_seconds":"","id":"k"})");
+        row("booking times empty", "booking", R"({"id":"b","starts_at":"","ends_at":null,"status":""})",
+            R"({"id":"b","starts_at":"","status":""})");
         // Segments: speaker and text are required, and one bad segment fails the whole list.
         row("segments", "segments", R"([{"segment_id":"s1","speaker":"caller","text":"Hello","starts_at":"0"}])",
             R"([{"segment_id":"s1","speaker":"caller","starts_at":"0","text":"Hello"}])");
@@ -354,6 +363,103 @@ private Q_SLOTS:
         QCOMPARE(json::decode<CRMCallDetail>(json).durationSeconds(), seconds);
     }
 
+    // However an optional text is set, it reads and writes back as std::optional<QString> would: a null
+    // QString given as a value is a present empty text, and only std::nullopt or reset() is absent.
+    void textStates_data()
+    {
+        QTest::addColumn<std::function<void(CRMCustomer&)>>("set");
+        QTest::addColumn<std::optional<QString>>("name");
+        QTest::addColumn<QByteArray>("written");
+        const auto row = [](const char* name, std::function<void(CRMCustomer&)> set, std::optional<QString> expected,
+                            const char* written) {
+            QTest::newRow(name) << std::move(set) << std::move(expected) << QByteArray(written);
+        };
+        const QByteArray absent = R"({"id":"c"})";
+        row(
+            "untouched", [](CRMCustomer&) {}, std::nullopt, absent);
+        row(
+            "nullopt", [](CRMCustomer& c) { c.name = std::nullopt; }, std::nullopt, absent);
+        row(
+            "reset",
+            [](CRMCustomer& c) {
+                c.name = QStringLiteral("Ana");
+                c.name.reset();
+            },
+            std::nullopt, absent);
+        row(
+            "absent std::optional", [](CRMCustomer& c) { c.name = std::optional<QString>(); }, std::nullopt, absent);
+        row(
+            "null QString", [](CRMCustomer& c) { c.name = QString(); }, QString(), R"({"id":"c","name":""})");
+        row(
+            "empty QString", [](CRMCustomer& c) { c.name = QStringLiteral(""); }, QString(), R"({"id":"c","name":""})");
+        row(
+            "emplaced null", [](CRMCustomer& c) { c.name.emplace(); }, QString(), R"({"id":"c","name":""})");
+        row(
+            "std::optional of null", [](CRMCustomer& c) { c.name = std::optional<QString>(QString()); }, QString(),
+            R"({"id":"c","name":""})");
+        row(
+            "text", [](CRMCustomer& c) { c.name = QStringLiteral("Ana"); }, QStringLiteral("Ana"),
+            R"({"id":"c","name":"Ana"})");
+    }
+
+    void textStates()
+    {
+        QFETCH(std::function<void(CRMCustomer&)>, set);
+        QFETCH(std::optional<QString>, name);
+        QFETCH(QByteArray, written);
+        CRMCustomer customer;
+        customer.id = QStringLiteral("c");
+        set(customer);
+        QCOMPARE(customer.name.has_value(), name.has_value());
+        QCOMPARE(std::optional<QString>(customer.name), name);
+        QCOMPARE(customer.name == std::nullopt, !name);
+        QCOMPARE(customer.name.value_or(QStringLiteral("none")), name.value_or(QStringLiteral("none")));
+        QCOMPARE(json::encode(customer), written);
+        const auto read = json::decode<CRMCustomer>(written);
+        QCOMPARE(read.name.has_value(), name.has_value());
+        QVERIFY(read == customer);
+        QCOMPARE(qHash(read), qHash(customer));
+
+        CRMCustomer other = customer;
+        other.name = customer.name ? std::optional<QString>() : std::optional<QString>(QString());
+        QVERIFY(other != customer);
+    }
+
+    // A Loose value has three states, and a time keeps its text and reading; none of them reads as another.
+    void compactStates()
+    {
+        const InlineOptional<Loose> absent;
+        const InlineOptional<Loose> none = Loose();
+        const InlineOptional<Loose> empty = Loose(QString());
+        const InlineOptional<Loose> text = Loose(QStringLiteral("0"));
+        const QList<InlineOptional<Loose>> all = {absent, none, empty, text};
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            for (qsizetype j = 0; j < all.size(); ++j)
+                QCOMPARE(all[i] == all[j], i == j);
+        }
+        QVERIFY(!absent && none && empty && text);
+        QVERIFY(!none->text && empty->text && empty->text->isEmpty());
+        QVERIFY(qHash(absent) != qHash(none) && qHash(none) != qHash(empty));
+        // A copy of a record keeps every state.
+        CRMCall call;
+        call.consent = none;
+        call.duration_seconds = empty;
+        const CRMCall copy = call;
+        QCOMPARE(json::encode(copy), QByteArray(R"({"id":"","duration_seconds":"","consent":null})"));
+        QVERIFY(!copy.recording_id && !copy.created_at);
+
+        const InlineOptional<ServerTime> noTime;
+        const InlineOptional<ServerTime> emptyTime = ServerTime(QString());
+        const InlineOptional<ServerTime> day = ServerTime(QStringLiteral("2026-03-05"));
+        const InlineOptional<ServerTime> moment = ServerTime(QStringLiteral("2026-03-05T14:30:00.5Z"));
+        QVERIFY(!noTime && emptyTime && emptyTime->text().isEmpty() && day && moment);
+        QVERIFY(noTime != emptyTime);
+        QCOMPARE(instantOf(noTime), std::nullopt);
+        QCOMPARE(instantOf(emptyTime), std::nullopt);
+        QCOMPARE(instantOf(day), std::nullopt);
+        QCOMPARE(instantOf(moment), Instant::fromUnixSeconds(1772721000.5));
+    }
+
     void leadBecomesCustomer()
     {
         const auto lead = json::decode<WebsiteLead>(
@@ -364,7 +470,7 @@ private Q_SLOTS:
         QCOMPARE(customer.created_at, std::optional<QString>(QStringLiteral("2026-02-01T10:00:00Z")));
         QCOMPARE(customer.call_permission, std::nullopt);
         QCOMPARE(customer.opt_out, std::optional<bool>(true));
-        QCOMPARE(customer.quoted_amount_minor, std::optional<Loose>(Loose(QStringLiteral("15"))));
+        QCOMPARE(customer.quoted_amount_minor, InlineOptional<Loose>(Loose(QStringLiteral("15"))));
     }
 
     void dateText_data()

@@ -44,7 +44,7 @@ void checkTable(const T& sample)
     json::forEachField<T>([&](const auto& f) {
         const QString key = QString::fromLatin1(f.key.data(), qsizetype(f.key.size()));
         tableKeys << key;
-        if constexpr (!json::IsOptional<std::remove_cvref_t<decltype(sample.*(f.member))>>::value)
+        if constexpr (!AnyOptional<decltype(sample.*(f.member))>)
             required << key;
     });
 

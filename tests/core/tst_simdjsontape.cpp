@@ -56,6 +56,14 @@ struct Repeated {
     static constexpr auto fields() { return std::tuple{repeating("texts", &Repeated::texts)}; }
 };
 
+// A record with a list of texts whose sets repeat from record to record.
+struct Tagged {
+    qint64 id = 0;
+    std::optional<QList<QString>> tags;
+
+    static constexpr auto fields() { return std::tuple{field("id", &Tagged::id), repeating("tags", &Tagged::tags)}; }
+};
+
 } // namespace
 
 // The reader's own use of the parser's layout: keys compared as words, texts widened in steps and
@@ -249,6 +257,34 @@ private Q_SLOTS:
                     QVERIFY(read.at(i).constData() != read.at(0).constData());
             }
         }
+    }
+
+    // Equal lists of a repeating field are one list; a list in another order, or one text more or less,
+    // is its own. Changing a shared list in one record leaves the others as read.
+    void equalListsAreShared()
+    {
+        const QByteArray text = R"([{"id":1,"tags":["oil","brakes"]},{"id":2,"tags":["oil","brakes"]},)"
+                                R"({"id":3,"tags":["brakes","oil"]},{"id":4,"tags":["oil"]},)"
+                                R"({"id":5,"tags":["oil","brakes","tires"]},{"id":6,"tags":[]},{"id":7},)"
+                                R"({"id":8,"tags":["oil","brakes"]}])";
+        auto records = json::decode<QList<Tagged>>(text);
+        const QList<QString> oilAndBrakes{u"oil"_s, u"brakes"_s};
+        QCOMPARE(*records.at(0).tags, oilAndBrakes);
+        QCOMPARE(records.at(1).tags->constData(), records.at(0).tags->constData());
+        QCOMPARE(records.at(7).tags->constData(), records.at(0).tags->constData());
+        for (const int other : {2, 3, 4})
+            QVERIFY(records.at(other).tags->constData() != records.at(0).tags->constData());
+        QCOMPARE(*records.at(2).tags, (QList<QString>{u"brakes"_s, u"oil"_s}));
+        QCOMPARE(*records.at(3).tags, QList<QString>{u"oil"_s});
+        QCOMPARE(records.at(4).tags->size(), 3);
+        QVERIFY(records.at(5).tags && records.at(5).tags->isEmpty());
+        QVERIFY(!records.at(6).tags);
+        QCOMPARE(json::encode(records), text);
+
+        records[1].tags->append(u"tires"_s);
+        QCOMPARE(*records.at(0).tags, oilAndBrakes);
+        QCOMPARE(*records.at(7).tags, oilAndBrakes);
+        QCOMPARE(records.at(1).tags->size(), 3);
     }
 
     // One text shared by more strings than its block has characters, beside texts carved after it in the

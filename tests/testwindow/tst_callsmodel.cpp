@@ -15,7 +15,6 @@ using test::await;
 using test::FakeAudioPlayer;
 using test::FakeCallsService;
 using OptionalError = std::optional<CRMError>;
-using OptionalText = std::optional<QString>;
 
 Q_DECLARE_METATYPE(OptionalError)
 Q_DECLARE_METATYPE(OptionalText)

@@ -5,7 +5,6 @@
 using namespace quorvane;
 using namespace quorvane::callsWorkspace;
 using namespace Qt::StringLiterals;
-using OptionalText = std::optional<QString>;
 
 Q_DECLARE_METATYPE(OptionalText)
 

@@ -14,7 +14,7 @@ const QString absent = QStringLiteral("(absent)");
 
 QString orAbsent(const std::optional<QString>& text) { return text.value_or(absent); }
 
-QString orAbsent(const std::optional<Loose>& value) { return value ? orAbsent(value->text) : absent; }
+QString orAbsent(const InlineOptional<Loose>& value) { return value ? orAbsent(value->text) : absent; }
 
 // The sentence of the CRMError a task fails with; empty when it succeeds.
 template <class T>

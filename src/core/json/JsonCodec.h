@@ -11,6 +11,7 @@
 
 #include <concepts>
 #include <limits>
+#include <type_traits>
 
 // Value forms shared by every record: dates as seconds since 2001-01-01 (fraction kept), UUIDs as
 // upper-case text (read in any case), lists as arrays, text-keyed maps as objects (each key once).
@@ -92,7 +93,13 @@ struct Codec<Uuid> {
 
 template <class T>
 struct Codec<QList<T>> {
-    static QList<T> read(const Value& value) { return value.array().readAll<T, QList<T>>(); }
+    static QList<T> read(const Value& value)
+    {
+        if constexpr (std::is_same_v<T, QString>)
+            return value.texts(value.array().readAll<T, QList<T>>());
+        else
+            return value.array().readAll<T, QList<T>>();
+    }
     static void write(Writer& writer, const QList<T>& list)
     {
         writer.beginArray();

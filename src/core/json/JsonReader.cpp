@@ -144,6 +144,8 @@ QString Value::string() const { return m_document->tape.text(stringAt(m_document
 
 QString Value::asciiText(std::string_view ascii) const { return m_document->tape.ascii(ascii); }
 
+QList<QString> Value::texts(QList<QString> list) const { return m_document->tape.texts(std::move(list)); }
+
 bool Value::boolean() const
 {
     switch (typeAt(m_document, m_index)) {

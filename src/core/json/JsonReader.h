@@ -3,6 +3,7 @@
 #include "core/Error.h"
 
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 
 #include <bit>
@@ -91,6 +92,9 @@ public:
     // An ASCII text stored with the document's texts, which saves an allocation of its own: for a type
     // that keeps a value of another JSON kind as its text.
     QString asciiText(std::string_view ascii) const;
+    // A list of texts read from this array, as the document keeps it: while sharing (SharingTexts),
+    // an equal list read before.
+    QList<QString> texts(QList<QString> list) const;
     bool boolean() const;
     // A JSON number with a whole value in the signed 64-bit range (42 and 42.0; not 12.5 or 2^63).
     qint64 integer() const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/InlineOptional.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -51,8 +53,8 @@ public:
         key(name);
         write(value);
     }
-    template <class T>
-    void field(std::string_view name, const std::optional<T>& value)
+    template <AnyOptional T>
+    void field(std::string_view name, const T& value)
     {
         if (value)
             field(name, *value);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/InlineOptional.h"
 #include "core/json/JsonCodec.h"
 
 #include <QHashFunctions>
@@ -12,8 +13,8 @@
 
 // A record names its JSON keys once, in a static `fields()` table of (key, member) pairs; reading,
 // writing and hashing all walk that one table, so what is written is exactly what is read back.
-// A member of type std::optional<T> is an optional key (missing or null → nothing, absent → left out);
-// any other member is required. Keys are written in table order.
+// A member of type std::optional<T> or InlineOptional<T> is an optional key (missing or null → nothing,
+// absent → left out); any other member is required. Keys are written in table order.
 namespace quorvane::json {
 
 template <class Record, class Member, bool Repeats = false>
@@ -37,13 +38,6 @@ constexpr Field<Record, Member, true> repeating(std::string_view key, Member Rec
 {
     return {key, member};
 }
-
-template <class T>
-struct IsOptional : std::false_type {
-};
-template <class T>
-struct IsOptional<std::optional<T>> : std::true_type {
-};
 
 template <class T>
 concept HasFields = requires
@@ -95,7 +89,7 @@ void readFields(const Object& object, Record& record)
         const std::optional<Value>& value = values[index++];
         const auto read = [&] {
             // An optional member is built in its place rather than moved in from a temporary optional.
-            if constexpr (IsOptional<Member>::value) {
+            if constexpr (AnyOptional<Member>) {
                 if (value)
                     (record.*(f.member)).emplace(Object::requiredValue<typename Member::value_type>(f.key, value));
                 else
@@ -131,7 +125,7 @@ size_t hashFields(const Record& record, size_t seed)
     forEachField<Record>([&](const auto& f) {
         const auto& value = record.*(f.member);
         using Member = std::remove_cvref_t<decltype(value)>;
-        if constexpr (IsOptional<Member>::value) {
+        if constexpr (AnyOptional<Member>) {
             seed = qHashMulti(seed, value.has_value());
             if (value)
                 seed = qHashMulti(seed, *value);

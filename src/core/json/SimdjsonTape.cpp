@@ -58,6 +58,25 @@ bool isAscii(const char* text, size_t size)
     m_recentMask = places - 1;
 }
 
+QList<QString> TextBlocks::sharedList(QList<QString> texts)
+{
+    // Few distinct lists repeat: a small table serves them.
+    constexpr size_t places = 256;
+    if (!m_recentLists)
+        m_recentLists = std::make_unique<QList<QString>[]>(places);
+    const auto sameTexts = [](const QString& a, const QString& b) {
+        return a.size() == b.size() && a.constData() == b.constData();
+    };
+    quint64 hash = quint64(texts.size());
+    for (const QString& text : texts)
+        hash = (hash ^ quint64(quintptr(text.constData()))) * 0x9E37'79B9'7F4A'7C15ull;
+    QList<QString>& recent = m_recentLists[size_t(hash >> 56) & (places - 1)];
+    if (!recent.isEmpty() && std::equal(recent.cbegin(), recent.cend(), texts.cbegin(), texts.cend(), sameTexts))
+        return recent;
+    recent = texts;
+    return texts;
+}
+
 void TextBlocks::release()
 {
     if (m_block)
@@ -69,6 +88,7 @@ void TextBlocks::release()
     }
     m_held.clear();
     m_recent.reset();
+    m_recentLists.reset();
     m_recentMask = 0;
     m_block = nullptr;
     m_carved = 0;

@@ -2,6 +2,7 @@
 
 #include "core/json/JsonReader.h"
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -72,6 +73,12 @@ public:
         std::transform(text.begin(), text.end(), out, [](char c) { return char16_t(quint8(c)); });
         return close(qsizetype(text.size()));
     }
+
+    // A list of texts read while sharing: an equal list read before when the table of recent lists still
+    // holds it (a customer's service tags, one of a few hundred sets across thousands of customers).
+    // Shared texts are one string each, so lists compare by their texts' addresses; equal lists whose
+    // texts were made apart are kept apart, which costs memory, not correctness.
+    QList<QString> list(QList<QString> texts) { return m_sharing ? sharedList(std::move(texts)) : texts; }
 
     // The strings handed out keep their blocks; the document's own references go.
     void release();
@@ -166,18 +173,20 @@ private:
     }
 
     inline QString shared(std::string_view utf8);
+    QList<QString> sharedList(QList<QString> texts);
     void makeRecent();
     void newBlock();
     void takeMore(Held& held);
     QString decoded(std::string_view utf8);
     static QString unkept(std::string_view utf8);
 
-    std::vector<Held> m_held;           // the last one is being filled
-    Block* m_block = nullptr;           // the block being filled
-    qsizetype m_carved = 0;             // strings carved from it
-    std::unique_ptr<Recent[]> m_recent; // the table of recent texts
-    size_t m_recentMask = 0;            // its size less one, a power of two
-    size_t m_expected = 0;              // the document's length
+    std::vector<Held> m_held;                        // the last one is being filled
+    Block* m_block = nullptr;                        // the block being filled
+    qsizetype m_carved = 0;                          // strings carved from it
+    std::unique_ptr<Recent[]> m_recent;              // the table of recent texts
+    std::unique_ptr<QList<QString>[]> m_recentLists; // the table of recent lists, made on first use
+    size_t m_recentMask = 0;                         // its size less one, a power of two
+    size_t m_expected = 0;                           // the document's length
     char16_t* m_next = nullptr;
     qsizetype m_left = 0;
     bool m_sharing = false;
@@ -297,6 +306,8 @@ public:
     bool* sharingTexts() const { return m_texts.sharing(); }
     // An ASCII text from anywhere, carved the same way.
     QString ascii(std::string_view text) const { return m_texts.ascii(text); }
+    // A list of the document's texts; while sharing, an equal one read before (TextBlocks::list()).
+    QList<QString> texts(QList<QString> list) const { return m_texts.list(std::move(list)); }
     // The document's own references on its text blocks go; the texts handed out keep theirs.
     void releaseTexts() { m_texts.release(); }
 

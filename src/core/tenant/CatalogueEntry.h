@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/OptionalText.h"
 #include "core/Uuid.h"
 #include "core/json/RecordFields.h"
 #include "core/workspace/Item.h"
@@ -16,7 +17,7 @@ struct CatalogueEntry {
     Item item;
     QString category;
     QString currency;
-    std::optional<QString> sourceURL; // the page it was imported from; none when entered by hand
+    OptionalText sourceURL; // the page it was imported from; none when entered by hand
 
     // A new approved, untaxed, non-custom entry with a fresh id; checks nothing.
     CatalogueEntry(const QString& name, const QString& description, qint64 cents, QString category, QString currency,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/OptionalText.h"
 #include "core/Uuid.h"
 #include "core/json/RecordFields.h"
 #include "core/workspace/Audit.h"
@@ -22,7 +23,7 @@ struct Job {
     TaskState state = TaskState::approval;
     bool external = false; // stands for an action outside this computer
     QList<Audit> audit;    // oldest first, append only
-    std::optional<QString> evidence;
+    OptionalText evidence;
 
     // A new job waiting for approval, with the creation line "Created; no external action performed.".
     Job(QString key, QString title, bool external);

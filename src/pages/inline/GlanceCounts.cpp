@@ -27,7 +27,7 @@ qsizetype countToday(const List& list, Member member, Instant now, const UserCal
 }
 
 // Later than `threshold`; a record whose time does not read counts as the distant past.
-bool after(const std::optional<ServerTime>& time, Instant threshold)
+bool after(const InlineOptional<ServerTime>& time, Instant threshold)
 {
     const std::optional<Instant> instant = instantOf(time);
     return instant && threshold < *instant;

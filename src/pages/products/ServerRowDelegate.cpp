@@ -22,7 +22,7 @@ constexpr int gap = 12;
 // Advances are rounded down; a text laid out in exactly its advance would be elided.
 constexpr int slack = 2;
 
-std::optional<qint64> integer(const std::optional<Loose>& value) { return value ? value->integer() : std::nullopt; }
+std::optional<qint64> integer(const InlineOptional<Loose>& value) { return value ? value->integer() : std::nullopt; }
 
 } // namespace
 

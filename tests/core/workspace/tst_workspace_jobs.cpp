@@ -103,7 +103,7 @@ private Q_SLOTS:
         }
         QCOMPARE(job.state, to);
         // Given evidence replaces the earlier one exactly as given; absent evidence keeps it.
-        QCOMPARE(job.evidence, evidence ? evidence : before.evidence);
+        QCOMPARE(job.evidence, evidence ? OptionalText(evidence) : before.evidence);
         QCOMPARE(job.audit.size(), 2);
         QCOMPARE(job.audit.last().comment, QStringLiteral("Owner approved."));
         QCOMPARE(job.audit.last().date, Instant::now());
