@@ -9,7 +9,7 @@ namespace quorvane {
 // A label whose words wrap, measuring its height for a width once for each width and text: one layout
 // pass asks a wrapped label for it many times over, at two or three widths, and QLabel lays the whole
 // text out again each time.
-class WrappingLabel final : public QLabel {
+class WrappingLabel : public QLabel {
     Q_OBJECT
 public:
     explicit WrappingLabel(QWidget* parent = nullptr);

@@ -7,6 +7,7 @@
 #include "kit/Drawing.h"
 #include "kit/KitStyle.h"
 #include "kit/RoundedBox.h"
+#include "kit/WrappingLabel.h"
 #include "pages/leads/LeadsRules.h"
 #include "pages/prospects/ProspectsRules.h"
 #include "platform/Font.h"
@@ -43,13 +44,12 @@ QLabel* oneLine(const QFont& font, const QColor& colour, QWidget* parent)
 }
 
 // Plain text wrapped to at most two lines, as tall as the width it is given needs.
-class TwoLines final : public QLabel {
+class TwoLines final : public WrappingLabel {
 public:
     TwoLines(const QFont& font, const QColor& colour, QWidget* parent)
-        : QLabel(parent)
+        : WrappingLabel(parent)
     {
         kit::styled(this, QString(), font, colour);
-        setWordWrap(true);
         setMaximumHeight(2 * QFontMetrics(font).lineSpacing());
         QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
@@ -57,23 +57,9 @@ public:
     }
 
     // Only its height for the width given places it. QLabel lays the text out three times for these
-    // hints and once more for every height asked, and a card's nested layouts ask several times a pass.
+    // hints, and a card's nested layouts ask several times a pass.
     QSize sizeHint() const override { return {0, fontMetrics().height()}; }
     QSize minimumSizeHint() const override { return sizeHint(); }
-    int heightForWidth(int width) const override
-    {
-        if (width != m_width || text() != m_text) {
-            m_width = width;
-            m_text = text();
-            m_height = QLabel::heightForWidth(width);
-        }
-        return m_height;
-    }
-
-private:
-    mutable int m_width = -1;
-    mutable QString m_text;
-    mutable int m_height = 0;
 };
 
 // New texts clear the measures of their labels and of the card's own layout, not those the layouts
